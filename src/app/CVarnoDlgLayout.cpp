@@ -1,0 +1,196 @@
+// Controls of the main window, each named by its numeric id.
+#include "app/CVarnoDlg.h"
+
+#include "pages/commandbar/CDialog5.h"
+#include "pages/gateway/CDialog1.h"
+#include "pages/terminal/CDialog2.h"
+#include "pages/terminal/CDialog3.h"
+#include "pages/terminal/CDialog4.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit* NewAddressBox(QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    static const QRegularExpression dotted(QStringLiteral(R"((\d{1,3}(\.\d{0,3}){0,3})?)"));
+    box->setValidator(new QRegularExpressionValidator(dotted, box));
+    box->setMinimumWidth(120);
+    return box;
+}
+
+QLineEdit* NewPortBox(QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setMaxLength(5);
+    box->setFixedWidth(56);
+    return box;
+}
+
+} // namespace
+
+template <class W> W* CVarnoDlg::Register(int id, W* widget) {
+    widget->setObjectName(QString::number(id));
+    m_controls.insert(id, widget);
+    return widget;
+}
+
+void CVarnoDlg::BuildLayout() {
+    m_tabs = Register(1000, new QTabWidget(this));
+    m_logView = Register(1153, new QPlainTextEdit(this));
+    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_logView->setMinimumWidth(420);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(BuildNetworkGroup());
+    left->addWidget(m_tabs, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(BuildSerialGroup());
+    right->addWidget(BuildDataViewRow());
+    right->addWidget(m_logView, 1);
+    right->addWidget(BuildBottomRow());
+
+    auto* root = new QHBoxLayout(this);
+    root->addLayout(left, 0);
+    root->addLayout(right, 1);
+    BuildHiddenControls();
+    BuildPages();
+}
+
+QWidget* CVarnoDlg::BuildNetworkGroup() {
+    auto* group = new QGroupBox(QStringLiteral("网络设置"), this);
+    auto* grid = new QGridLayout(group);
+    m_localAddress = Register(1007, NewAddressBox(group));
+    m_localPort = Register(1008, NewPortBox(group));
+    m_connectButton = Register(1005, new QPushButton(QStringLiteral("连接"), group));
+    m_remoteAddress = Register(1009, NewAddressBox(group));
+    m_remotePort = Register(1010, NewPortBox(group));
+    auto* setPort = Register(1098, new QPushButton(QStringLiteral("设置网关端口"), group));
+    grid->addWidget(new QLabel(QStringLiteral("本地地址"), group), 0, 0, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(QStringLiteral("本地端口"), group), 0, 1, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(QStringLiteral("远端地址"), group), 0, 3, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(QStringLiteral("远端端口"), group), 0, 4, Qt::AlignHCenter);
+    grid->addWidget(m_localAddress, 1, 0);
+    grid->addWidget(m_localPort, 1, 1);
+    grid->addWidget(m_connectButton, 1, 2);
+    grid->addWidget(m_remoteAddress, 1, 3);
+    grid->addWidget(m_remotePort, 1, 4);
+    grid->addWidget(setPort, 1, 5);
+    connect(m_connectButton, &QPushButton::clicked, this, &CVarnoDlg::OnUdpConnectClicked);
+    connect(setPort, &QPushButton::clicked, this, &CVarnoDlg::OnSetGatewayPortClicked);
+    return group;
+}
+
+QWidget* CVarnoDlg::BuildSerialGroup() {
+    auto* group = new QGroupBox(QStringLiteral("串口设置"), this);
+    auto* row = new QHBoxLayout(group);
+    m_portCombo = Register(1050, new QComboBox(group));
+    m_portCombo->setEditable(true);
+    m_portCombo->setMinimumWidth(130);
+    auto* baud = Register(1168, new QLineEdit(group));
+    baud->setFixedWidth(70);
+    m_serialButton = Register(1166, new QPushButton(QStringLiteral("打开串口"), group));
+    row->addWidget(new QLabel(QStringLiteral("串口号"), group));
+    row->addWidget(m_portCombo, 1);
+    row->addWidget(new QLabel(QStringLiteral("波特率"), group));
+    row->addWidget(baud);
+    row->addWidget(m_serialButton);
+    connect(m_serialButton, &QPushButton::clicked, this, &CVarnoDlg::OnSerialOpenClicked);
+    return group;
+}
+
+QWidget* CVarnoDlg::BuildDataViewRow() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* kindCombo = Register(1053, new QComboBox(bar));
+    kindCombo->setEditable(true);
+    auto* find = Register(1130, new QPushButton(QStringLiteral("查找"), bar));
+    auto* back = Register(1170, new QPushButton(QStringLiteral("返回"), bar));
+    row->addWidget(new QLabel(QStringLiteral("数据解析区"), bar));
+    row->addStretch(1);
+    row->addWidget(Register(1049, new QCheckBox(QStringLiteral("数据包："), bar)));
+    row->addWidget(kindCombo);
+    row->addWidget(Register(1056, new QCheckBox(QStringLiteral("ID："), bar)));
+    row->addWidget(Register(1145, NewPortBox(bar)));
+    row->addWidget(new QLabel(QStringLiteral("--"), bar));
+    row->addWidget(Register(1148, NewPortBox(bar)));
+    row->addWidget(find);
+    row->addWidget(back);
+    connect(find, &QPushButton::clicked, this, &CVarnoDlg::OnFindClicked);
+    connect(back, &QPushButton::clicked, this, &CVarnoDlg::OnBackClicked);
+    return bar;
+}
+
+QWidget* CVarnoDlg::BuildBottomRow() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* save = Register(1132, new QPushButton(QStringLiteral("保存数据"), bar));
+    m_receiveCounter = Register(1016, new QLabel(bar));
+    m_sendCounter = Register(1015, new QLabel(bar));
+    m_receiveCounter->setMinimumWidth(70);
+    m_sendCounter->setMinimumWidth(70);
+    auto* clearCounts = Register(1017, new QPushButton(QStringLiteral("清计数"), bar));
+    auto* clearDisplay = Register(1013, new QPushButton(QStringLiteral("清显示"), bar));
+    row->addWidget(save);
+    row->addSpacing(16);
+    row->addWidget(new QLabel(QStringLiteral("接收："), bar));
+    row->addWidget(m_receiveCounter);
+    row->addWidget(new QLabel(QStringLiteral("发送："), bar));
+    row->addWidget(m_sendCounter);
+    row->addStretch(1);
+    row->addWidget(clearCounts);
+    row->addWidget(clearDisplay);
+    connect(save, &QPushButton::clicked, this, &CVarnoDlg::SaveDisplayLog);
+    connect(clearCounts, &QPushButton::clicked, this, &CVarnoDlg::ClearCounters);
+    connect(clearDisplay, &QPushButton::clicked, this, &CVarnoDlg::ClearDisplay);
+    return bar;
+}
+
+// Controls the window carries but never shows: the result indicator, the packet
+// statistics panel and a few unused remnants.
+QWidget* CVarnoDlg::BuildHiddenControls() {
+    auto* hidden = new QWidget(this);
+    hidden->hide();
+    m_resultIndicator = Register(1014, new QLabel(hidden));
+    new QLabel(QStringLiteral("结果："), hidden);
+    Register(1025, new QLineEdit(hidden));
+    Register(1058, new QCheckBox(QStringLiteral("定时30s发送"), hidden));
+    for (const char* text : {"P包", "M包", "U包", "下行数据包："})
+        new QLabel(QString::fromUtf8(text), hidden);
+    for (int id : {1136, 1137, 1146, 1140, 1142, 1131, 1144, 1149, 1133})
+        Register(id, new QLineEdit(hidden));
+    Register(1173, new QLabel(QStringLiteral("成功次数:"), hidden));
+    Register(1174, new QLabel(QStringLiteral("失败次数:"), hidden));
+    Register(1019, new QLabel(QStringLiteral("误信率:"), hidden));
+    Register(1175, new QPushButton(QStringLiteral("读取档案"), hidden));
+    Register(1177, new QLineEdit(hidden));
+    Register(1176, new QPushButton(QStringLiteral("写入档案"), hidden));
+    return hidden;
+}
+
+void CVarnoDlg::BuildPages() {
+    m_page1 = new CDialog1(*this);
+    m_page2 = new CDialog2(*this);
+    m_page3 = new CDialog3(*this);
+    m_page4 = new CDialog4(*this);
+    m_page5 = new CDialog5(*this);
+    m_tabs->addTab(m_page1, QStringLiteral("网关模块"));
+    m_tabs->addTab(m_page2, QStringLiteral("一级终端"));
+    m_tabs->addTab(m_page3, QStringLiteral("二级终端"));
+    m_tabs->addTab(m_page4, QStringLiteral("路由"));
+    m_tabs->addTab(m_page5, QStringLiteral("命令栏"));
+    m_tabs->setCurrentIndex(0);
+}

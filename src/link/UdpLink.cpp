@@ -1,0 +1,46 @@
+#include "link/UdpLink.h"
+
+#include <QNetworkDatagram>
+#include <QVariant>
+
+UdpLink::UdpLink(QObject* parent) : QObject(parent) {
+    connect(&m_socket, &QUdpSocket::readyRead, this, &UdpLink::Drain);
+}
+
+bool UdpLink::Bind(quint16 port) {
+    Close();
+    if (!m_socket.bind(QHostAddress::AnyIPv4, port))
+        return false;
+    // Bursts from the gateway outrun the default buffer; it only takes effect after bind.
+    m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kWantedReceiveBuffer);
+    return true;
+}
+
+void UdpLink::Close() { m_socket.close(); }
+
+void UdpLink::SetDestination(const QHostAddress& address, quint16 port) {
+    m_address = address;
+    m_port = port;
+}
+
+bool UdpLink::Send(const varno::Bytes& bytes) {
+    const auto* data = reinterpret_cast<const char*>(bytes.data());
+    return m_socket.writeDatagram(data, static_cast<qint64>(bytes.size()), m_address, m_port) >= 0;
+}
+
+int UdpLink::receiveBufferSize() {
+    return m_socket.socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toInt();
+}
+
+// Everything waiting is taken on each wake-up, so a burst never piles up in the kernel.
+void UdpLink::Drain() {
+    while (m_socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket.receiveDatagram();
+        if (!datagram.isValid())
+            continue;
+        // Only the gateway in the remote address box is listened to.
+        if (!datagram.senderAddress().isEqual(m_address, QHostAddress::TolerantConversion))
+            continue;
+        emit DatagramReceived(datagram.data());
+    }
+}

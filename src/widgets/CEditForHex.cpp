@@ -1,0 +1,48 @@
+#include "widgets/CEditForHex.h"
+
+#include <QKeyEvent>
+
+CEditForHex::CEditForHex(QWidget* parent) : QLineEdit(parent) { setMaxLength(2); }
+
+namespace {
+
+bool IsNavigationKey(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void CEditForHex::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backspace || IsNavigationKey(event->key())) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QString text = event->text();
+    if (text.size() != 1) {
+        event->accept(); // control characters and shortcuts are dropped
+        return;
+    }
+    const QChar c = text.front().toUpper();
+    const bool hexDigit = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+    if (!hexDigit && c != u' ') {
+        event->accept();
+        return;
+    }
+    if (c == text.front()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent upper(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, QString(c));
+    QLineEdit::keyPressEvent(&upper);
+}

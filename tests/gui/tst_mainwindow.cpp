@@ -1,0 +1,203 @@
+// Start-up state, keyboard filter, counters, clearing and saving of the main window.
+#include "app/CVarnoDlg.h"
+#include "app/LegacyText.h"
+#include "support/MessageBoxCatcher.h"
+#include "widgets/DisplayLog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsOnTheGatewayTabWithDefaults();
+    void hiddenControlsStayHidden();
+    void eachTabShowsExactlyOnePage();
+    void enterAndSpaceDoNothingOnTheWindowsControls();
+    void echoCountsAndShowsTheFrame();
+    void clearCountersKeepsTheLogAndClearDisplayKeepsCounters();
+    void saveAppendsGb18030WithTrailer();
+    void failedFlushKeepsTheDisplayAndReportsOnce();
+    void closingSavesTheLog();
+
+private:
+    QString text(int id) const;
+    QTemporaryDir* m_dir = nullptr;
+    QString m_oldDir;
+    CVarnoDlg* m_window = nullptr;
+};
+
+void MainWindowTest::init() {
+    m_dir = new QTemporaryDir;
+    m_oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_window = new CVarnoDlg;
+    m_window->show();
+}
+
+void MainWindowTest::cleanup() {
+    delete m_window;
+    QDir::setCurrent(m_oldDir);
+    delete m_dir;
+}
+
+QString MainWindowTest::text(int id) const {
+    QWidget* w = m_window->control(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    return {};
+}
+
+void MainWindowTest::startsOnTheGatewayTabWithDefaults() {
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Varno_网关模块测试工具V3.1.2"));
+    auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("1000"));
+    QVERIFY(tabs);
+    QCOMPARE(tabs->count(), 5);
+    const QStringList labels{"网关模块", "一级终端", "二级终端", "路由", "命令栏"};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(tabs->tabText(i), labels[i]);
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("CDialog1"));
+    QCOMPARE(text(1007), text(1009));
+    QCOMPARE(text(1008), QStringLiteral("3100"));
+    QCOMPARE(text(1010), QStringLiteral("3100"));
+    QCOMPARE(text(1016), QStringLiteral("0"));
+    QCOMPARE(text(1015), QStringLiteral("0"));
+    QCOMPARE(text(1014), QStringLiteral("--"));
+    QCOMPARE(text(1053), QStringLiteral("P包"));
+    QCOMPARE(text(1168), QStringLiteral("921600"));
+    QCOMPARE(text(1005), QStringLiteral("连接"));
+    QCOMPARE(text(1166), QStringLiteral("打开串口"));
+    QCOMPARE(text(1025), QStringLiteral("+.712.000.001.002"));
+    QCOMPARE(text(1144), QStringLiteral("--"));
+    QCOMPARE(text(1149), QStringLiteral("0"));
+    QCOMPARE(qobject_cast<QLineEdit*>(m_window->control(1008))->maxLength(), 5);
+}
+
+void MainWindowTest::hiddenControlsStayHidden() {
+    for (int id : {1014, 1025, 1058, 1136, 1137, 1146, 1140, 1142, 1131, 1144, 1149, 1133, 1175, 1176, 1177})
+        QVERIFY2(!m_window->control(id)->isVisible(), qPrintable(QString::number(id)));
+    for (int id : {1005, 1007, 1008, 1009, 1010, 1098, 1050, 1166, 1049, 1053, 1056, 1130, 1170, 1153, 1132, 1013,
+                   1017, 1015, 1016})
+        QVERIFY2(m_window->control(id)->isVisible(), qPrintable(QString::number(id)));
+}
+
+void MainWindowTest::eachTabShowsExactlyOnePage() {
+    auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("1000"));
+    const QStringList pages{"CDialog1", "CDialog2", "CDialog3", "CDialog4", "CDialog5"};
+    for (int i = 0; i < 5; ++i) {
+        tabs->setCurrentIndex(i);
+        for (int j = 0; j < 5; ++j)
+            QCOMPARE(m_window->findChild<QWidget*>(pages[j])->isVisible(), i == j);
+    }
+}
+
+void MainWindowTest::enterAndSpaceDoNothingOnTheWindowsControls() {
+    auto* port = qobject_cast<QLineEdit*>(m_window->control(1008));
+    port->setFocus();
+    QTest::keyClick(port, Qt::Key_Space);
+    QTest::keyClick(port, Qt::Key_Return);
+    QCOMPARE(port->text(), QStringLiteral("3100"));
+    auto* clear = qobject_cast<QPushButton*>(m_window->control(1017));
+    bool clicked = false;
+    connect(clear, &QPushButton::clicked, this, [&] { clicked = true; });
+    clear->setFocus();
+    QTest::keyClick(clear, Qt::Key_Space);
+    QTest::keyClick(clear, Qt::Key_Return);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QVERIFY(!clicked);
+    QVERIFY(m_window->isVisible());
+}
+
+void MainWindowTest::echoCountsAndShowsTheFrame() {
+    const varno::Bytes frame{0x4E, 0x54, 0x55, 0x59, 0x02, 0x00, 0x04, 0x03, 0x06, 0x47};
+    m_window->EchoSentFrame(10, &frame, QStringLiteral("\r\n指令发送：获取无线属性 "));
+    QCOMPARE(text(1015), QStringLiteral("10"));
+    QCOMPARE(m_window->displayLog().CompleteText(),
+             QStringLiteral("\r\n\r\n指令发送：获取无线属性   4E 54 55 59 02 00 04 03 06 47 "));
+    m_window->EchoSentFrame(7, nullptr, QString());
+    QCOMPARE(text(1015), QStringLiteral("17"));
+    m_window->AddReceiveCount(32);
+    m_window->AddReceiveCount(64);
+    QCOMPARE(text(1016), QStringLiteral("96"));
+}
+
+void MainWindowTest::clearCountersKeepsTheLogAndClearDisplayKeepsCounters() {
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nline"));
+    m_window->AddReceiveCount(5);
+    qobject_cast<QPushButton*>(m_window->control(1017))->click();
+    QCOMPARE(text(1016), QStringLiteral("0"));
+    QCOMPARE(m_window->displayLog().CompleteText(), QStringLiteral("\r\nline"));
+    m_window->AddReceiveCount(5);
+    qobject_cast<QPushButton*>(m_window->control(1013))->click();
+    QCOMPARE(m_window->displayLog().CompleteText(), QString());
+    QCOMPARE(text(1016), QStringLiteral("5"));
+}
+
+void MainWindowTest::saveAppendsGb18030WithTrailer() {
+    m_window->AppendToDisplayLog(QStringLiteral("\r\n网关探测"));
+    qobject_cast<QPushButton*>(m_window->control(1132))->click();
+    qobject_cast<QPushButton*>(m_window->control(1132))->click();
+    QFile file(QStringLiteral("log/data") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+               QStringLiteral(".txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QByteArray block = varno::ToLegacyCodePage(QStringLiteral("\r\n网关探测\r\n/*************保存的时间节点 "));
+    QCOMPARE(bytes.count(block), 2);
+    QVERIFY(bytes.startsWith(QByteArray("\r\n") + QByteArray::fromHex("CDF8B9D8CCBDB2E2")));
+    QVERIFY(bytes.endsWith("****************/\r\n"));
+    const QString decoded = varno::FromLegacyCodePage(bytes);
+    QVERIFY(QRegularExpression(QStringLiteral("保存的时间节点 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\*{16}/\r\n$"))
+                .match(decoded)
+                .hasMatch());
+}
+
+void MainWindowTest::failedFlushKeepsTheDisplayAndReportsOnce() {
+    QFile blocker(QStringLiteral("log"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    MessageBoxCatcher catcher;
+    for (int i = 0; i < 1000; ++i)
+        m_window->AppendToDisplayLog(QStringLiteral("\r\nframe %1").arg(i));
+    QTest::qWait(2600); // two housekeeping ticks
+    QCOMPARE(catcher.texts().count(QStringLiteral("错误！")), 1);
+    QCOMPARE(catcher.seen().last().title, QStringLiteral("提示消息"));
+    QVERIFY(m_window->displayLog().CompleteText().contains(QStringLiteral("frame 999")));
+    QVERIFY(QFile::remove(QStringLiteral("log")));
+    QTest::qWait(1200);
+    QCOMPARE(m_window->displayLog().LineCount(), 0);
+    QDir logDir(QStringLiteral("log"));
+    QCOMPARE(logDir.entryList(QDir::Files).size(), 1);
+}
+
+void MainWindowTest::closingSavesTheLog() {
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nbefore close"));
+    m_window->close();
+    QDir logDir(QStringLiteral("log"));
+    const QStringList files = logDir.entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile file(logDir.filePath(files.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("\r\nbefore close\r\n/****"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

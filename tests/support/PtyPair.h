@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A pseudo-terminal pair: the console opens devicePath(), the test plays the far end.
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    bool ok() const { return m_master >= 0; }
+    const QString& devicePath() const { return m_path; }
+
+    void Write(const QByteArray& bytes);
+    // Collects what the console wrote, until `count` bytes or the timeout.
+    QByteArray Read(int count, int timeoutMs = 3000);
+    // The far end goes away.
+    void CloseFarEnd();
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_path;
+};
