@@ -25,8 +25,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-CVarnoDlg::CVarnoDlg(QWidget* parent)
-    : QWidget(parent), m_records(std::make_unique<varno::PacketRecords>()) {
+CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent), m_records(std::make_unique<varno::PacketRecords>()) {
     setObjectName(QStringLiteral("CVarnoDlg"));
     setWindowTitle(QStringLiteral("Varno_网关模块测试工具V3.1.2"));
     setWindowIcon(QIcon(QStringLiteral(":/varno.png")));
@@ -61,7 +60,8 @@ CVarnoDlg::CVarnoDlg(QWidget* parent)
     m_housekeeping.setInterval(kHousekeepingMs);
     connect(&m_housekeeping, &QTimer::timeout, this, &CVarnoDlg::OnHousekeeping);
     m_housekeeping.start();
-    connect(m_gate, &SendGate::ResponseTimedOut, this, [this] { SetResultIndicator(QStringLiteral("超时")); });
+    connect(m_gate, &SendGate::ResponseTimedOut, this,
+            [this] { SetResultIndicator(QStringLiteral("超时")); });
     connect(m_udp, &UdpLink::DatagramReceived, this, &CVarnoDlg::OnDatagram);
 
     auto* about = new QAction(this);
@@ -95,9 +95,13 @@ void CVarnoDlg::FillLocalAddress() {
     m_remoteAddress->setText(address);
 }
 
-void CVarnoDlg::SetResultIndicator(const QString& text) { m_resultIndicator->setText(text); }
+void CVarnoDlg::SetResultIndicator(const QString& text) {
+    m_resultIndicator->setText(text);
+}
 
-void CVarnoDlg::AppendToDisplayLog(const QString& text) { m_log->Append(text); }
+void CVarnoDlg::AppendToDisplayLog(const QString& text) {
+    m_log->Append(text);
+}
 
 void CVarnoDlg::EchoSentFrame(int length, const varno::Bytes* frame, const QString& label) {
     m_sentBytes += length;

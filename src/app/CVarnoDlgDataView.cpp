@@ -5,4 +5,6 @@
 
 void CVarnoDlg::OnFindClicked() {}
 
-void CVarnoDlg::OnBackClicked() { m_log->ShowComplete(); }
+void CVarnoDlg::OnBackClicked() {
+    m_log->ShowComplete();
+}

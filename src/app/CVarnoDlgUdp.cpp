@@ -74,7 +74,7 @@ void CVarnoDlg::OnSetGatewayPortClicked() {
     if (!CheckLink())
         return;
     const varno::Bytes frame = varno::BuildSetGatewayPortFrame(m_localAddress->text().toStdString(),
-                                                                m_localPort->text().toStdString());
+                                                               m_localPort->text().toStdString());
     EchoSentFrame(static_cast<int>(frame.size()), &frame, QString());
     if (!m_udp->Send(frame))
         varno::ShowPrompt(this, QStringLiteral("发送失败！"));

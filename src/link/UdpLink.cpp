@@ -16,7 +16,9 @@ bool UdpLink::Bind(quint16 port) {
     return true;
 }
 
-void UdpLink::Close() { m_socket.close(); }
+void UdpLink::Close() {
+    m_socket.close();
+}
 
 void UdpLink::SetDestination(const QHostAddress& address, quint16 port) {
     m_address = address;

@@ -125,8 +125,12 @@ HexParse ParseHex(std::u32string_view text, bool keepTail) {
 
 } // namespace
 
-HexParse HexToBytesKeepTail(std::u32string_view text) { return ParseHex(text, true); }
-HexParse HexToBytesDropTail(std::u32string_view text) { return ParseHex(text, false); }
+HexParse HexToBytesKeepTail(std::u32string_view text) {
+    return ParseHex(text, true);
+}
+HexParse HexToBytesDropTail(std::u32string_view text) {
+    return ParseHex(text, false);
+}
 
 std::string BytesToHexText(ByteView bytes) {
     std::string text;

@@ -35,7 +35,7 @@ char NibbleToHexChar(std::uint8_t value);
 inline constexpr std::size_t kHexInvalid = 0xFFFF;
 
 struct HexParse {
-    Bytes bytes;      // bytes decoded before an invalid character stay here
+    Bytes bytes;       // bytes decoded before an invalid character stay here
     std::size_t count; // bytes.size(), or kHexInvalid
     bool valid() const { return count != kHexInvalid; }
 };

@@ -12,23 +12,37 @@ void PacketStats::Clear() {
 
 void PacketStats::CountSent(PacketKind kind) {
     switch (kind) {
-    case PacketKind::U: ++uSent; break;
-    case PacketKind::P: ++pSent; break;
-    case PacketKind::M: ++mSent; break;
+    case PacketKind::U:
+        ++uSent;
+        break;
+    case PacketKind::P:
+        ++pSent;
+        break;
+    case PacketKind::M:
+        ++mSent;
+        break;
     }
 }
 
 void PacketStats::CountFailure(PacketKind kind) {
     switch (kind) {
-    case PacketKind::U: ++uFailed; break;
-    case PacketKind::P: ++pFailed; break;
-    case PacketKind::M: ++mFailed; break;
+    case PacketKind::U:
+        ++uFailed;
+        break;
+    case PacketKind::P:
+        ++pFailed;
+        break;
+    case PacketKind::M:
+        ++mFailed;
+        break;
     }
 }
 
 namespace {
 
-std::string Decimal(std::int32_t v) { return std::to_string(v); }
+std::string Decimal(std::int32_t v) {
+    return std::to_string(v);
+}
 
 std::string ErrorRate(std::int32_t sent, std::int32_t failed) {
     const float rate = static_cast<float>(static_cast<double>(failed) * 100.0 / (sent + failed));
@@ -45,8 +59,15 @@ std::optional<PacketStatsPanel> PacketStatsRefresher::Refresh(const PacketStats&
         return std::nullopt;
     if (s.mSent == 0 && s.uSent == 0 && s.pSent == 0)
         return std::nullopt;
-    PacketStatsPanel panel{Decimal(s.uSent), Decimal(s.uFailed), Decimal(s.mSent), Decimal(s.mFailed),
-                           Decimal(s.pSent), Decimal(s.pFailed), "--", std::nullopt, std::nullopt};
+    PacketStatsPanel panel{Decimal(s.uSent),
+                           Decimal(s.uFailed),
+                           Decimal(s.mSent),
+                           Decimal(s.mFailed),
+                           Decimal(s.pSent),
+                           Decimal(s.pFailed),
+                           "--",
+                           std::nullopt,
+                           std::nullopt};
     if (s.mFailed != 0)
         panel.mErrorRate = ErrorRate(s.mSent, s.mFailed);
     if (s.uFailed != 0)

@@ -2,7 +2,9 @@
 
 #include <QKeyEvent>
 
-CEditForHex::CEditForHex(QWidget* parent) : QLineEdit(parent) { setMaxLength(2); }
+CEditForHex::CEditForHex(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(2);
+}
 
 namespace {
 

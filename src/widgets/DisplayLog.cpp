@@ -94,4 +94,6 @@ void DisplayLog::ShowComplete() {
     ScrollToEnd();
 }
 
-bool DisplayLog::IsFiltered() const { return m_view->document() == m_filtered; }
+bool DisplayLog::IsFiltered() const {
+    return m_view->document() == m_filtered;
+}

@@ -95,8 +95,8 @@ void MainWindowTest::startsOnTheGatewayTabWithDefaults() {
 void MainWindowTest::hiddenControlsStayHidden() {
     for (int id : {1014, 1025, 1058, 1136, 1137, 1146, 1140, 1142, 1131, 1144, 1149, 1133, 1175, 1176, 1177})
         QVERIFY2(!m_window->control(id)->isVisible(), qPrintable(QString::number(id)));
-    for (int id : {1005, 1007, 1008, 1009, 1010, 1098, 1050, 1166, 1049, 1053, 1056, 1130, 1170, 1153, 1132, 1013,
-                   1017, 1015, 1016})
+    for (int id : {1005, 1007, 1008, 1009, 1010, 1098, 1050, 1166, 1049, 1053, 1056, 1130, 1170, 1153, 1132,
+                   1013, 1017, 1015, 1016})
         QVERIFY2(m_window->control(id)->isVisible(), qPrintable(QString::number(id)));
 }
 
@@ -160,12 +160,14 @@ void MainWindowTest::saveAppendsGb18030WithTrailer() {
                QStringLiteral(".txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    const QByteArray block = varno::ToLegacyCodePage(QStringLiteral("\r\n网关探测\r\n/*************保存的时间节点 "));
+    const QByteArray block =
+        varno::ToLegacyCodePage(QStringLiteral("\r\n网关探测\r\n/*************保存的时间节点 "));
     QCOMPARE(bytes.count(block), 2);
     QVERIFY(bytes.startsWith(QByteArray("\r\n") + QByteArray::fromHex("CDF8B9D8CCBDB2E2")));
     QVERIFY(bytes.endsWith("****************/\r\n"));
     const QString decoded = varno::FromLegacyCodePage(bytes);
-    QVERIFY(QRegularExpression(QStringLiteral("保存的时间节点 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\*{16}/\r\n$"))
+    QVERIFY(QRegularExpression(
+                QStringLiteral("保存的时间节点 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\*{16}/\r\n$"))
                 .match(decoded)
                 .hasMatch());
 }

@@ -19,4 +19,6 @@ void FakeGateway::Send(const QByteArray& datagram, quint16 consolePort) {
     m_socket.writeDatagram(datagram, QHostAddress::LocalHost, consolePort);
 }
 
-QByteArray HexBytes(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+QByteArray HexBytes(const char* text) {
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}

@@ -26,7 +26,9 @@ PtyPair::PtyPair() {
     m_path = QString::fromLocal8Bit(name);
 }
 
-PtyPair::~PtyPair() { CloseFarEnd(); }
+PtyPair::~PtyPair() {
+    CloseFarEnd();
+}
 
 void PtyPair::CloseFarEnd() {
     if (m_slave >= 0)
@@ -39,7 +41,8 @@ void PtyPair::CloseFarEnd() {
 void PtyPair::Write(const QByteArray& bytes) {
     qsizetype done = 0;
     while (m_master >= 0 && done < bytes.size()) {
-        const ssize_t n = ::write(m_master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        const ssize_t n =
+            ::write(m_master, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno != EINTR && errno != EAGAIN)
             return;
         if (n > 0)

@@ -7,7 +7,8 @@ namespace varno {
 namespace {
 
 std::string TimeStampLine(ByteView frame) {
-    const std::uint32_t stamp = frame[2] | (frame[3] << 8) | (frame[4] << 16) | (std::uint32_t{frame[5]} << 24);
+    const std::uint32_t stamp =
+        frame[2] | (frame[3] << 8) | (frame[4] << 16) | (std::uint32_t{frame[5]} << 24);
     char line[48];
     std::snprintf(line, sizeof line, "\r\nT=%08X.%02d  ", stamp, frame[1]);
     return line;
