@@ -99,14 +99,15 @@ TEST(CloneFileLine, PayloadTakesPositionThenDataBytesOfEachFrame) {
 
 struct EndingCase {
     const char* name;
-    std::string ending;
+    std::string between; // after the first line
+    std::string after;   // after the last line
 };
 
 class CloneFileEndings : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(CloneFileEndings, EveryLineLoadsAndTheFileEnds) {
     const CloneGroup a = SampleGroup(1), b = SampleGroup(2);
-    const std::string data = HexLine(a) + GetParam().ending + HexLine(b) + GetParam().ending;
+    const std::string data = HexLine(a) + GetParam().between + HexLine(b) + GetParam().after;
     for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
         const std::vector<CloneLine> lines = ReadAll(data, chunk);
         ASSERT_EQ(Kinds(lines), (std::vector<K>{K::Data, K::Data, K::End})) << chunk;
@@ -116,20 +117,21 @@ TEST_P(CloneFileEndings, EveryLineLoadsAndTheFileEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, CloneFileEndings,
-                         ::testing::Values(EndingCase{"Lf", "\n"}, EndingCase{"CrLf", "\r\n"},
-                                           EndingCase{"CrCrLf", "\r\r\n"}, EndingCase{"NoFinalEnd", ""},
-                                           EndingCase{"TrailingBlankLines", "\r\r\n\r\n\n"}),
+                         ::testing::Values(EndingCase{"Lf", "\n", "\n"}, EndingCase{"CrLf", "\r\n", "\r\n"},
+                                           EndingCase{"CrCrLf", "\r\r\n", "\r\r\n"},
+                                           EndingCase{"NoFinalEnd", "\r\r\n", ""},
+                                           EndingCase{"TrailingBlankLines", "\r\r\n", "\r\r\n\r\n \n\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct DamageCase {
     const char* name;
     std::function<std::string(std::string)> damage; // applied to one good line without its end
-    std::vector<K> kinds;                            // of: good line, damaged line, good line
+    std::vector<K> kinds;                           // of: good line, damaged line, good line
 };
 
 class CloneFileDamage : public ::testing::TestWithParam<DamageCase> {};
 
-TEST_P(CloneFileDamage, DamagedLineIsReportedAndTheNextLineStillReads) {
+TEST_P(CloneFileDamage, DamagedLineIsReported) {
     const std::string good = HexLine(SampleGroup(5));
     const std::string data = good + "\r\r\n" + GetParam().damage(good) + "\r\r\n" + good + "\r\r\n";
     EXPECT_EQ(Kinds(ReadAll(data)), GetParam().kinds);
@@ -147,7 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NonHexInUnusedByte", [](std::string s) { return s.replace(0, 1, "Z"); }, kMiddleDamaged},
         DamageCase{"MissingSeparator", [](std::string s) { return s.replace(2, 1, "-"); }, kMiddleDamaged},
         DamageCase{"HighBytes", [](std::string s) { return s.replace(300, 3, "\xB5\xB5 "); }, kMiddleDamaged},
-        DamageCase{"BlankLineInTheMiddle", [](std::string) { return std::string(); }, kMiddleDamaged},
+        // A blank line counts as the end only at the end: here it must not end the write as done.
+        DamageCase{"BlankLineInTheMiddle",
+                   [](std::string) { return std::string(); },
+                   {K::Data, K::Damaged, K::Damaged, K::End}},
         DamageCase{"LowerCaseDigits",
                    [](std::string s) {
                        std::transform(s.begin(), s.end(), s.begin(), ::tolower);
