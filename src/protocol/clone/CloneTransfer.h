@@ -26,9 +26,12 @@ namespace varno {
 //  - timer 7 timeout: Apply(clone.OnTick(linkMode)).
 //  - serial receive path, after a frame's hex line: AppendToDisplayLog(clone.TakeDeferredEchoes())
 //    when not empty.
+//    Events from either link go in; clone frames outside a serial read are ignored.
 //  - Apply runs the effects in order (see CloneEffect::Kind). Send, CreateReadFile and
-//    AppendReadLine can fail: then skip the rest of the list and Apply(clone.OnEffectFailed(effect)).
-//    The read file is written as raw bytes (no text mode); names are UTF-8 below log/.
+//    AppendReadLine can fail (Send only over UDP: TransmitRaw's result): then skip the rest of
+//    the list and Apply(clone.OnEffectFailed(effect)). The read file is opened ReadWrite|Append
+//    and written as raw bytes (no text mode); names are UTF-8, below log/. The source QFile is
+//    opened ReadOnly: it is only read.
 class CloneTransfer {
 public:
     using Clock = std::function<std::tm()>;
