@@ -1,0 +1,120 @@
+#include "protocol/clone/CloneFile.h"
+
+#include "protocol/DownlinkFrame.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace varno {
+
+std::string FormatCloneLine(const CloneGroup& group) {
+    std::string line = BytesToHexText(group);
+    line.append(kCloneLineEnd);
+    return line;
+}
+
+std::string CloneFileName(const std::tm& localTime) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", localTime.tm_year + 1900,
+                  localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour, localTime.tm_min,
+                  localTime.tm_sec);
+    return std::string("档案数据") + stamp + ".txt";
+}
+
+namespace {
+
+constexpr std::size_t kMinLineChars = kCloneLineChars - 1; // the last blank may be missing
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Byte j of frame k, or false when its two characters are not hex digits followed by a blank.
+bool ByteAt(std::string_view text, std::size_t frame, std::size_t j, std::uint8_t& value) {
+    const std::size_t at = frame * kCloneFrameBytes * 3 + j * 3;
+    const std::uint8_t high = HexCharToNibble(static_cast<unsigned char>(text[at]));
+    const std::uint8_t low = HexCharToNibble(static_cast<unsigned char>(text[at + 1]));
+    if (high >= 16 || low >= 16)
+        return false;
+    if (at + 2 < text.size() && text[at + 2] != ' ')
+        return false;
+    value = static_cast<std::uint8_t>(high * 16 + low);
+    return true;
+}
+
+} // namespace
+
+CloneLine ParseCloneLine(std::string_view text) {
+    CloneLine line;
+    line.kind = CloneLine::Kind::Damaged;
+    if (text.size() < kMinLineChars)
+        return line;
+    CloneGroup group{};
+    for (std::size_t i = 0; i < kCloneGroupBytes; ++i) {
+        if (!ByteAt(text, i / kCloneFrameBytes, i % kCloneFrameBytes, group[i]))
+            return line;
+    }
+    line.kind = CloneLine::Kind::Data;
+    line.high = group[9];
+    line.low = group[11];
+    line.payload[0] = group[9];
+    line.payload[1] = group[10];
+    line.payload[2] = group[11];
+    line.payload[3] = 0;
+    std::size_t out = 4;
+    for (std::size_t frame = 0; frame < kCloneFramesPerGroup; ++frame) {
+        for (std::size_t j = 14; j <= 29; ++j)
+            line.payload[out++] = group[frame * kCloneFrameBytes + j];
+    }
+    return line;
+}
+
+CloneLineReader::CloneLineReader(Pull pull) : m_pull(std::move(pull)), m_buffer(kReadChunk, '\0') {}
+
+bool CloneLineReader::NextByte(char& c) {
+    if (m_pos == m_end) {
+        m_pos = 0;
+        m_end = m_pull ? std::min(m_pull(m_buffer.data(), m_buffer.size()), m_buffer.size()) : 0;
+        if (m_end == 0)
+            return false;
+    }
+    c = m_buffer[m_pos++];
+    return true;
+}
+
+bool CloneLineReader::RestIsBlank() {
+    char c = 0;
+    while (NextByte(c)) {
+        if (!IsBlank(c))
+            return false;
+    }
+    return true;
+}
+
+CloneLine CloneLineReader::ReadCloneLine() {
+    std::string kept;
+    kept.reserve(kCloneLineChars);
+    bool any = false;
+    char c = 0;
+    while (NextByte(c)) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (kept.size() < kCloneLineChars)
+            kept.push_back(c);
+    }
+    if (!any)
+        return {};
+    while (!kept.empty() && kept.back() == '\r')
+        kept.pop_back();
+    if (kept.find_first_not_of(" \t\r") != std::string::npos)
+        return ParseCloneLine(kept);
+    if (RestIsBlank())
+        return {};
+    CloneLine damaged;
+    damaged.kind = CloneLine::Kind::Damaged;
+    return damaged;
+}
+
+} // namespace varno

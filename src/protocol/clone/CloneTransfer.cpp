@@ -1,0 +1,279 @@
+#include "protocol/clone/CloneTransfer.h"
+
+#include "protocol/DownlinkFrame.h"
+#include "protocol/clone/CloneFrames.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace varno {
+
+namespace {
+
+constexpr const char* kReadLabel = "\r\n发送指令：获取克隆数据 ";
+constexpr const char* kWriteLabel = "\r\n发送指令：写入克隆数据 ";
+constexpr const char* kNoSerialLabel = "\r\n串口未连接 ";
+constexpr const char* kReadSaved = "克隆数据已保存！";
+constexpr const char* kOpenSourceFirst = "请先打开克隆文件";
+constexpr const char* kWritten = "档案已写入！";
+constexpr const char* kSendFailed = "发送失败！";
+constexpr const char* kReadFileNotCreated = "无法创建克隆数据文件，读出已停止！";
+constexpr const char* kReadFileNotWritten = "克隆数据文件写入失败，读出已停止！";
+
+// The last position is (6,128); the step after it finds (6,129).
+constexpr int kLastHigh = 6;
+constexpr int kPastLastLow = 129;
+constexpr int kLowPerHigh = 256;
+
+CloneEffect Effect(CloneEffect::Kind kind, CloneEffect::Side side, std::string text = {}, Bytes bytes = {}) {
+    return CloneEffect{kind, side, std::move(text), std::move(bytes)};
+}
+
+std::string DamagedLineMessage(int lineNumber) {
+    return "克隆文件第" + std::to_string(lineNumber) + "行数据无效，写入已停止！";
+}
+
+} // namespace
+
+using Kind = CloneEffect::Kind;
+using Side = CloneEffect::Side;
+
+CloneTransfer::CloneTransfer(Clock localNow) : m_localNow(std::move(localNow)) {}
+
+std::tm CloneTransfer::LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+// ---- read ------------------------------------------------------------------
+
+bool CloneTransfer::ReadComplete() const {
+    return m_high >= kLastHigh && m_low >= kPastLastLow;
+}
+
+void CloneTransfer::AdvancePosition() {
+    if (++m_low < kLowPerHigh)
+        return;
+    m_low = 0;
+    ++m_high;
+}
+
+void CloneTransfer::CreateCloneFile(CloneEffects& effects) {
+    effects.push_back(Effect(Kind::CreateReadFile, Side::Read, CloneFileName(m_localNow())));
+    m_fileOpen = true;
+}
+
+void CloneTransfer::AppendCloneGroup(CloneEffects& effects) {
+    effects.push_back(Effect(Kind::AppendReadLine, Side::Read, FormatCloneLine(m_group)));
+}
+
+// Back to the start: the next press begins at (0,0) with a new file.
+void CloneTransfer::ResetRead(CloneEffects& effects) {
+    effects.push_back(Effect(Kind::StopRetryTimer, Side::Read));
+    if (m_fileOpen)
+        effects.push_back(Effect(Kind::CloseReadFile, Side::Read));
+    m_high = 0;
+    m_low = 0;
+    m_ready = true;
+    m_reading = false;
+    m_stored = false;
+    m_fileOpen = false;
+    m_counter = 0;
+    m_countdown = kRetryCountdown;
+}
+
+void CloneTransfer::ReadCloneStep(LinkMode link, CloneEffects& effects) {
+    const Bytes request = BuildCloneReadRequest(m_high, m_low);
+    const bool sendsOnSerial = m_ready && link == LinkMode::Serial && !ReadComplete();
+    // A file only for a read that really starts; presses without the serial link leave none behind.
+    if (sendsOnSerial && !m_fileOpen)
+        CreateCloneFile(effects);
+    effects.push_back(Effect(Kind::Echo, Side::Read, kReadLabel, request));
+    if (!m_ready)
+        return;
+    m_ready = false;
+    m_stored = false;
+    if (ReadComplete()) {
+        ResetRead(effects);
+        effects.push_back(Effect(Kind::ShowMessage, Side::Read, kReadSaved));
+        return;
+    }
+    if (link == LinkMode::Serial) {
+        m_reading = true;
+        m_counter = 0;
+        m_deferredRead = kReadLabel + BytesToCompactHex(request);
+        effects.push_back(Effect(Kind::StartRetryTimer, Side::Read));
+        effects.push_back(Effect(Kind::Send, Side::Read, {}, request));
+        return;
+    }
+    // Without the serial link no transfer follows: the read is abandoned so a later press,
+    // once the port is open, starts cleanly at (0,0).
+    ResetRead(effects);
+    if (link == LinkMode::Udp)
+        effects.push_back(Effect(Kind::Send, Side::Read, {}, request));
+    effects.push_back(Effect(Kind::Echo, Side::Read, kNoSerialLabel, request));
+}
+
+void CloneTransfer::StoreCloneFrame(ByteView frame, CloneEffects& effects) {
+    if (frame[kCloneFrameHighAt] != static_cast<std::uint8_t>(m_high) ||
+        frame[kCloneFrameLowAt] != static_cast<std::uint8_t>(m_low)) {
+        m_stored = false;
+        return;
+    }
+    const int sequence = frame[kCloneFrameSequenceAt];
+    if (sequence != m_counter) {
+        m_stored = false;
+        return;
+    }
+    if (sequence == static_cast<int>(kCloneFramesPerGroup))
+        return; // a seventeenth frame: the group has sixteen slots
+    m_counter = sequence + 1;
+    std::copy_n(frame.begin(), kCloneFrameBytes, m_group.begin() + sequence * kCloneFrameBytes);
+    if (m_counter < static_cast<int>(kCloneFramesPerGroup)) {
+        m_ready = false;
+        return;
+    }
+    m_ready = true;
+    m_stored = m_fileOpen;
+    if (!m_fileOpen)
+        return;
+    AppendCloneGroup(effects);
+    AdvancePosition();
+}
+
+CloneEffects CloneTransfer::OnCloneFrame(ByteView frame) {
+    // Frames outside a running read are strays (an abandoned read, a one-off UDP request).
+    if (!m_reading || frame.size() < kCloneFrameBytes)
+        return {};
+    return Run([&](CloneEffects& e) { StoreCloneFrame(frame, e); });
+}
+
+CloneEffects CloneTransfer::OnProcessEnd(LinkMode link) {
+    if (!m_stored)
+        return {};
+    CloneEffects effects = Run([&](CloneEffects& e) { ReadCloneStep(link, e); });
+    m_countdown = kRetryCountdown;
+    return effects;
+}
+
+CloneEffects CloneTransfer::OnTick(LinkMode link) {
+    if (!m_reading)
+        return {};
+    m_countdown = std::max(m_countdown - 1, 0);
+    if (m_countdown > 0)
+        return {};
+    m_stored = false;
+    m_ready = true;
+    return Run([&](CloneEffects& e) { ReadCloneStep(link, e); });
+}
+
+// ---- write -----------------------------------------------------------------
+
+void CloneTransfer::ResetWrite() {
+    m_pending.reset();
+    m_udpSent.reset();
+    m_writing = false;
+    m_writeHigh = 0;
+    m_writeLow = 0;
+    m_linesRead = 0;
+}
+
+void CloneTransfer::OnSourceOpened(CloneLineReader::Pull pull) {
+    ResetWrite();
+    m_reader.emplace(std::move(pull));
+}
+
+void CloneTransfer::OnSourceLost() {
+    ResetWrite();
+    m_reader.reset();
+}
+
+void CloneTransfer::EndWrite(CloneEffects& effects, std::string message) {
+    effects.push_back(Effect(Kind::CloseSource, Side::Write));
+    effects.push_back(Effect(Kind::ShowMessage, Side::Write, std::move(message)));
+    OnSourceLost();
+}
+
+void CloneTransfer::WriteCloneStep(LinkMode link, CloneEffects& effects) {
+    if (!m_reader) {
+        effects.push_back(Effect(Kind::ShowMessage, Side::Write, kOpenSourceFirst));
+        return;
+    }
+    // A line not yet sent or confirmed goes out again instead of being skipped.
+    if (!m_pending) {
+        const CloneLine line = m_reader->ReadCloneLine();
+        ++m_linesRead;
+        if (line.kind == CloneLine::Kind::End)
+            return EndWrite(effects, kWritten);
+        if (line.kind == CloneLine::Kind::Damaged)
+            return EndWrite(effects, DamagedLineMessage(m_linesRead));
+        m_pending = line;
+        m_writeHigh = line.high;
+        m_writeLow = line.low;
+    }
+    const Bytes command = BuildCloneWriteCommand(*m_pending);
+    effects.push_back(Effect(Kind::Echo, Side::Write, kWriteLabel, command));
+    switch (link) {
+    case LinkMode::Serial:
+        m_writing = true;
+        m_deferredWrite = kWriteLabel + BytesToCompactHex(command);
+        effects.push_back(Effect(Kind::Send, Side::Write, {}, command));
+        return;
+    case LinkMode::Udp:
+        // No answer is awaited over UDP: each press sends the next line.
+        m_udpSent = std::exchange(m_pending, std::nullopt);
+        effects.push_back(Effect(Kind::Send, Side::Write, {}, command));
+        return;
+    default:
+        effects.push_back(Effect(Kind::Echo, Side::Write, kNoSerialLabel, command));
+        return;
+    }
+}
+
+CloneEffects CloneTransfer::OnBasicAnswer(LinkMode link, std::uint8_t byte9, std::uint8_t byte10) {
+    if (!m_writing || byte9 != m_writeLow || byte10 != m_writeHigh)
+        return {};
+    m_pending.reset();
+    return OnWritePressed(link);
+}
+
+// ---- failures and echoes ---------------------------------------------------
+
+CloneEffects CloneTransfer::OnEffectFailed(const CloneEffect& failed) {
+    CloneEffects effects;
+    switch (failed.kind) {
+    case Kind::CreateReadFile:
+        m_fileOpen = false;
+        m_deferredRead.reset();
+        ResetRead(effects);
+        effects.push_back(Effect(Kind::ShowMessage, Side::Read, kReadFileNotCreated));
+        break;
+    case Kind::AppendReadLine:
+        ResetRead(effects);
+        effects.push_back(Effect(Kind::ShowMessage, Side::Read, kReadFileNotWritten));
+        break;
+    case Kind::Send:
+        if (failed.side == Side::Read)
+            ResetRead(effects);
+        else if (m_udpSent)
+            m_pending = std::exchange(m_udpSent, std::nullopt);
+        effects.push_back(Effect(Kind::ShowMessage, failed.side, kSendFailed));
+        break;
+    default:
+        break;
+    }
+    return effects;
+}
+
+std::string CloneTransfer::TakeDeferredEchoes() {
+    std::string text;
+    if (m_deferredRead)
+        text += *std::exchange(m_deferredRead, std::nullopt);
+    if (m_deferredWrite)
+        text += *std::exchange(m_deferredWrite, std::nullopt);
+    return text;
+}
+
+} // namespace varno
