@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class CVarnoDlg;
+class PacketGroup;
 
 // Tab "一级终端".
 class CDialog2 : public QWidget {
@@ -14,5 +15,10 @@ public:
     void ShowHiddenControls();
 
 private:
+    QWidget* BuildQuickGroup();
+    QWidget* BuildSyncWakeGroup();
+    QWidget* BuildAsyncWakeGroup();
+
     CVarnoDlg& m_main;
+    PacketGroup* m_packets = nullptr;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "protocol/terminal/SecondLevelCommands.h"
+
 #include <QWidget>
 
 class CVarnoDlg;
+class QGridLayout;
 
 // Tab "二级终端".
 class CDialog3 : public QWidget {
@@ -11,6 +14,19 @@ public:
     explicit CDialog3(CVarnoDlg& main, QWidget* parent = nullptr);
     void InitPage();
 
+    const varno::terminal::second_level::SequenceMemory& sequenceMemory() const { return m_sequences; }
+
 private:
+    QWidget* BuildManagementRows();
+    QWidget* BuildConfigurationRow();
+    QWidget* BuildUPacketRow();
+
+    void OnSendUPacket();
+    void OnUCategoryChosen();
+    void OnUId2Chosen();
+    // A category other than 0 disables the row's ID2 combo (it is still sent).
+    void FollowCategory(int categoryId, int id2Id);
+
     CVarnoDlg& m_main;
+    varno::terminal::second_level::SequenceMemory m_sequences;
 };

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class CVarnoDlg;
+class PacketGroup;
 
 // Tab "路由".
 class CDialog4 : public QWidget {
@@ -12,5 +13,10 @@ public:
     void InitPage();
 
 private:
+    QWidget* BuildQuickGroup();
+    QWidget* BuildManagementGroup();
+    QWidget* BuildArchiveQueryRow();
+
     CVarnoDlg& m_main;
+    PacketGroup* m_packets = nullptr;
 };

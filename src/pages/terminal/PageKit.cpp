@@ -1,0 +1,249 @@
+#include "pages/terminal/PageKit.h"
+
+#include "app/CVarnoDlg.h"
+#include "link/SendGate.h"
+#include "protocol/PacketRecords.h"
+#include "protocol/terminal/ParameterBlock.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace terminal_page {
+
+UpperCaseTextEdit::UpperCaseTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+void UpperCaseTextEdit::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const QString upper = text.toUpper();
+    if (upper == text) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent shifted(event->type(), event->key(), event->modifiers(), upper, event->isAutoRepeat(),
+                      static_cast<ushort>(event->count()));
+    QPlainTextEdit::keyPressEvent(&shifted);
+}
+
+QLineEdit* DigitsEdit(int id, const QString& text) {
+    QLineEdit* edit = TextEdit(id, text);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+QLineEdit* TextEdit(int id, const QString& text) {
+    auto* edit = Numbered(id, new QLineEdit(text));
+    edit->setMinimumWidth(44);
+    return edit;
+}
+
+QComboBox* Combo(int id, const QStringList& items, const QString& shown, bool editable) {
+    auto* combo = Numbered(id, new QComboBox);
+    combo->setEditable(editable);
+    combo->addItems(items);
+    combo->setCurrentText(shown);
+    combo->setMaxVisibleItems(16);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return combo;
+}
+
+QPushButton* Button(int id, const QString& text) {
+    return Numbered(id, new QPushButton(text));
+}
+
+QLabel* Label(const QString& text, int id) {
+    auto* label = new QLabel(text);
+    if (id != 0)
+        label->setObjectName(QString::number(id));
+    return label;
+}
+
+UpperCaseTextEdit* DataText(int id, bool scrollBar) {
+    auto* edit = Numbered(id, new UpperCaseTextEdit);
+    edit->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    edit->setFixedHeight(46);
+    return edit;
+}
+
+QStringList NumberItems(int first, int last) {
+    QStringList items;
+    for (int i = first; i <= last; ++i)
+        items << QString::number(i);
+    return items;
+}
+
+QStringList HexDigitItems() {
+    QStringList items = NumberItems(0, 9);
+    items << QStringLiteral("A") << QStringLiteral("B") << QStringLiteral("C") << QStringLiteral("D")
+          << QStringLiteral("E") << QStringLiteral("F");
+    return items;
+}
+
+namespace {
+
+QWidget* Find(const QWidget& scope, int id) {
+    return scope.findChild<QWidget*>(QString::number(id));
+}
+
+} // namespace
+
+QString ControlText(const QWidget& scope, int id) {
+    QWidget* w = Find(scope, id);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(w))
+        return text->toPlainText();
+    return {};
+}
+
+varno::terminal::Field FieldOf(const QWidget& scope, int id) {
+    return {id, ControlText(scope, id).toStdString()};
+}
+
+void SetControlText(const QWidget& scope, int id, const QString& text) {
+    QWidget* w = Find(scope, id);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(text);
+        return;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else if (const int index = combo->findText(text); index >= 0)
+            combo->setCurrentIndex(index);
+        return;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+        plain->setPlainText(text);
+}
+
+void ApplyRewrites(const QWidget& scope, const std::vector<varno::terminal::Rewrite>& rewrites) {
+    for (const varno::terminal::Rewrite& rewrite : rewrites)
+        SetControlText(scope, rewrite.id, QString::fromStdString(rewrite.text));
+}
+
+void AppendAndScroll(QPlainTextEdit* edit, const QString& text) {
+    edit->moveCursor(QTextCursor::End);
+    edit->insertPlainText(text);
+    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+}
+
+namespace {
+
+// Record slot of a packet kind; the data view's lists are P, M and U.
+int RecordKind(varno::PacketKind kind) {
+    return static_cast<int>(kind);
+}
+
+} // namespace
+
+bool SendTerminalCommand(CVarnoDlg& main, QWidget& scope,
+                         const std::function<varno::terminal::Outcome()>& build) {
+    if (!main.CheckLink())
+        return false;
+    if (main.CheckSendGate() != 0)
+        return false;
+    const varno::terminal::Outcome outcome = build();
+    if (!outcome.send) {
+        varno::ShowPrompt(&scope, QString::fromStdString(outcome.refusal));
+        return false;
+    }
+    const varno::terminal::TerminalSend& send = *outcome.send;
+    ApplyRewrites(scope, send.rewrites);
+    const varno::Bytes frame =
+        varno::BuildDownlinkFrame(main.linkMode(), send.command.header, send.command.payload);
+    main.EchoSentFrame(static_cast<int>(frame.size()), &frame, QString::fromStdString(send.command.label));
+    if (send.note) {
+        main.packetRecords().Add({send.note->id, send.note->line, RecordKind(send.note->kind)});
+        main.AppendToDisplayLog(QString::fromStdString(send.note->line));
+    }
+    if (send.countedKind)
+        main.packetStats().selector = *send.countedKind;
+    if (send.command.post.pendingKind)
+        main.sendGate().SetPendingKind(*send.command.post.pendingKind);
+    const bool sent = main.TransmitRaw(frame) || main.linkMode() != varno::LinkMode::Udp;
+    if (!sent)
+        varno::ShowPrompt(&scope, QStringLiteral("发送失败！"));
+    if (send.countedKind) {
+        if (sent)
+            main.packetStats().CountSent(*send.countedKind);
+        else
+            main.packetStats().CountFailure(*send.countedKind);
+    }
+    return sent;
+}
+
+bool SendRow(CVarnoDlg& main, QWidget& scope, const varno::terminal::CommandRow& row,
+             std::initializer_list<int> fieldIds, const std::function<varno::Bytes()>& block) {
+    return SendTerminalCommand(main, scope, [&] {
+        std::vector<varno::terminal::Field> fields;
+        for (int id : fieldIds)
+            fields.push_back(FieldOf(scope, id));
+        const varno::Bytes extra = block ? block() : varno::Bytes{};
+        return varno::terminal::Outcome::Send(varno::terminal::BuildFromRow(row, fields, extra));
+    });
+}
+
+void WriteCommandEntry(QWidget& scope, const CommandDataBoxIds& ids) {
+    const varno::terminal::CommandEntry entry = varno::terminal::WriteCommandEntry(
+        FieldOf(scope, ids.command), FieldOf(scope, ids.id), FieldOf(scope, ids.count));
+    ApplyRewrites(scope, entry.rewrites);
+    AppendAndScroll(scope.findChild<QPlainTextEdit*>(QString::number(ids.box)),
+                    QString::fromStdString(entry.appended));
+    SetControlText(scope, ids.count, QString::fromStdString(entry.count));
+}
+
+bool SendMultiTerminal(CVarnoDlg& main, QWidget& scope, const varno::terminal::MultiTerminalRow& row,
+                       const CommandDataBoxIds& ids) {
+    return SendTerminalCommand(main, scope, [&] {
+        return varno::terminal::BuildMultiTerminal(row, FieldOf(scope, ids.count), FieldOf(scope, ids.box));
+    });
+}
+
+varno::Bytes ParameterBlockOf(const QWidget& scope, const std::array<int, 5>& checks,
+                              const std::array<int, 5>& values) {
+    varno::terminal::ParameterInputs inputs;
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        if (checks[i] == 0)
+            continue;
+        auto* check = scope.findChild<QCheckBox*>(QString::number(checks[i]));
+        inputs.ticked[i] = check && check->isChecked();
+        inputs.values[i] = FieldOf(scope, values[i]);
+    }
+    return varno::terminal::BuildParameterBlock(inputs);
+}
+
+QVBoxLayout* ScrollingContent(QWidget* page) {
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    outer->addWidget(scroll);
+    auto* content = new QWidget;
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
+    return layout;
+}
+
+void StyleHexBox(QWidget* box) {
+    box->setToolTip(QStringLiteral("十六进制格式"));
+    box->setToolTipDuration(3000);
+    box->setStyleSheet(QStringLiteral("QLineEdit { background-color: rgb(198, 226, 255); }"
+                                      "QToolTip { color: rgb(0, 0, 255); }"));
+}
+
+} // namespace terminal_page

@@ -1,0 +1,180 @@
+#include "protocol/terminal/PacketCommands.h"
+
+#include "protocol/DownlinkFrame.h"
+#include "protocol/terminal/FieldRules.h"
+
+namespace varno::terminal {
+
+const PacketVariant kFirstLevelPackets{
+    {0x00, 0x00, 0x00, 0x00},
+    "\r\n发送指令：发送下行U包 ",
+    "\n网关SG向 一级终端SF ID=%d 下行U包 数据：",
+    "\r\n发送指令：开启下行P包通道 ",
+    "\n网关SG向 一级终端SF ID=%d 下行P包 数据：",
+    "\r\n发送指令：发送下行M包 ",
+    "\n网关SG向 一级终端SF ID=%d 下行M包 数据：",
+};
+
+const PacketVariant kRouterPackets{
+    {0x3F, 0x00, 0x00, 0x00},
+    "\r\n发送指令：发送U包 ",
+    "\n网关SG向   路由SR ID=%d 下行U包 数据：",
+    "\r\n发送指令：启动下行P包通道 ",
+    "\n网关SG向    路由SR ID=%d 下行P包 数据：",
+    "\r\n发送指令：发送M包 ",
+    "\n网关SG向   路由SR ID=%d 下行M包 数据：",
+};
+
+namespace {
+
+constexpr CommandHeader kUHeader{0x16, 0x00, 0x06, 0x0E};
+constexpr CommandHeader kOpenPHeader{0x06, 0x00, 0x06, 0x0A};
+constexpr CommandHeader kClosePHeader{0x06, 0x00, 0x06, 0x14};
+constexpr CommandHeader kPHeader{0x16, 0x00, 0x06, 0x10};
+constexpr CommandHeader kMHeader{0x16, 0x00, 0x06, 0x0C};
+constexpr long long kMaxId = 2000;
+constexpr long long kMaxQuality = 15;
+constexpr long long kMaxPieces = 8;
+
+std::string TooLong(std::size_t n, std::string_view tail) {
+    return "输入长度" + Decimal(static_cast<long long>(n)) + std::string(tail);
+}
+
+TerminalSend Packet(std::string_view label, const CommandHeader& header, Bytes payload) {
+    TerminalSend send;
+    send.command.label = std::string(label);
+    send.command.header = WithPayloadLength(header, payload.size());
+    send.command.payload = std::move(payload);
+    return send;
+}
+
+PacketNote Note(std::string_view format, long long id, const Field& data, PacketKind kind) {
+    return {static_cast<int>(id), FormatLine(format, id) + data.text, kind};
+}
+
+TerminalSend PChannel(std::string_view label, const CommandHeader& header, const Field& id,
+                      const Field& quality) {
+    std::vector<Rewrite> rewrites;
+    Bytes payload;
+    AppendWord(payload, ReadAtMost(id, kMaxId, rewrites));
+    payload.push_back(static_cast<std::uint8_t>(ReadAtMost(quality, kMaxQuality, rewrites) & 0xFF));
+    payload.push_back(0);
+    TerminalSend send = Packet(label, header, std::move(payload));
+    send.rewrites = std::move(rewrites);
+    return send;
+}
+
+} // namespace
+
+Outcome BuildUPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data) {
+    std::vector<Rewrite> rewrites;
+    const long long idValue = ReadDecimal(id);
+    const long long qualityValue = ReadAtMost(quality, kMaxQuality, rewrites);
+    const HexParse parsed = HexToBytesDropTail(Utf8ToU32(data.text));
+    if (!parsed.valid())
+        return Outcome::Refuse(kInvalidHexMessage);
+    if (parsed.bytes.size() > kUDataBytes)
+        return Outcome::Refuse("数据长度超出16，请更正！");
+    Bytes payload;
+    AppendWord(payload, idValue);
+    AppendWord(payload, qualityValue);
+    payload.insert(payload.end(), variant.uAddress.begin(), variant.uAddress.end());
+    payload.insert(payload.end(), parsed.bytes.begin(), parsed.bytes.end());
+    payload.resize(8 + kUDataBytes, 0);
+    TerminalSend send = Packet(variant.uLabel, kUHeader, std::move(payload));
+    send.rewrites = std::move(rewrites);
+    send.countedKind = PacketKind::U;
+    send.command.post.pendingKind = kUPacketPendingKind;
+    send.note = Note(variant.uLine, idValue, data, PacketKind::U);
+    return Outcome::Send(std::move(send));
+}
+
+Outcome BuildOpenPChannel(const PacketVariant& variant, const Field& id, const Field& quality) {
+    TerminalSend send = PChannel(variant.openLabel, kOpenPHeader, id, quality);
+    send.countedKind = PacketKind::P;
+    return Outcome::Send(std::move(send));
+}
+
+Outcome BuildClosePChannel(const Field& id, const Field& quality) {
+    return Outcome::Send(PChannel("\r\n发送指令：关闭下行P包通道 ", kClosePHeader, id, quality));
+}
+
+Outcome BuildPPacket(const PacketVariant& variant, const Field& id, const Field& count, const Field& data) {
+    std::vector<Rewrite> rewrites;
+    const long long idValue = ReadDecimal(id);
+    const long long pieces = ReadAtMost(count, kMaxPieces, rewrites);
+    const HexParse parsed = HexToBytesDropTail(Utf8ToU32(data.text));
+    if (!parsed.valid())
+        return Outcome::Refuse(kInvalidHexMessage);
+    const std::size_t n = parsed.bytes.size();
+    if (n > kPMaxBytes)
+        return Outcome::Refuse(TooLong(n, "超出最大数据长度128!"));
+    if (static_cast<long long>(n) > pieces * static_cast<long long>(kPieceBytes))
+        return Outcome::Refuse(TooLong(n, "超出客包总数" + Decimal(pieces) + "*16!"));
+    Bytes payload;
+    AppendWord(payload, idValue);
+    AppendWord(payload, pieces);
+    const Bytes pieceData = PadToPieces(parsed.bytes);
+    payload.insert(payload.end(), pieceData.begin(), pieceData.end());
+    TerminalSend send = Packet("\r\n发送指令：发送P包 ", kPHeader, std::move(payload));
+    send.rewrites = std::move(rewrites);
+    send.note = Note(variant.pLine, idValue, data, PacketKind::P);
+    return Outcome::Send(std::move(send));
+}
+
+Outcome BuildMPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data) {
+    std::vector<Rewrite> rewrites;
+    const long long idValue = ReadAtMost(id, kMaxId, rewrites);
+    const long long qualityValue = ReadAtMost(quality, kMaxQuality, rewrites);
+    const HexParse parsed = HexToBytesDropTail(Utf8ToU32(data.text));
+    if (!parsed.valid())
+        return Outcome::Refuse(kInvalidHexMessage);
+    if (parsed.bytes.size() > kMMaxBytes)
+        return Outcome::Refuse(TooLong(parsed.bytes.size(), "超出最大数据长度1024!"));
+    Bytes payload;
+    AppendWord(payload, idValue);
+    payload.push_back(static_cast<std::uint8_t>(qualityValue & 0xFF));
+    payload.push_back(0);
+    const Bytes pieceData = PadToPieces(parsed.bytes);
+    payload.insert(payload.end(), pieceData.begin(), pieceData.end());
+    TerminalSend send = Packet(variant.mLabel, kMHeader, std::move(payload));
+    send.rewrites = std::move(rewrites);
+    send.countedKind = PacketKind::M;
+    send.note = Note(variant.mLine, idValue, data, PacketKind::M);
+    return Outcome::Send(std::move(send));
+}
+
+Bytes PadToPieces(Bytes data) {
+    const std::size_t pieces = data.empty() ? 1 : (data.size() + kPieceBytes - 1) / kPieceBytes;
+    data.resize(pieces * kPieceBytes, 0);
+    return data;
+}
+
+std::string NormalisedBoxText(std::string_view box) {
+    if (box.empty())
+        return "00";
+    if (box.size() == 1)
+        return "0" + std::string(box);
+    return std::string(box);
+}
+
+std::string JoinBoxTexts(std::span<const std::string> boxes) {
+    std::string text;
+    for (const std::string& box : boxes)
+        text += NormalisedBoxText(box) + " ";
+    return text;
+}
+
+std::string NextPieceCount(const Field& count) {
+    return FourDigits(ReadDecimal(count) + 1);
+}
+
+std::string FormatLine(std::string_view format, long long value) {
+    std::string line(format);
+    const std::size_t at = line.find("%d");
+    if (at != std::string::npos)
+        line.replace(at, 2, Decimal(value));
+    return line;
+}
+
+} // namespace varno::terminal

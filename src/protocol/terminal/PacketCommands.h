@@ -1,0 +1,55 @@
+#pragma once
+
+#include "protocol/terminal/TerminalCommand.h"
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace varno::terminal {
+
+// What differs between the pages that carry the downlink packet group.
+struct PacketVariant {
+    std::array<std::uint8_t, 4> uAddress{};
+    std::string_view uLabel;
+    std::string_view uLine; // "%d" is the ID
+    std::string_view openLabel;
+    std::string_view pLine;
+    std::string_view mLabel;
+    std::string_view mLine;
+};
+
+extern const PacketVariant kFirstLevelPackets;
+extern const PacketVariant kRouterPackets;
+
+inline constexpr std::size_t kUDataBytes = 12;
+inline constexpr std::size_t kPMaxBytes = 128;
+inline constexpr std::size_t kMMaxBytes = 1024;
+inline constexpr std::size_t kPieceBytes = 16;
+inline constexpr int kUPacketPendingKind = 201;
+
+// U packet: fields ID 1157, quality 1050, data 1019.
+Outcome BuildUPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data);
+// Open and close the downlink P channel: fields ID 1161, quality 1051.
+Outcome BuildOpenPChannel(const PacketVariant& variant, const Field& id, const Field& quality);
+Outcome BuildClosePChannel(const Field& id, const Field& quality);
+// P packet: fields ID 1161, client packet count 1041, data 1023.
+Outcome BuildPPacket(const PacketVariant& variant, const Field& id, const Field& count, const Field& data);
+// M packet: fields ID 1042, quality 1052, data 1044.
+Outcome BuildMPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data);
+
+// Zero bytes up to the next whole 16-byte piece; no data gives one piece.
+Bytes PadToPieces(Bytes data);
+
+// Data-editing area: a hex box's text as two characters ("" -> "00", "7" -> "07").
+std::string NormalisedBoxText(std::string_view box);
+// The boxes' normalised texts, each followed by one space.
+std::string JoinBoxTexts(std::span<const std::string> boxes);
+// The count field after one more piece was written ("%.4d").
+std::string NextPieceCount(const Field& count);
+
+// Descriptive line: the format's "%d" replaced by value.
+std::string FormatLine(std::string_view format, long long value);
+
+} // namespace varno::terminal
