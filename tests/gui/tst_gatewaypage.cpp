@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QUdpSocket>
 
 using FieldChanges = QList<QPair<int, QString>>;
@@ -145,6 +146,15 @@ void GatewayPageTest::timeBoxesAreLightBlueWithHexTip() {
         QCOMPARE(qobject_cast<QLineEdit*>(box)->maxLength(), 2);
     }
     QVERIFY(Page(1143)->palette().color(QPalette::Base) != QColor(198, 226, 255));
+
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(Page(1105), &enter);
+    QVERIFY(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000));
+    QVERIFY(QToolTip::text().contains(QStringLiteral("十六进制格式")));
+    QVERIFY(QToolTip::text().contains(QStringLiteral("#0000ff")));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(Page(1105), &leave);
+    QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 1000));
 }
 
 void GatewayPageTest::everyButtonSendsItsFrame_data() {
