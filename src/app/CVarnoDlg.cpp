@@ -135,10 +135,8 @@ void CVarnoDlg::OnHousekeeping() {
     RefreshStatsPanel();
     if (m_log->LineCount() >= kDisplayFlushLines)
         FlushFullDisplay();
-    if (!m_gate->busy()) {
-        for (QPushButton* button : findChildren<QPushButton*>())
-            button->unsetCursor();
-    }
+    if (!m_gate->busy())
+        SetButtonCursor(false);
 }
 
 void CVarnoDlg::RefreshStatsPanel() {

@@ -51,6 +51,9 @@ public:
     int CheckSendGate();
     // The whole send of one page command; true when the frame left.
     bool SendCommand(const varno::OutgoingCommand& command);
+    // SendCommand after both checks passed: build, echo, transmit, post-send options.
+    // For pages that read their fields or confirm between the checks and the send.
+    bool DispatchCommand(const varno::OutgoingCommand& command);
     // Bytes as they stand on the current link (command bar rows, clone frames).
     bool TransmitRaw(const varno::Bytes& bytes);
     void MarkBusy();
@@ -108,6 +111,8 @@ private:
     void FlushFullDisplay();
     void OnHousekeeping();
     void RefreshStatsPanel();
+    // Wait or arrow cursor over every button, check box and group box of the window.
+    void SetButtonCursor(bool wait);
     void ClearDisplay();
     void ClearCounters();
     void ShowAbout();

@@ -5,8 +5,9 @@
 #include "link/UdpLink.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 
 bool CVarnoDlg::CheckLink() {
     bool ok = true;
@@ -53,6 +54,10 @@ bool CVarnoDlg::SendCommand(const varno::OutgoingCommand& command) {
         return false;
     if (CheckSendGate() != 0)
         return false;
+    return DispatchCommand(command);
+}
+
+bool CVarnoDlg::DispatchCommand(const varno::OutgoingCommand& command) {
     const varno::Bytes frame = varno::BuildDownlinkFrame(m_linkMode, command.header, command.payload);
     EchoSentFrame(static_cast<int>(frame.size()), &frame, QString::fromStdString(command.label));
     if (!TransmitRaw(frame) && m_linkMode == varno::LinkMode::Udp) {
@@ -73,6 +78,19 @@ bool CVarnoDlg::SendCommand(const varno::OutgoingCommand& command) {
 
 void CVarnoDlg::MarkBusy() {
     m_gate->SetBusy(true);
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setCursor(Qt::WaitCursor);
+    SetButtonCursor(true);
+}
+
+void CVarnoDlg::SetButtonCursor(bool wait) {
+    QList<QWidget*> widgets;
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        widgets << button;
+    for (QGroupBox* group : findChildren<QGroupBox*>())
+        widgets << group;
+    for (QWidget* widget : widgets) {
+        if (wait)
+            widget->setCursor(Qt::WaitCursor);
+        else
+            widget->unsetCursor();
+    }
 }

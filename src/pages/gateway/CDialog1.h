@@ -1,16 +1,51 @@
 #pragma once
 
+#include "protocol/gateway/AccessCode.h"
+
+#include <QHash>
 #include <QWidget>
 
+class CEditForHex;
 class CVarnoDlg;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
 
-// Tab "网关模块".
+// Tab "网关模块": commands addressed to the gateway itself.
 class CDialog1 : public QWidget {
     Q_OBJECT
 public:
     explicit CDialog1(CVarnoDlg& main, QWidget* parent = nullptr);
     void InitPage();
 
+    // Where the service-mode access code comes from, read once at start-up.
+    static constexpr const char* kAccessCodeVariable = "VARNO_SERVICE_CODE";
+    static constexpr int kTimeBoxes[4] = {1104, 1105, 1106, 1107};
+
 private:
+    QGroupBox* BuildConfigurationGroup();
+    QGroupBox* BuildWirelessGroup();
+    QGroupBox* BuildQueryGroup();
+    QGroupBox* BuildControlGroup();
+    QGroupBox* BuildRetrievalGroup();
+    QGroupBox* BuildCloneGroup();
+
+    QPushButton* CommandButton(int id, const QString& text, QWidget* parent);
+    QLineEdit* DigitEdit(int id, QWidget* parent);
+    QComboBox* List(int id, QWidget* parent);
+    CEditForHex* TimeBox(int id, QWidget* parent);
+    template <class W> W* Register(int id, W* widget);
+
+    void OnSetTimeClicked();
+    void RunCommand(int button);
+    QString FieldText(int id) const;
+    void SetFieldText(int id, const QString& text);
+    void SetCloneGroupVisible(bool visible);
+    void LoadAccessCode();
+
     CVarnoDlg& m_main;
+    QHash<int, QWidget*> m_controls;
+    varno::gateway::AccessCode m_accessCode;
 };
