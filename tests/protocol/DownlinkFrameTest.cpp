@@ -45,7 +45,8 @@ TEST(WithPayloadLength, RewritesLittleEndianCount) {
 }
 
 TEST(SetGatewayPortFrame, AddressAndPortLowByteFirst) {
-    EXPECT_EQ(BuildSetGatewayPortFrame("192.168.1.20", "3100"), Hex("4E 54 4D 49 07 00 08 C0 A8 01 14 1C 0C"));
+    EXPECT_EQ(BuildSetGatewayPortFrame("192.168.1.20", "3100"),
+              Hex("4E 54 4D 49 07 00 08 C0 A8 01 14 1C 0C"));
     EXPECT_EQ(BuildSetGatewayPortFrame("", ""), Hex("4E 54 4D 49 07 00 08 00 00 00 00 00 00"));
     EXPECT_EQ(BuildSetGatewayPortFrame("300.1.2.3", "70000"), Hex("4E 54 4D 49 07 00 08 2C 01 02 03 70 11"));
 }
@@ -84,15 +85,17 @@ TEST_P(HexParsers, MatchTheTable) {
     EXPECT_EQ(Outcome(HexToBytesDropTail(c.text)), c.dropTail);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HexParsers,
-    ::testing::Values(HexCase{U"12 34", {0x12, 0x34}, {0x12, 0x34}}, HexCase{U"1234", {0x12, 0x34}, {0x12, 0x34}},
-                      HexCase{U"  12  34  ", {0x12, 0x34}, {0x12, 0x34}},
-                      HexCase{U" 1 2", {0x01, 0x02}, {0x01}}, HexCase{U"123", {0x12, 0x03}, {0x12}},
-                      HexCase{U"1 2", {0x01, 0x02}, {0x01}}, HexCase{U"ab", {0xAB}, {0xAB}},
-                      HexCase{U"1G", {-1}, {-1}}, HexCase{U"G", {-1}, {}}, HexCase{U"", {}, {}},
-                      HexCase{U"   ", {}, {}}, HexCase{U"1\r\n", {0x1D, 0x0A}, {0x1D}},
-                      HexCase{U"12 3G", {-1}, {-1}}));
+INSTANTIATE_TEST_SUITE_P(Table, HexParsers,
+                         ::testing::Values(HexCase{U"12 34", {0x12, 0x34}, {0x12, 0x34}},
+                                           HexCase{U"1234", {0x12, 0x34}, {0x12, 0x34}},
+                                           HexCase{U"  12  34  ", {0x12, 0x34}, {0x12, 0x34}},
+                                           HexCase{U" 1 2", {0x01, 0x02}, {0x01}},
+                                           HexCase{U"123", {0x12, 0x03}, {0x12}},
+                                           HexCase{U"1 2", {0x01, 0x02}, {0x01}},
+                                           HexCase{U"ab", {0xAB}, {0xAB}}, HexCase{U"1G", {-1}, {-1}},
+                                           HexCase{U"G", {-1}, {}}, HexCase{U"", {}, {}},
+                                           HexCase{U"   ", {}, {}}, HexCase{U"1\r\n", {0x1D, 0x0A}, {0x1D}},
+                                           HexCase{U"12 3G", {-1}, {-1}}));
 
 TEST(HexParsers, BytesBeforeAnInvalidCharacterStay) {
     const HexParse parse = HexToBytesKeepTail(U"12 34 ZZ");
