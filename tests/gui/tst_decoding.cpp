@@ -1,6 +1,7 @@
 // Frames from a fake gateway on 127.0.0.1 read as their texts in the running console;
 // the data view filters the records and gives the complete log back.
 #include "app/CVarnoDlg.h"
+#include "app/LegacyText.h"
 #include "link/SendGate.h"
 #include "protocol/PacketRecords.h"
 #include "support/FakeGateway.h"
@@ -9,7 +10,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,6 +57,7 @@ private slots:
     void findFiltersByKindAndIdRange();
     void findWithNothingToAskLeavesTheView();
     void backBringsEverythingShownMeanwhile();
+    void savingWhileFilteredWritesTheCompleteLog();
 
 private:
     void Connect();
@@ -274,6 +278,26 @@ void DecodingTest::backBringsEverythingShownMeanwhile() {
     QVERIFY(beforeAt >= 0);
     QVERIFY(duringAt > beforeAt);
     QVERIFY(echoAt > duringAt);
+}
+
+void DecodingTest::savingWhileFilteredWritesTheCompleteLog() {
+    Receive(Frame("02 01 00 00 05 00"));
+    ToggleLink();
+    SetFind(false, true, 0, QStringLiteral("5"), QStringLiteral("5"));
+    button(1130)->click();
+    ToggleLink();
+    const QByteArray during = Frame("0B 00 00 00 05 00");
+    Receive(during);
+    QVERIFY(m_window->displayLog().IsFiltered());
+    const QString complete = m_window->displayLog().CompleteText();
+
+    button(1132)->click();
+    QFile file(
+        QStringLiteral("log/data%1.txt").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString saved = varno::FromLegacyCodePage(file.readAll());
+    QVERIFY(saved.startsWith(complete));
+    QVERIFY(saved.contains(kStamp + QStringLiteral("ID=0005   唤醒") + HexLine(during)));
 }
 
 QTEST_MAIN(DecodingTest)
