@@ -29,6 +29,8 @@ class UdpLink;
 
 namespace varno {
 class PacketRecords;
+struct CloneCursor;
+struct CloneEffects;
 }
 
 // The console's main window: the five pages on the left, the display log on the
@@ -71,6 +73,9 @@ public:
     // --- received data -----------------------------------------------------
     // Decodes one frame at the head of the received bytes and shows it.
     void DecodeReceivedFrame(varno::ByteView received);
+    // The clone transfer as the decoder sees it, and the steps a frame asks of it.
+    varno::CloneCursor cloneCursor() const;
+    void ApplyCloneEffects(const varno::CloneEffects& effects, varno::ByteView frame);
 
     // --- shared records ----------------------------------------------------
     varno::PacketStats& packetStats() { return m_stats; }

@@ -6,8 +6,8 @@
 #include "protocol/uplink/UplinkDecoder.h"
 
 void CVarnoDlg::DecodeReceivedFrame(varno::ByteView received) {
-    const varno::DecoderState state{m_gate->pendingKind(), m_stats.selector};
-    const varno::DecodeResult result = varno::DecodeUplinkFrame(received, state);
+    const varno::DecoderState state{m_gate->pendingKind(), m_stats.selector, cloneCursor()};
+    varno::DecodeResult result = varno::DecodeUplinkFrame(received, state);
     if (result.status == varno::FrameStatus::Empty)
         return;
     if (result.resultIndicator)
@@ -24,10 +24,12 @@ void CVarnoDlg::DecodeReceivedFrame(varno::ByteView received) {
         m_gate->SetBusy(false);
     if (effects.clearBusyMessage)
         m_gate->SetBusyMessage(QString());
-    if (effects.countPacketFailure)
-        m_stats.CountFailure();
+    if (effects.countFailure)
+        m_stats.CountFailure(*effects.countFailure);
     if (result.record)
-        m_records->Add(*result.record);
+        m_records->Add(std::move(*result.record));
     if (!result.text.empty())
         AppendToDisplayLog(QString::fromStdString(result.text));
+    if (result.status == varno::FrameStatus::Frame)
+        ApplyCloneEffects(effects.clone, received.first(varno::kUplinkFrameSize));
 }

@@ -1,27 +1,41 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace varno {
 
-// Decoded packets and reports kept for the data view.
+// The packet view a record is listed in, besides the view of all records.
+enum class RecordKind { None, P, M, U };
+
+// One decoded packet, report or sent packet, kept for the data view.
 struct PacketRecord {
-    int id = 0;
+    int id = 0;       // terminal ID
     std::string text; // UTF-8
-    int kind = 0;
+    RecordKind kind = RecordKind::None;
 };
 
+// The records in the order they were added. Bounded: when full, the oldest record
+// makes room for the new one, so a long run never stops recording.
 class PacketRecords {
 public:
-    void Add(PacketRecord record) { m_records.push_back(std::move(record)); }
-    void Clear() { m_records.clear(); }
+    static constexpr std::size_t kCapacity = 819200;
+
+    explicit PacketRecords(std::size_t capacity = kCapacity) : m_capacity(capacity) {}
+
+    void Add(PacketRecord record);
+    void Clear();
     std::size_t size() const { return m_records.size(); }
+    std::size_t capacity() const { return m_capacity; }
+
+    auto begin() const { return m_records.begin(); }
+    auto end() const { return m_records.end(); }
+    const PacketRecord& operator[](std::size_t index) const { return m_records[index]; }
 
 private:
-    std::vector<PacketRecord> m_records;
+    std::size_t m_capacity;
+    std::deque<PacketRecord> m_records;
 };
 
 } // namespace varno

@@ -140,9 +140,17 @@ void AppendAndScroll(QPlainTextEdit* edit, const QString& text) {
 
 namespace {
 
-// Record slot of a packet kind; the data view's lists are P, M and U.
-int RecordKind(varno::PacketKind kind) {
-    return static_cast<int>(kind);
+// The data view list a sent packet is found under.
+varno::RecordKind RecordKindOf(varno::PacketKind kind) {
+    switch (kind) {
+    case varno::PacketKind::P:
+        return varno::RecordKind::P;
+    case varno::PacketKind::M:
+        return varno::RecordKind::M;
+    case varno::PacketKind::U:
+        return varno::RecordKind::U;
+    }
+    return varno::RecordKind::None;
 }
 
 } // namespace
@@ -164,7 +172,7 @@ bool SendTerminalCommand(CVarnoDlg& main, QWidget& scope,
         varno::BuildDownlinkFrame(main.linkMode(), send.command.header, send.command.payload);
     main.EchoSentFrame(static_cast<int>(frame.size()), &frame, QString::fromStdString(send.command.label));
     if (send.note) {
-        main.packetRecords().Add({send.note->id, send.note->line, RecordKind(send.note->kind)});
+        main.packetRecords().Add({send.note->id, send.note->line, RecordKindOf(send.note->kind)});
         main.AppendToDisplayLog(QString::fromStdString(send.note->line));
     }
     if (send.countedKind)

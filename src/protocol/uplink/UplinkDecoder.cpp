@@ -1,10 +1,37 @@
 #include "protocol/uplink/UplinkDecoder.h"
 
+#include "protocol/uplink/FrameDecoding.h"
+
 #include <cstdio>
+#include <span>
 
 namespace varno {
 
 namespace {
+
+using uplink::FrameDecoding;
+
+struct FrameTypeRow {
+    std::uint8_t type;
+    void (*decode)(FrameDecoding&);
+};
+
+constexpr FrameTypeRow kFrameTypes[] = {
+    {0x02, uplink::DecodeUplinkP},
+    {0x04, uplink::DecodeUplinkM},
+    {0x06, uplink::DecodeUplinkU},
+    {0x07, uplink::DecodeNormalReport},
+    {0x08, uplink::DecodeUrgentState},
+    {0x0A, uplink::DecodeRequest},
+    {0x0B, uplink::DecodeWoken},
+    {0x0C, uplink::DecodeAsleep},
+    {0x27, uplink::DecodeStaticAttributes},
+    {0x29, uplink::DecodeManagementPacket},
+    {0x50, uplink::DecodeProcedureIndication},
+    {0x60, uplink::DecodeAnswer},
+    {0x70, uplink::DecodeProbe},
+    {0xC0, uplink::DecodeCloneBlock},
+};
 
 std::string TimeStampLine(ByteView frame) {
     const std::uint32_t stamp =
@@ -14,9 +41,20 @@ std::string TimeStampLine(ByteView frame) {
     return line;
 }
 
+void DecodeBody(ByteView frame, const DecoderState& state, DecodeResult& result) {
+    FrameDecoding decoding(frame, state, result);
+    for (const FrameTypeRow& row : kFrameTypes) {
+        if (row.type == frame[6]) {
+            row.decode(decoding);
+            return;
+        }
+    }
+    decoding.Show("-其他-");
+}
+
 } // namespace
 
-DecodeResult DecodeUplinkFrame(ByteView received, const DecoderState& /*state*/) {
+DecodeResult DecodeUplinkFrame(ByteView received, const DecoderState& state) {
     DecodeResult result;
     if (received.empty())
         return result;
@@ -34,7 +72,7 @@ DecodeResult DecodeUplinkFrame(ByteView received, const DecoderState& /*state*/)
     const ByteView frame = received.first(kUplinkFrameSize);
     result.status = FrameStatus::Frame;
     result.text = TimeStampLine(frame);
-    result.text += "-其他-";
+    DecodeBody(frame, state, result);
     return result;
 }
 

@@ -12,10 +12,40 @@ namespace varno {
 inline constexpr std::size_t kUplinkFrameSize = 32;
 inline constexpr std::uint8_t kUplinkLead = 0xED;
 
+// Pending query kinds whose answers the decoder knows.
+enum PendingQuery : int {
+    kQueryNone = 0,
+    kQueryWireless = 1,
+    kQueryRunning = 2,
+    kQueryVersion = 3,
+    kQuerySerialNumber = 4,
+    kQueryDisplayNumber = 5,
+    kQueryAnomaly = 7,
+    kQueryLostContact = 8,
+    kQueryTerminalStatus = 9,
+    kQueryFrequencySearch = 10,
+};
+
+// Where a clone transfer stands, as far as the decoder needs to know.
+struct CloneCursor {
+    bool transferActive = false;
+    int highIndex = 0;
+    int lowIndex = 0;
+    bool groupStored = false;
+};
+
 // What the decoder reads of the console's state.
 struct DecoderState {
-    int pendingKind = 0;
+    int pendingKind = kQueryNone;
     PacketKind selector = PacketKind::U;
+    CloneCursor clone;
+};
+
+// Steps of the clone transfer that a frame triggers.
+struct CloneEffects {
+    bool storeFrame = false; // hand the frame's 32 bytes to the clone store
+    bool readStep = false;   // request the next clone position; retry countdown back to 3
+    bool writeStep = false;  // send the next clone line
 };
 
 // What the window must do after a frame, besides showing its text.
@@ -24,7 +54,8 @@ struct DecodeEffects {
     bool stopResponseTimer = false;
     bool clearBusy = false;
     bool clearBusyMessage = false;
-    bool countPacketFailure = false;
+    std::optional<PacketKind> countFailure; // the kind whose failed count goes up by one
+    CloneEffects clone;
 };
 
 enum class FrameStatus {
@@ -42,7 +73,8 @@ struct DecodeResult {
     DecodeEffects effects;
 };
 
-// Decodes the frame at the head of the received bytes.
+// Decodes the frame at the head of the received bytes; bytes after the first 32 are
+// left to the hex echo.
 DecodeResult DecodeUplinkFrame(ByteView received, const DecoderState& state);
 
 } // namespace varno

@@ -1,0 +1,18 @@
+#include "protocol/PacketRecords.h"
+
+namespace varno {
+
+void PacketRecords::Add(PacketRecord record) {
+    if (m_capacity == 0)
+        return;
+    if (m_records.size() == m_capacity)
+        m_records.pop_front();
+    m_records.push_back(std::move(record));
+}
+
+void PacketRecords::Clear() {
+    // A fresh deque gives the memory of a long run back, not just the elements.
+    std::deque<PacketRecord>().swap(m_records);
+}
+
+} // namespace varno

@@ -1,0 +1,147 @@
+// Answers of the gateway to commands (frame type 0x60): channel answers and letter answers.
+#include "protocol/uplink/FrameDecoding.h"
+#include "protocol/uplink/TextTable.h"
+
+namespace varno::uplink {
+
+namespace {
+
+constexpr TextRow kOpeningStatus[] = {{0, "--开启正常--"}, {1, "--开启异常--"}};
+constexpr TextRow kClosingStatus[] = {{0, "--关闭正常--"}, {1, "--关闭异常--"}};
+constexpr TextRow kTransferStatus[] = {{0, " --传输正常--"}, {1, " --传输异常--"}};
+
+enum class Channel { Opening, Closing };
+
+// Which part of a channel answer is kept as a record of the terminal in bytes 30-31.
+enum class ChannelRecord { None, StatusText, StampOnly };
+
+struct ChannelAnswerRow {
+    std::uint8_t code;
+    const char* heading;
+    Channel channel;
+    ChannelRecord record;
+};
+
+constexpr ChannelAnswerRow kChannelAnswers[] = {
+    {0x0A, "开启下行P包通道的应答", Channel::Opening, ChannelRecord::None},
+    {0x0B, "开启上行P包通道的应答", Channel::Opening, ChannelRecord::None},
+    {0x0C, "开启下行M包通道的应答", Channel::Opening, ChannelRecord::None},
+    {0x0D, "开启上行M包通道的应答", Channel::Opening, ChannelRecord::None},
+    {0x0E, "开启下行U包通道的应答", Channel::Opening, ChannelRecord::None},
+    {0x0F, "开启上行U包通道的应答", Channel::Opening, ChannelRecord::StatusText},
+    {0x14, "关闭下行P包通道的应答", Channel::Closing, ChannelRecord::None},
+    {0x15, "关闭上行P包通道的应答", Channel::Closing, ChannelRecord::None},
+    {0x16, "关闭下行M包通道的应答", Channel::Closing, ChannelRecord::None},
+    {0x17, "关闭上行M包通道的应答", Channel::Closing, ChannelRecord::None},
+    {0x18, "关闭下行U包通道的应答", Channel::Closing, ChannelRecord::None},
+    {0x19, "关闭上行U包通道的应答", Channel::Closing, ChannelRecord::StampOnly},
+    {0x34, "开启下行M包重传通道的应答", Channel::Opening, ChannelRecord::None},
+    {0x35, "开启上行M包重传通道的应答", Channel::Opening, ChannelRecord::None},
+};
+
+constexpr std::uint8_t kFillableCountAnswer = 0x28;
+
+// A non-zero status is a failure of the packet kind the terminal pages last used.
+void CountPacketFailure(FrameDecoding& d, std::uint8_t status) {
+    if (status != 0)
+        d.effects().countFailure = d.state().selector;
+}
+
+void DecodeChannelAnswer(FrameDecoding& d, const ChannelAnswerRow& row) {
+    d.Show(row.heading);
+    const auto& statusTable = row.channel == Channel::Opening ? kOpeningStatus : kClosingStatus;
+    if (const char* status = LookUp(statusTable, d.at(8))) {
+        if (row.record == ChannelRecord::StatusText)
+            d.ShowAndRecord(status);
+        else
+            d.Show(status);
+    }
+    if (row.channel == Channel::Closing) {
+        if (const char* transfer = LookUp(kTransferStatus, d.at(9)))
+            d.Show(transfer);
+    }
+    CountPacketFailure(d, d.at(8));
+    if (row.record != ChannelRecord::None)
+        d.StoreRecord(d.Le16(30), RecordKind::None);
+}
+
+void DecodeFillableCount(FrameDecoding& d) {
+    d.Show("下行P包数据传输");
+    d.Show(Format("可填充包数%d", d.at(10) - 1));
+    CountPacketFailure(d, d.at(8));
+}
+
+void ClearBusyAndMessage(FrameDecoding& d) {
+    d.effects().clearBusy = true;
+    d.effects().clearBusyMessage = true;
+}
+
+void ClearBusy(FrameDecoding& d) {
+    d.effects().clearBusy = true;
+}
+
+// The basic answer ends a procedure and, during a clone write, confirms the line
+// whose position it repeats in bytes 9 (low index) and 10 (high index).
+void ConfirmCloneLine(FrameDecoding& d) {
+    ClearBusy(d);
+    const CloneCursor& clone = d.state().clone;
+    if (clone.transferActive && d.at(9) == clone.lowIndex && d.at(10) == clone.highIndex)
+        d.effects().clone.writeStep = true;
+}
+
+constexpr int kAnySecondLetter = -1;
+
+struct LetterAnswerRow {
+    char first;
+    int second; // kAnySecondLetter matches every second letter
+    const char* text;
+    void (*then)(FrameDecoding&); // may be null
+};
+
+constexpr LetterAnswerRow kLetterAnswers[] = {
+    {'B', kAnySecondLetter, "送入命令时系统处于忙状态--BY--", ClearBusyAndMessage},
+    {'E', 'R', "送入命令的数据格式验证出错或所携带的参数不合法--ER--", nullptr},
+    {'E', 'Q', "送入命令的环境与时机不合适--EQ--", nullptr},
+    {'X', 'D', "（串口静默型）过程应答--XD--", nullptr},
+    {'X', 'E', "（串口静默型）过程结束--XE--", ClearBusy},
+    {'X', 'R', "（串口静默型）过程应答带重启--XR--", nullptr},
+    {'O', 'C', "指令应答--OK--", nullptr},
+    {'O', 'D', "过程应答--OD--", nullptr},
+    {'O', 'I', "检索令专用应答--OI--", nullptr},
+    {'O', 'K', "基本应答--OK--", ConfirmCloneLine},
+    {'O', 'M', "数据应答--OM--", nullptr},
+    {'O', 'R', "过程应答带重启--OR--", nullptr},
+    {'O', 'W', "数据应答--OW--", DecodeDataAnswer},
+};
+
+const LetterAnswerRow* FindLetterAnswer(std::uint8_t first, std::uint8_t second) {
+    for (const LetterAnswerRow& row : kLetterAnswers) {
+        if (row.first == first && (row.second == kAnySecondLetter || row.second == second))
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void DecodeAnswer(FrameDecoding& d) {
+    const std::uint8_t code = d.at(7);
+    if (code == kFillableCountAnswer) {
+        DecodeFillableCount(d);
+        return;
+    }
+    for (const ChannelAnswerRow& row : kChannelAnswers) {
+        if (row.code == code) {
+            DecodeChannelAnswer(d, row);
+            return;
+        }
+    }
+    const LetterAnswerRow* letter = FindLetterAnswer(code, d.at(8));
+    if (!letter)
+        return;
+    d.Show(letter->text);
+    if (letter->then)
+        letter->then(d);
+}
+
+} // namespace varno::uplink

@@ -1,0 +1,131 @@
+// What the terminals behind the gateway send: P, M and U packets, reports, requests,
+// wake and sleep notices and static attributes.
+#include "protocol/uplink/FrameDecoding.h"
+#include "protocol/uplink/TextTable.h"
+
+namespace varno::uplink {
+
+namespace {
+
+constexpr std::uint8_t kInvalidPacketBit = 0x01; // byte 12 of P and M packets
+constexpr std::uint8_t kFirstPacketMark = 0x80;  // byte 8 of M packets
+constexpr std::uint8_t kSourceFirstLevel = 0x00; // byte 16 of U packets
+constexpr std::uint8_t kSourceRouter = 0x3F;
+
+constexpr TextRow kUPacketKinds[] = {
+    {0, " 上行U包 "}, {1, " 上行心跳 "}, {2, " 上行档案 "}, {3, " 上行应答 "}, {4, " 上行属性 "},
+};
+
+// Requests by the high nibble of byte 14; "%02d" takes the resource request.
+constexpr TextRow kRequests[] = {
+    {1, "类型=上行U包开启申请  资源申请=%02d"},
+    {2, "类型=上行M包开启申请  资源申请=%02d"},
+    {3, "类型=上行P包开启申请  资源申请=%02d"},
+    {4, "类型=上行U包关闭申请  "},
+    {5, "类型=上行M包关闭申请  "},
+    {6, "类型=上行P包关闭申请  "},
+    {10, "类型=组网申请  "},
+    {11, "通讯管理包  "},
+    {12, "类型=组网R包申请  "},
+};
+constexpr int kLastRequestWithResource = 3;
+
+std::string HexNibble(int value) {
+    return Format("%X", value & 0x0F);
+}
+
+// A second-level terminal's number is only meaningful when byte 12 says 1 to 32.
+void ShowUPacketSource(FrameDecoding& d) {
+    const std::uint8_t source = d.at(16);
+    if (source == kSourceFirstLevel) {
+        d.ShowAndRecord(" 一级终端SF");
+        return;
+    }
+    if (source == kSourceRouter) {
+        d.ShowAndRecord("   路由SR");
+        return;
+    }
+    if (d.at(12) >= 1 && d.at(12) <= 32)
+        d.ShowAndRecord(Format(" 二级终端SS ID=%02d", source));
+}
+
+} // namespace
+
+void DecodeUplinkP(FrameDecoding& d) {
+    d.ShowAndRecord(Format("ID=%04d  类型=上行P包  正计数=%04X ", d.TerminalId(), d.Le16(7)));
+    if (d.at(12) & kInvalidPacketBit)
+        d.ShowAndRecord("无效填充数据");
+    else
+        d.ShowAndRecordBytes(16, 31);
+    d.StoreRecord(d.TerminalId(), RecordKind::P);
+}
+
+// The packet number is byte 7 with its two hex digits swapped (0x12 reads 21).
+void DecodeUplinkM(FrameDecoding& d) {
+    const std::string number = HexNibble(d.at(7)) + HexNibble(d.at(7) >> 4);
+    const char* format = d.at(8) == kFirstPacketMark ? "ID=%04d  类型=上行M包(首包)  包号=%s "
+                                                     : "ID=%04d  类型=上行M包  包号=%s ";
+    d.ShowAndRecord(Format(format, d.TerminalId(), number.c_str()));
+    if (d.at(12) & kInvalidPacketBit)
+        d.ShowAndRecord("无效包");
+    else
+        d.ShowAndRecordBytes(16, 31);
+    d.StoreRecord(d.TerminalId(), RecordKind::M);
+}
+
+void DecodeUplinkU(FrameDecoding& d) {
+    d.ShowAndRecord(Format("ID=%04d  ", d.TerminalId()));
+    ShowUPacketSource(d);
+    if (const char* kind = LookUp(kUPacketKinds, d.at(17)))
+        d.ShowAndRecord(kind);
+    d.ShowAndRecordBytes(20, 31);
+    d.StoreRecord(d.TerminalId(), RecordKind::U);
+}
+
+void DecodeNormalReport(FrameDecoding& d) {
+    d.ShowAndRecord(Format("ID=%04d  类型=终端常态报告  数据=", d.TerminalId()));
+    d.ShowAndRecordBytes(16, 31);
+    d.StoreRecord(d.TerminalId(), RecordKind::None);
+}
+
+void DecodeUrgentState(FrameDecoding& d) {
+    d.ShowAndRecord(Format("ID=%04d  ", d.TerminalId()));
+    d.ShowAndRecord("类型=上行急态   状态=");
+    d.ShowAndRecordBytes(16, 31);
+    d.StoreRecord(d.TerminalId(), RecordKind::None);
+}
+
+// The terminal ID is not shown; it only files the record.
+void DecodeRequest(FrameDecoding& d) {
+    const int kind = d.at(14) >> 4;
+    if (const char* text = LookUp(kRequests, kind)) {
+        if (kind <= kLastRequestWithResource)
+            d.ShowAndRecord(Format(text, d.at(13) >> 4));
+        else
+            d.ShowAndRecord(text);
+    }
+    d.StoreRecord(d.TerminalId(), RecordKind::None);
+}
+
+void DecodeWoken(FrameDecoding& d) {
+    d.Show(Format("ID=%04d   唤醒", d.TerminalId()));
+}
+
+void DecodeAsleep(FrameDecoding& d) {
+    d.Show(Format("ID=%04d   休眠", d.TerminalId()));
+}
+
+void DecodeStaticAttributes(FrameDecoding& d) {
+    d.ShowAndRecord(Format("ID=%04d 类型=终端静态属性 数据=屏蔽位:", d.TerminalId()));
+    d.ShowAndRecord(Format("%02X%02X", d.at(21), d.at(22)));
+    d.ShowAndRecord(" 序列号:");
+    d.ShowAndRecordBytes(23, 30);
+    d.ShowAndRecord(Format(" 业务/功耗服务类别:%02X/%02X", d.at(31) >> 4, d.at(31) & 0x0F));
+    d.StoreRecord(d.TerminalId(), RecordKind::None);
+}
+
+void DecodeManagementPacket(FrameDecoding& d) {
+    d.Show("通讯管理包");
+}
+
+} // namespace varno::uplink
