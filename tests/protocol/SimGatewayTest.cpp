@@ -138,7 +138,7 @@ TEST_F(GatewayTest, VersionSerialAndDisplayNumbers) {
     Send(Command("04 00 01 06", "05 00"));
     Send(Command("04 00 01 05", "05 00"));
     const UplinkFrame display = Answer(Command("02 00 04 0A"));
-    EXPECT_EQ(Slice(display, 9, 17), Hex("00 00 03 00 00 00 00 00 00 00 00 00 00 00 00 00 11"));
+    EXPECT_EQ(Slice(display, 9, 17), Hex("01 00 03 00 00 00 00 00 00 00 00 00 00 00 00 00 11"));
 }
 
 TEST_F(GatewayTest, AnomalyAndLostContactTotalsPerGroup) {
@@ -298,6 +298,33 @@ TEST_F(GatewayTest, CloneWriteIsStoredAndConfirmedWithItsIndexes) {
     const UplinkFrame refused =
         Answer(BuildDownlinkFrame(LinkMode::Serial, CommandHeader{0x06, 0x01, 0x0B, 0x04}, payload));
     EXPECT_EQ(Kind(refused), Hex("60 45 52"));
+}
+
+TEST_F(GatewayTest, AnyCommandWithAnyPayloadGetsAnAnswer) {
+    std::uint32_t random = 12345;
+    const auto next = [&random] {
+        random = random * 1103515245 + 12345;
+        return static_cast<std::uint8_t>(random >> 16);
+    };
+    std::uint64_t now = kStart;
+    for (int commandClass = 0; commandClass <= 0x0C; ++commandClass) {
+        for (int code = 0; code <= 0x20; ++code) {
+            for (std::size_t size : {0, 2, 4, 20, 36, 260, 1028}) {
+                Bytes payload(size);
+                for (auto& b : payload)
+                    b = next();
+                const CommandHeader header = WithPayloadLength(
+                    {0, 0, static_cast<std::uint8_t>(commandClass), static_cast<std::uint8_t>(code)}, size);
+                now += 5000; // past any procedure the last command started
+                (void)gateway.TakeDue(now);
+                const std::vector<Reply> replies =
+                    Send(BuildDownlinkFrame(LinkMode::Udp, header, payload), now);
+                ASSERT_FALSE(replies.empty());
+                for (const Reply& reply : replies)
+                    EXPECT_EQ(reply.frame[0], 0xED);
+            }
+        }
+    }
 }
 
 TEST_F(GatewayTest, SetGatewayPortIsAcknowledged) {

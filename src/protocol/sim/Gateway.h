@@ -28,7 +28,7 @@ struct GatewayConfig {
 struct GatewaySettings {
     std::array<std::uint8_t, 4> clock{0x01, 0x12, 0x00, 0x00};
     bool updateReports = true;
-    std::array<std::uint8_t, 17> displayNumbers{}; // slot n-1 holds n while display number n is on
+    std::array<std::uint8_t, 17> displayNumbers{1}; // slot n-1 holds n while display number n is on
     std::uint16_t heartbeatPeriod = 30;
     WirelessParams wireless;
     std::uint16_t groupId = 1001;
