@@ -16,6 +16,8 @@ namespace {
 
 // A frame whose rest has not arrived after this long is answered as broken.
 constexpr std::uint64_t kQuietMs = 100;
+// Frames waiting for a console that does not read; beyond this, new frames are dropped whole.
+constexpr std::size_t kMaxPendingBytes = 64 * 1024;
 
 class PtyLink {
 public:
@@ -47,20 +49,35 @@ public:
     int fd() const { return m_master; }
     const std::string& path() const { return m_path; }
 
-    // Frames go out back to back, without any prefix.
+    // Frames go out back to back, without any prefix. Only whole frames are queued, so a full
+    // line never leaves the console's 32-byte blocks out of step.
     void Write(const std::vector<Reply>& replies) {
         for (const Reply& reply : replies) {
-            const ssize_t written = ::write(m_master, reply.frame.data(), reply.frame.size());
-            const bool whole = written == static_cast<ssize_t>(reply.frame.size());
-            LogTraffic(whole ? "->" : "!>", "serial", reply.frame,
-                       whole ? reply.note : reply.note + " (dropped)");
+            if (m_pending.size() + reply.frame.size() > kMaxPendingBytes) {
+                LogTraffic("!>", "serial", reply.frame, reply.note + " (dropped: nobody reads the line)");
+                continue;
+            }
+            m_pending.insert(m_pending.end(), reply.frame.begin(), reply.frame.end());
+            LogTraffic("->", "serial", reply.frame, reply.note);
         }
+        Flush();
     }
+
+    void Flush() {
+        if (m_pending.empty())
+            return;
+        const ssize_t written = ::write(m_master, m_pending.data(), m_pending.size());
+        if (written > 0)
+            m_pending.erase(m_pending.begin(), m_pending.begin() + written);
+    }
+
+    bool HasPending() const { return !m_pending.empty(); }
 
 private:
     int m_master = -1;
     int m_slave = -1;
     std::string m_path;
+    Bytes m_pending;
 };
 
 } // namespace
@@ -81,12 +98,15 @@ int RunSerial(Simulator& simulator, int stopFd) {
             const int untilQuiet = quietAt <= now ? 0 : static_cast<int>(quietAt - now);
             timeout = timeout < 0 ? untilQuiet : std::min(timeout, untilQuiet);
         }
-        pollfd fds[2] = {{stopFd, POLLIN, 0}, {link.fd(), POLLIN, 0}};
+        const short events = static_cast<short>(POLLIN | (link.HasPending() ? POLLOUT : 0));
+        pollfd fds[2] = {{stopFd, POLLIN, 0}, {link.fd(), events, 0}};
         if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN)
             break;
         now = NowMs();
+        if (fds[1].revents & POLLOUT)
+            link.Flush();
         if (fds[1].revents & POLLIN) {
             std::uint8_t buffer[4096];
             const ssize_t n = ::read(link.fd(), buffer, sizeof buffer);
