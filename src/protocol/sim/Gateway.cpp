@@ -40,27 +40,27 @@ std::vector<Reply> Gateway::Handle(const DownlinkParse& parse, std::uint64_t now
         out.push_back(Letter(nowMs, 'E', 'R', "letter answer ER: malformed frame"));
         return out;
     }
-    const CommandSpec* spec = FindCommand(parse.commandClass(), parse.commandCode());
-    if (spec == nullptr) {
+    const CommandRow* row = FindCommand(parse.commandClass(), parse.commandCode());
+    if (row == nullptr) {
         out.push_back(Letter(nowMs, 'E', 'R', "letter answer ER: unknown command"));
         return out;
     }
-    if (!PayloadFits(*spec, parse.payload.size())) {
+    if (!PayloadFits(*row, parse.payload.size())) {
         out.push_back(Letter(nowMs, 'E', 'R', "letter answer ER: wrong payload length"));
         return out;
     }
-    if (Busy(nowMs) && spec->action != Action::StopSearch) {
+    if (Busy(nowMs) && row->action != Action::StopSearch) {
         out.push_back(Letter(nowMs, 'B', 'Y', "letter answer BY: busy with a procedure"));
         return out;
     }
-    Execute(*spec, parse.payload, nowMs, out);
+    Execute(*row, parse.payload, nowMs, out);
     return out;
 }
 
-void Gateway::Execute(const CommandSpec& spec, const Bytes& payload, std::uint64_t now, Replies& out) {
-    switch (spec.action) {
+void Gateway::Execute(const CommandRow& row, const Bytes& payload, std::uint64_t now, Replies& out) {
+    switch (row.action) {
     case Action::Query:
-        AnswerQuery(spec.queryKind, payload, now, out);
+        AnswerQuery(row.queryKind, payload, now, out);
         return;
     case Action::QueryTime:
         out.push_back({RawDataAnswer(StampAt(now), m_settings.clock), "data answer OW: current time"});
@@ -78,11 +78,11 @@ void Gateway::Execute(const CommandSpec& spec, const Bytes& payload, std::uint64
     case Action::UPacket:
     case Action::PPacket:
     case Action::MPacket:
-        AnswerPacket(spec.action, payload, now, out);
+        AnswerPacket(row.action, payload, now, out);
         return;
     case Action::CloneRead:
     case Action::CloneWrite:
-        AnswerClone(spec.action, payload, now, out);
+        AnswerClone(row.action, payload, now, out);
         return;
     case Action::GetTerminalAttributes:
         TerminalAttributes(payload, now, out);
@@ -100,13 +100,13 @@ void Gateway::Execute(const CommandSpec& spec, const Bytes& payload, std::uint64
     case Action::BuildAttributeTable:
     case Action::Backup:
     case Action::Restore:
-        if (!StartProcedure(spec.action, payload, now, out))
+        if (!StartProcedure(row.action, payload, now, out))
             out.push_back(Letter(now, 'E', 'R', "letter answer ER: invalid parameter"));
         return;
     default:
         break;
     }
-    if (ApplySetting(spec.action, payload))
+    if (ApplySetting(row.action, payload))
         out.push_back(Letter(now, 'O', 'K', "basic answer OK"));
     else
         out.push_back(Letter(now, 'E', 'R', "letter answer ER: invalid parameter"));

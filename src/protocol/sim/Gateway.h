@@ -65,7 +65,7 @@ private:
         bool procedureEnd;
     };
 
-    void Execute(const CommandSpec& spec, const Bytes& payload, std::uint64_t now, Replies& out);
+    void Execute(const CommandRow& row, const Bytes& payload, std::uint64_t now, Replies& out);
     bool ApplySetting(Action action, const Bytes& payload);
     bool StartProcedure(Action action, const Bytes& payload, std::uint64_t now, Replies& out);
     void StopSearch(std::uint64_t now, Replies& out);

@@ -49,7 +49,7 @@ enum class PayloadRule {
     PacketData, // `size` header bytes, then 1 to `maxPieces` pieces of 16 bytes
 };
 
-struct CommandSpec {
+struct CommandRow {
     std::uint8_t commandClass;
     std::uint8_t code;
     const char* name;
@@ -60,8 +60,8 @@ struct CommandSpec {
     int queryKind = 0;
 };
 
-const CommandSpec* FindCommand(std::uint8_t commandClass, std::uint8_t code);
-bool PayloadFits(const CommandSpec& spec, std::size_t payloadSize);
+const CommandRow* FindCommand(std::uint8_t commandClass, std::uint8_t code);
+bool PayloadFits(const CommandRow& row, std::size_t payloadSize);
 
 // A short readable description of what was received.
 std::string DescribeDownlink(const DownlinkParse& parse);
