@@ -118,6 +118,7 @@ private:
 
     // UDP (connect, receive, set gateway port)
     void OnUdpConnectClicked();
+    void LoadRemoteAddress();
     void OnDatagram(const QByteArray& datagram);
     void OnSetGatewayPortClicked();
 

@@ -75,9 +75,16 @@ void CSerialPort::HandOnReceived() {
 }
 
 // Modem-line calls on a pseudo-terminal fail harmlessly; only a vanished device ends the
-// link. The port is let go from the event loop, not from inside its own notification.
+// link. A pseudo-terminal whose far end closed reports failed reads instead, and its
+// device file is gone. The port is let go from the event loop, not from inside its own
+// notification.
 void CSerialPort::OnError(QSerialPort::SerialPortError error) {
-    if (error != QSerialPort::ResourceError || !m_watching)
+    if (!m_watching)
+        return;
+    const bool gone =
+        error == QSerialPort::ResourceError ||
+        (error == QSerialPort::ReadError && !QFileInfo::exists(DevicePathOf(m_port.portName())));
+    if (!gone)
         return;
     m_watching = false;
     QMetaObject::invokeMethod(

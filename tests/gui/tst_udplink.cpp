@@ -54,6 +54,7 @@ private slots:
     void datagramsAreDecodedThenEchoed_data();
     void datagramsAreDecodedThenEchoed();
     void aStrangersDatagramIsIgnored();
+    void rawSendsGoWhereTheBoxesSay();
     void failedBindKeepsTheConnectedLookUntilClickedAgain();
     void disconnectReenablesTheSerialSide();
 
@@ -212,6 +213,21 @@ void UdpLinkTest::aStrangersDatagramIsIgnored() {
     QTest::qWait(100);
     QCOMPARE(text(1016), QStringLiteral("3"));
     QVERIFY(!log().contains(QStringLiteral("T=")));
+}
+
+// Sends that skip the link check (the clone procedure's) never follow the last sender.
+void UdpLinkTest::rawSendsGoWhereTheBoxesSay() {
+    connectLink();
+    m_gateway->Send(UplinkFrame(0x70), m_localPort);
+    QTRY_COMPARE(text(1016), QStringLiteral("32"));
+    FakeGateway second;
+    setText(1010, QString::number(second.port()));
+    const varno::Bytes raw{0x59, 0x01, 0x02};
+    QVERIFY(m_window->TransmitRaw(raw));
+    QVERIFY(second.WaitForDatagrams(1));
+    QCOMPARE(second.received().first(), HexBytes("59 01 02"));
+    QTest::qWait(50);
+    QVERIFY(m_gateway->received().isEmpty());
 }
 
 void UdpLinkTest::failedBindKeepsTheConnectedLookUntilClickedAgain() {
