@@ -68,6 +68,7 @@ private slots:
     void openButtonFollowsThePortBox();
     void receivedBytesWaitForTheFirstSend();
     void closingTheDropDownRescansUnlessUdpWasUsed();
+    void aRescanKeepsAnOpenTypedPort();
 
 private:
     QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
@@ -316,6 +317,19 @@ void SerialLinkTest::closingTheDropDownRescansUnlessUdpWasUsed() {
     portBox()->addItem(QStringLiteral("ttyGONE"));
     closeDropDown();
     QCOMPARE(portBox()->count(), listed.size() + 1);
+}
+
+void SerialLinkTest::aRescanKeepsAnOpenTypedPort() {
+    if (EnumeratePorts().isEmpty())
+        QSKIP("the system lists no serial port, so the drop-down cannot open");
+    openPort();
+    portBox()->showPopup();
+    portBox()->hidePopup();
+    QTest::qWait(20);
+    QVERIFY(m_window->connected());
+    QCOMPARE(button(1166)->text(), QStringLiteral("关闭串口"));
+    m_pty->Write(UplinkFrame(4));
+    QTRY_COMPARE(label(1016), QStringLiteral("32"));
 }
 
 QTEST_MAIN(SerialLinkTest)
