@@ -33,6 +33,7 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent), m_records(std::make_uni
     m_udp = new UdpLink(this);
     BuildLayout();
     m_log = new DisplayLog(m_logView, this);
+    SetUpSerial();
 
     RefreshPortList();
     qobject_cast<QLineEdit*>(control(1168))->setText(QStringLiteral("921600"));

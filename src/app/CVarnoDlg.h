@@ -5,6 +5,7 @@
 #include "protocol/PacketStats.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,15 +24,18 @@ class CDialog2;
 class CDialog3;
 class CDialog4;
 class CDialog5;
+class CSerialPort;
 class DisplayLog;
 class SendGate;
+class SerialReceiver;
 class UdpLink;
 
 namespace varno {
 class PacketRecords;
 struct CloneCursor;
 struct CloneEffects;
-}
+struct SerialBatch;
+} // namespace varno
 
 // The console's main window: the five pages on the left, the display log on the
 // right, both links, and the state the pages and the decoder share.
@@ -124,13 +128,21 @@ private:
 
     // UDP (connect, receive, set gateway port)
     void OnUdpConnectClicked();
+    void LoadRemoteAddress();
     void OnDatagram(const QByteArray& datagram);
     void OnSetGatewayPortClicked();
 
     // Serial (open/close, port list, received blocks)
+    void SetUpSerial();
     void OnSerialOpenClicked();
+    void OpenSerialPort();
+    void CloseSerialPort();
     void RefreshPortList();
+    bool IsPortPresent(const QString& port, const QStringList& listed) const;
+    bool DropSerialLink();
+    void UpdateSerialOpenButton();
     void WriteSerial(const varno::Bytes& bytes);
+    void OnSerialBatch(const varno::SerialBatch& batch);
 
     // Data view
     void OnFindClicked();
@@ -159,6 +171,10 @@ private:
     DisplayLog* m_log = nullptr;
     SendGate* m_gate = nullptr;
     UdpLink* m_udp = nullptr;
+    CSerialPort* m_serialPort = nullptr;
+    SerialReceiver* m_serialReceiver = nullptr;
+    QStringList m_knownPorts; // mirrors the items of the port box
+    QString m_openedPort;     // the port opened last, empty when none
 
     varno::LinkMode m_linkMode = varno::LinkMode::None;
     bool m_connected = false;

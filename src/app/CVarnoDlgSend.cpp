@@ -40,6 +40,7 @@ int CVarnoDlg::CheckSendGate() {
 bool CVarnoDlg::TransmitRaw(const varno::Bytes& bytes) {
     switch (m_linkMode) {
     case varno::LinkMode::Udp:
+        LoadRemoteAddress(); // sends that skip the link check still go where the boxes say
         return m_udp->Send(bytes);
     case varno::LinkMode::Serial:
         WriteSerial(bytes);

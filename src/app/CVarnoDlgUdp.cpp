@@ -21,12 +21,17 @@ quint16 PortOf(const QLineEdit* box) {
 } // namespace
 
 void CVarnoDlg::RefreshRemoteAddress() {
+    LoadRemoteAddress();
+    SetResultIndicator(QStringLiteral("无"));
+}
+
+// The boxes alone say where datagrams go and whose are listened to.
+void CVarnoDlg::LoadRemoteAddress() {
     QHostAddress address;
     if (!address.setAddress(m_remoteAddress->text().left(19)) ||
         address.protocol() != QAbstractSocket::IPv4Protocol)
         address = QHostAddress::Broadcast;
     m_udp->SetDestination(address, PortOf(m_remotePort));
-    SetResultIndicator(QStringLiteral("无"));
 }
 
 void CVarnoDlg::OnUdpConnectClicked() {

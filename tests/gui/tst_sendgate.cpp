@@ -1,0 +1,213 @@
+// The send gate: link checks, spacing, busy procedures, the response timer.
+#include "app/CVarnoDlg.h"
+#include "link/SendGate.h"
+#include "support/FakeGateway.h"
+#include "support/MessageBoxCatcher.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+namespace {
+
+quint16 FreeUdpPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0);
+    return probe.localPort();
+}
+
+varno::OutgoingCommand Query(int pendingKind = 0, bool responseTimer = false) {
+    varno::OutgoingCommand command;
+    command.label = "\r\n指令发送：获取无线属性 ";
+    command.header = {0x02, 0x00, 0x04, 0x03};
+    if (pendingKind)
+        command.post.pendingKind = pendingKind;
+    command.post.responseTimer = responseTimer;
+    return command;
+}
+
+} // namespace
+
+class SendGateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void spacingLetsOneOfTwoQuickSendsThrough_data();
+    void spacingLetsOneOfTwoQuickSendsThrough();
+    void busyDropsSends_data();
+    void busyDropsSends();
+    void linkChecksRefuseTheSend_data();
+    void linkChecksRefuseTheSend();
+    void postSendOptionsRunInOrder();
+    void responseTimerExpiryShowsTimeout();
+    void failedUdpSendSkipsThePostSendOptions();
+
+private:
+    QString text(int id) const;
+    void setText(int id, const QString& value) {
+        qobject_cast<QLineEdit*>(m_window->control(id))->setText(value);
+    }
+    void connectLink();
+
+    QTemporaryDir* m_dir = nullptr;
+    QString m_oldDir;
+    CVarnoDlg* m_window = nullptr;
+    FakeGateway* m_gateway = nullptr;
+    MessageBoxCatcher* m_boxes = nullptr;
+};
+
+void SendGateTest::init() {
+    m_dir = new QTemporaryDir;
+    m_oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_boxes = new MessageBoxCatcher;
+    m_gateway = new FakeGateway;
+    m_window = new CVarnoDlg;
+    m_window->show();
+    setText(1009, QStringLiteral("127.0.0.1"));
+    setText(1008, QString::number(FreeUdpPort()));
+    setText(1010, QString::number(m_gateway->port()));
+}
+
+void SendGateTest::cleanup() {
+    delete m_window;
+    delete m_gateway;
+    delete m_boxes;
+    QDir::setCurrent(m_oldDir);
+    delete m_dir;
+}
+
+QString SendGateTest::text(int id) const {
+    QWidget* w = m_window->control(id);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    return qobject_cast<QLineEdit*>(w)->text();
+}
+
+void SendGateTest::connectLink() {
+    qobject_cast<QPushButton*>(m_window->control(1005))->click();
+    QVERIFY(m_window->connected());
+    QVERIFY(m_boxes->seen().isEmpty());
+}
+
+void SendGateTest::spacingLetsOneOfTwoQuickSendsThrough_data() {
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<int>("frames");
+    QTest::newRow("100 ms apart") << 100 << 1;
+    QTest::newRow("200 ms apart") << 200 << 2;
+}
+
+void SendGateTest::spacingLetsOneOfTwoQuickSendsThrough() {
+    QFETCH(int, gapMs);
+    QFETCH(int, frames);
+    connectLink();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_window->SendCommand(Query()));
+    QTest::qWait(gapMs);
+    if (gapMs < SendGate::kSpacingMs && clock.elapsed() >= SendGate::kSpacingMs)
+        QSKIP("the machine was too slow to send within the spacing");
+    QCOMPARE(m_window->SendCommand(Query()), frames == 2);
+    QTest::qWait(100);
+    QCOMPARE(m_gateway->received().size(), frames);
+    QVERIFY(m_boxes->seen().isEmpty());
+}
+
+void SendGateTest::busyDropsSends_data() {
+    QTest::addColumn<QString>("message");
+    QTest::newRow("with a message") << QStringLiteral("正在恢复出厂,请稍等！");
+    QTest::newRow("without a message") << QString();
+}
+
+void SendGateTest::busyDropsSends() {
+    QFETCH(QString, message);
+    connectLink();
+    m_window->MarkBusy();
+    m_window->sendGate().SetBusyMessage(message);
+    QVERIFY(!m_window->SendCommand(Query()));
+    QVERIFY(!m_window->SendCommand(Query()));
+    const QStringList expected = message.isEmpty() ? QStringList{} : QStringList{message, message};
+    QCOMPARE(m_boxes->texts(), expected);
+    for (const auto& seen : m_boxes->seen()) {
+        QCOMPARE(seen.title, QStringLiteral("提示消息"));
+        QCOMPARE(seen.icon, QMessageBox::Warning);
+    }
+    QTest::qWait(50);
+    QVERIFY(m_gateway->received().isEmpty());
+    QCOMPARE(text(1015), QStringLiteral("0"));
+
+    m_window->sendGate().SetBusy(false); // the decoder saw the procedure end
+    QVERIFY(m_window->SendCommand(Query()));
+    QVERIFY(m_gateway->WaitForDatagrams(1));
+}
+
+void SendGateTest::linkChecksRefuseTheSend_data() {
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("remotePort");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("no link") << false << QStringLiteral("3100") << QStringList{QStringLiteral("请先连接！")};
+    QTest::newRow("empty port box") << true << QString() << QStringList{QStringLiteral("填入端口号！")};
+    QTest::newRow("both") << false << QString()
+                          << QStringList{QStringLiteral("请先连接！"), QStringLiteral("填入端口号！")};
+}
+
+void SendGateTest::linkChecksRefuseTheSend() {
+    QFETCH(bool, connected);
+    QFETCH(QString, remotePort);
+    QFETCH(QStringList, messages);
+    if (connected)
+        connectLink();
+    setText(1010, remotePort);
+    QVERIFY(!m_window->SendCommand(Query()));
+    QCOMPARE(m_boxes->texts(), messages);
+    QCOMPARE(text(1014), QStringLiteral("无")); // the destination is reloaded all the same
+    QCOMPARE(text(1015), QStringLiteral("0"));
+    QVERIFY(!m_window->sendGate().spacing());
+}
+
+void SendGateTest::postSendOptionsRunInOrder() {
+    connectLink();
+    varno::OutgoingCommand command = Query(3, true);
+    command.post.busyMessage = "正在复位,请稍等！";
+    command.post.markBusy = true;
+    QVERIFY(m_window->SendCommand(command));
+    SendGate& gate = m_window->sendGate();
+    QCOMPARE(gate.pendingKind(), 3);
+    QVERIFY(gate.responseTimerActive());
+    QVERIFY(gate.busy());
+    QCOMPARE(gate.busyMessage(), QStringLiteral("正在复位,请稍等！"));
+    QVERIFY(m_gateway->WaitForDatagrams(1));
+}
+
+void SendGateTest::responseTimerExpiryShowsTimeout() {
+    connectLink();
+    QVERIFY(m_window->SendCommand(Query(5, true)));
+    QCOMPARE(text(1014), QStringLiteral("无"));
+    QTest::qWait(SendGate::kResponseMs - 300);
+    QCOMPARE(m_window->sendGate().pendingKind(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(text(1014), QStringLiteral("超时"), 1500);
+    QCOMPARE(m_window->sendGate().pendingKind(), 0);
+    QVERIFY(!m_window->sendGate().responseTimerActive());
+}
+
+void SendGateTest::failedUdpSendSkipsThePostSendOptions() {
+    setText(1010, QStringLiteral("0")); // the system refuses to send to port 0
+    connectLink();
+    varno::OutgoingCommand command = Query(7, true);
+    command.post.markBusy = true;
+    QVERIFY(!m_window->SendCommand(command));
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("发送失败！")});
+    QCOMPARE(text(1015), QStringLiteral("10")); // echoed and counted all the same
+    QCOMPARE(m_window->sendGate().pendingKind(), 0);
+    QVERIFY(!m_window->sendGate().busy());
+    QVERIFY(!m_window->sendGate().responseTimerActive());
+}
+
+QTEST_MAIN(SendGateTest)
+#include "tst_sendgate.moc"

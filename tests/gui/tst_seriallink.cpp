@@ -1,0 +1,336 @@
+// The serial link against a pseudo-terminal whose far end the test plays.
+#include "app/CVarnoDlg.h"
+#include "link/CSerialPort.h"
+#include "link/SendGate.h"
+#include "support/MessageBoxCatcher.h"
+#include "support/PtyPair.h"
+#include "widgets/DisplayLog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kGetCurrentTime = QByteArray::fromHex("59020004010847");
+
+// 32-byte uplink frame: lead, fraction, time stamp 12345678, type 0x70, a zero body.
+QByteArray UplinkFrame(quint8 fraction) {
+    QByteArray frame = QByteArray::fromHex("ED");
+    frame.append(char(fraction));
+    frame.append(QByteArray::fromHex("7856341270"));
+    frame.append(QByteArray(25, '\0'));
+    return frame;
+}
+
+QString Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex(' ').toUpper()) + u' ';
+}
+QString HexLine(const QByteArray& bytes) {
+    return QStringLiteral("\r\n") + Hex(bytes);
+}
+QString StampLine(quint8 fraction) {
+    return QStringLiteral("\r\nT=12345678.%1  ").arg(fraction, 2, 10, QLatin1Char('0'));
+}
+
+varno::OutgoingCommand Command(const varno::Bytes& payload = {}) {
+    varno::OutgoingCommand command;
+    command.label = "\r\n指令发送：设置 ";
+    command.header = varno::WithPayloadLength({0x00, 0x00, 0x01, 0x01}, payload.size());
+    command.payload = payload;
+    return command;
+}
+
+} // namespace
+
+class SerialLinkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensATypedPseudoTerminalAtTheGatewaysSettings();
+    void streamIsCutIntoFrames_data();
+    void streamIsCutIntoFrames();
+    void sendingKeepsBytesAlreadyReceived();
+    void longFramesGoOutWhole();
+    void closingReturnsToTheClosedState();
+    void farEndClosingDropsTheLink();
+    void aPortHeldElsewhereIsOccupied();
+    void openButtonFollowsThePortBox();
+    void receivedBytesWaitForTheFirstSend();
+    void closingTheDropDownRescansUnlessUdpWasUsed();
+    void aRescanKeepsAnOpenTypedPort();
+
+private:
+    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
+    QComboBox* portBox() const { return qobject_cast<QComboBox*>(m_window->control(1050)); }
+    QString label(int id) const { return qobject_cast<QLabel*>(m_window->control(id))->text(); }
+    QString log() { return m_window->displayLog().CompleteText(); }
+    void openPort();
+
+    QTemporaryDir* m_dir = nullptr;
+    QString m_oldDir;
+    CVarnoDlg* m_window = nullptr;
+    MessageBoxCatcher* m_boxes = nullptr;
+    PtyPair* m_pty = nullptr;
+};
+
+void SerialLinkTest::init() {
+    m_dir = new QTemporaryDir;
+    m_oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_boxes = new MessageBoxCatcher;
+    m_pty = new PtyPair;
+    QVERIFY(m_pty->ok());
+    m_window = new CVarnoDlg;
+    m_window->show();
+}
+
+void SerialLinkTest::cleanup() {
+    delete m_window;
+    delete m_pty;
+    delete m_boxes;
+    QDir::setCurrent(m_oldDir);
+    delete m_dir;
+}
+
+// Opens the pseudo-terminal and takes the "获取当前时间" frame off the line.
+void SerialLinkTest::openPort() {
+    portBox()->setEditText(m_pty->devicePath());
+    button(1166)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QCOMPARE(button(1166)->text(), QStringLiteral("关闭串口"));
+    QCOMPARE(m_pty->Read(kGetCurrentTime.size()), kGetCurrentTime);
+}
+
+void SerialLinkTest::opensATypedPseudoTerminalAtTheGatewaysSettings() {
+    qobject_cast<QLineEdit*>(m_window->control(1168))->setText(QStringLiteral("9600"));
+    m_window->displayLog().ShowFiltered(QStringLiteral("a filtered view"));
+    openPort();
+    QVERIFY(m_window->connected());
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
+    for (int id : {1005, 1098, 1130})
+        QVERIFY(!m_window->control(id)->isEnabled());
+    QVERIFY(button(1166)->isEnabled());
+    QVERIFY(!m_window->displayLog().IsFiltered());
+    QVERIFY(!m_window->sendGate().busy());
+    QVERIFY(log().endsWith(QStringLiteral("\r\n指令发送：获取当前时间   ") + Hex(kGetCurrentTime)));
+    QCOMPARE(label(1015), QStringLiteral("7"));
+    QCOMPARE(m_pty->Read(1, 100), QByteArray()); // nothing but the frame
+
+    const int fd = ::open(m_pty->devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    termios line{};
+    QCOMPARE(tcgetattr(fd, &line), 0);
+    ::close(fd);
+    QCOMPARE(cfgetospeed(&line), speed_t(B921600));
+    QCOMPARE(line.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(line.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    QCOMPARE(line.c_iflag & (IXON | IXOFF), tcflag_t(0));
+}
+
+void SerialLinkTest::streamIsCutIntoFrames_data() {
+    QTest::addColumn<QList<QByteArray>>("bursts"); // the far end pauses after each
+    QTest::addColumn<QStringList>("shown");        // in this order after the opening
+    QTest::addColumn<int>("received");
+    const QByteArray stray = QByteArray::fromHex("010203");
+    const QByteArray f1 = UplinkFrame(1);
+    const QByteArray f2 = UplinkFrame(2);
+    QTest::newRow("one frame") << QList<QByteArray>{f1} << QStringList{StampLine(1), HexLine(f1)} << 32;
+    QTest::newRow("stray bytes before the stream are dropped")
+        << QList<QByteArray>{stray, f1} << QStringList{StampLine(1), HexLine(f1)} << 32;
+    QTest::newRow("stray bytes between bursts are listed")
+        << QList<QByteArray>{f1, stray + f2}
+        << QStringList{HexLine(f1), QStringLiteral("\r\n未解析 01 02 03 长度03 "), StampLine(2), HexLine(f2)}
+        << 64;
+    QTest::newRow("stray bytes inside a burst shift the second block")
+        << QList<QByteArray>{f1 + stray + f2}
+        << QStringList{StampLine(1), HexLine(f1), HexLine(stray + f2.left(29))} << 64;
+    QTest::newRow("two frames in one burst")
+        << QList<QByteArray>{f1 + f2} << QStringList{StampLine(1), HexLine(f1), StampLine(2), HexLine(f2)}
+        << 64;
+    QTest::newRow("a frame split by a pause")
+        << QList<QByteArray>{f1.left(20), f1.mid(20)} << QStringList{StampLine(1), HexLine(f1)} << 32;
+}
+
+void SerialLinkTest::streamIsCutIntoFrames() {
+    QFETCH(QList<QByteArray>, bursts);
+    QFETCH(QStringList, shown);
+    QFETCH(int, received);
+    openPort();
+    const int opened = log().size();
+    for (const QByteArray& burst : bursts) {
+        m_pty->Write(burst);
+        QTest::qWait(40);
+    }
+    QTRY_COMPARE(label(1016), QString::number(received));
+    const QString text = log().mid(opened);
+    qsizetype at = 0;
+    for (const QString& piece : shown) {
+        const qsizetype found = text.indexOf(piece, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("missing %1 in %2").arg(piece, text)));
+        at = found + piece.size();
+    }
+    QTest::qWait(50);
+    QCOMPARE(label(1016), QString::number(received)); // the rest waits for more bytes
+}
+
+void SerialLinkTest::sendingKeepsBytesAlreadyReceived() {
+    openPort();
+    const QByteArray frame = UplinkFrame(7);
+    m_pty->Write(frame.left(20));
+    QTest::qWait(SendGate::kSpacingMs + 20);
+    QVERIFY(m_window->SendCommand(Command()));
+    QCOMPARE(m_pty->Read(7), QByteArray::fromHex("59020001010347"));
+    m_pty->Write(frame.mid(20));
+    QTRY_COMPARE(label(1016), QStringLiteral("32"));
+    QVERIFY(log().contains(StampLine(7)));
+    QVERIFY(log().endsWith(HexLine(frame)));
+}
+
+void SerialLinkTest::longFramesGoOutWhole() {
+    openPort();
+    varno::Bytes payload(65536);
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        payload[i] = static_cast<std::uint8_t>(i * 7);
+    QTest::qWait(SendGate::kSpacingMs + 20);
+    const varno::OutgoingCommand command = Command(payload);
+    QVERIFY(m_window->SendCommand(command));
+    const varno::Bytes frame =
+        varno::BuildDownlinkFrame(varno::LinkMode::Serial, command.header, command.payload);
+    const QByteArray expected(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
+    QCOMPARE(m_pty->Read(expected.size(), 10000), expected);
+}
+
+void SerialLinkTest::closingReturnsToTheClosedState() {
+    openPort();
+    button(1166)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QCOMPARE(button(1166)->text(), QStringLiteral("打开串口"));
+    QVERIFY(!m_window->connected());
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::SerialClosed);
+    for (int id : {1005, 1098, 1130, 1166})
+        QVERIFY(m_window->control(id)->isEnabled());
+    m_pty->Write(UplinkFrame(1));
+    QTest::qWait(50);
+    QCOMPARE(label(1016), QStringLiteral("0"));
+
+    QTest::qWait(SendGate::kSpacingMs);
+    openPort(); // the same device opens again
+    QVERIFY(m_window->connected());
+}
+
+void SerialLinkTest::farEndClosingDropsTheLink() {
+    openPort();
+    m_pty->CloseFarEnd();
+    QTRY_VERIFY(!m_window->connected());
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
+    QVERIFY(portBox()->findText(m_pty->devicePath()) < 0);
+    if (EnumeratePorts().isEmpty()) {
+        QVERIFY(!button(1166)->isEnabled());
+    } else {
+        QCOMPARE(button(1166)->text(), QStringLiteral("打开串口"));
+        QVERIFY(button(1166)->isEnabled());
+    }
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QVERIFY(!m_window->SendCommand(Command()));
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请先连接！")});
+}
+
+void SerialLinkTest::aPortHeldElsewhereIsOccupied() {
+    QSerialPort holder(m_pty->devicePath());
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+    portBox()->setEditText(m_pty->devicePath());
+    button(1166)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("串口已占用！")});
+    QCOMPARE(m_boxes->seen().first().title, QStringLiteral("提示消息"));
+    QCOMPARE(m_boxes->seen().first().icon, QMessageBox::Warning);
+    QVERIFY(!m_window->connected());
+    QCOMPARE(button(1166)->text(), QStringLiteral("打开串口"));
+    for (int id : {1005, 1098, 1130})
+        QVERIFY(m_window->control(id)->isEnabled());
+    QCOMPARE(m_pty->Read(1, 100), QByteArray());
+}
+
+void SerialLinkTest::openButtonFollowsThePortBox() {
+    portBox()->setEditText(QString());
+    QVERIFY(!button(1166)->isEnabled());
+    portBox()->setEditText(m_pty->devicePath());
+    QVERIFY(button(1166)->isEnabled());
+
+    qobject_cast<QLineEdit*>(m_window->control(1009))->setText(QStringLiteral("127.0.0.1"));
+    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QStringLiteral("0"));
+    button(1005)->click(); // the UDP link is up: no serial port meanwhile
+    QVERIFY(!button(1166)->isEnabled());
+    portBox()->setEditText(m_pty->devicePath() + QStringLiteral(" "));
+    QVERIFY(!button(1166)->isEnabled());
+}
+
+// Until a send has gone out, what the gateway sends waits in the port, and is not lost.
+void SerialLinkTest::receivedBytesWaitForTheFirstSend() {
+    qobject_cast<QLineEdit*>(m_window->control(1010))->clear();
+    portBox()->setEditText(m_pty->devicePath());
+    button(1166)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("填入端口号！")});
+    QVERIFY(m_window->connected());
+    QCOMPARE(m_pty->Read(1, 100), QByteArray());
+    const QByteArray frame = UplinkFrame(3);
+    m_pty->Write(frame);
+    QTest::qWait(50);
+    QCOMPARE(label(1016), QStringLiteral("0"));
+
+    qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QStringLiteral("3100"));
+    QTest::qWait(SendGate::kSpacingMs + 20);
+    QVERIFY(m_window->SendCommand(Command()));
+    QTRY_COMPARE(label(1016), QStringLiteral("32"));
+    QVERIFY(log().endsWith(HexLine(frame)));
+}
+
+void SerialLinkTest::closingTheDropDownRescansUnlessUdpWasUsed() {
+    const QStringList listed = EnumeratePorts();
+    if (listed.isEmpty())
+        QSKIP("the system lists no serial port to rescan");
+    const auto closeDropDown = [this] {
+        portBox()->showPopup();
+        portBox()->hidePopup();
+        QTest::qWait(20);
+    };
+    portBox()->addItem(QStringLiteral("ttyGONE"));
+    portBox()->setCurrentIndex(portBox()->count() - 1);
+    closeDropDown();
+    QCOMPARE(portBox()->count(), listed.size());
+    QCOMPARE(portBox()->currentText(), listed.first());
+
+    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QStringLiteral("0"));
+    button(1005)->click();
+    button(1005)->click();
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
+    portBox()->addItem(QStringLiteral("ttyGONE"));
+    closeDropDown();
+    QCOMPARE(portBox()->count(), listed.size() + 1);
+}
+
+void SerialLinkTest::aRescanKeepsAnOpenTypedPort() {
+    if (EnumeratePorts().isEmpty())
+        QSKIP("the system lists no serial port, so the drop-down cannot open");
+    openPort();
+    portBox()->showPopup();
+    portBox()->hidePopup();
+    QTest::qWait(20);
+    QVERIFY(m_window->connected());
+    QCOMPARE(button(1166)->text(), QStringLiteral("关闭串口"));
+    m_pty->Write(UplinkFrame(4));
+    QTRY_COMPARE(label(1016), QStringLiteral("32"));
+}
+
+QTEST_MAIN(SerialLinkTest)
+#include "tst_seriallink.moc"

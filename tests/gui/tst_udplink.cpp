@@ -1,0 +1,265 @@
+// The UDP link against a fake gateway on 127.0.0.1: connecting, sending, receiving.
+#include "app/CVarnoDlg.h"
+#include "link/SendGate.h"
+#include "support/FakeGateway.h"
+#include "support/MessageBoxCatcher.h"
+#include "widgets/DisplayLog.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+namespace {
+
+quint16 FreeUdpPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0);
+    return probe.localPort();
+}
+
+// 32-byte frame: lead, fraction 05, time stamp 12345678, then the type and a zero body.
+QByteArray UplinkFrame(quint8 type) {
+    QByteArray frame = HexBytes("ED 05 78 56 34 12");
+    frame.append(char(type));
+    frame.append(QByteArray(25, '\0'));
+    return frame;
+}
+
+QString Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex(' ').toUpper()) + u' ';
+}
+
+varno::OutgoingCommand Command(const char* label, varno::CommandHeader header) {
+    varno::OutgoingCommand command;
+    command.label = label;
+    command.header = header;
+    return command;
+}
+
+} // namespace
+
+class UdpLinkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void connectBindsAndDisablesTheSerialSide();
+    void framesGoOutWithThePrefix_data();
+    void framesGoOutWithThePrefix();
+    void setGatewayPortSendsTheThirteenByteFrame();
+    void datagramsAreDecodedThenEchoed_data();
+    void datagramsAreDecodedThenEchoed();
+    void aStrangersDatagramIsIgnored();
+    void rawSendsGoWhereTheBoxesSay();
+    void failedBindKeepsTheConnectedLookUntilClickedAgain();
+    void disconnectReenablesTheSerialSide();
+
+private:
+    QString text(int id) const;
+    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
+    void setText(int id, const QString& value) {
+        qobject_cast<QLineEdit*>(m_window->control(id))->setText(value);
+    }
+    QString log() { return m_window->displayLog().CompleteText(); }
+    void connectLink();
+
+    QTemporaryDir* m_dir = nullptr;
+    QString m_oldDir;
+    CVarnoDlg* m_window = nullptr;
+    FakeGateway* m_gateway = nullptr;
+    MessageBoxCatcher* m_boxes = nullptr;
+    quint16 m_localPort = 0;
+};
+
+void UdpLinkTest::init() {
+    m_dir = new QTemporaryDir;
+    m_oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_boxes = new MessageBoxCatcher;
+    m_gateway = new FakeGateway;
+    m_window = new CVarnoDlg;
+    m_window->show();
+    m_localPort = FreeUdpPort();
+    setText(1009, QStringLiteral("127.0.0.1"));
+    setText(1008, QString::number(m_localPort));
+    setText(1010, QString::number(m_gateway->port()));
+}
+
+void UdpLinkTest::cleanup() {
+    delete m_window;
+    delete m_gateway;
+    delete m_boxes;
+    QDir::setCurrent(m_oldDir);
+    delete m_dir;
+}
+
+QString UdpLinkTest::text(int id) const {
+    QWidget* w = m_window->control(id);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* b = qobject_cast<QPushButton*>(w))
+        return b->text();
+    return qobject_cast<QLineEdit*>(w)->text();
+}
+
+void UdpLinkTest::connectLink() {
+    button(1005)->click();
+    QVERIFY(m_boxes->seen().isEmpty());
+    QCOMPARE(text(1005), QStringLiteral("已连接"));
+}
+
+void UdpLinkTest::connectBindsAndDisablesTheSerialSide() {
+    setText(1007, QStringLiteral("10.9.8.7")); // shown only; binding is on every local address
+    m_window->sendGate().SetBusy(true);
+    m_window->sendGate().SetBusyMessage(QStringLiteral("正在复位,请稍等！"));
+    connectLink();
+    QVERIFY(m_window->connected());
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
+    QVERIFY(!button(1166)->isEnabled());
+    QVERIFY(!button(1130)->isEnabled());
+    QVERIFY(!m_window->sendGate().busy());
+    QVERIFY(m_window->sendGate().busyMessage().isEmpty());
+    QUdpSocket taken;
+    QVERIFY(!taken.bind(QHostAddress::LocalHost, m_localPort));
+}
+
+void UdpLinkTest::framesGoOutWithThePrefix_data() {
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::newRow("get wireless attributes")
+        << HexBytes("02 00 04 03") << QStringLiteral("\r\n指令发送：获取无线属性 ")
+        << HexBytes("4E 54 55 59 02 00 04 03 06 47");
+    QTest::newRow("get current time")
+        << HexBytes("02 00 04 01") << QStringLiteral("\r\n指令发送：获取当前时间 ")
+        << HexBytes("4E 54 55 59 02 00 04 01 08 47");
+}
+
+void UdpLinkTest::framesGoOutWithThePrefix() {
+    QFETCH(QByteArray, header);
+    QFETCH(QString, label);
+    QFETCH(QByteArray, datagram);
+    connectLink();
+    varno::CommandHeader bytes{};
+    std::copy(header.begin(), header.end(), bytes.begin());
+    QVERIFY(m_window->SendCommand(Command(label.toStdString().c_str(), bytes)));
+    QVERIFY(m_gateway->WaitForDatagrams(1));
+    QCOMPARE(m_gateway->received().first(), datagram);
+    QCOMPARE(text(1015), QString::number(datagram.size()));
+    QVERIFY(log().endsWith(label.mid(2) + QStringLiteral("  ") + Hex(datagram)));
+}
+
+void UdpLinkTest::setGatewayPortSendsTheThirteenByteFrame() {
+    setText(1007, QStringLiteral("192.168.1.20"));
+    connectLink();
+    button(1098)->click();
+    QVERIFY(m_gateway->WaitForDatagrams(1));
+    QByteArray expected = HexBytes("4E 54 4D 49 07 00 08 C0 A8 01 14");
+    expected.append(char(m_localPort & 0xFF));
+    expected.append(char(m_localPort >> 8));
+    QCOMPARE(m_gateway->received().first(), expected);
+    QVERIFY(log().endsWith(QStringLiteral("  ") + Hex(expected)));
+    QVERIFY(m_boxes->seen().isEmpty());
+}
+
+void UdpLinkTest::datagramsAreDecodedThenEchoed_data() {
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QString>("decoded"); // how the decoder's text for it begins; empty: none
+    QTest::addColumn<QString>("indicator");
+    QTest::newRow("one frame") << UplinkFrame(0x70) << QStringLiteral("\r\nT=12345678.05  ")
+                               << QStringLiteral("无");
+    QTest::newRow("two frames, the first decoded")
+        << UplinkFrame(0x70) + UplinkFrame(0x71) << QStringLiteral("\r\nT=12345678.05  ")
+        << QStringLiteral("无");
+    QTest::newRow("short") << HexBytes("ED 01 02 03 04") << QStringLiteral("非“ED”格式命令:")
+                           << QStringLiteral("错误信息");
+    QByteArray badLead = UplinkFrame(0x70);
+    badLead[0] = char(0x5A);
+    QTest::newRow("bad lead byte") << badLead << QString() << QStringLiteral("数据出错!");
+}
+
+void UdpLinkTest::datagramsAreDecodedThenEchoed() {
+    QFETCH(QByteArray, datagram);
+    QFETCH(QString, decoded);
+    QFETCH(QString, indicator);
+    connectLink();
+    button(1098)->click(); // the link check sets the indicator to "无"
+    const QString sent = log();
+    m_gateway->Send(datagram, m_localPort);
+    QTRY_COMPARE(text(1016), QString::number(datagram.size()));
+    const QString shown = log();
+    QVERIFY(shown.startsWith(sent));
+    const QString hexLine = QStringLiteral("\r\n") + Hex(datagram);
+    QVERIFY2(shown.endsWith(hexLine), qPrintable(shown));
+    const QString decoderText = shown.mid(sent.size(), shown.size() - sent.size() - hexLine.size());
+    QVERIFY2(decoderText.startsWith(decoded), qPrintable(decoderText));
+    QCOMPARE(decoderText.isEmpty(), decoded.isEmpty());
+    QCOMPARE(decoderText.count(QStringLiteral("T=")), decoded.contains(QStringLiteral("T=")) ? 1 : 0);
+    QCOMPARE(text(1014), indicator);
+}
+
+void UdpLinkTest::aStrangersDatagramIsIgnored() {
+    connectLink();
+    QUdpSocket stranger;
+    if (!stranger.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0))
+        QSKIP("127.0.0.2 is not available on this loopback");
+    stranger.writeDatagram(UplinkFrame(0x70), QHostAddress::LocalHost, m_localPort);
+    m_gateway->Send(HexBytes("ED 01 02"), m_localPort);
+    QTRY_COMPARE(text(1016), QStringLiteral("3"));
+    QTest::qWait(100);
+    QCOMPARE(text(1016), QStringLiteral("3"));
+    QVERIFY(!log().contains(QStringLiteral("T=")));
+}
+
+// Sends that skip the link check (the clone procedure's) never follow the last sender.
+void UdpLinkTest::rawSendsGoWhereTheBoxesSay() {
+    connectLink();
+    m_gateway->Send(UplinkFrame(0x70), m_localPort);
+    QTRY_COMPARE(text(1016), QStringLiteral("32"));
+    FakeGateway second;
+    setText(1010, QString::number(second.port()));
+    const varno::Bytes raw{0x59, 0x01, 0x02};
+    QVERIFY(m_window->TransmitRaw(raw));
+    QVERIFY(second.WaitForDatagrams(1));
+    QCOMPARE(second.received().first(), HexBytes("59 01 02"));
+    QTest::qWait(50);
+    QVERIFY(m_gateway->received().isEmpty());
+}
+
+void UdpLinkTest::failedBindKeepsTheConnectedLookUntilClickedAgain() {
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::AnyIPv4, m_localPort));
+    button(1005)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("绑定套接字失败！")});
+    QCOMPARE(m_boxes->seen().first().title, QStringLiteral("提示消息"));
+    QCOMPARE(m_boxes->seen().first().icon, QMessageBox::Warning);
+    QCOMPARE(text(1005), QStringLiteral("已连接"));
+    QVERIFY(m_window->connected());
+    QVERIFY(!button(1166)->isEnabled());
+    QVERIFY(!button(1130)->isEnabled());
+
+    m_boxes->Clear();
+    button(1005)->click();
+    QVERIFY(m_boxes->seen().isEmpty());
+    QCOMPARE(text(1005), QStringLiteral("连接"));
+    QVERIFY(!m_window->connected());
+    QVERIFY(button(1130)->isEnabled());
+}
+
+void UdpLinkTest::disconnectReenablesTheSerialSide() {
+    connectLink();
+    button(1005)->click();
+    QCOMPARE(text(1005), QStringLiteral("连接"));
+    QVERIFY(!m_window->connected());
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
+    QVERIFY(button(1130)->isEnabled());
+    QUdpSocket again;
+    QVERIFY(again.bind(QHostAddress::AnyIPv4, m_localPort)); // the port was let go
+}
+
+QTEST_MAIN(UdpLinkTest)
+#include "tst_udplink.moc"
