@@ -116,6 +116,7 @@ private slots:
     void startUpLoad_data();
     void startUpLoad();
     void emptyOrMissingFile();
+    void failedWriteIsNotReportedAsSaved();
     void unopenableFileReportsTheError();
 
 private:
@@ -578,8 +579,9 @@ void CommandBarTest::startUpLoad_data() {
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("hand-made file with CR LF pairs")
-        << varno::ToLegacyCodePage(QStringLiteral("3\r\n\r1A 2B\r\n\r500\r\n\r温度\r\n\r\n\rold remainder\r\n\r")) << 1
-        << QStringList{"1A 2B", "500", "温度"} << "温度" << QStringList{};
+        << varno::ToLegacyCodePage(
+               QStringLiteral("3\r\n\r1A 2B\r\n\r500\r\n\r温度\r\n\r\n\rold remainder\r\n\r"))
+        << 1 << QStringList{"1A 2B", "500", "温度"} << "温度" << QStringList{};
     QTest::newRow("truncated inside a value")
         << QByteArray("6\r\n\r01\r\n\r2000\r\n\rtail") << 2 << QStringList{"01", "2000", "", "", "1000", ""}
         << "" << QStringList{};
@@ -623,14 +625,35 @@ void CommandBarTest::startUpLoad() {
 }
 
 void CommandBarTest::emptyOrMissingFile() {
-    StartWindow(); // no file: start-up stays silent and leaves an empty file
+    StartWindow(); // no file: start-up stays silent and leaves the directory alone
     QVERIFY(m_catcher->texts().isEmpty());
     QCOMPARE(rows(), 0);
-    QVERIFY(QFile::exists(kParamFile));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("log")));
+    AddRows(1);
+    button(1011)->click();
+    QCOMPARE(m_catcher->texts(), QStringList{QStringLiteral("没有配置文件！")});
+    QVERIFY(!QFileInfo::exists(kParamFile));
+
+    m_window.reset();
+    m_catcher->Clear();
+    WriteFile(kParamFile, QByteArray());
+    StartWindow(); // an empty file: silent too
+    QVERIFY(m_catcher->texts().isEmpty());
     AddRows(1);
     button(1011)->click();
     QCOMPARE(m_catcher->texts(), QStringList{QStringLiteral("没有配置文件！")});
     QCOMPARE(RowValues(), (QStringList{"", "1000", ""}));
+}
+
+void CommandBarTest::failedWriteIsNotReportedAsSaved() {
+    StartWindow();
+    AddRows(1);
+    QVERIFY(QDir().mkpath(QStringLiteral("log")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), kParamFile)); // every write fails: no space left
+    button(1110)->click();
+    QCOMPARE(m_catcher->texts().size(), 2);
+    QVERIFY(!m_catcher->texts().first().isEmpty());
+    QCOMPARE(m_catcher->texts().last(), QStringLiteral("错误！"));
 }
 
 void CommandBarTest::unopenableFileReportsTheError() {

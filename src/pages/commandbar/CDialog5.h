@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,7 +72,9 @@ private:
     void SaveParams();
     void LoadParams();
     void LoadParamsAtStartUp();
-    bool OpenParamFile(QFile& file, const QString& failureText);
+    // The whole file, or nothing after reporting why it cannot be read.
+    std::optional<QByteArray> ReadParamFile(const QString& failureText);
+    void ReportFileError(const QFile& file, const QString& failureText);
     // The edit 11600 + index, or nullptr when no row holds it.
     QLineEdit* ValueEdit(int index) const;
     // Values beyond the existing edits have no place and are dropped.

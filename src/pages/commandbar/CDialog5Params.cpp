@@ -5,7 +5,6 @@
 #include "protocol/commandbar/ParamFile.h"
 #include "widgets/MessageBoxes.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 
@@ -14,22 +13,27 @@ namespace {
 constexpr int kValuesPerRow = 3;
 
 QString ParamFilePath() {
-    const QString folder = varno::LogFolder();
-    // Without the folder the open fails and reports why.
-    return folder.isEmpty() ? QStringLiteral("log/param.txt")
-                            : QDir(folder).filePath(QStringLiteral("param.txt"));
+    return QStringLiteral("log/param.txt");
 }
 
 } // namespace
 
-// Opened for reading and writing, created when missing, never truncated.
-bool CDialog5::OpenParamFile(QFile& file, const QString& failureText) {
-    file.setFileName(ParamFilePath());
-    if (file.open(QIODevice::ReadWrite))
-        return true;
+void CDialog5::ReportFileError(const QFile& file, const QString& failureText) {
     varno::ShowPrompt(this, file.errorString());
     varno::ShowPrompt(this, failureText);
-    return false;
+}
+
+// A missing file reads as empty and is not created: loading leaves the working
+// directory as it found it.
+std::optional<QByteArray> CDialog5::ReadParamFile(const QString& failureText) {
+    QFile file(ParamFilePath());
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportFileError(file, failureText);
+        return std::nullopt;
+    }
+    return file.readAll();
 }
 
 QLineEdit* CDialog5::ValueEdit(int index) const {
@@ -57,14 +61,15 @@ void CDialog5::SaveParams() {
     for (int i = 0; i < kValuesPerRow * rowCount(); ++i)
         values.push_back(varno::ToLegacyCodePage(ValueEdit(i)->text()).toStdString());
     const std::string bytes = varno::commandbar::SerializeParamFile(values);
-    QFile file;
-    if (!OpenParamFile(file, QStringLiteral("错误！")))
+    varno::LogFolder(); // without the folder the open below fails and says why
+    QFile file(ParamFilePath());
+    if (!file.open(QIODevice::ReadWrite)) {
+        ReportFileError(file, QStringLiteral("错误！"));
         return;
+    }
     const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    const bool flushed = file.flush();
-    if (written != static_cast<qint64>(bytes.size()) || !flushed) {
-        varno::ShowPrompt(this, file.errorString());
-        varno::ShowPrompt(this, QStringLiteral("错误！"));
+    if (written != static_cast<qint64>(bytes.size()) || !file.flush()) {
+        ReportFileError(file, QStringLiteral("错误！"));
         return;
     }
     file.close();
@@ -73,28 +78,21 @@ void CDialog5::SaveParams() {
 
 // Fills the existing rows' edits; no row is added or removed, no box touched.
 void CDialog5::LoadParams() {
-    QFile file;
-    if (!OpenParamFile(file, QStringLiteral("错误！")))
+    const std::optional<QByteArray> content = ReadParamFile(QStringLiteral("错误！"));
+    if (!content)
         return;
-    const QByteArray content = file.readAll();
-    file.close();
-    if (content.isEmpty()) {
+    if (content->isEmpty()) {
         varno::ShowPrompt(this, QStringLiteral("没有配置文件！"));
         return;
     }
-    FillValueEdits(varno::commandbar::ParseParamFile(content.toStdString()).values);
+    FillValueEdits(varno::commandbar::ParseParamFile(content->toStdString()).values);
 }
 
 void CDialog5::LoadParamsAtStartUp() {
-    QFile file;
-    if (!OpenParamFile(file, QStringLiteral("参数错误！")))
+    const std::optional<QByteArray> content = ReadParamFile(QStringLiteral("参数错误！"));
+    if (!content || content->isEmpty())
         return;
-    const QByteArray content = file.readAll();
-    file.close();
-    if (content.isEmpty())
-        return;
-    const varno::commandbar::ParamFileContent params =
-        varno::commandbar::ParseParamFile(content.toStdString());
+    const auto params = varno::commandbar::ParseParamFile(content->toStdString());
     const long long wanted = params.declaredCount / kValuesPerRow;
     for (long long added = 0; added < wanted; ++added) {
         if (!AppendRow()) {
