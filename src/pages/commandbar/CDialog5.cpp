@@ -172,15 +172,14 @@ void CDialog5::SetUpScrolling() {
             break;
         }
     });
-    m_scroll->viewport()->installEventFilter(this);
-    bar->installEventFilter(this);
     Watch(m_scroll);
-    Watch(m_scroll->viewport());
+    Watch(m_scroll->viewport()); // also for its resizes and the wheel
+    Watch(bar);
     Watch(m_content);
     UpdateScrollBar();
 }
 
-// Enter and Space never reach an edit or a button of this page.
+// Enter and Space never reach an edit or a button of this page (see eventFilter).
 void CDialog5::Watch(QWidget* widget) {
     widget->installEventFilter(this);
 }
