@@ -1,9 +1,294 @@
 #include "pages/commandbar/CDialog5.h"
 
 #include "app/CVarnoDlg.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+// Geometry in pixels of the scrolled content. Rows sit 30 pixels apart below the
+// buttons and the header; within a row the columns right of the command frame
+// have fixed widths and the command frame takes the rest of the page's width.
+constexpr int kHeaderTop = 40;
+constexpr int kFirstRowTop = 62;
+constexpr int kRowPitch = 30;
+constexpr int kFrameLeft = 5;
+constexpr int kBottomMargin = 8;
+constexpr int kEditTop = 3;
+constexpr int kEditHeight = 24;
+constexpr int kCheckTop = 7;
+constexpr int kCheckSize = 16;
+constexpr int kHexLeft = 10;
+constexpr int kCommandLeft = 34;
+constexpr int kMinCommandWidth = 120;
+constexpr int kGap = 10;
+constexpr int kCheckGap = 8;
+constexpr int kPeriodWidth = 45;
+constexpr int kDescriptionWidth = 100;
+constexpr int kSendWidth = 60;
+constexpr int kMinContentWidth = 2 * kFrameLeft + kCommandLeft + kMinCommandWidth + kGap + kCheckSize +
+                                 kCheckGap + kPeriodWidth + kGap + kDescriptionWidth + kGap + kSendWidth +
+                                 kGap;
+
+// Left edges within a row frame, laid out from the right.
+struct Columns {
+    int frameWidth;
+    int send;
+    int description;
+    int period;
+    int timed;
+    int commandWidth;
+};
+
+Columns ColumnsFor(int contentWidth) {
+    Columns c{};
+    c.frameWidth = contentWidth - 2 * kFrameLeft;
+    c.send = c.frameWidth - kGap - kSendWidth;
+    c.description = c.send - kGap - kDescriptionWidth;
+    c.period = c.description - kGap - kPeriodWidth;
+    c.timed = c.period - kCheckGap - kCheckSize;
+    c.commandWidth = c.timed - kGap - kCommandLeft;
+    return c;
+}
+
+constexpr int kScrollLineStep = 10;
+constexpr int kScrollPageStep = 20;
+constexpr int kWheelNotch = 120;
+
+constexpr int kFrameIdBase = 11300;
+constexpr int kHexBoxIdBase = 11400;
+constexpr int kEditIdBase = 11600;
+constexpr int kTimedBoxIdBase = 11800;
+constexpr int kSendButtonIdBase = 11180;
+
+QString Id(int id) {
+    return QString::number(id);
+}
+
+QLineEdit* NewRowEdit(QWidget* frame, int id) {
+    auto* edit = new QLineEdit(frame);
+    edit->setObjectName(Id(id));
+    return edit;
+}
+
+QCheckBox* NewRowCheck(QWidget* frame, int id) {
+    auto* box = new QCheckBox(frame);
+    box->setObjectName(Id(id));
+    return box;
+}
+
+} // namespace
+
+// The resources are linked in from a static library, where nothing else would pull
+// them in; this must stay outside any namespace.
+static void LoadConsoleResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 CDialog5::CDialog5(CVarnoDlg& main, QWidget* parent) : QWidget(parent), m_main(main) {
     setObjectName(QStringLiteral("CDialog5"));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_content = new QWidget;
+    m_scroll->setWidget(m_content);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    BuildFixedControls();
+    SetUpScrolling();
+    LayOutContent();
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &CDialog5::OnTimedExpiry);
+    Watch(this);
 }
 
-void CDialog5::PostCreate() {}
+void CDialog5::PostCreate() {
+    LoadConsoleResources();
+    m_addButton->setIcon(QIcon(QStringLiteral(":/plus.png")));
+    LoadParamsAtStartUp();
+}
+
+void CDialog5::BuildFixedControls() {
+    struct ButtonSpec {
+        int id;
+        const char* text;
+        int left;
+        int width;
+    };
+    const ButtonSpec buttons[] = {
+        {1011, "加载", 15, 75}, {1110, "参数保存", 106, 75}, {1129, "", 208, 37}, {1169, "-", 271, 37}};
+    QPushButton* created[4] = {};
+    int i = 0;
+    for (const ButtonSpec& spec : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(spec.text), m_content);
+        button->setObjectName(Id(spec.id));
+        button->setGeometry(spec.left, 8, spec.width, 23);
+        Watch(button);
+        created[i++] = button;
+    }
+    m_addButton = created[2];
+    m_addButton->setAccessibleName(QStringLiteral("+"));
+    connect(created[0], &QPushButton::clicked, this, &CDialog5::LoadParams);
+    connect(created[1], &QPushButton::clicked, this, &CDialog5::SaveParams);
+    connect(created[2], &QPushButton::clicked, this, &CDialog5::OnAddClicked);
+    connect(created[3], &QPushButton::clicked, this, &CDialog5::RemoveLastRow);
+
+    const char* headers[] = {"HEX", "命令帧", "定时(ms)", "命令说明", "发送"};
+    for (std::size_t h = 0; h < std::size(headers); ++h)
+        m_headers[h] = new QLabel(QString::fromUtf8(headers[h]), m_content);
+    m_headers[4]->setAlignment(Qt::AlignCenter);
+}
+
+void CDialog5::SetUpScrolling() {
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    bar->setObjectName(QStringLiteral("1183"));
+    // Arrows move 10 pixels and the trough 20, whatever steps the scroll area picks.
+    connect(bar, &QScrollBar::actionTriggered, this, [bar](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            bar->setSliderPosition(bar->value() + kScrollLineStep);
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            bar->setSliderPosition(bar->value() - kScrollLineStep);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            bar->setSliderPosition(bar->value() + kScrollPageStep);
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            bar->setSliderPosition(bar->value() - kScrollPageStep);
+            break;
+        default:
+            break;
+        }
+    });
+    Watch(m_scroll);
+    Watch(m_scroll->viewport()); // also for its resizes and the wheel
+    Watch(bar);
+    Watch(m_content);
+    UpdateScrollBar();
+}
+
+// Enter and Space never reach an edit or a button of this page (see eventFilter).
+void CDialog5::Watch(QWidget* widget) {
+    widget->installEventFilter(this);
+}
+
+bool CDialog5::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            return true;
+    }
+    if (event->type() == QEvent::Resize && watched == m_scroll->viewport())
+        LayOutContent();
+    if (event->type() == QEvent::Wheel &&
+        (watched == m_scroll->viewport() || watched == m_scroll->verticalScrollBar()))
+        return OnWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+    return QWidget::eventFilter(watched, event);
+}
+
+// One notch away from the user pages down, one towards pages up; partial
+// deltas (high-resolution wheels, touchpads) add up to whole notches.
+bool CDialog5::OnWheel(int delta) {
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    m_wheelRemainder += delta;
+    while (m_wheelRemainder >= kWheelNotch) {
+        bar->setValue(bar->value() - kScrollPageStep);
+        m_wheelRemainder -= kWheelNotch;
+    }
+    while (m_wheelRemainder <= -kWheelNotch) {
+        bar->setValue(bar->value() + kScrollPageStep);
+        m_wheelRemainder += kWheelNotch;
+    }
+    return true;
+}
+
+void CDialog5::OnAddClicked() {
+    if (!AppendRow())
+        varno::ShowPrompt(this, QStringLiteral("不能再添加！"));
+}
+
+bool CDialog5::AppendRow() {
+    if (rowCount() >= kMaxRows)
+        return false;
+    const int k = rowCount();
+    Row row{};
+    // Rows live in the scrolled content, so a row added while the page is
+    // scrolled still lands below the last one.
+    row.frame = new QGroupBox(m_content);
+    row.frame->setObjectName(Id(kFrameIdBase + k));
+    row.hex = NewRowCheck(row.frame, kHexBoxIdBase + k);
+    row.command = NewRowEdit(row.frame, kEditIdBase + 3 * k);
+    row.timed = NewRowCheck(row.frame, kTimedBoxIdBase + k);
+    row.period = NewRowEdit(row.frame, kEditIdBase + 3 * k + 1);
+    row.period->setText(QStringLiteral("1000"));
+    row.description = NewRowEdit(row.frame, kEditIdBase + 3 * k + 2);
+    row.send = new QPushButton(QStringLiteral("sent"), row.frame);
+    row.send->setObjectName(Id(kSendButtonIdBase + k));
+    for (QWidget* widget : row.frame->findChildren<QWidget*>())
+        Watch(widget);
+    Watch(row.frame);
+    connect(row.send, &QPushButton::clicked, this, [this, k] { SendRow(k); });
+    connect(row.timed, &QCheckBox::clicked, this, [this, k](bool checked) { OnTimedBoxClicked(k, checked); });
+    m_rows.push_back(row);
+    LayOutContent();
+    row.frame->show();
+    UpdateScrollBar();
+    return true;
+}
+
+void CDialog5::RemoveLastRow() {
+    if (m_rows.empty())
+        return;
+    // Nothing is left to send once the timed row is gone.
+    if (m_timedRow == rowCount() - 1) {
+        m_timer.stop();
+        m_timedRow = -1;
+    }
+    delete m_rows.back().frame;
+    m_rows.pop_back();
+    LayOutContent();
+    UpdateScrollBar();
+}
+
+// The content is as wide as the page shows (at least wide enough for a usable
+// command frame) and as high as its rows.
+void CDialog5::LayOutContent() {
+    const int width = std::max(m_scroll->viewport()->width(), kMinContentWidth);
+    m_content->resize(width, kFirstRowTop + kRowPitch * rowCount() + kBottomMargin);
+    const Columns c = ColumnsFor(width);
+    const int headerLefts[] = {kFrameLeft + kHexLeft + kCheckSize / 2 - 14, kFrameLeft + kCommandLeft + 4,
+                               kFrameLeft + c.timed - 2, kFrameLeft + c.description, kFrameLeft + c.send};
+    const int headerWidths[] = {28, 100, kCheckSize + kCheckGap + kPeriodWidth + 4, kDescriptionWidth,
+                                kSendWidth};
+    for (std::size_t h = 0; h < std::size(m_headers); ++h)
+        m_headers[h]->setGeometry(headerLefts[h], kHeaderTop, headerWidths[h], 18);
+    for (int k = 0; k < rowCount(); ++k) {
+        const Row& row = m_rows[static_cast<std::size_t>(k)];
+        row.frame->setGeometry(kFrameLeft, kFirstRowTop + kRowPitch * k, c.frameWidth, kRowPitch);
+        row.hex->setGeometry(kHexLeft, kCheckTop, kCheckSize, kCheckSize);
+        row.command->setGeometry(kCommandLeft, kEditTop, c.commandWidth, kEditHeight);
+        row.timed->setGeometry(c.timed, kCheckTop, kCheckSize, kCheckSize);
+        row.period->setGeometry(c.period, kEditTop, kPeriodWidth, kEditHeight);
+        row.description->setGeometry(c.description, kEditTop, kDescriptionWidth, kEditHeight);
+        row.send->setGeometry(c.send, kEditTop, kSendWidth, kEditHeight);
+    }
+}
+
+// Always shown above 16 rows; at 16 rows or fewer only when the page is too
+// small to show them all.
+void CDialog5::UpdateScrollBar() {
+    m_scroll->setVerticalScrollBarPolicy(rowCount() > kRowsWithoutScrollBar ? Qt::ScrollBarAlwaysOn
+                                                                            : Qt::ScrollBarAsNeeded);
+}

@@ -1,10 +1,24 @@
 #pragma once
 
+#include <QByteArray>
+#include <QTimer>
 #include <QWidget>
 
-class CVarnoDlg;
+#include <optional>
+#include <string>
+#include <vector>
 
-// Tab "命令栏".
+class CVarnoDlg;
+class QCheckBox;
+class QFile;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+// Tab "命令栏": up to 50 operator-defined rows, each sent once or periodically as
+// it stands, kept in log/param.txt.
 class CDialog5 : public QWidget {
     Q_OBJECT
 public:
@@ -12,6 +26,70 @@ public:
     // Post-creation set-up and the start-up load of the parameter file.
     void PostCreate();
 
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+
+    static constexpr int kMaxRows = 50;
+    // More rows than this bring up the vertical scroll bar.
+    static constexpr int kRowsWithoutScrollBar = 16;
+    static constexpr int kMinTimedPeriodMs = 200;
+    // A row of this many bytes or more is refused.
+    static constexpr int kFrameLimit = 1024;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // One row's controls; ids follow from its index k (frame 11300 + k, command
+    // frame 11600 + 3k, period 11601 + 3k, description 11602 + 3k, ...).
+    struct Row {
+        QGroupBox* frame;
+        QCheckBox* hex;
+        QLineEdit* command;
+        QCheckBox* timed;
+        QLineEdit* period;
+        QLineEdit* description;
+        QPushButton* send;
+    };
+
+    void BuildFixedControls();
+    void SetUpScrolling();
+    void Watch(QWidget* widget);
+    bool OnWheel(int delta);
+
+    // Rows ("+", "-")
+    void OnAddClicked();
+    bool AppendRow();
+    void RemoveLastRow();
+    void LayOutContent();
+    void UpdateScrollBar();
+
+    // Sending (CDialog5Send.cpp)
+    void SendRow(int index);
+    void OnTimedBoxClicked(int index, bool checked);
+    void OnTimedExpiry();
+
+    // Parameter file (CDialog5Params.cpp)
+    void SaveParams();
+    void LoadParams();
+    void LoadParamsAtStartUp();
+    // The whole file, or nothing after reporting why it cannot be read.
+    std::optional<QByteArray> ReadParamFile(const QString& failureText);
+    void ReportFileError(const QFile& file, const QString& failureText);
+    // The edit 11600 + index, or nullptr when no row holds it.
+    QLineEdit* ValueEdit(int index) const;
+    // Values beyond the existing edits have no place and are dropped.
+    void FillValueEdits(const std::vector<std::string>& values);
+
     CVarnoDlg& m_main;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_content = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QLabel* m_headers[5] = {};
+    std::vector<Row> m_rows;
+
+    QTimer m_timer;
+    int m_timedRow = -1;
+    // True while a timed send runs, including any message box it shows.
+    bool m_timedSendRunning = false;
+    int m_wheelRemainder = 0;
 };

@@ -1,0 +1,105 @@
+// The parameter file log/param.txt: "参数保存", "加载" and the start-up load.
+#include "pages/commandbar/CDialog5.h"
+
+#include "app/LegacyText.h"
+#include "protocol/commandbar/ParamFile.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kValuesPerRow = 3;
+
+QString ParamFilePath() {
+    return QStringLiteral("log/param.txt");
+}
+
+} // namespace
+
+void CDialog5::ReportFileError(const QFile& file, const QString& failureText) {
+    varno::ShowPrompt(this, file.errorString());
+    varno::ShowPrompt(this, failureText);
+}
+
+// A missing file reads as empty and is not created: loading leaves the working
+// directory as it found it.
+std::optional<QByteArray> CDialog5::ReadParamFile(const QString& failureText) {
+    QFile file(ParamFilePath());
+    if (!file.exists())
+        return QByteArray();
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportFileError(file, failureText);
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+QLineEdit* CDialog5::ValueEdit(int index) const {
+    const int row = index / kValuesPerRow;
+    if (index < 0 || row >= rowCount())
+        return nullptr;
+    const Row& r = m_rows[static_cast<std::size_t>(row)];
+    QLineEdit* const edits[kValuesPerRow] = {r.command, r.period, r.description};
+    return edits[index % kValuesPerRow];
+}
+
+void CDialog5::FillValueEdits(const std::vector<std::string>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        QLineEdit* edit = ValueEdit(static_cast<int>(i));
+        if (!edit)
+            return;
+        edit->setText(varno::FromLegacyCodePage(QByteArray::fromStdString(values[i])));
+    }
+}
+
+// Written from the start without truncating: the remainder of a longer earlier
+// save stays behind the new items, and the loaders ignore it.
+void CDialog5::SaveParams() {
+    std::vector<std::string> values;
+    for (int i = 0; i < kValuesPerRow * rowCount(); ++i)
+        values.push_back(varno::ToLegacyCodePage(ValueEdit(i)->text()).toStdString());
+    const std::string bytes = varno::commandbar::SerializeParamFile(values);
+    varno::LogFolder(); // without the folder the open below fails and says why
+    QFile file(ParamFilePath());
+    if (!file.open(QIODevice::ReadWrite)) {
+        ReportFileError(file, QStringLiteral("错误！"));
+        return;
+    }
+    const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (written != static_cast<qint64>(bytes.size()) || !file.flush()) {
+        ReportFileError(file, QStringLiteral("错误！"));
+        return;
+    }
+    file.close();
+    varno::ShowPrompt(this, QStringLiteral("保存成功！"));
+}
+
+// Fills the existing rows' edits; no row is added or removed, no box touched.
+void CDialog5::LoadParams() {
+    const std::optional<QByteArray> content = ReadParamFile(QStringLiteral("错误！"));
+    if (!content)
+        return;
+    if (content->isEmpty()) {
+        varno::ShowPrompt(this, QStringLiteral("没有配置文件！"));
+        return;
+    }
+    FillValueEdits(varno::commandbar::ParseParamFile(content->toStdString()).values);
+}
+
+void CDialog5::LoadParamsAtStartUp() {
+    const std::optional<QByteArray> content = ReadParamFile(QStringLiteral("参数错误！"));
+    if (!content || content->isEmpty())
+        return;
+    const auto params = varno::commandbar::ParseParamFile(content->toStdString());
+    const long long wanted = params.declaredCount / kValuesPerRow;
+    for (long long added = 0; added < wanted; ++added) {
+        if (!AppendRow()) {
+            // One notice for the whole surplus, not one per row beyond the limit.
+            varno::ShowPrompt(this, QStringLiteral("不能再添加！"));
+            break;
+        }
+    }
+    FillValueEdits(params.values);
+}
