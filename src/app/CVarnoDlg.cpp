@@ -25,7 +25,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+// The icons are linked in from a static library, where nothing else would pull them in;
+// this must stay outside any namespace.
+static void LoadConsoleResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
 CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent), m_records(std::make_unique<varno::PacketRecords>()) {
+    LoadConsoleResources();
     setObjectName(QStringLiteral("CVarnoDlg"));
     setWindowTitle(QStringLiteral("Varno_网关模块测试工具V3.1.2"));
     setWindowIcon(QIcon(QStringLiteral(":/varno.png")));

@@ -89,12 +89,6 @@ QCheckBox* NewRowCheck(QWidget* frame, int id) {
 
 } // namespace
 
-// The resources are linked in from a static library, where nothing else would pull
-// them in; this must stay outside any namespace.
-static void LoadConsoleResources() {
-    Q_INIT_RESOURCE(resources);
-}
-
 CDialog5::CDialog5(CVarnoDlg& main, QWidget* parent) : QWidget(parent), m_main(main) {
     setObjectName(QStringLiteral("CDialog5"));
     m_scroll = new QScrollArea(this);
@@ -114,7 +108,6 @@ CDialog5::CDialog5(CVarnoDlg& main, QWidget* parent) : QWidget(parent), m_main(m
 }
 
 void CDialog5::PostCreate() {
-    LoadConsoleResources();
     m_addButton->setIcon(QIcon(QStringLiteral(":/plus.png")));
     LoadParamsAtStartUp();
 }
