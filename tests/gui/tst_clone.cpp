@@ -3,6 +3,7 @@
 #include "app/CVarnoDlg.h"
 #include "app/CloneController.h"
 #include "pages/gateway/CDialog1.h"
+#include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "widgets/DisplayLog.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <functional>
 
@@ -141,6 +143,7 @@ private slots:
     void aSecondSourceReplacesTheFirst();
     void pressWithoutSerialLinkLeavesNoFileAndALaterReadStartsAtTheBeginning();
     void readFileThatCannotBeCreatedStopsTheRead();
+    void overUdpEachPressSendsOnceWithoutThePrefix();
 
 private:
     CloneController& clone() { return m_window->cloneController(); }
@@ -149,6 +152,7 @@ private:
     }
     QString log() { return m_window->displayLog().CompleteText(); }
     void openPort();
+    void connectUdp(const FakeGateway& gateway);
     void enterServiceMode();
     void chooseSource(const QString& path);
     // Answers the request for (high, low) with its sixteen frames and a process end.
@@ -202,6 +206,18 @@ void CloneTest::openPort() {
     qobject_cast<QPushButton*>(m_window->control(1166))->click();
     QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
     QCOMPARE(m_pty->Read(kGetCurrentTime.size()), kGetCurrentTime);
+}
+
+void CloneTest::connectUdp(const FakeGateway& gateway) {
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 localPort = probe.localPort();
+    probe.close();
+    qobject_cast<QLineEdit*>(m_window->control(1009))->setText(QStringLiteral("127.0.0.1"));
+    qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QString::number(gateway.port()));
+    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QString::number(localPort));
+    qobject_cast<QPushButton*>(m_window->control(1005))->click();
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
 }
 
 void CloneTest::chooseSource(const QString& path) {
@@ -453,6 +469,32 @@ void CloneTest::readFileThatCannotBeCreatedStopsTheRead() {
     pageButton(1018)->click();
     expectRequest(0, 0);
     QCOMPARE(ReadFiles().size(), 1);
+}
+
+// No transfer runs over UDP: a read press sends one request, a write press one line, both
+// in the serial form.
+void CloneTest::overUdpEachPressSendsOnceWithoutThePrefix() {
+    FakeGateway gateway;
+    connectUdp(gateway);
+    pageButton(1018)->click();
+    QVERIFY(gateway.WaitForDatagrams(1));
+    QCOMPARE(gateway.received().front(), ReadRequest(0, 0));
+    QVERIFY(log().endsWith(kNoSerialLabel + QStringLiteral("  ") +
+                           QString::fromLatin1(ReadRequest(0, 0).toHex(' ').toUpper()) + u' '));
+    QVERIFY(ReadFiles().isEmpty());
+    QVERIFY(!clone().retryTimer().isActive());
+
+    WriteFile(QStringLiteral("source.txt"), FileLine(Group(0, 0)) + FileLine(Group(0, 1)));
+    chooseSource(QStringLiteral("source.txt"));
+    gateway.ClearReceived();
+    for (int low : {0, 1}) {
+        pageButton(1020)->click();
+        QVERIFY(gateway.WaitForDatagrams(low + 1));
+        QCOMPARE(gateway.received().back(), WriteCommand(Group(0, low)));
+    }
+    pageButton(1020)->click();
+    waitForBox(kWritten);
+    QCOMPARE(gateway.received().size(), 2);
 }
 
 QTEST_MAIN(CloneTest)
