@@ -5,6 +5,7 @@
 #include "link/CSerialPort.h"
 #include "link/SendGate.h"
 #include "link/SerialReceiver.h"
+#include "protocol/gateway/GatewayCommands.h"
 #include "protocol/serial/SerialStreamCutter.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/MessageBoxes.h"
@@ -23,12 +24,11 @@ namespace {
 const QString kOpenText = QStringLiteral("打开串口");
 const QString kCloseText = QStringLiteral("关闭串口");
 
-// The gateway page's "获取当前时间", sent as soon as the port is open.
+// The gateway page's "获取当前时间" button, sent as soon as the port is open.
+constexpr int kGetCurrentTimeButton = 1031;
+
 varno::OutgoingCommand GetCurrentTimeCommand() {
-    varno::OutgoingCommand command;
-    command.label = "\r\n指令发送：获取当前时间 ";
-    command.header = {0x02, 0x00, 0x04, 0x01};
-    return command;
+    return varno::gateway::BuildCommand(*varno::gateway::FindCommandRow(kGetCurrentTimeButton), {}).command;
 }
 
 // Runs an action whenever the watched widget is hidden (the port box's drop-down closing).
