@@ -138,8 +138,8 @@ int main(int argc, char* argv[]) {
     std::printf("  console, one update per tick   : %8.1f at 10 lines, %8.1f at 990 lines, ratio %.2f "
                 "(target <= 1.5) %s\n",
                 tick10, tick990, tick990 / tick10, bench::Verdict(tick990 / tick10 <= 1.5));
-    std::printf("  rewrite design                 : %8.1f at 10 lines, %8.1f at 990 lines, ratio %.2f\n", rewrite10,
-                rewrite990, rewrite990 / rewrite10);
+    std::printf("  rewrite design                 : %8.1f at 10 lines, %8.1f at 990 lines, ratio %.2f\n",
+                rewrite10, rewrite990, rewrite990 / rewrite10);
     std::printf("  at 990 lines the rewrite design costs %.1fx the console's per-append update and %.1fx its "
                 "per-tick update\n",
                 rewrite990 / console990, rewrite990 / tick990);

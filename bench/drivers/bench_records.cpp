@@ -75,12 +75,14 @@ int main(int argc, char* argv[]) {
     console.show();
     bench::Pump(500);
     const double idle = bench::ResidentMiB();
-    std::printf("memory:\n  idle console %.1f MiB resident (target < 80 MB) %s\n", idle, bench::Verdict(idle < 80));
+    std::printf("memory:\n  idle console %.1f MiB resident (target < 80 MB) %s\n", idle,
+                bench::Verdict(idle < 80));
     const double average = FillRecords(console, count);
     const double full = bench::ResidentMiB();
-    std::printf("  with %zu records (%.0f bytes of text each on average): %.1f MiB resident, %.1f MiB for the "
-                "list (target < 256 MB) %s\n",
-                console.packetRecords().size(), average, full, full - idle, bench::Verdict(full < 256));
+    std::printf(
+        "  with %zu records (%.0f bytes of text each on average): %.1f MiB resident, %.1f MiB for the "
+        "list (target < 256 MB) %s\n",
+        console.packetRecords().size(), average, full, full - idle, bench::Verdict(full < 256));
     std::printf("data view over %zu records, from the click until the selection is painted:\n",
                 console.packetRecords().size());
     RunFind(console, {"U packets", true, 2, false, 0, 0});

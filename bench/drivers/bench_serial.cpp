@@ -150,13 +150,16 @@ bool RunOnce(double seconds, bool pauses) {
     ::close(master);
 
     const auto framesSent = static_cast<long long>(sent.bytes / 32);
-    std::printf("serial at line rate%s, %.0f s:\n", pauses ? " with 5 ms pauses every 100 frames" : "", seconds);
-    std::printf("  peer wrote %lld bytes = %lld frames in %.2f s (%.0f frames/s; line rate %.0f)\n", sent.bytes,
-                framesSent, sent.seconds, static_cast<double>(framesSent) / sent.seconds, kFramesPerSecond);
+    std::printf("serial at line rate%s, %.0f s:\n", pauses ? " with 5 ms pauses every 100 frames" : "",
+                seconds);
+    std::printf("  peer wrote %lld bytes = %lld frames in %.2f s (%.0f frames/s; line rate %.0f)\n",
+                sent.bytes, framesSent, sent.seconds, static_cast<double>(framesSent) / sent.seconds,
+                kFramesPerSecond);
     std::printf("  receive counter %lld = %.4f of the bytes written (target 1) %s\n", counter,
-                static_cast<double>(counter) / static_cast<double>(sent.bytes), bench::Verdict(counter == sent.bytes));
-    std::printf("  frames decoded and shown %lld, hex lines %lld, lost %lld (target 0) %s\n", shown.decoded, shown.hex,
-                framesSent - shown.decoded,
+                static_cast<double>(counter) / static_cast<double>(sent.bytes),
+                bench::Verdict(counter == sent.bytes));
+    std::printf("  frames decoded and shown %lld, hex lines %lld, lost %lld (target 0) %s\n", shown.decoded,
+                shown.hex, framesSent - shown.decoded,
                 bench::Verdict(shown.decoded == framesSent && shown.hex == framesSent));
     std::printf("  records kept %zu\n", console.packetRecords().size());
     probe.Print(pauses ? "the paused serial load" : "the serial load");

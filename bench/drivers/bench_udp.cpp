@@ -128,12 +128,14 @@ public:
         std::printf("UDP %s: %zu frames in %lld datagrams of %zu bytes, sent in %.3f s (%.0f frames/s)\n",
                     burst.name, m_frames, datagrams, burst.framesPerDatagram * 32, sendSeconds,
                     static_cast<double>(m_frames) / sendSeconds);
-        std::printf("  console received %lld frames (%.4f), hex echo %lld frames, decoded %lld of %lld datagrams\n",
-                    consoleFrames, static_cast<double>(consoleFrames) / static_cast<double>(m_frames), echoedFrames,
-                    decoded, datagrams);
+        std::printf(
+            "  console received %lld frames (%.4f), hex echo %lld frames, decoded %lld of %lld datagrams\n",
+            consoleFrames, static_cast<double>(consoleFrames) / static_cast<double>(m_frames), echoedFrames,
+            decoded, datagrams);
         std::printf("  plain receiver got %lld frames (%.4f); console / plain = %.4f\n", plainFrames,
                     static_cast<double>(plainFrames) / static_cast<double>(m_frames),
-                    plainFrames ? static_cast<double>(consoleFrames) / static_cast<double>(plainFrames) : 0.0);
+                    plainFrames ? static_cast<double>(consoleFrames) / static_cast<double>(plainFrames)
+                                : 0.0);
         if (burst.framesPerDatagram == 1)
             std::printf("  loss %lld frames (target 0 up to 30 000 frames/s) %s\n",
                         static_cast<long long>(m_frames) - consoleFrames,
@@ -144,7 +146,9 @@ public:
     }
 
 private:
-    void SetText(int id, const QString& text) { qobject_cast<QLineEdit*>(m_console.control(id))->setText(text); }
+    void SetText(int id, const QString& text) {
+        qobject_cast<QLineEdit*>(m_console.control(id))->setText(text);
+    }
 
     double Send(const varno::Bytes& stream, const Burst& burst) {
         using Clock = std::chrono::steady_clock;
@@ -154,13 +158,15 @@ private:
         const auto start = Clock::now();
         for (std::size_t offset = 0, n = 0; offset + size <= stream.size(); offset += size, ++n) {
             if (burst.framesPerSecond > 0) {
-                const auto due = start + std::chrono::duration<double>(static_cast<double>(n * burst.framesPerDatagram) /
-                                                                       burst.framesPerSecond);
+                const auto due =
+                    start + std::chrono::duration<double>(static_cast<double>(n * burst.framesPerDatagram) /
+                                                          burst.framesPerSecond);
                 while (Clock::now() < due)
                     std::this_thread::yield();
             }
             for (const sockaddr_in* to : {&console, &plain})
-                ::sendto(m_sender, stream.data() + offset, size, 0, reinterpret_cast<const sockaddr*>(to), sizeof *to);
+                ::sendto(m_sender, stream.data() + offset, size, 0, reinterpret_cast<const sockaddr*>(to),
+                         sizeof *to);
         }
         return std::chrono::duration<double>(Clock::now() - start).count();
     }

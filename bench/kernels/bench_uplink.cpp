@@ -19,8 +19,8 @@ void DecodeMixedFrames(benchmark::State& state) {
         benchmark::DoNotOptimize(varno::DecodeUplinkFrame(frame, decoderState));
         n = (n + 1) % kMixFrames;
     }
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["target"] = 1e6;
 }
 BENCHMARK(DecodeMixedFrames);
@@ -39,7 +39,7 @@ void CutStream(benchmark::State& state) {
             cutter.Feed(varno::ByteView(stream).subspan(offset, chunk));
             offset = (offset + chunk) % (stream.size() - chunk);
         }
-        cutter.Poll(); // new bytes: collect
+        cutter.Poll();                  // new bytes: collect
         if (auto batch = cutter.Poll()) // quiet: hand on
             blocks += batch->blockCount();
     }

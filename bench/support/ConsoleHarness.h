@@ -86,8 +86,9 @@ public:
     void Print(const char* during) const {
         std::printf("  GUI latency during %s: 10 ms timer late by p50 %.1f ms, p99 %.1f ms, max %.1f ms "
                     "(%zu ticks; target p99 < 100 ms) %s\n",
-                    during, Percentile(m_lateness, 0.5), Percentile(m_lateness, 0.99), Percentile(m_lateness, 1.0),
-                    m_lateness.size(), Percentile(m_lateness, 0.99) < 100 ? "MET" : "MISSED");
+                    during, Percentile(m_lateness, 0.5), Percentile(m_lateness, 0.99),
+                    Percentile(m_lateness, 1.0), m_lateness.size(),
+                    Percentile(m_lateness, 0.99) < 100 ? "MET" : "MISSED");
     }
 
     static constexpr int kPeriodMs = 10;
