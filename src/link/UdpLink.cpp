@@ -34,9 +34,12 @@ int UdpLink::receiveBufferSize() {
     return m_socket.socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toInt();
 }
 
-// Everything waiting is taken on each wake-up, so a burst never piles up in the kernel.
+// Taken in slices: each wake-up reads what is waiting, up to a slice, and returns to the
+// event loop, whose read notifier wakes it again at once while datagrams remain. A burst
+// never piles up in the kernel, and the display, timers and input still run meanwhile.
+// (Reading only on wake-ups keeps the socket's notifier armed.)
 void UdpLink::Drain() {
-    while (m_socket.hasPendingDatagrams()) {
+    for (int taken = 0; taken < kDatagramsPerSlice && m_socket.hasPendingDatagrams(); ++taken) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         if (!datagram.isValid())
             continue;
