@@ -34,12 +34,9 @@ int UdpLink::receiveBufferSize() {
     return m_socket.socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toInt();
 }
 
-// Taken in slices: each wake-up reads what is waiting, up to a slice, and returns to the
-// event loop, whose read notifier wakes it again at once while datagrams remain. A burst
-// never piles up in the kernel, and the display, timers and input still run meanwhile.
-// (Reading only on wake-ups keeps the socket's notifier armed.)
+// Everything waiting is taken on each wake-up, so a burst never piles up in the kernel.
 void UdpLink::Drain() {
-    for (int taken = 0; taken < kDatagramsPerSlice && m_socket.hasPendingDatagrams(); ++taken) {
+    while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         if (!datagram.isValid())
             continue;

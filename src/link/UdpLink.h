@@ -28,8 +28,6 @@ public:
     int receiveBufferSize();
 
     static constexpr int kWantedReceiveBuffer = 4 * 1024 * 1024;
-    // Datagrams read per wake-up: a few milliseconds of work under a burst.
-    static constexpr int kDatagramsPerSlice = 256;
 
 signals:
     void DatagramReceived(const QByteArray& datagram);

@@ -1,7 +1,6 @@
 // The UDP link against a fake gateway on 127.0.0.1: connecting, sending, receiving.
 #include "app/CVarnoDlg.h"
 #include "link/SendGate.h"
-#include "link/UdpLink.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "widgets/DisplayLog.h"
@@ -56,7 +55,7 @@ private slots:
     void datagramsAreDecodedThenEchoed_data();
     void datagramsAreDecodedThenEchoed();
     void aStrangersDatagramIsIgnored();
-    void aBurstLongerThanOneReadIsTakenWhole();
+    void aLongBurstArrivesWholeAndInOrder();
     void rawSendsGoWhereTheBoxesSay();
     void failedBindKeepsTheConnectedLookUntilClickedAgain();
     void disconnectReenablesTheSerialSide();
@@ -218,11 +217,11 @@ void UdpLinkTest::aStrangersDatagramIsIgnored() {
     QVERIFY(!log().contains(QStringLiteral("T=")));
 }
 
-// The link reads a burst in several turns of the event loop; every datagram arrives, in
-// order, and the link still wakes for a datagram that comes after the burst.
-void UdpLinkTest::aBurstLongerThanOneReadIsTakenWhole() {
+// A long burst arrives whole and in order, and the link still wakes for a datagram that
+// comes after it.
+void UdpLinkTest::aLongBurstArrivesWholeAndInOrder() {
     connectLink();
-    const int burst = 3 * UdpLink::kDatagramsPerSlice + 7;
+    const int burst = 775;
     for (int i = 0; i < burst; ++i) {
         QByteArray frame = UplinkFrame(0x70);
         frame[1] = static_cast<char>(i % 100);
