@@ -1,78 +1,147 @@
-// Cost of one display append with 10 and with 990 lines in the log, for the console's
-// display log and for the rewrite-the-whole-text design it replaces.
-#include "widgets/DisplayLog.h"
+// Cost of one display append with 10 and with 990 lines in the log (target: within
+// 1.5x), for the console's display log and, side by side, for the design that reads the
+// whole text, appends and writes it all back on every append.
+//
+// Every sample starts from a log of exactly the given line count and times one append
+// of one received frame (decoded line and hex line) until it is painted, so the count
+// does not drift while measuring. The console is measured twice: forced to update the
+// widget on every append (its worst case), and as it runs, one widget update per
+// display tick for the lines that arrived meanwhile.
+#include "support/ConsoleHarness.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
-const QString kLine = QStringLiteral(
+const QString kFrameLines = QStringLiteral(
     "\r\nT=12345678.05  数据应答--OW-- 无线参数-下行频点:470.000MHz 上行频点:471.000MHz\r\n"
     "ED 05 78 56 34 12 60 4F 57 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ");
 
-// Microseconds per append once the log holds `lines` lines.
-double ConsoleAppend(int lines, int appends) {
-    QPlainTextEdit view;
-    view.resize(600, 400);
-    view.show();
-    DisplayLog log(&view);
-    for (int i = 0; i < lines / 3; ++i)
-        log.Append(kLine);
-    log.Flush();
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < appends; ++i) {
-        log.Append(kLine);
-        log.Flush(); // worst case: one widget update per append
-        QCoreApplication::processEvents();
-    }
-    return clock.nsecsElapsed() / 1000.0 / appends;
+QString LinesOfLog(int lines) {
+    QString text = QStringLiteral("Varno");
+    for (int i = 1; i < lines; i += 2)
+        text += kFrameLines;
+    return text;
 }
 
-double RewriteAppend(int lines, int appends) {
-    QPlainTextEdit view;
-    view.resize(600, 400);
-    view.show();
-    QString seed;
-    for (int i = 0; i < lines / 3; ++i)
-        seed += kLine;
-    view.setPlainText(seed);
-    QString shadow;
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < appends; ++i) {
-        QString text = view.toPlainText();
-        text += kLine;
-        view.setPlainText(text);
-        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-        shadow = view.toPlainText();
+// Median microseconds of `samples` runs of `append`, each after `prepare`.
+double MedianMicros(int samples, const std::function<void()>& prepare, const std::function<void()>& append) {
+    std::vector<double> micros;
+    for (int i = 0; i < samples; ++i) {
+        prepare();
         QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        append();
+        micros.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e3);
     }
-    return clock.nsecsElapsed() / 1000.0 / appends;
+    return bench::Percentile(micros, 0.5);
+}
+
+QPlainTextEdit* NewView() {
+    auto* view = new QPlainTextEdit;
+    view->resize(600, 400);
+    view->show();
+    return view;
+}
+
+void Paint(QPlainTextEdit* view) {
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+}
+
+// One append written at once.
+double ConsoleAppend(int lines, int samples) {
+    std::unique_ptr<QPlainTextEdit> view(NewView());
+    DisplayLog log(view.get());
+    const QString seed = LinesOfLog(lines);
+    return MedianMicros(
+        samples,
+        [&] {
+            log.Clear();
+            log.Append(seed);
+            log.Flush();
+            Paint(view.get());
+        },
+        [&] {
+            log.Append(kFrameLines);
+            log.Flush();
+            Paint(view.get());
+        });
+}
+
+// A tick's worth of traffic (a frame every 347 us at line rate: 96 frames in 33 ms)
+// written in one update; per frame.
+double ConsoleTick(int lines, int samples) {
+    constexpr int kFramesPerTick = 96;
+    std::unique_ptr<QPlainTextEdit> view(NewView());
+    DisplayLog log(view.get());
+    const QString seed = LinesOfLog(lines);
+    return MedianMicros(
+               samples,
+               [&] {
+                   log.Clear();
+                   log.Append(seed);
+                   log.Flush();
+                   Paint(view.get());
+               },
+               [&] {
+                   for (int i = 0; i < kFramesPerTick; ++i)
+                       log.Append(kFrameLines);
+                   log.Flush();
+                   Paint(view.get());
+               }) /
+           kFramesPerTick;
+}
+
+// Read the whole text, concatenate, write it all back, scroll, copy it into the shadow.
+double RewriteAppend(int lines, int samples) {
+    std::unique_ptr<QPlainTextEdit> view(NewView());
+    const QString seed = LinesOfLog(lines);
+    QString shadow;
+    return MedianMicros(
+        samples,
+        [&] {
+            view->setPlainText(seed);
+            Paint(view.get());
+        },
+        [&] {
+            QString text = view->toPlainText();
+            text += kFrameLines;
+            view->setPlainText(text);
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+            shadow = view->toPlainText();
+            Paint(view.get());
+        });
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    bench::UseOffscreenPlatform();
     QApplication app(argc, argv);
-    const int appends = 200;
-    const double console10 = ConsoleAppend(10, appends);
-    const double console990 = ConsoleAppend(990, appends);
-    const double rewrite10 = RewriteAppend(10, appends);
-    const double rewrite990 = RewriteAppend(990, appends);
-    std::printf("display append, us per append (%d appends, one widget update each)\n", appends);
-    std::printf("  console  : %8.1f with 10 lines, %8.1f with 990 lines, ratio %.2f (target <= 1.5)\n",
-                console10, console990, console990 / console10);
-    std::printf("  rewrite  : %8.1f with 10 lines, %8.1f with 990 lines, ratio %.2f\n", rewrite10, rewrite990,
-                rewrite990 / rewrite10);
-    std::printf("  at 990 lines the console appends %.1fx faster than the rewrite design\n",
-                rewrite990 / console990);
+    const int samples = static_cast<int>(bench::Option(argc, argv, "--samples", 200));
+    const double console10 = ConsoleAppend(10, samples);
+    const double console990 = ConsoleAppend(990, samples);
+    const double tick10 = ConsoleTick(10, samples / 4 + 1);
+    const double tick990 = ConsoleTick(990, samples / 4 + 1);
+    const double rewrite10 = RewriteAppend(10, samples);
+    const double rewrite990 = RewriteAppend(990, samples);
+    std::printf("display append, median us per appended frame (2 lines), painted (%d samples)\n", samples);
+    std::printf("  console, one update per append : %8.1f at 10 lines, %8.1f at 990 lines, ratio %.2f "
+                "(target <= 1.5) %s\n",
+                console10, console990, console990 / console10, bench::Verdict(console990 / console10 <= 1.5));
+    std::printf("  console, one update per tick   : %8.1f at 10 lines, %8.1f at 990 lines, ratio %.2f "
+                "(target <= 1.5) %s\n",
+                tick10, tick990, tick990 / tick10, bench::Verdict(tick990 / tick10 <= 1.5));
+    std::printf("  rewrite design                 : %8.1f at 10 lines, %8.1f at 990 lines, ratio %.2f\n",
+                rewrite10, rewrite990, rewrite990 / rewrite10);
+    std::printf("  at 990 lines the rewrite design costs %.1fx the console's per-append update and %.1fx its "
+                "per-tick update\n",
+                rewrite990 / console990, rewrite990 / tick990);
     return 0;
 }

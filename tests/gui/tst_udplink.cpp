@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
@@ -54,6 +55,7 @@ private slots:
     void datagramsAreDecodedThenEchoed_data();
     void datagramsAreDecodedThenEchoed();
     void aStrangersDatagramIsIgnored();
+    void aLongBurstArrivesWholeAndInOrder();
     void rawSendsGoWhereTheBoxesSay();
     void failedBindKeepsTheConnectedLookUntilClickedAgain();
     void disconnectReenablesTheSerialSide();
@@ -213,6 +215,29 @@ void UdpLinkTest::aStrangersDatagramIsIgnored() {
     QTest::qWait(100);
     QCOMPARE(text(1016), QStringLiteral("3"));
     QVERIFY(!log().contains(QStringLiteral("T=")));
+}
+
+// A long burst arrives whole and in order, and the link still wakes for a datagram that
+// comes after it.
+void UdpLinkTest::aLongBurstArrivesWholeAndInOrder() {
+    connectLink();
+    const int burst = 775;
+    for (int i = 0; i < burst; ++i) {
+        QByteArray frame = UplinkFrame(0x70);
+        frame[1] = static_cast<char>(i % 100);
+        m_gateway->Send(frame, m_localPort);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(text(1016), QString::number(32 * burst), 10000);
+    QList<int> fractions;
+    auto stamps = QRegularExpression(QStringLiteral("T=12345678\\.(\\d+)")).globalMatch(log());
+    while (stamps.hasNext())
+        fractions << stamps.next().captured(1).toInt();
+    QList<int> expected;
+    for (int i = 0; i < burst; ++i)
+        expected << i % 100;
+    QCOMPARE(fractions, expected);
+    m_gateway->Send(UplinkFrame(0x70), m_localPort);
+    QTRY_COMPARE(text(1016), QString::number(32 * (burst + 1)));
 }
 
 // Sends that skip the link check (the clone procedure's) never follow the last sender.

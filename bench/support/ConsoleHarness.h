@@ -1,0 +1,163 @@
+#pragma once
+// What the end-to-end drivers share: an offscreen application in a scratch folder,
+// resident memory, the GUI thread's timer lateness, and what the display showed.
+#include "app/CVarnoDlg.h"
+#include "widgets/DisplayLog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Offscreen unless a platform was asked for; call before the QApplication exists.
+inline void UseOffscreenPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The console saves its display into ./log: keep that out of the caller's folder.
+class ScratchFolder {
+public:
+    ScratchFolder() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
+    ~ScratchFolder() { QDir::setCurrent(m_previous); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+// "--name value" from the command line, or the fallback.
+inline double Option(int argc, char* argv[], const char* name, double fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return std::atof(argv[i + 1]);
+    }
+    return fallback;
+}
+
+// Resident memory in MiB, as the kernel counts it.
+inline double ResidentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// Value at fraction q (0..1) of the sorted samples.
+inline double Percentile(std::vector<double> samples, double q) {
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto index = static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1) + 0.5);
+    return samples[index];
+}
+
+// A 10 ms timer on the GUI thread; each tick records how late it came.
+class LatencyProbe {
+public:
+    LatencyProbe() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kPeriodMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start() {
+        m_lateness.clear();
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    void Stop() { m_timer.stop(); }
+    void Print(const char* during) const {
+        std::printf("  GUI latency during %s: 10 ms timer late by p50 %.1f ms, p99 %.1f ms, max %.1f ms "
+                    "(%zu ticks; target p99 < 100 ms) %s\n",
+                    during, Percentile(m_lateness, 0.5), Percentile(m_lateness, 0.99),
+                    Percentile(m_lateness, 1.0), m_lateness.size(),
+                    Percentile(m_lateness, 0.99) < 100 ? "MET" : "MISSED");
+    }
+
+    static constexpr int kPeriodMs = 10;
+
+private:
+    void Tick() {
+        const double now = static_cast<double>(m_clock.nsecsElapsed()) / 1e6;
+        m_lateness.push_back(std::max(0.0, now - m_last - kPeriodMs));
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    std::vector<double> m_lateness;
+};
+
+// Runs the event loop for `ms` milliseconds.
+inline void Pump(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// What the display showed over the run: its current text and everything the
+// 1000-line flush saved into ./log before.
+struct ShownLines {
+    long long decoded = 0; // time stamp lines, one per decoded frame
+    long long hex = 0;     // hex echo lines of exactly one 32-byte block
+    long long hexBytes = 0;
+};
+
+inline void CountLines(const QByteArray& text, ShownLines& shown) {
+    for (const QByteArray& raw : text.split('\n')) {
+        const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+        if (line.startsWith("T="))
+            ++shown.decoded;
+        const bool hexLine = line.size() >= 3 && line.size() % 3 == 0 && line[2] == ' ' &&
+                             std::all_of(line.begin(), line.end(), [](char c) {
+                                 return c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+                             });
+        if (!hexLine)
+            continue;
+        shown.hexBytes += line.size() / 3;
+        if (line.size() == 96)
+            ++shown.hex;
+    }
+}
+
+inline ShownLines CountShown(CVarnoDlg& console) {
+    ShownLines shown;
+    const QDir log(QStringLiteral("log"));
+    for (const QString& name : log.entryList({QStringLiteral("data*.txt")}, QDir::Files)) {
+        QFile file(log.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            CountLines(file.readAll(), shown);
+    }
+    CountLines(console.displayLog().CompleteText().toUtf8(), shown);
+    return shown;
+}
+
+// The receive counter as the window shows it.
+inline long long ReceiveCounter(CVarnoDlg& console) {
+    return qobject_cast<QLabel*>(console.control(1016))->text().toLongLong();
+}
+
+inline const char* Verdict(bool met) {
+    return met ? "MET" : "MISSED";
+}
+
+} // namespace bench
