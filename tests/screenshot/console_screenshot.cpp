@@ -5,6 +5,7 @@
 #include "support/ConsoleWithSimulator.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QTest>
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
         return 2;
     }
+    // The session works in a folder of its own.
+    const QString output = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
     bench.UseFixedPorts(3100, 3101); // as the README tells an operator
     if (!bench.Connect(ConsoleWithSimulator::Link::Udp,
@@ -37,7 +40,7 @@ int main(int argc, char** argv) {
         }
     }
     QTest::qWait(4500); // terminal reports, a heartbeat and a probe
-    if (!bench.window().grab().save(QString::fromLocal8Bit(argv[1]))) {
+    if (!bench.window().grab().save(output)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }
