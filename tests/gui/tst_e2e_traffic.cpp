@@ -1,5 +1,6 @@
 // The console window against the real gateway simulator: what the simulated terminals
-// report, found again in the data view, and the command bar's timed row.
+// report, found again in the data view, the command bar's timed row, and the first-level
+// terminal page's packets.
 #include "app/CVarnoDlg.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/PacketRecords.h"
@@ -41,6 +42,7 @@ private slots:
     void terminalReportsFillTheDataView();
     void timedCommandBarRowReachesTheSimulator_data();
     void timedCommandBarRowReachesTheSimulator();
+    void firstLevelPagePacketsAreAnswered();
 
 private:
     static void AddLinks();
@@ -143,6 +145,31 @@ void EndToEndTrafficTest::timedCommandBarRowReachesTheSimulator() {
     const int stoppedAt = simulator.Count(received, simulatorBefore);
     QTest::qWait(1000); // four periods
     QCOMPARE(simulator.Count(received, simulatorBefore), stoppedAt);
+    QVERIFY2(bench.boxes().texts().isEmpty(), qPrintable(bench.boxes().texts().join(u'|')));
+}
+
+// One session in order: the P packets need the channel opened before them.
+void EndToEndTrafficTest::firstLevelPagePacketsAreAnswered() {
+    ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
+    QVERIFY2(bench.Connect(Link::Udp, {"--quiet"}), qPrintable(bench.failure()));
+    bench.window().findChild<QTabWidget*>(QStringLiteral("1000"))->setCurrentIndex(1);
+    const QList<QPair<int, QStringList>> steps{
+        {1020, {"开启下行U包通道的应答--开启正常--", "ID=0001   一级终端SF 上行应答 "}},
+        {1046, {"开启下行P包通道的应答--开启正常--"}},
+        {1040, {"下行P包数据传输可填充包数7"}},
+        {1040, {"下行P包数据传输可填充包数6"}},
+        {1054, {"关闭下行P包通道的应答--关闭正常-- --传输正常--"}},
+        {1045, {"开启下行M包通道的应答--开启正常--"}},
+        {1095, {"基本应答--OK--"}},
+        {1006, {"基本应答--OK--", "ID=0001   唤醒"}},
+    };
+    for (const auto& [button, decoded] : steps) {
+        QVERIFY(bench.WaitUntilSendable());
+        const qsizetype before = bench.Log().size();
+        bench.Click(button, "CDialog2");
+        for (const QString& text : decoded)
+            QVERIFY2(bench.WaitForLog(text, 5000, before), qPrintable(bench.Log().mid(before)));
+    }
     QVERIFY2(bench.boxes().texts().isEmpty(), qPrintable(bench.boxes().texts().join(u'|')));
 }
 
