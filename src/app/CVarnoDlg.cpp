@@ -1,6 +1,7 @@
 #include "app/CVarnoDlg.h"
 
 #include "app/CAboutDlg.h"
+#include "app/CloneController.h"
 #include "link/SendGate.h"
 #include "link/UdpLink.h"
 #include "pages/commandbar/CDialog5.h"
@@ -41,6 +42,9 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent), m_records(std::make_uni
     BuildLayout();
     m_log = new DisplayLog(m_logView, this);
     SetUpSerial();
+    m_clone = new CloneController(*this);
+    connect(qobject_cast<QPushButton*>(control(1176)), &QPushButton::clicked, m_clone,
+            &CloneController::OnWritePressed);
 
     RefreshPortList();
     qobject_cast<QLineEdit*>(control(1168))->setText(QStringLiteral("921600"));

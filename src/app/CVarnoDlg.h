@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
+class CloneController;
 class CDialog1;
 class CDialog2;
 class CDialog3;
@@ -33,7 +34,7 @@ class UdpLink;
 namespace varno {
 class PacketRecords;
 struct CloneCursor;
-struct CloneEffects;
+struct CloneSteps;
 struct SerialBatch;
 } // namespace varno
 
@@ -79,7 +80,8 @@ public:
     void DecodeReceivedFrame(varno::ByteView received);
     // The clone transfer as the decoder sees it, and the steps a frame asks of it.
     varno::CloneCursor cloneCursor() const;
-    void ApplyCloneEffects(const varno::CloneEffects& effects, varno::ByteView frame);
+    void ApplyCloneEffects(const varno::CloneSteps& steps, varno::ByteView frame);
+    CloneController& cloneController() { return *m_clone; }
 
     // --- shared records ----------------------------------------------------
     varno::PacketStats& packetStats() { return m_stats; }
@@ -173,6 +175,7 @@ private:
     UdpLink* m_udp = nullptr;
     CSerialPort* m_serialPort = nullptr;
     SerialReceiver* m_serialReceiver = nullptr;
+    CloneController* m_clone = nullptr;
     QStringList m_knownPorts; // mirrors the items of the port box
     QString m_openedPort;     // the port opened last, empty when none
 

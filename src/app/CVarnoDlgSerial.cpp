@@ -1,6 +1,7 @@
 // Serial link: open and close, the port list, received blocks.
 #include "app/CVarnoDlg.h"
 
+#include "app/CloneController.h"
 #include "link/CSerialPort.h"
 #include "link/SendGate.h"
 #include "link/SerialReceiver.h"
@@ -191,5 +192,8 @@ void CVarnoDlg::OnSerialBatch(const varno::SerialBatch& batch) {
         AddReceiveCount(static_cast<int>(block.size()));
         DecodeReceivedFrame(block);
         AppendToDisplayLog(QStringLiteral("\r\n") + QString::fromLatin1(varno::BytesToHexText(block)));
+        const QString cloneEchoes = m_clone->TakeDeferredEchoes();
+        if (!cloneEchoes.isEmpty())
+            AppendToDisplayLog(cloneEchoes);
     }
 }

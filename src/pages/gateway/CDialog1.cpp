@@ -1,6 +1,7 @@
 #include "pages/gateway/CDialog1.h"
 
 #include "app/CVarnoDlg.h"
+#include "app/CloneController.h"
 #include "link/SendGate.h"
 #include "pages/gateway/HexFormatTip.h"
 #include "pages/terminal/CDialog2.h"
@@ -208,7 +209,7 @@ QGroupBox* CDialog1::BuildRetrievalGroup() {
     return group;
 }
 
-// The clone transfer buttons (读出克隆数据, 打开克隆文件, 写入克隆数据) have no action yet.
+// The transfer buttons only call the main window, which owns the clone transfer.
 QGroupBox* CDialog1::BuildCloneGroup() {
     auto* group = Register(1187, new QGroupBox(QStringLiteral("备份与克隆类命令")));
     auto* grid = new QGridLayout(group);
@@ -218,6 +219,13 @@ QGroupBox* CDialog1::BuildCloneGroup() {
     for (int i = 0; i < 6; ++i)
         grid->addWidget(CommandButton(buttons[i].first, QString::fromUtf8(buttons[i].second), group), i / 3,
                         i % 3);
+    const auto onClick = [this](int id, void (CloneController::*step)()) {
+        connect(static_cast<QPushButton*>(m_controls.value(id)), &QPushButton::clicked, this,
+                [this, step] { (m_main.cloneController().*step)(); });
+    };
+    onClick(1018, &CloneController::OnReadPressed);
+    onClick(1110, &CloneController::OnOpenSourcePressed);
+    onClick(1020, &CloneController::OnWritePressed);
     return group;
 }
 

@@ -3,6 +3,7 @@
 #include "app/CVarnoDlg.h"
 #include "pages/terminal/PacketGroup.h"
 #include "pages/terminal/PageKit.h"
+#include "pages/terminal/QuickGroup.h"
 #include "protocol/terminal/FirstLevelCommands.h"
 
 #include <QComboBox>
@@ -49,48 +50,19 @@ CDialog2::CDialog2(CVarnoDlg& main, QWidget* parent) : QWidget(parent), m_main(m
 }
 
 QWidget* CDialog2::BuildQuickGroup() {
-    auto* group = new QGroupBox(QStringLiteral("快捷令"));
-    QGridLayout* grid = GroupGrid(group);
-    const QStringList commands = NumberItems(1, 8);
-
-    grid->addWidget(Label(QStringLiteral("一级ID")), 0, 0);
-    grid->addWidget(DigitsEdit(1143, {}), 0, 1);
-    grid->addWidget(Label(QStringLiteral("命令")), 0, 2);
-    grid->addWidget(Combo(1073, commands, {}), 0, 3);
-    QPushButton* single = Button(1095, QStringLiteral("单终端快捷令"));
-    connect(single, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, fl::kSingleQuick, {1143, 1073});
-    });
-    grid->addWidget(single, 0, 4);
-
-    grid->addWidget(Label(QStringLiteral("业务类别")), 1, 0);
-    grid->addWidget(Combo(1101, HexDigitItems(), {}), 1, 1);
-    grid->addWidget(Label(QStringLiteral("命令")), 1, 2);
-    grid->addWidget(Combo(1098, commands, {}), 1, 3);
-    QPushButton* category = Button(1096, QStringLiteral("同类别快捷令"));
-    connect(category, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, fl::kCategoryQuick, {1101, 1098});
-    });
-    grid->addWidget(category, 1, 4);
-
-    grid->addWidget(Label(QStringLiteral("一级ID")), 2, 0);
-    grid->addWidget(TextEdit(1147, {}), 2, 1);
-    grid->addWidget(Label(QStringLiteral("命令")), 2, 2);
-    grid->addWidget(Combo(1063, commands, {}), 2, 3);
-    QPushButton* write = Button(1022, QStringLiteral("写入命令数据框"));
-    connect(write, &QPushButton::clicked, this, [this] { WriteCommandEntry(*this, kQuickBox); });
-    grid->addWidget(write, 2, 4);
-
-    grid->addWidget(Label(QStringLiteral("客包总数")), 3, 0);
-    grid->addWidget(TextEdit(1148, {}), 3, 1);
-
-    grid->addWidget(Label(QStringLiteral("命令数据")), 4, 0);
-    grid->addWidget(DataText(1145, true), 4, 1, 1, 3);
-    QPushButton* multi = Button(1099, QStringLiteral("多终端快捷令"));
-    connect(multi, &QPushButton::clicked, this,
-            [this] { SendMultiTerminal(m_main, *this, fl::kMultiQuick, kQuickBox); });
-    grid->addWidget(multi, 4, 4);
-    return group;
+    static const QuickGroupVariant variant{QStringLiteral("快捷令"),
+                                           QStringLiteral("业务类别"),
+                                           QStringLiteral("命令数据"),
+                                           1147,
+                                           false,
+                                           1148,
+                                           false,
+                                           1022,
+                                           kQuickBox,
+                                           fl::kSingleQuick,
+                                           fl::kCategoryQuick,
+                                           fl::kMultiQuick};
+    return terminal_page::BuildQuickGroup(m_main, *this, variant);
 }
 
 QWidget* CDialog2::BuildSyncWakeGroup() {

@@ -3,6 +3,7 @@
 #include "app/CVarnoDlg.h"
 #include "pages/terminal/PacketGroup.h"
 #include "pages/terminal/PageKit.h"
+#include "pages/terminal/QuickGroup.h"
 #include "protocol/terminal/RouterCommands.h"
 
 #include <QCheckBox>
@@ -53,50 +54,19 @@ CDialog4::CDialog4(CVarnoDlg& main, QWidget* parent) : QWidget(parent), m_main(m
 }
 
 QWidget* CDialog4::BuildQuickGroup() {
-    auto* group = new QGroupBox(QStringLiteral("控制类命令"));
-    auto* grid = new QGridLayout(group);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    const QStringList commands = NumberItems(1, 8);
-
-    grid->addWidget(Label(QStringLiteral("一级ID")), 0, 0);
-    grid->addWidget(DigitsEdit(1143, {}), 0, 1);
-    grid->addWidget(Label(QStringLiteral("命令")), 0, 2);
-    grid->addWidget(Combo(1073, commands, {}), 0, 3);
-    QPushButton* single = Button(1095, QStringLiteral("单终端快捷令"));
-    connect(single, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, rt::kSingleQuick, {1143, 1073});
-    });
-    grid->addWidget(single, 0, 4);
-
-    grid->addWidget(Label(QStringLiteral("类别")), 1, 0);
-    grid->addWidget(Combo(1101, HexDigitItems(), {}), 1, 1);
-    grid->addWidget(Label(QStringLiteral("命令")), 1, 2);
-    grid->addWidget(Combo(1098, commands, {}), 1, 3);
-    QPushButton* category = Button(1096, QStringLiteral("同类别快捷令"));
-    connect(category, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, rt::kCategoryQuick, {1101, 1098});
-    });
-    grid->addWidget(category, 1, 4);
-
-    grid->addWidget(Label(QStringLiteral("一级ID")), 2, 0);
-    grid->addWidget(DigitsEdit(1008, {}), 2, 1);
-    grid->addWidget(Label(QStringLiteral("命令")), 2, 2);
-    grid->addWidget(Combo(1100, commands, {}), 2, 3);
-    QPushButton* write = Button(1097, QStringLiteral("写入命令数据框"));
-    connect(write, &QPushButton::clicked, this, [this] { WriteCommandEntry(*this, kQuickBox); });
-    grid->addWidget(write, 2, 4);
-
-    grid->addWidget(Label(QStringLiteral("客包总数")), 3, 0);
-    grid->addWidget(DigitsEdit(1151, {}), 3, 1);
-
-    grid->addWidget(Label(QStringLiteral("命令数据框")), 4, 0);
-    grid->addWidget(DataText(1012, true), 4, 1, 1, 3);
-    QPushButton* multi = Button(1099, QStringLiteral("多终端快捷令"));
-    connect(multi, &QPushButton::clicked, this,
-            [this] { SendMultiTerminal(m_main, *this, rt::kMultiQuick, kQuickBox); });
-    grid->addWidget(multi, 4, 4);
-    return group;
+    static const QuickGroupVariant variant{QStringLiteral("控制类命令"),
+                                           QStringLiteral("类别"),
+                                           QStringLiteral("命令数据框"),
+                                           1008,
+                                           true,
+                                           1151,
+                                           true,
+                                           1097,
+                                           kQuickBox,
+                                           rt::kSingleQuick,
+                                           rt::kCategoryQuick,
+                                           rt::kMultiQuick};
+    return terminal_page::BuildQuickGroup(m_main, *this, variant);
 }
 
 QWidget* CDialog4::BuildManagementGroup() {

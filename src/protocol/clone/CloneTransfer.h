@@ -64,6 +64,11 @@ public:
     bool writing() const { return m_writing; }
     bool sourceOpen() const { return m_reader.has_value(); }
     int retryCountdown() const { return m_countdown; }
+    // The next process-end indication requests the next position.
+    bool groupStored() const { return m_stored; }
+    // The position of the line last sent, which the basic answer must repeat.
+    int writeHigh() const { return m_writeHigh; }
+    int writeLow() const { return m_writeLow; }
 
     static std::tm LocalNow();
 

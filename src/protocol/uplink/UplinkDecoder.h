@@ -42,7 +42,7 @@ struct DecoderState {
 };
 
 // Steps of the clone transfer that a frame triggers.
-struct CloneEffects {
+struct CloneSteps {
     bool storeFrame = false; // hand the frame's 32 bytes to the clone store
     bool readStep = false;   // request the next clone position; retry countdown back to 3
     bool writeStep = false;  // send the next clone line
@@ -55,7 +55,7 @@ struct DecodeEffects {
     bool clearBusy = false;
     bool clearBusyMessage = false;
     std::optional<PacketKind> countFailure; // the kind whose failed count goes up by one
-    CloneEffects clone;
+    CloneSteps clone;
 };
 
 enum class FrameStatus {

@@ -1,0 +1,501 @@
+// Reading a gateway's clone data into a file and writing it back, against a gateway the
+// test plays on a pseudo-terminal.
+#include "app/CVarnoDlg.h"
+#include "app/CloneController.h"
+#include "pages/gateway/CDialog1.h"
+#include "support/FakeGateway.h"
+#include "support/MessageBoxCatcher.h"
+#include "support/PtyPair.h"
+#include "widgets/DisplayLog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <functional>
+
+namespace {
+
+constexpr int kPositions = 1665;
+constexpr int kReadRequestBytes = 11;
+constexpr int kWriteCommandBytes = 267;
+const QByteArray kGetCurrentTime = QByteArray::fromHex("59020004010847");
+const QStringList kServiceCode{"A1", "B2", "C3", "D4"};
+const QString kNoSerialLabel = QStringLiteral("\r\n串口未连接 ");
+const QString kSaved = QStringLiteral("克隆数据已保存！");
+const QString kWritten = QStringLiteral("档案已写入！");
+constexpr int kQuietMs = 150; // long enough for a request to follow an answer
+
+QByteArray Head(quint8 type) {
+    QByteArray frame = QByteArray::fromHex("ED0578563412");
+    frame.append(char(type));
+    frame.append(QByteArray(25, '\0'));
+    return frame;
+}
+
+// Frame `sequence` of a position; every byte outside the checked ones depends on the
+// position and the sequence, so a frame stored in the wrong place shows in the file.
+QByteArray CloneFrame(int high, int low, int sequence, quint8 middle = 0x5A) {
+    QByteArray frame = Head(0xC0);
+    const int salt = (high * 256 + low) * 7 + sequence * 31;
+    for (int j = 7; j < 32; ++j)
+        frame[j] = char((salt + j * 13) & 0xFF);
+    frame[9] = char(high);
+    frame[10] = char(middle);
+    frame[11] = char(low);
+    frame[12] = char(sequence);
+    return frame;
+}
+
+QByteArray ProcessEnd() {
+    QByteArray frame = Head(0x50);
+    frame[7] = char(0xF2);
+    return frame;
+}
+
+QByteArray BasicAnswer(quint8 byte9, quint8 byte10) {
+    QByteArray frame = Head(0x60);
+    frame[7] = 'O';
+    frame[8] = 'K';
+    frame[9] = char(byte9);
+    frame[10] = char(byte10);
+    return frame;
+}
+
+QByteArray Group(int high, int low) {
+    QByteArray group;
+    for (int sequence = 0; sequence < 16; ++sequence)
+        group += CloneFrame(high, low, sequence);
+    return group;
+}
+
+// 59, the header, a checksum of XOR plus one over everything after 59, then 47.
+QByteArray Framed(const QByteArray& body) {
+    quint8 sum = 0;
+    for (char c : body)
+        sum ^= quint8(c);
+    return QByteArray::fromHex("59") + body + char(quint8(sum + 1)) + QByteArray::fromHex("47");
+}
+
+QByteArray ReadRequest(int high, int low) {
+    QByteArray body = QByteArray::fromHex("06000B03");
+    body += char(high & 0xFF);
+    body += char(high >> 8);
+    body += char(low & 0xFF);
+    body += char(low >> 8);
+    return Framed(body);
+}
+
+QByteArray WriteCommand(const QByteArray& group) {
+    QByteArray body = QByteArray::fromHex("06010B04");
+    body += group.mid(9, 3);
+    body += '\0';
+    for (int k = 0; k < 16; ++k)
+        body += group.mid(32 * k + 14, 16);
+    return Framed(body);
+}
+
+QByteArray FileLine(const QByteArray& group) {
+    return group.toHex(' ').toUpper() + " \r\r\n";
+}
+
+QString Compact(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+// The clone read files below log/.
+QStringList ReadFiles() {
+    return QDir(QStringLiteral("log")).entryList({QStringLiteral("档案数据*.txt")}, QDir::Files);
+}
+
+QByteArray Content(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class CloneTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void readsEveryPositionIntoAFileAndWritesItBack();
+    void requestsAreEchoedAtOnceAndAfterTheNextFrame();
+    void unusableFramesLeaveTheGroupUnstoredUntilTheCountdownRepeats_data();
+    void unusableFramesLeaveTheGroupUnstoredUntilTheCountdownRepeats();
+    void mismatchedBasicAnswerDoesNotAdvance_data();
+    void mismatchedBasicAnswerDoesNotAdvance();
+    void emptySourceIsWrittenAtOnce();
+    void writingWithoutASourceAsksForOne();
+    void aSecondSourceReplacesTheFirst();
+    void pressWithoutSerialLinkLeavesNoFileAndALaterReadStartsAtTheBeginning();
+    void readFileThatCannotBeCreatedStopsTheRead();
+    void overUdpEachPressSendsOnceWithoutThePrefix();
+
+private:
+    CloneController& clone() { return m_window->cloneController(); }
+    QPushButton* pageButton(int id) const {
+        return m_window->page1().findChild<QPushButton*>(QString::number(id));
+    }
+    QString log() { return m_window->displayLog().CompleteText(); }
+    void openPort();
+    void connectUdp(const FakeGateway& gateway);
+    void enterServiceMode();
+    void chooseSource(const QString& path);
+    // Answers the request for (high, low) with its sixteen frames and a process end.
+    void answerPosition(int high, int low);
+    void expectRequest(int high, int low);
+    void expectSilence();
+    void waitForBox(const QString& text);
+
+    QTemporaryDir* m_dir = nullptr;
+    QString m_oldDir;
+    CVarnoDlg* m_window = nullptr;
+    MessageBoxCatcher* m_boxes = nullptr;
+    PtyPair* m_pty = nullptr;
+};
+
+void CloneTest::init() {
+    m_dir = new QTemporaryDir;
+    m_oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_boxes = new MessageBoxCatcher;
+    m_pty = new PtyPair;
+    QVERIFY(m_pty->ok());
+    qputenv(CDialog1::kAccessCodeVariable, kServiceCode.join(u' ').toLatin1());
+    m_window = new CVarnoDlg;
+    qunsetenv(CDialog1::kAccessCodeVariable);
+    m_window->show();
+    // Retries happen when the test says so.
+    clone().retryTimer().setInterval(3600 * 1000);
+    enterServiceMode();
+}
+
+void CloneTest::cleanup() {
+    delete m_window;
+    delete m_pty;
+    delete m_boxes;
+    QDir::setCurrent(m_oldDir);
+    delete m_dir;
+}
+
+void CloneTest::enterServiceMode() {
+    for (int i = 0; i < 4; ++i)
+        m_window->page1()
+            .findChild<QLineEdit*>(QString::number(CDialog1::kTimeBoxes[i]))
+            ->setText(kServiceCode[i]);
+    pageButton(1008)->click();
+    QVERIFY(pageButton(1018)->isVisible());
+}
+
+void CloneTest::openPort() {
+    qobject_cast<QComboBox*>(m_window->control(1050))->setEditText(m_pty->devicePath());
+    qobject_cast<QPushButton*>(m_window->control(1166))->click();
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
+    QCOMPARE(m_pty->Read(kGetCurrentTime.size()), kGetCurrentTime);
+}
+
+void CloneTest::connectUdp(const FakeGateway& gateway) {
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 localPort = probe.localPort();
+    probe.close();
+    qobject_cast<QLineEdit*>(m_window->control(1009))->setText(QStringLiteral("127.0.0.1"));
+    qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QString::number(gateway.port()));
+    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QString::number(localPort));
+    qobject_cast<QPushButton*>(m_window->control(1005))->click();
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
+}
+
+void CloneTest::chooseSource(const QString& path) {
+    clone().SetFileChooser([path](QWidget*) { return path; });
+    pageButton(1110)->click();
+}
+
+void CloneTest::answerPosition(int high, int low) {
+    m_pty->Write(Group(high, low) + ProcessEnd());
+}
+
+void CloneTest::expectRequest(int high, int low) {
+    QCOMPARE(m_pty->Read(kReadRequestBytes), ReadRequest(high, low));
+}
+
+void CloneTest::expectSilence() {
+    QCOMPARE(m_pty->Read(1, kQuietMs), QByteArray());
+}
+
+void CloneTest::waitForBox(const QString& text) {
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), QStringList{text}, 3000);
+    QCOMPARE(m_boxes->seen().front().title, QStringLiteral("提示消息"));
+    QCOMPARE(m_boxes->seen().front().icon, QMessageBox::Warning);
+    m_boxes->Clear();
+}
+
+void CloneTest::readsEveryPositionIntoAFileAndWritesItBack() {
+    QCOMPARE(ReadRequest(0, 0), QByteArray::fromHex("5906000B03000000000F47"));
+    QCOMPARE(ReadRequest(1, 128), QByteArray::fromHex("5906000B03010080009047"));
+    openPort();
+
+    QByteArray expectedFile;
+    pageButton(1018)->click();
+    for (int position = 0; position < kPositions; ++position) {
+        const int high = position / 256;
+        const int low = position % 256;
+        expectRequest(high, low);
+        answerPosition(high, low);
+        expectedFile += FileLine(Group(high, low));
+    }
+    waitForBox(kSaved);
+    expectSilence();
+    QVERIFY(!clone().retryTimer().isActive());
+
+    const QStringList files = ReadFiles();
+    QCOMPARE(files.size(), 1);
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^档案数据\\d{8}-\\d{6}\\.txt$")).match(files.front()).hasMatch());
+    const QString path = QStringLiteral("log/") + files.front();
+    const QByteArray content = Content(path);
+    QCOMPARE(content.count("\r\r\n"), kPositions);
+    QCOMPARE(content.size(), kPositions * (1536 + 3));
+    QVERIFY(content == expectedFile);
+
+    chooseSource(path);
+    pageButton(1020)->click();
+    for (int position = 0; position < kPositions; ++position) {
+        const int high = position / 256;
+        const int low = position % 256;
+        const QByteArray command = m_pty->Read(kWriteCommandBytes);
+        QCOMPARE(command.size(), kWriteCommandBytes);
+        QVERIFY2(command == WriteCommand(Group(high, low)), qPrintable(QString::number(position)));
+        m_pty->Write(BasicAnswer(quint8(low), quint8(high)));
+    }
+    waitForBox(kWritten);
+    expectSilence();
+    QVERIFY(!clone().transfer().writing());
+    QVERIFY(!clone().transfer().sourceOpen());
+}
+
+void CloneTest::requestsAreEchoedAtOnceAndAfterTheNextFrame() {
+    openPort();
+    const QByteArray request = ReadRequest(0, 0);
+    const QString spaced = QString::fromLatin1(request.toHex(' ').toUpper()) + u' ';
+    pageButton(1018)->click();
+    expectRequest(0, 0);
+    QVERIFY(log().endsWith(QStringLiteral("发送指令：获取克隆数据   ") + spaced));
+
+    const QByteArray first = CloneFrame(0, 0, 0);
+    m_pty->Write(first);
+    const QString hexLine = QStringLiteral("\r\n") + QString::fromLatin1(first.toHex(' ').toUpper()) + u' ';
+    const QString deferred = QStringLiteral("\r\n发送指令：获取克隆数据 ") + Compact(request);
+    QTRY_VERIFY(log().endsWith(hexLine + deferred));
+
+    // Shown once: the next frame's line stands alone.
+    const QByteArray second = CloneFrame(0, 0, 1);
+    m_pty->Write(second);
+    QTRY_VERIFY(log().endsWith(QString::fromLatin1(second.toHex(' ').toUpper()) + u' '));
+    QCOMPARE(log().count(deferred), 1);
+}
+
+void CloneTest::unusableFramesLeaveTheGroupUnstoredUntilTheCountdownRepeats_data() {
+    QTest::addColumn<QByteArray>("frames");
+    QByteArray restarted;
+    for (int sequence = 0; sequence < 15; ++sequence)
+        restarted += CloneFrame(0, 0, sequence);
+    restarted += CloneFrame(0, 0, 0);
+    QTest::newRow("sequence 0 to 14, then 0 again") << restarted;
+
+    QByteArray gap = Group(0, 0);
+    gap.remove(32 * 3, 32);
+    QTest::newRow("frame 3 missing") << gap;
+
+    QTest::newRow("another low index") << Group(0, 1);
+    QTest::newRow("another high index") << Group(1, 0);
+
+    QByteArray late = Group(0, 0);
+    late.remove(0, 32);
+    QTest::newRow("starts at sequence 1") << late;
+}
+
+void CloneTest::unusableFramesLeaveTheGroupUnstoredUntilTheCountdownRepeats() {
+    QFETCH(QByteArray, frames);
+    openPort();
+    pageButton(1018)->click();
+    expectRequest(0, 0);
+    QVERIFY(clone().retryTimer().isActive());
+
+    m_pty->Write(frames + ProcessEnd());
+    expectSilence();
+    QCOMPARE(Content(QStringLiteral("log/") + ReadFiles().value(0)), QByteArray());
+
+    // Two ticks count down; the third repeats the request, and so does every tick after it.
+    clone().OnRetryTick();
+    clone().OnRetryTick();
+    expectSilence();
+    clone().OnRetryTick();
+    expectRequest(0, 0);
+    clone().OnRetryTick();
+    expectRequest(0, 0);
+
+    // A good answer at last: stored, and the process end asks for the next position.
+    answerPosition(0, 0);
+    expectRequest(0, 1);
+    QCOMPARE(Content(QStringLiteral("log/") + ReadFiles().value(0)), FileLine(Group(0, 0)));
+    QCOMPARE(clone().transfer().retryCountdown(), 3);
+    clone().OnRetryTick();
+    clone().OnRetryTick();
+    expectSilence();
+    QVERIFY(m_boxes->seen().isEmpty());
+}
+
+void CloneTest::mismatchedBasicAnswerDoesNotAdvance_data() {
+    QTest::addColumn<quint8>("byte9");
+    QTest::addColumn<quint8>("byte10");
+    // The first line stands at (1, 5): byte 9 must be 5 (low), byte 10 must be 1 (high).
+    QTest::newRow("high and low swapped") << quint8(1) << quint8(5);
+    QTest::newRow("low off by one") << quint8(6) << quint8(1);
+    QTest::newRow("high off by one") << quint8(5) << quint8(2);
+}
+
+void CloneTest::mismatchedBasicAnswerDoesNotAdvance() {
+    QFETCH(quint8, byte9);
+    QFETCH(quint8, byte10);
+    WriteFile(QStringLiteral("source.txt"), FileLine(Group(1, 5)) + FileLine(Group(1, 6)));
+    openPort();
+    chooseSource(QStringLiteral("source.txt"));
+    pageButton(1020)->click();
+    QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(1, 5)));
+
+    m_pty->Write(BasicAnswer(byte9, byte10));
+    expectSilence();
+    QVERIFY(clone().transfer().writing());
+
+    m_pty->Write(BasicAnswer(5, 1));
+    QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(1, 6)));
+    m_pty->Write(BasicAnswer(6, 1));
+    waitForBox(kWritten);
+}
+
+void CloneTest::emptySourceIsWrittenAtOnce() {
+    WriteFile(QStringLiteral("empty.txt"), {});
+    openPort();
+    chooseSource(QStringLiteral("empty.txt"));
+    pageButton(1020)->click();
+    waitForBox(kWritten);
+    expectSilence();
+    QVERIFY(!clone().transfer().sourceOpen());
+
+    // The source is closed: a further press asks for one.
+    pageButton(1020)->click();
+    waitForBox(QStringLiteral("请先打开克隆文件"));
+}
+
+void CloneTest::writingWithoutASourceAsksForOne() {
+    openPort();
+    for (QPushButton* write : {pageButton(1020), qobject_cast<QPushButton*>(m_window->control(1176))}) {
+        write->click();
+        waitForBox(QStringLiteral("请先打开克隆文件"));
+    }
+    // A cancelled dialog opens nothing.
+    chooseSource(QString());
+    pageButton(1020)->click();
+    waitForBox(QStringLiteral("请先打开克隆文件"));
+    expectSilence();
+}
+
+void CloneTest::aSecondSourceReplacesTheFirst() {
+    WriteFile(QStringLiteral("first.txt"), FileLine(Group(0, 1)) + FileLine(Group(0, 2)));
+    WriteFile(QStringLiteral("second.txt"), FileLine(Group(3, 7)));
+    openPort();
+    chooseSource(QStringLiteral("first.txt"));
+    qobject_cast<QPushButton*>(m_window->control(1176))->click();
+    QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(0, 1)));
+
+    chooseSource(QStringLiteral("second.txt"));
+    QVERIFY(!clone().transfer().writing());
+    pageButton(1020)->click();
+    QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(3, 7)));
+    // The first source's answer no longer counts.
+    m_pty->Write(BasicAnswer(1, 0));
+    expectSilence();
+    m_pty->Write(BasicAnswer(7, 3));
+    waitForBox(kWritten);
+
+    // A file that cannot be opened leaves no source behind.
+    chooseSource(QStringLiteral("missing.txt"));
+    waitForBox(QStringLiteral("无法打开克隆文件！"));
+    pageButton(1020)->click();
+    waitForBox(QStringLiteral("请先打开克隆文件"));
+}
+
+void CloneTest::pressWithoutSerialLinkLeavesNoFileAndALaterReadStartsAtTheBeginning() {
+    pageButton(1018)->click();
+    const QString request = QString::fromLatin1(ReadRequest(0, 0).toHex(' ').toUpper()) + u' ';
+    QVERIFY(log().endsWith(QStringLiteral("获取克隆数据   ") + request + QStringLiteral("\r\n") +
+                           kNoSerialLabel + QStringLiteral("  ") + request));
+    QVERIFY(ReadFiles().isEmpty());
+    QVERIFY(!clone().retryTimer().isActive());
+
+    openPort();
+    pageButton(1018)->click();
+    expectRequest(0, 0);
+    QCOMPARE(ReadFiles().size(), 1);
+    QVERIFY(m_boxes->seen().isEmpty());
+}
+
+void CloneTest::readFileThatCannotBeCreatedStopsTheRead() {
+    WriteFile(QStringLiteral("log"), "a file where the folder should be");
+    openPort();
+    pageButton(1018)->click();
+    waitForBox(QStringLiteral("无法创建克隆数据文件，读出已停止！"));
+    expectSilence();
+    QVERIFY(!clone().retryTimer().isActive());
+    QVERIFY(!clone().transfer().reading());
+
+    // Once the folder can be made, the next press starts from the beginning.
+    QVERIFY(QFile::remove(QStringLiteral("log")));
+    pageButton(1018)->click();
+    expectRequest(0, 0);
+    QCOMPARE(ReadFiles().size(), 1);
+}
+
+// No transfer runs over UDP: a read press sends one request, a write press one line, both
+// in the serial form.
+void CloneTest::overUdpEachPressSendsOnceWithoutThePrefix() {
+    FakeGateway gateway;
+    connectUdp(gateway);
+    pageButton(1018)->click();
+    QVERIFY(gateway.WaitForDatagrams(1));
+    QCOMPARE(gateway.received().front(), ReadRequest(0, 0));
+    QVERIFY(log().endsWith(kNoSerialLabel + QStringLiteral("  ") +
+                           QString::fromLatin1(ReadRequest(0, 0).toHex(' ').toUpper()) + u' '));
+    QVERIFY(ReadFiles().isEmpty());
+    QVERIFY(!clone().retryTimer().isActive());
+
+    WriteFile(QStringLiteral("source.txt"), FileLine(Group(0, 0)) + FileLine(Group(0, 1)));
+    chooseSource(QStringLiteral("source.txt"));
+    gateway.ClearReceived();
+    for (int low : {0, 1}) {
+        pageButton(1020)->click();
+        QVERIFY(gateway.WaitForDatagrams(low + 1));
+        QCOMPARE(gateway.received().back(), WriteCommand(Group(0, low)));
+    }
+    pageButton(1020)->click();
+    waitForBox(kWritten);
+    QCOMPARE(gateway.received().size(), 2);
+}
+
+QTEST_MAIN(CloneTest)
+#include "tst_clone.moc"
