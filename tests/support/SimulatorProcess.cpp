@@ -1,6 +1,5 @@
 #include "support/SimulatorProcess.h"
 
-#include <QDeadlineTimer>
 #include <QTest>
 
 #include <csignal>
@@ -35,6 +34,16 @@ QString SimulatorProcess::StartSerial(QStringList arguments) {
     if (!Start(arguments))
         return {};
     return WaitFor(QRegularExpression(QStringLiteral(R"(Serial device: (/dev/pts/\d+))")));
+}
+
+int SimulatorProcess::Interrupt() {
+    if (m_process.state() != QProcess::Running)
+        return -1;
+    ::kill(static_cast<pid_t>(m_process.processId()), SIGINT);
+    if (!m_process.waitForFinished(5000))
+        return -1;
+    Collect();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
 void SimulatorProcess::Collect() {

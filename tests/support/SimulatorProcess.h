@@ -21,6 +21,9 @@ public:
     // Starts on a pseudo-terminal and returns its device path, empty on failure.
     QString StartSerial(QStringList arguments);
 
+    // Ctrl-C: the exit code, or -1 when the simulator does not end within 5 s.
+    int Interrupt();
+
     // Waits until the output (stdout and stderr) matches from `from` on; returns the first
     // capture group, or the whole match without groups, or an empty text after the timeout.
     QString WaitFor(const QRegularExpression& pattern, int timeoutMs = 5000, qsizetype from = 0);
