@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+
 using Link = ConsoleWithSimulator::Link;
 using FieldChanges = QList<QPair<int, QString>>;
 

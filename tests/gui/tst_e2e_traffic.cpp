@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+
 using Link = ConsoleWithSimulator::Link;
 using varno::RecordKind;
 
