@@ -1,0 +1,131 @@
+// The console window reads the simulator's whole clone image into a file over the
+// pseudo-terminal, and writes an edited copy of that file back.
+#include "app/CVarnoDlg.h"
+#include "app/CloneController.h"
+#include "pages/gateway/CDialog1.h"
+#include "support/ConsoleWithSimulator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using Link = ConsoleWithSimulator::Link;
+
+constexpr const char* kGatewayPage = "CDialog1";
+constexpr int kPositions = 1665;
+constexpr int kFrameBytes = 32;
+constexpr int kFramesPerLine = 16;
+constexpr int kFirstDataByte = 14; // bytes 14 to 29 of a clone frame are the stored data
+constexpr int kDataBytes = 16;
+// A whole transfer takes some 40 s: each position waits for the serial line to go quiet.
+constexpr int kTransferMs = 140000;
+
+QByteArray Content(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// A clone file's stored data, line by line: what a gateway keeps, without the frames'
+// time stamps.
+QList<QByteArray> StoredData(const QByteArray& file) {
+    QList<QByteArray> lines;
+    for (const QByteArray& line : file.split('\n')) {
+        const QByteArray bytes = QByteArray::fromHex(line.trimmed().replace(' ', ""));
+        if (bytes.size() != kFrameBytes * kFramesPerLine)
+            continue;
+        QByteArray data;
+        for (int k = 0; k < kFramesPerLine; ++k)
+            data += bytes.mid(k * kFrameBytes + kFirstDataByte, kDataBytes);
+        lines << data;
+    }
+    return lines;
+}
+
+// One data byte of `line` (frame 3, byte 20) changed, as an operator's edit would.
+QByteArray EditedCopy(const QByteArray& file, int line) {
+    QList<QByteArray> lines = file.split('\n');
+    const int at = (3 * kFrameBytes + 20) * 3;
+    const int value = lines[line].mid(at, 2).toInt(nullptr, 16);
+    lines[line].replace(at, 2, QByteArray::number(value ^ 0xFF, 16).rightJustified(2, '0').toUpper());
+    return lines.join('\n');
+}
+
+// The simulator's built-in image, as it saves it on exit.
+QByteArray GeneratedImage(const QString& path) {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    if (simulator.StartUdp({"--quiet", "--save-clone", path}) == 0 || simulator.Interrupt() != 0)
+        return {};
+    return Content(path);
+}
+
+void EnterServiceMode(ConsoleWithSimulator& bench) {
+    const QStringList code{"5F", "E2", "5F", "E2"}; // the default access code
+    for (int i = 0; i < 4; ++i)
+        bench.SetText(CDialog1::kTimeBoxes[i], code[i], kGatewayPage);
+    bench.Click(1008, kGatewayPage);
+}
+
+} // namespace
+
+class EndToEndCloneTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void readsTheWholeImageAndWritesAnEditedCopyBack();
+};
+
+void EndToEndCloneTest::initTestCase() {
+    qunsetenv(CDialog1::kAccessCodeVariable);
+}
+
+void EndToEndCloneTest::readsTheWholeImageAndWritesAnEditedCopyBack() {
+    QTemporaryDir files;
+    const QList<QByteArray> generated =
+        StoredData(GeneratedImage(files.filePath(QStringLiteral("generated.txt"))));
+    QCOMPARE(generated.size(), kPositions);
+
+    const QString saved = files.filePath(QStringLiteral("saved.txt"));
+    ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
+    QVERIFY2(bench.Connect(Link::Serial, {"--quiet", "--save-clone", saved}), qPrintable(bench.failure()));
+    EnterServiceMode(bench);
+    QVERIFY(bench.Control(1018, kGatewayPage)->isVisible());
+    SimulatorProcess& simulator = bench.simulator();
+
+    QVERIFY(bench.WaitUntilSendable());
+    bench.Click(1018, kGatewayPage); // read
+    QTRY_COMPARE_WITH_TIMEOUT(bench.boxes().texts(), QStringList{QStringLiteral("克隆数据已保存！")},
+                              kTransferMs);
+    QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("<- .*\\| clone read request"))), kPositions);
+    const QStringList read =
+        QDir(QStringLiteral("log")).entryList({QStringLiteral("档案数据*.txt")}, QDir::Files);
+    QCOMPARE(read.size(), 1);
+    const QByteArray image = Content(QStringLiteral("log/") + read.front());
+    QCOMPARE(image.count("\r\r\n"), kPositions);
+    QVERIFY(StoredData(image) == generated);
+
+    const QString editedPath = files.filePath(QStringLiteral("edited.txt"));
+    const QByteArray edited = EditedCopy(image, 5);
+    QVERIFY(Write(editedPath, edited));
+    QVERIFY(StoredData(edited) != generated);
+    bench.boxes().Clear();
+    bench.window().cloneController().SetFileChooser([editedPath](QWidget*) { return editedPath; });
+    bench.Click(1110, kGatewayPage); // the file to write
+    bench.Click(1020, kGatewayPage); // write
+    QTRY_COMPARE_WITH_TIMEOUT(bench.boxes().texts(), QStringList{QStringLiteral("档案已写入！")},
+                              kTransferMs);
+    QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("<- .*\\| clone write"))), kPositions);
+
+    QCOMPARE(simulator.Interrupt(), 0); // saves what was written
+    QVERIFY(StoredData(Content(saved)) == StoredData(edited));
+}
+
+QTEST_MAIN(EndToEndCloneTest)
+#include "tst_e2e_clone.moc"

@@ -1,0 +1,110 @@
+#include "support/ConsoleWithSimulator.h"
+
+#include "app/CVarnoDlg.h"
+#include "link/SendGate.h"
+#include "widgets/DisplayLog.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QUdpSocket>
+
+ConsoleWithSimulator::ConsoleWithSimulator(const QString& simulatorProgram)
+    : m_oldFolder(QDir::currentPath()), m_simulator(simulatorProgram) {
+    // The window writes its log files below the working folder.
+    QDir::setCurrent(m_folder.path());
+    m_window = std::make_unique<CVarnoDlg>();
+    m_window->show();
+}
+
+ConsoleWithSimulator::~ConsoleWithSimulator() {
+    m_window.reset();
+    QDir::setCurrent(m_oldFolder);
+}
+
+bool ConsoleWithSimulator::Connect(Link link, const QStringList& arguments) {
+    return link == Link::Udp ? ConnectUdp(arguments) : OpenSerial(arguments);
+}
+
+void ConsoleWithSimulator::UseFixedPorts(quint16 local, quint16 simulator) {
+    m_fixedLocalPort = local;
+    m_fixedSimulatorPort = simulator;
+}
+
+bool ConsoleWithSimulator::ConnectUdp(const QStringList& arguments) {
+    const quint16 simulatorPort = m_simulator.StartUdp(arguments, m_fixedSimulatorPort);
+    if (simulatorPort == 0) {
+        m_failure = QStringLiteral("simulator did not start: ") + m_simulator.output();
+        return false;
+    }
+    quint16 localPort = m_fixedLocalPort;
+    if (localPort == 0) {
+        QUdpSocket probe;
+        if (!probe.bind(QHostAddress::LocalHost, 0)) {
+            m_failure = QStringLiteral("no free local port");
+            return false;
+        }
+        localPort = probe.localPort();
+    }
+    SetText(1007, QStringLiteral("127.0.0.1"));
+    SetText(1008, QString::number(localPort));
+    SetText(1009, QStringLiteral("127.0.0.1"));
+    SetText(1010, QString::number(simulatorPort));
+    Click(1005);
+    if (!m_window->connected() || !m_boxes.seen().isEmpty()) {
+        m_failure = QStringLiteral("console did not connect: ") + m_boxes.texts().join(u'|');
+        return false;
+    }
+    return true;
+}
+
+bool ConsoleWithSimulator::OpenSerial(const QStringList& arguments) {
+    const QString device = m_simulator.StartSerial(arguments);
+    if (device.isEmpty()) {
+        m_failure = QStringLiteral("simulator did not start: ") + m_simulator.output();
+        return false;
+    }
+    qobject_cast<QComboBox*>(Control(1050))->setEditText(device);
+    Click(1166);
+    if (!m_window->connected() || !m_boxes.seen().isEmpty()) {
+        m_failure = QStringLiteral("console did not open ") + device + u' ' + m_boxes.texts().join(u'|');
+        return false;
+    }
+    return true;
+}
+
+QWidget* ConsoleWithSimulator::Control(int id, const char* page) {
+    QWidget* widget = page ? m_window->findChild<QWidget*>(QString::fromLatin1(page))
+                                 ->findChild<QWidget*>(QString::number(id))
+                           : m_window->control(id);
+    if (!widget)
+        qFatal("no control %d on %s", id, page ? page : "the main window");
+    return widget;
+}
+
+void ConsoleWithSimulator::Click(int id, const char* page) {
+    qobject_cast<QAbstractButton*>(Control(id, page))->click();
+}
+
+void ConsoleWithSimulator::SetText(int id, const QString& text, const char* page) {
+    QWidget* widget = Control(id, page);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setEditText(text);
+    else
+        qobject_cast<QLineEdit*>(widget)->setText(text);
+}
+
+QString ConsoleWithSimulator::Log() {
+    return m_window->displayLog().CompleteText();
+}
+
+bool ConsoleWithSimulator::WaitForLog(const QString& text, int timeoutMs, qsizetype from) {
+    return QTest::qWaitFor([&] { return Log().indexOf(text, from) >= 0; }, timeoutMs);
+}
+
+bool ConsoleWithSimulator::WaitUntilSendable(int timeoutMs) {
+    SendGate& gate = m_window->sendGate();
+    return QTest::qWaitFor([&] { return !gate.busy() && !gate.spacing(); }, timeoutMs);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "support/MessageBoxCatcher.h"
+#include "support/SimulatorProcess.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class CVarnoDlg;
+class QWidget;
+
+// The console window connected to a running gateway simulator the way an operator does it,
+// in a temporary working folder, with every message box answered.
+class ConsoleWithSimulator {
+public:
+    enum class Link { Udp, Serial };
+
+    explicit ConsoleWithSimulator(const QString& simulatorProgram);
+    ~ConsoleWithSimulator();
+    ConsoleWithSimulator(const ConsoleWithSimulator&) = delete;
+    ConsoleWithSimulator& operator=(const ConsoleWithSimulator&) = delete;
+
+    // Starts the simulator with `arguments` and connects the window to it; false (with the
+    // reason in failure()) when either side does not come up.
+    bool Connect(Link link, const QStringList& arguments);
+    const QString& failure() const { return m_failure; }
+    // Ports for the UDP link instead of free ones chosen for each run.
+    void UseFixedPorts(quint16 local, quint16 simulator);
+
+    CVarnoDlg& window() { return *m_window; }
+    SimulatorProcess& simulator() { return m_simulator; }
+    MessageBoxCatcher& boxes() { return m_boxes; }
+
+    // A control of the window or, when the window has none of that id, of `page`.
+    QWidget* Control(int id, const char* page = nullptr);
+    void Click(int id, const char* page = nullptr);
+    void SetText(int id, const QString& text, const char* page = nullptr);
+
+    // The complete display log, and waiting for a text to show up in it from `from` on.
+    QString Log();
+    bool WaitForLog(const QString& text, int timeoutMs = 5000, qsizetype from = 0);
+    // Waits until the send gate would let a page command through.
+    bool WaitUntilSendable(int timeoutMs = 5000);
+
+private:
+    bool ConnectUdp(const QStringList& arguments);
+    bool OpenSerial(const QStringList& arguments);
+
+    QTemporaryDir m_folder;
+    QString m_oldFolder;
+    MessageBoxCatcher m_boxes;
+    SimulatorProcess m_simulator;
+    std::unique_ptr<CVarnoDlg> m_window;
+    QString m_failure;
+    quint16 m_fixedLocalPort = 0;
+    quint16 m_fixedSimulatorPort = 0;
+};
