@@ -37,6 +37,8 @@ private slots:
     void queriesAreAnsweredAndDecoded();
     void busyProcedureRefusesThenReleases_data();
     void busyProcedureRefusesThenReleases();
+    void refusedSettingDoesNotLeaveTheConsoleBusy_data();
+    void refusedSettingDoesNotLeaveTheConsoleBusy();
 };
 
 void EndToEndGatewayTest::queriesAreAnsweredAndDecoded_data() {
@@ -121,6 +123,29 @@ void EndToEndGatewayTest::busyProcedureRefusesThenReleases() {
     bench.Click(1035, kGatewayPage);
     QVERIFY(bench.WaitForLog(QStringLiteral("版本号:VGW-SIM V1.0.3"), 5000, before));
     QCOMPARE(bench.boxes().seen().size(), 2);
+}
+
+void EndToEndGatewayTest::refusedSettingDoesNotLeaveTheConsoleBusy_data() {
+    QTest::addColumn<Link>("link");
+    AddLinkRows("power level A", [](QTestData&) {});
+}
+
+// A power level the gateway rejects with --ER-- starts no procedure: the next command goes out.
+void EndToEndGatewayTest::refusedSettingDoesNotLeaveTheConsoleBusy() {
+    QFETCH(Link, link);
+    ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
+    QVERIFY2(bench.Connect(link, {"--quiet"}), qPrintable(bench.failure()));
+    QVERIFY(bench.WaitUntilSendable());
+
+    bench.SetText(1058, QStringLiteral("A"), kGatewayPage);
+    bench.Click(1049, kGatewayPage);
+    QVERIFY(bench.WaitForLog(QStringLiteral("--ER--")));
+    QVERIFY(bench.WaitUntilSendable());
+
+    const qsizetype before = bench.Log().size();
+    bench.Click(1035, kGatewayPage);
+    QVERIFY(bench.WaitForLog(QStringLiteral("版本号:VGW-SIM V1.0.3"), 5000, before));
+    QVERIFY(bench.boxes().seen().isEmpty());
 }
 
 QTEST_MAIN(EndToEndGatewayTest)

@@ -85,7 +85,9 @@ const EffectCase kCases[] = {
     {"SilentEndClearsFlagOnly", Answer('X', 'E'), Pending(0), kClearBusy},
     {"BasicAnswerClearsFlagOnly", Answer('O', 'K'), Pending(0), kClearBusy},
     {"CommandAnswerChangesNothing", Answer('O', 'C'), Pending(1), kNone},
-    {"FormatErrorChangesNothing", Answer('E', 'R'), Pending(1), kNone},
+    {"FormatErrorReleasesBusy", Answer('E', 'R'), Pending(1), kClearBusy},
+    {"WrongTimingReleasesBusy", Answer('E', 'Q'), Pending(1), kClearBusy},
+    {"UnlistedErrorLetterChangesNothing", Answer('E', 'Z'), Pending(1), kNone},
     // Data answers by pending kind.
     {"Kind1StopsTimer", Answer('O', 'W'), Pending(1), kAnsweredInTime},
     {"Kind2StopsTimer", Answer('O', 'W'), Pending(2), kAnsweredInTime},

@@ -100,8 +100,9 @@ struct LetterAnswerRow {
 
 constexpr LetterAnswerRow kLetterAnswers[] = {
     {'B', kAnySecondLetter, "送入命令时系统处于忙状态--BY--", ClearBusyAndMessage},
-    {'E', 'R', "送入命令的数据格式验证出错或所携带的参数不合法--ER--", nullptr},
-    {'E', 'Q', "送入命令的环境与时机不合适--EQ--", nullptr},
+    // A refused command starts no procedure, so the console must not stay busy for it.
+    {'E', 'R', "送入命令的数据格式验证出错或所携带的参数不合法--ER--", ClearBusy},
+    {'E', 'Q', "送入命令的环境与时机不合适--EQ--", ClearBusy},
     {'X', 'D', "（串口静默型）过程应答--XD--", nullptr},
     {'X', 'E', "（串口静默型）过程结束--XE--", ClearBusy},
     {'X', 'R', "（串口静默型）过程应答带重启--XR--", nullptr},
