@@ -1,10 +1,13 @@
 #include "link/UdpLink.h"
 
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QVariant>
 
 UdpLink::UdpLink(QObject* parent) : QObject(parent) {
     connect(&m_socket, &QUdpSocket::readyRead, this, &UdpLink::Drain);
+    m_deliver.setSingleShot(true);
+    connect(&m_deliver, &QTimer::timeout, this, &UdpLink::Deliver);
 }
 
 bool UdpLink::Bind(quint16 port) {
@@ -18,6 +21,8 @@ bool UdpLink::Bind(quint16 port) {
 
 void UdpLink::Close() {
     m_socket.close();
+    m_received.clear();
+    m_deliver.stop();
 }
 
 void UdpLink::SetDestination(const QHostAddress& address, quint16 port) {
@@ -34,7 +39,9 @@ int UdpLink::receiveBufferSize() {
     return m_socket.socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toInt();
 }
 
-// Everything waiting is taken on each wake-up, so a burst never piles up in the kernel.
+// Everything waiting is taken from the kernel on each wake-up, so a burst never
+// overflows the socket buffer; handing it on happens in short slices (Deliver), so
+// timers and painting keep running while a burst is worked off.
 void UdpLink::Drain() {
     while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
@@ -43,6 +50,20 @@ void UdpLink::Drain() {
         // Only the gateway in the remote address box is listened to.
         if (!datagram.senderAddress().isEqual(m_address, QHostAddress::TolerantConversion))
             continue;
-        emit DatagramReceived(datagram.data());
+        m_received.push_back(datagram.data());
     }
+    if (!m_received.empty() && !m_deliver.isActive())
+        m_deliver.start(0);
+}
+
+void UdpLink::Deliver() {
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_received.empty() && slice.elapsed() < kDeliverSliceMs) {
+        const QByteArray datagram = std::move(m_received.front());
+        m_received.pop_front();
+        emit DatagramReceived(datagram);
+    }
+    if (!m_received.empty())
+        m_deliver.start(0);
 }

@@ -4,7 +4,10 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QTimer>
 #include <QUdpSocket>
+
+#include <deque>
 
 // The UDP side of the console: one bound socket, one destination, and only the
 // destination's datagrams handed on.
@@ -34,8 +37,13 @@ signals:
 
 private:
     void Drain();
+    void Deliver();
+
+    static constexpr int kDeliverSliceMs = 5;
 
     QUdpSocket m_socket;
+    std::deque<QByteArray> m_received; // taken from the socket, not yet handed on
+    QTimer m_deliver;
     QHostAddress m_address{QHostAddress::Broadcast};
     quint16 m_port = 0;
 };
