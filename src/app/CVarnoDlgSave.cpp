@@ -61,7 +61,7 @@ void CVarnoDlg::FlushFullDisplay() {
     const bool wasFailing = m_saveFailing;
     m_saveFailing = !WriteDisplayLog(&error);
     if (!m_saveFailing) {
-        m_log->Clear();
+        m_log->ClearCompleteLog();
         return;
     }
     if (!wasFailing)

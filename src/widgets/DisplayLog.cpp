@@ -29,6 +29,9 @@ DisplayLog::DisplayLog(QPlainTextEdit* view, QObject* parent)
     m_tick.setSingleShot(true);
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &DisplayLog::Flush);
+    m_filteredSlice.setSingleShot(true);
+    m_filteredSlice.setInterval(0);
+    connect(&m_filteredSlice, &QTimer::timeout, this, &DisplayLog::ShowNextFilteredSlice);
 }
 
 void DisplayLog::Append(const QString& text) {
@@ -51,7 +54,9 @@ void DisplayLog::Flush() {
         return;
     const QString text = WithoutCarriageReturns(std::exchange(m_pending, QString()));
     AppendToDocument(m_complete, text);
-    if (IsFiltered())
+    if (IsFiltered() && FilteredViewFilling())
+        m_filteredBacklog += text; // after the selection's own lines
+    else if (IsFiltered())
         AppendToDocument(m_filtered, text);
     ScrollToEnd();
 }
@@ -74,21 +79,52 @@ int DisplayLog::LineCount() {
 }
 
 void DisplayLog::Clear() {
+    StopFilling();
     m_pending.clear();
     m_tick.stop();
     m_complete->clear();
     m_filtered->clear();
 }
 
+void DisplayLog::ClearCompleteLog() {
+    Flush();
+    m_complete->clear();
+}
+
 void DisplayLog::ShowFiltered(const QString& text) {
     Flush();
-    m_filtered->setPlainText(WithoutCarriageReturns(text));
+    StopFilling();
+    m_filtered->clear();
+    m_filteredBacklog = WithoutCarriageReturns(text);
     m_view->setDocument(m_filtered);
-    ScrollToEnd();
+    ShowNextFilteredSlice();
+}
+
+// Laying out a text document costs about ten microseconds a line, so a selection of
+// hundreds of thousands of lines is written a few thousand lines per event-loop turn.
+void DisplayLog::ShowNextFilteredSlice() {
+    qsizetype end = m_filteredShown;
+    for (int line = 0; line < kFilteredSliceLines && end >= 0; ++line)
+        end = m_filteredBacklog.indexOf(u'\n', end + 1);
+    const qsizetype cut = end < 0 ? m_filteredBacklog.size() : end;
+    AppendToDocument(m_filtered, m_filteredBacklog.sliced(m_filteredShown, cut - m_filteredShown));
+    m_filteredShown = cut;
+    if (m_filteredShown < m_filteredBacklog.size()) {
+        m_filteredSlice.start();
+        return;
+    }
+    StopFilling();
+}
+
+void DisplayLog::StopFilling() {
+    m_filteredSlice.stop();
+    m_filteredBacklog.clear();
+    m_filteredShown = 0;
 }
 
 void DisplayLog::ShowComplete() {
     Flush();
+    StopFilling();
     m_view->setDocument(m_complete);
     m_filtered->clear();
     ScrollToEnd();

@@ -25,9 +25,14 @@ public:
     QString CompleteText();
     int LineCount();
     void Clear();
+    // Empties the complete log only; a filtered view being read stays as it is.
+    void ClearCompleteLog();
 
     // Shows a filtered view; later appends still go to the complete log and below the view.
+    // A large selection is shown in slices, so the window stays responsive while it fills.
     void ShowFiltered(const QString& text);
+    // Lines of a filtered view still waiting to be shown.
+    bool FilteredViewFilling() const { return m_filteredShown < m_filteredBacklog.size(); }
     // Back to the complete log.
     void ShowComplete();
     bool IsFiltered() const;
@@ -35,14 +40,20 @@ public:
     QPlainTextEdit* view() const { return m_view; }
 
     static constexpr int kTickMs = 33;
+    static constexpr int kFilteredSliceLines = 4000;
 
 private:
     static void AppendToDocument(QTextDocument* document, const QString& text);
     void ScrollToEnd();
+    void ShowNextFilteredSlice();
+    void StopFilling();
 
     QPlainTextEdit* m_view;
     QTextDocument* m_complete;
     QTextDocument* m_filtered;
     QString m_pending;
     QTimer m_tick;
+    QString m_filteredBacklog;     // a large selection, then the lines that came meanwhile
+    qsizetype m_filteredShown = 0; // how much of it the view already holds
+    QTimer m_filteredSlice;
 };
