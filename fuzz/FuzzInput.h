@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 
 // Takes the fuzzer's bytes front to back; reads past the end yield zeros, so every
@@ -39,7 +40,7 @@ private:
 #define FUZZ_CHECK(condition)                                                                                \
     do {                                                                                                     \
         if (!(condition)) {                                                                                  \
-            __builtin_printf("check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                  \
+            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);              \
             __builtin_trap();                                                                                \
         }                                                                                                    \
     } while (0)

@@ -58,12 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         Check(cutter, ledger);
     }
-    // A quiet line hands on everything whole.
-    while (const auto batch = cutter.Poll()) {
-        ledger.handedOn.insert(ledger.handedOn.end(), batch->skipped.begin(), batch->skipped.end());
-        ledger.handedOn.insert(ledger.handedOn.end(), batch->blocks.begin(), batch->blocks.end());
+    // The line falls quiet: the first poll still sees the last bytes, the next hands on
+    // everything whole.
+    for (int i = 0; i < 3; ++i) {
+        if (const auto batch = cutter.Poll()) {
+            ledger.handedOn.insert(ledger.handedOn.end(), batch->skipped.begin(), batch->skipped.end());
+            ledger.handedOn.insert(ledger.handedOn.end(), batch->blocks.begin(), batch->blocks.end());
+        }
     }
     Check(cutter, ledger);
     FUZZ_CHECK(cutter.pending() < varno::SerialStreamCutter::kBlockSize);
+    // The port closes: the unfinished rest is handed on too.
+    for (const varno::SerialBatch& batch : cutter.Drain()) {
+        ledger.handedOn.insert(ledger.handedOn.end(), batch.skipped.begin(), batch.skipped.end());
+        ledger.handedOn.insert(ledger.handedOn.end(), batch.blocks.begin(), batch.blocks.end());
+    }
+    FUZZ_CHECK(cutter.pending() == 0);
+    FUZZ_CHECK(ledger.handedOn == ledger.kept);
     return 0;
 }
