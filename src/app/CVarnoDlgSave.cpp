@@ -24,7 +24,9 @@ QString Trailer(const QDateTime& now) {
 
 } // namespace
 
-// Appends the complete display log and a time trailer to log/dataYYYYMMDD.txt.
+// Appends the complete display log and a time trailer to log/dataYYYYMMDD.txt. Opened for
+// appending rather than seeking to the end, so a file that cannot seek still takes the text,
+// and unbuffered, so a full disk fails the write itself and is reported with its reason.
 bool CVarnoDlg::WriteDisplayLog(QString* error) {
     const QDateTime now = QDateTime::currentDateTime();
     const QString folder = varno::LogFolder();
@@ -35,7 +37,7 @@ bool CVarnoDlg::WriteDisplayLog(QString* error) {
     QFile file(folder + QStringLiteral("/data") + now.toString(QStringLiteral("yyyyMMdd")) +
                QStringLiteral(".txt"));
     const QByteArray bytes = varno::ToLegacyCodePage(m_log->CompleteText() + Trailer(now));
-    const bool written = file.open(QIODevice::ReadWrite) && file.seek(file.size()) &&
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) &&
                          file.write(bytes) == bytes.size() && file.flush();
     if (!written)
         *error = file.errorString();

@@ -11,8 +11,12 @@ void SerialReceiver::Start() {
     m_poll.start();
 }
 
+// Bytes that arrived since the last poll are still shown: the link ending is no reason
+// to lose them.
 void SerialReceiver::Stop() {
     m_poll.stop();
+    for (const varno::SerialBatch& batch : m_cutter.Drain())
+        emit BatchReady(batch);
 }
 
 void SerialReceiver::Feed(const QByteArray& bytes) {

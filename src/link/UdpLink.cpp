@@ -45,7 +45,8 @@ int UdpLink::receiveBufferSize() {
 void UdpLink::Drain() {
     while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
-        if (!datagram.isValid())
+        // An empty datagram carries nothing to count, decode or show.
+        if (!datagram.isValid() || datagram.data().isEmpty())
             continue;
         // Only the gateway in the remote address box is listened to.
         if (!datagram.senderAddress().isEqual(m_address, QHostAddress::TolerantConversion))

@@ -1,5 +1,7 @@
 #include "protocol/serial/SerialStreamCutter.h"
 
+#include "protocol/DownlinkFrame.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,3 +184,36 @@ TEST(SerialStreamCutter, SkipLineIsEmptyWhenNothingWasSkipped) {
 }
 
 } // namespace
+
+// The link ends before the next poll: whatever was collected is still handed on.
+struct DrainCase {
+    const char* name;
+    Bytes fed;
+    std::vector<std::string> shown; // Describe() of each batch
+};
+
+class SerialStreamDrain : public ::testing::TestWithParam<DrainCase> {};
+
+TEST_P(SerialStreamDrain, HandsOnEverythingCollected) {
+    SerialStreamCutter cutter;
+    cutter.Feed(GetParam().fed);
+    std::vector<std::string> shown;
+    for (const SerialBatch& batch : cutter.Drain())
+        shown.push_back(Describe(batch));
+    EXPECT_EQ(shown, GetParam().shown);
+    EXPECT_EQ(cutter.pending(), 0u);
+    EXPECT_TRUE(cutter.Drain().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SerialStreamDrain,
+    ::testing::Values(DrainCase{"Nothing", {}, {}},
+                      DrainCase{"TwoWholeFrames", Join({Frame(1), Frame(2)}), {"[ED01][ED02]|"}},
+                      DrainCase{"FrameAndUnfinishedTail",
+                                Join({Frame(1), Slice(Frame(2), 0, 5)}),
+                                {"[ED01]|", "\r\n未解析 ED 02 04 05 06 长度05 |"}},
+                      DrainCase{
+                          "OnlyATail",
+                          Slice(Frame(3), 0, 31),
+                          {"\r\n未解析 " + varno::BytesToHexText(Slice(Frame(3), 0, 31)) + "长度31 |"}}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -62,6 +62,21 @@ SerialBatch SerialStreamCutter::Cut() {
     return batch;
 }
 
+std::vector<SerialBatch> SerialStreamCutter::Drain() {
+    std::vector<SerialBatch> batches;
+    if (m_buffer.size() >= kBlockSize)
+        batches.push_back(Cut());
+    if (!m_buffer.empty()) {
+        SerialBatch tail;
+        tail.skipped = std::move(m_buffer);
+        m_buffer.clear();
+        batches.push_back(std::move(tail));
+    }
+    m_fedSincePoll = false;
+    m_busyPolls = 0;
+    return batches;
+}
+
 void SerialStreamCutter::Reset() {
     m_buffer.clear();
     m_started = false;

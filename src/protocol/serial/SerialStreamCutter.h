@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varno {
 
@@ -34,6 +35,10 @@ public:
     void Feed(ByteView bytes);
     // One poll period passed; a batch when something whole is ready.
     std::optional<SerialBatch> Poll();
+    // The stream ends (the port closes or its device went away): everything collected,
+    // whole blocks as a quiet line would hand them on, then an unfinished tail as skipped
+    // bytes of a batch of its own.
+    std::vector<SerialBatch> Drain();
     // A new stream (the port was opened again).
     void Reset();
 

@@ -1,0 +1,434 @@
+// Faults the console must live through: a serial device that vanishes, line noise, a local
+// port held elsewhere, odd datagrams, a full disk and damaged parameter files. After each
+// one the console still works and has lost nothing it received.
+#include "app/CVarnoDlg.h"
+#include "app/LegacyText.h"
+#include "link/CSerialPort.h"
+#include "link/SendGate.h"
+#include "link/SerialReceiver.h"
+#include "support/FakeGateway.h"
+#include "support/MessageBoxCatcher.h"
+#include "support/PtyPair.h"
+#include "widgets/DisplayLog.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kGetCurrentTime = QByteArray::fromHex("59020004010847");
+
+// 32-byte uplink frame: lead, fraction, time stamp 12345678, type 0x70 (probe), a zero body.
+QByteArray UplinkFrame(quint8 fraction) {
+    QByteArray frame = QByteArray::fromHex("ED");
+    frame.append(char(fraction));
+    frame.append(QByteArray::fromHex("7856341270"));
+    frame.append(QByteArray(25, '\0'));
+    return frame;
+}
+
+QString StampLine(quint8 fraction) {
+    return QStringLiteral("\r\nT=12345678.%1  ").arg(fraction, 2, 10, QLatin1Char('0'));
+}
+
+QString HexLine(const QByteArray& bytes) {
+    return QStringLiteral("\r\n") + QString::fromLatin1(bytes.toHex(' ').toUpper()) + u' ';
+}
+
+QByteArray RandomBytes(qsizetype size, quint32 seed) {
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random.bounded(256));
+    return bytes;
+}
+
+QString DayFile() {
+    return QStringLiteral("log/data") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral(".txt");
+}
+
+// Everything saved so far plus what the display still holds.
+QString SavedAndShown(CVarnoDlg& window) {
+    QString text;
+    const QDir logDir(QStringLiteral("log"));
+    for (const QString& name : logDir.entryList({QStringLiteral("data*.txt")}, QDir::Files, QDir::Name)) {
+        QFile file(logDir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += varno::FromLegacyCodePage(file.readAll());
+    }
+    return text + window.displayLog().CompleteText();
+}
+
+quint16 FreeUdpPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0);
+    return probe.localPort();
+}
+
+} // namespace
+
+class FaultsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void serialDeviceVanishesMidStreamAndComesBack();
+    void bytesCollectedWhenTheLinkEndsAreShown();
+    void garbageFloodOnTheSerialLine();
+    void takenUdpPortThenFreedConnects();
+    void datagramsOfAnySize_data();
+    void datagramsOfAnySize();
+    void failedSaveKeepsTheDisplayForTheNextSave_data();
+    void failedSaveKeepsTheDisplayForTheNextSave();
+    void fullDiskAtHousekeepingLosesNoLine();
+    void damagedParamFileAtStartUp_data();
+    void damagedParamFileAtStartUp();
+
+private:
+    void StartWindow();
+    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
+    QComboBox* portBox() const { return qobject_cast<QComboBox*>(m_window->control(1050)); }
+    QString label(int id) const { return qobject_cast<QLabel*>(m_window->control(id))->text(); }
+    void setText(int id, const QString& text) {
+        qobject_cast<QLineEdit*>(m_window->control(id))->setText(text);
+    }
+    QString log() { return m_window->displayLog().CompleteText(); }
+    void OpenPort(PtyPair& pty);
+    void ConnectUdp();
+    void WriteInPieces(PtyPair& pty, const QByteArray& bytes);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldDir;
+    std::unique_ptr<MessageBoxCatcher> m_boxes;
+    std::unique_ptr<FakeGateway> m_gateway;
+    std::unique_ptr<CVarnoDlg> m_window;
+    quint16 m_localPort = 0;
+};
+
+void FaultsTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_oldDir = QDir::currentPath();
+    QDir::setCurrent(m_dir->path());
+    m_boxes = std::make_unique<MessageBoxCatcher>();
+    m_gateway = std::make_unique<FakeGateway>();
+}
+
+void FaultsTest::cleanup() {
+    m_window.reset();
+    m_gateway.reset();
+    m_boxes.reset();
+    QDir::setCurrent(m_oldDir);
+    m_dir.reset();
+}
+
+void FaultsTest::StartWindow() {
+    m_window = std::make_unique<CVarnoDlg>();
+    m_window->show();
+}
+
+// Opens the pseudo-terminal and takes the "获取当前时间" frame off the line.
+void FaultsTest::OpenPort(PtyPair& pty) {
+    portBox()->setEditText(pty.devicePath());
+    button(1166)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QCOMPARE(button(1166)->text(), QStringLiteral("关闭串口"));
+    QCOMPARE(pty.Read(kGetCurrentTime.size()), kGetCurrentTime);
+}
+
+void FaultsTest::ConnectUdp() {
+    m_localPort = FreeUdpPort();
+    setText(1009, QStringLiteral("127.0.0.1"));
+    setText(1008, QString::number(m_localPort));
+    setText(1010, QString::number(m_gateway->port()));
+    button(1005)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QCOMPARE(button(1005)->text(), QStringLiteral("已连接"));
+}
+
+// A pseudo-terminal holds only a few kilobytes: the console reads between the pieces.
+void FaultsTest::WriteInPieces(PtyPair& pty, const QByteArray& bytes) {
+    constexpr qsizetype kPiece = 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
+        pty.Write(bytes.mid(at, kPiece));
+        QTest::qWait(1);
+    }
+}
+
+void FaultsTest::serialDeviceVanishesMidStreamAndComesBack() {
+    StartWindow();
+    auto first = std::make_unique<PtyPair>();
+    QVERIFY(first->ok());
+    const QString firstPath = first->devicePath();
+    OpenPort(*first);
+    first->Write(UplinkFrame(1) + UplinkFrame(2));
+    QTRY_COMPARE(label(1016), QStringLiteral("64"));
+    first->Write(UplinkFrame(3));
+    first->CloseFarEnd(); // the kernel may drop what the console had no time to read
+
+    QTRY_VERIFY(!m_window->connected());
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QVERIFY(portBox()->findText(firstPath) < 0);
+    const int counted = label(1016).toInt();
+    QVERIFY(counted == 64 || counted == 96);
+    for (quint8 fraction = 1; fraction <= counted / 32; ++fraction) {
+        QVERIFY(log().contains(StampLine(fraction)));
+        QVERIFY(log().contains(HexLine(UplinkFrame(fraction))));
+    }
+
+    // The device comes back (on a new pseudo-terminal) and is opened again.
+    PtyPair second;
+    QVERIFY(second.ok());
+    QTest::qWait(SendGate::kSpacingMs + 20);
+    OpenPort(second);
+    QVERIFY(m_window->connected());
+    second.Write(UplinkFrame(4));
+    QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(4))));
+    QVERIFY(log().contains(StampLine(4)));
+    QCOMPARE(label(1016), QString::number(counted + 32));
+    QCOMPARE(m_boxes->texts(), QStringList{});
+}
+
+// Bytes that arrived within the last poll period when the link ends are still handed on,
+// an unfinished frame as skipped bytes.
+void FaultsTest::bytesCollectedWhenTheLinkEndsAreShown() {
+    SerialReceiver receiver;
+    QByteArray handedOn;
+    QByteArray skipped;
+    connect(&receiver, &SerialReceiver::BatchReady, this, [&](const varno::SerialBatch& batch) {
+        skipped.append(reinterpret_cast<const char*>(batch.skipped.data()), batch.skipped.size());
+        handedOn.append(reinterpret_cast<const char*>(batch.blocks.data()), batch.blocks.size());
+    });
+    receiver.Start();
+    receiver.Feed(UplinkFrame(1) + UplinkFrame(2) + UplinkFrame(3).left(7));
+    receiver.Stop();
+    QCOMPARE(handedOn, UplinkFrame(1) + UplinkFrame(2));
+    QCOMPARE(skipped, UplinkFrame(3).left(7));
+    QVERIFY(!receiver.running());
+}
+
+// Noise at full speed: every byte after the first lead byte is either decoded as a block
+// or shown as skipped, the window stays usable and finds the next frame.
+void FaultsTest::garbageFloodOnTheSerialLine() {
+    StartWindow();
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    OpenPort(pty);
+    const QByteArray flood = RandomBytes(128 * 1024, 11);
+    WriteInPieces(pty, flood);
+    QTest::qWait(1500); // the line is quiet and the housekeeping tick has saved the bulk
+
+    const QString all = SavedAndShown(*m_window);
+    qsizetype skipped = 0;
+    const QRegularExpression skipLine(QStringLiteral("未解析 (?:[0-9A-F]{2} )*长度(\\d+) "));
+    for (const QRegularExpressionMatch& match : skipLine.globalMatch(all))
+        skipped += match.captured(1).toLongLong();
+    const qsizetype fromFirstLead = flood.size() - flood.indexOf(char(0xED));
+    const qsizetype accounted = label(1016).toLongLong() + skipped;
+    QVERIFY2(accounted <= fromFirstLead && fromFirstLead - accounted < 32,
+             qPrintable(QStringLiteral("%1 of %2").arg(accounted).arg(fromFirstLead)));
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QVERIFY(m_window->connected());
+
+    // An unfinished block may swallow the next frame; the one after it reads again.
+    pty.Write(UplinkFrame(5));
+    QTest::qWait(50);
+    pty.Write(UplinkFrame(6));
+    QTRY_VERIFY(log().contains(StampLine(6)));
+    QVERIFY(log().endsWith(HexLine(UplinkFrame(6))));
+}
+
+void FaultsTest::takenUdpPortThenFreedConnects() {
+    StartWindow();
+    m_localPort = FreeUdpPort();
+    auto holder = std::make_unique<QUdpSocket>();
+    QVERIFY(holder->bind(QHostAddress::AnyIPv4, m_localPort));
+    setText(1009, QStringLiteral("127.0.0.1"));
+    setText(1008, QString::number(m_localPort));
+    setText(1010, QString::number(m_gateway->port()));
+    button(1005)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("绑定套接字失败！")});
+    m_boxes->Clear();
+    button(1005)->click();
+    QCOMPARE(button(1005)->text(), QStringLiteral("连接"));
+    QVERIFY(!m_window->connected());
+
+    holder.reset(); // the other program lets the port go
+    button(1005)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QCOMPARE(button(1005)->text(), QStringLiteral("已连接"));
+    m_gateway->Send(UplinkFrame(7), m_localPort);
+    QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(7))));
+    QVERIFY(log().contains(StampLine(7)));
+}
+
+void FaultsTest::datagramsOfAnySize_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("decoded"); // how the decoder's text for it begins
+    const QString shortText = QStringLiteral("非“ED”格式命令:");
+    QTest::newRow("empty") << 0 << QString();
+    QTest::newRow("1 byte") << 1 << shortText;
+    QTest::newRow("31 bytes") << 31 << shortText;
+    QTest::newRow("33 bytes") << 33 << StampLine(8);
+    QTest::newRow("65507 bytes, the largest") << 65507 << StampLine(8);
+}
+
+// Each datagram is counted, decoded and shown whole, and the frame behind it still reads.
+// An empty datagram carries nothing and leaves no trace.
+void FaultsTest::datagramsOfAnySize() {
+    QFETCH(int, size);
+    QFETCH(QString, decoded);
+    StartWindow();
+    ConnectUdp();
+    QByteArray datagram;
+    while (datagram.size() < size)
+        datagram += UplinkFrame(8);
+    datagram.truncate(size);
+    const QString before = log();
+    m_gateway->Send(datagram, m_localPort);
+    m_gateway->Send(UplinkFrame(9), m_localPort);
+    QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(9))));
+    QCOMPARE(label(1016), QString::number(size + 32));
+
+    const QString shown = log().mid(before.size());
+    const QString sentinel = shown.mid(shown.indexOf(StampLine(9)));
+    const QString forDatagram = shown.left(shown.size() - sentinel.size());
+    if (size == 0) {
+        QCOMPARE(forDatagram, QString());
+        return;
+    }
+    QVERIFY2(forDatagram.startsWith(decoded), qPrintable(forDatagram.left(80)));
+    QVERIFY(forDatagram.endsWith(HexLine(datagram)));
+    QCOMPARE(m_boxes->texts(), QStringList{});
+}
+
+void FaultsTest::failedSaveKeepsTheDisplayForTheNextSave_data() {
+    QTest::addColumn<bool>("folderBlocked"); // a file where log/ should be, else a full disk
+    QTest::addColumn<QString>("error");
+    QTest::newRow("disk full") << false << QStringLiteral("No space left on device");
+    QTest::newRow("log is a file") << true << QStringLiteral("Not a directory");
+}
+
+void FaultsTest::failedSaveKeepsTheDisplayForTheNextSave() {
+    QFETCH(bool, folderBlocked);
+    QFETCH(QString, error);
+    StartWindow();
+    m_window->AppendToDisplayLog(QStringLiteral("\r\n网关探测 before the fault"));
+    if (folderBlocked) {
+        QFile blocker(QStringLiteral("log"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir().mkdir(QStringLiteral("log")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), DayFile()));
+    }
+    button(1132)->click();
+    QCOMPARE(m_boxes->texts().size(), 2);
+    QVERIFY2(m_boxes->texts().first().contains(error), qPrintable(m_boxes->texts().first()));
+    QCOMPARE(m_boxes->texts().last(), QStringLiteral("错误！"));
+    QVERIFY(log().contains(QStringLiteral("before the fault")));
+
+    QVERIFY(QFile::remove(folderBlocked ? QStringLiteral("log") : DayFile()));
+    m_boxes->Clear();
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nafter the fault"));
+    button(1132)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QFile file(DayFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString saved = varno::FromLegacyCodePage(file.readAll());
+    QVERIFY(saved.startsWith(QStringLiteral("\r\n网关探测 before the fault\r\nafter the fault\r\n/****")));
+}
+
+// The once-a-second flush on a full disk reports once and empties nothing; once the disk
+// takes data again every line reaches the file.
+void FaultsTest::fullDiskAtHousekeepingLosesNoLine() {
+    StartWindow();
+    QVERIFY(QDir().mkdir(QStringLiteral("log")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), DayFile()));
+    for (int i = 0; i < 1000; ++i)
+        m_window->AppendToDisplayLog(QStringLiteral("\r\nline %1").arg(i));
+    const int lines = m_window->displayLog().LineCount();
+    QTest::qWait(2600); // two housekeeping ticks
+    QCOMPARE(m_boxes->texts().count(QStringLiteral("错误！")), 1);
+    QCOMPARE(m_window->displayLog().LineCount(), lines);
+
+    QVERIFY(QFile::remove(DayFile()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->displayLog().LineCount(), 0, 3000);
+    QFile file(DayFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString saved = varno::FromLegacyCodePage(file.readAll());
+    for (int i : {0, 1, 500, 998, 999})
+        QVERIFY(saved.contains(QStringLiteral("\r\nline %1\r\n").arg(i)));
+    QCOMPARE(saved.count(QStringLiteral("\r\nline ")), 1000);
+}
+
+void FaultsTest::damagedParamFileAtStartUp_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("firstValue"); // of the first row; empty: no row expected
+    QTest::newRow("10 MB of random bytes") << RandomBytes(10 << 20, 7) << QString();
+    QTest::newRow("10 MB of random bytes behind a count")
+        << QByteArray("150\r\n\r") + RandomBytes(10 << 20, 8) << QStringLiteral("?");
+    QTest::newRow("one 10 MB value") << QByteArray("3\r\n\r") + QByteArray(10 << 20, 'A') +
+                                            QByteArray("\r\n\r1000\r\n\rx\r\n\r")
+                                     << QStringLiteral("A");
+    // 温度 in UTF-8 reads as other characters in the legacy code page, but reads.
+    const QByteArray utf8 = QStringLiteral("温度传感器").toUtf8();
+    QTest::newRow("UTF-8 instead of the legacy code page")
+        << QByteArray("3\r\n\r") + utf8 + QByteArray("\r\n\r1000\r\n\r") + utf8 + QByteArray("\r\n\r")
+        << varno::FromLegacyCodePage(utf8);
+}
+
+// A damaged file never stops the console: it starts, the rows stay within their limit, the
+// file is left as it was and saving still works.
+void FaultsTest::damagedParamFileAtStartUp() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, firstValue);
+    QVERIFY(QDir().mkdir(QStringLiteral("log")));
+    const QString path = QStringLiteral("log/param.txt");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+    StartWindow();
+    QWidget* page = m_window->findChild<QWidget*>(QStringLiteral("CDialog5"));
+    QVERIFY(page);
+    const int rows = static_cast<int>(page->findChildren<QGroupBox*>().size());
+    QVERIFY(rows <= 50);
+    QCOMPARE(rows > 0, !firstValue.isEmpty());
+    for (const QString& text : m_boxes->texts())
+        QCOMPARE(text, QStringLiteral("不能再添加！"));
+    if (rows > 0) {
+        const QString first = page->findChild<QLineEdit*>(QStringLiteral("11600"))->text();
+        if (firstValue == QStringLiteral("?"))
+            QVERIFY(!first.isEmpty());
+        else
+            QVERIFY2(first.startsWith(firstValue), qPrintable(first.left(40)));
+    }
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == content); // loading never writes
+    }
+
+    m_boxes->Clear();
+    page->findChild<QPushButton*>(QStringLiteral("1110"))->click();
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("保存成功！")});
+}
+
+QTEST_MAIN(FaultsTest)
+#include "tst_faults.moc"
