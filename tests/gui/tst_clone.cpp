@@ -6,6 +6,7 @@
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
+#include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -14,11 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -161,17 +162,14 @@ private:
     void expectSilence();
     void waitForBox(const QString& text);
 
-    QTemporaryDir* m_dir = nullptr;
-    QString m_oldDir;
+    std::unique_ptr<ScratchFolder> m_folder;
     CVarnoDlg* m_window = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
     PtyPair* m_pty = nullptr;
 };
 
 void CloneTest::init() {
-    m_dir = new QTemporaryDir;
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_folder = std::make_unique<ScratchFolder>();
     m_boxes = new MessageBoxCatcher;
     m_pty = new PtyPair;
     QVERIFY(m_pty->ok());
@@ -188,8 +186,7 @@ void CloneTest::cleanup() {
     delete m_window;
     delete m_pty;
     delete m_boxes;
-    QDir::setCurrent(m_oldDir);
-    delete m_dir;
+    m_folder.reset();
 }
 
 void CloneTest::enterServiceMode() {

@@ -3,6 +3,7 @@
 #include "app/LegacyText.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 #include <QWheelEvent>
@@ -137,17 +137,14 @@ private:
     void SetRow(int k, bool hex, const QString& command, const QString& period, const QString& description);
     QStringList RowValues() const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
+    std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<MessageBoxCatcher> m_catcher;
     std::unique_ptr<FakeGateway> m_gateway;
     std::unique_ptr<CVarnoDlg> m_window;
 };
 
 void CommandBarTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path()); // the window reads log/param.txt at start-up
+    m_folder = std::make_unique<ScratchFolder>(); // the window reads log/param.txt at start-up
     m_catcher = std::make_unique<MessageBoxCatcher>();
     m_gateway = std::make_unique<FakeGateway>();
 }
@@ -156,8 +153,7 @@ void CommandBarTest::cleanup() {
     m_window.reset();
     m_gateway.reset();
     m_catcher.reset();
-    QDir::setCurrent(m_oldDir);
-    m_dir.reset();
+    m_folder.reset();
 }
 
 void CommandBarTest::StartWindow() {

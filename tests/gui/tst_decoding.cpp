@@ -6,6 +6,7 @@
 #include "protocol/PacketRecords.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
 #include <QCheckBox>
@@ -16,8 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -69,17 +70,14 @@ private:
     QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
     QLineEdit* edit(int id) const { return qobject_cast<QLineEdit*>(m_window->control(id)); }
 
-    QTemporaryDir* m_dir = nullptr;
-    QString m_oldDir;
+    std::unique_ptr<ScratchFolder> m_folder;
     CVarnoDlg* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     quint16 m_consolePort = 0;
 };
 
 void DecodingTest::init() {
-    m_dir = new QTemporaryDir;
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_folder = std::make_unique<ScratchFolder>();
     m_window = new CVarnoDlg;
     m_window->show();
     m_gateway = new FakeGateway;
@@ -89,8 +87,7 @@ void DecodingTest::init() {
 void DecodingTest::cleanup() {
     delete m_gateway;
     delete m_window;
-    QDir::setCurrent(m_oldDir);
-    delete m_dir;
+    m_folder.reset();
 }
 
 void DecodingTest::Connect() {

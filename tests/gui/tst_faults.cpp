@@ -9,6 +9,7 @@
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
+#include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -22,7 +23,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -113,8 +113,7 @@ private:
     void ConnectUdp();
     void WriteInPieces(PtyPair& pty, const QByteArray& bytes);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_oldDir;
+    std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<MessageBoxCatcher> m_boxes;
     std::unique_ptr<FakeGateway> m_gateway;
     std::unique_ptr<CVarnoDlg> m_window;
@@ -122,9 +121,7 @@ private:
 };
 
 void FaultsTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_folder = std::make_unique<ScratchFolder>();
     m_boxes = std::make_unique<MessageBoxCatcher>();
     m_gateway = std::make_unique<FakeGateway>();
 }
@@ -133,8 +130,7 @@ void FaultsTest::cleanup() {
     m_window.reset();
     m_gateway.reset();
     m_boxes.reset();
-    QDir::setCurrent(m_oldDir);
-    m_dir.reset();
+    m_folder.reset();
 }
 
 void FaultsTest::StartWindow() {

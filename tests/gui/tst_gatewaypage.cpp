@@ -4,6 +4,7 @@
 #include "pages/gateway/CDialog1.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -12,10 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QUdpSocket>
+#include <memory>
 
 using FieldChanges = QList<QPair<int, QString>>;
 
@@ -48,17 +49,14 @@ private:
     CDialog1& page() const { return m_window->page1(); }
     SendGate& gate() const { return m_window->sendGate(); }
 
-    QTemporaryDir* m_dir = nullptr;
-    QString m_oldDir;
+    std::unique_ptr<ScratchFolder> m_folder;
     CVarnoDlg* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
 };
 
 void GatewayPageTest::init() {
-    m_dir = new QTemporaryDir;
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_folder = std::make_unique<ScratchFolder>();
     m_boxes = new MessageBoxCatcher(QMessageBox::Ok);
     m_gateway = new FakeGateway;
     m_window = new CVarnoDlg;
@@ -69,8 +67,7 @@ void GatewayPageTest::cleanup() {
     delete m_window;
     delete m_gateway;
     delete m_boxes;
-    QDir::setCurrent(m_oldDir);
-    delete m_dir;
+    m_folder.reset();
 }
 
 void GatewayPageTest::Connect() {

@@ -2,6 +2,7 @@
 #include "app/CVarnoDlg.h"
 #include "app/LegacyText.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
 #include <QCheckBox>
@@ -14,8 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -34,23 +35,19 @@ private slots:
 
 private:
     QString text(int id) const;
-    QTemporaryDir* m_dir = nullptr;
-    QString m_oldDir;
+    std::unique_ptr<ScratchFolder> m_folder;
     CVarnoDlg* m_window = nullptr;
 };
 
 void MainWindowTest::init() {
-    m_dir = new QTemporaryDir;
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_folder = std::make_unique<ScratchFolder>();
     m_window = new CVarnoDlg;
     m_window->show();
 }
 
 void MainWindowTest::cleanup() {
     delete m_window;
-    QDir::setCurrent(m_oldDir);
-    delete m_dir;
+    m_folder.reset();
 }
 
 QString MainWindowTest::text(int id) const {

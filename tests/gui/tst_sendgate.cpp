@@ -3,15 +3,16 @@
 #include "link/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/ScratchFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <memory>
 
 namespace {
 
@@ -55,17 +56,14 @@ private:
     }
     void connectLink();
 
-    QTemporaryDir* m_dir = nullptr;
-    QString m_oldDir;
+    std::unique_ptr<ScratchFolder> m_folder;
     CVarnoDlg* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
 };
 
 void SendGateTest::init() {
-    m_dir = new QTemporaryDir;
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_folder = std::make_unique<ScratchFolder>();
     m_boxes = new MessageBoxCatcher;
     m_gateway = new FakeGateway;
     m_window = new CVarnoDlg;
@@ -79,8 +77,7 @@ void SendGateTest::cleanup() {
     delete m_window;
     delete m_gateway;
     delete m_boxes;
-    QDir::setCurrent(m_oldDir);
-    delete m_dir;
+    m_folder.reset();
 }
 
 QString SendGateTest::text(int id) const {

@@ -4,6 +4,7 @@
 #include "link/SendGate.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
+#include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -12,10 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSerialPort>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
+#include <memory>
 #include <termios.h>
 #include <unistd.h>
 
@@ -77,17 +78,14 @@ private:
     QString log() { return m_window->displayLog().CompleteText(); }
     void openPort();
 
-    QTemporaryDir* m_dir = nullptr;
-    QString m_oldDir;
+    std::unique_ptr<ScratchFolder> m_folder;
     CVarnoDlg* m_window = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
     PtyPair* m_pty = nullptr;
 };
 
 void SerialLinkTest::init() {
-    m_dir = new QTemporaryDir;
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_folder = std::make_unique<ScratchFolder>();
     m_boxes = new MessageBoxCatcher;
     m_pty = new PtyPair;
     QVERIFY(m_pty->ok());
@@ -99,8 +97,7 @@ void SerialLinkTest::cleanup() {
     delete m_window;
     delete m_pty;
     delete m_boxes;
-    QDir::setCurrent(m_oldDir);
-    delete m_dir;
+    m_folder.reset();
 }
 
 // Opens the pseudo-terminal and takes the "获取当前时间" frame off the line.

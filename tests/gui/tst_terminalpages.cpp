@@ -8,6 +8,7 @@
 #include "protocol/PacketRecords.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
 #include <QCheckBox>
@@ -16,9 +17,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <memory>
 
 class TerminalPagesTest : public QObject {
     Q_OBJECT
@@ -56,17 +57,14 @@ private:
     static QByteArray Frame(const char* header, const char* payload);
     QString log() const { return m_window->displayLog().CompleteText(); }
 
-    QTemporaryDir* m_dir = nullptr;
-    QString m_oldDir;
+    std::unique_ptr<ScratchFolder> m_folder;
     CVarnoDlg* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
 };
 
 void TerminalPagesTest::init() {
-    m_dir = new QTemporaryDir;
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_folder = std::make_unique<ScratchFolder>();
     m_boxes = new MessageBoxCatcher;
     m_gateway = new FakeGateway;
     m_window = new CVarnoDlg;
@@ -89,8 +87,7 @@ void TerminalPagesTest::cleanup() {
     delete m_window;
     delete m_gateway;
     delete m_boxes;
-    QDir::setCurrent(m_oldDir);
-    delete m_dir;
+    m_folder.reset();
 }
 
 void TerminalPagesTest::setText(QWidget& page, int id, const QString& value) {

@@ -3,6 +3,7 @@
 #include "link/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
 #include <QDir>
@@ -10,9 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <memory>
 
 namespace {
 
@@ -69,8 +70,7 @@ private:
     QString log() { return m_window->displayLog().CompleteText(); }
     void connectLink();
 
-    QTemporaryDir* m_dir = nullptr;
-    QString m_oldDir;
+    std::unique_ptr<ScratchFolder> m_folder;
     CVarnoDlg* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
@@ -78,9 +78,7 @@ private:
 };
 
 void UdpLinkTest::init() {
-    m_dir = new QTemporaryDir;
-    m_oldDir = QDir::currentPath();
-    QDir::setCurrent(m_dir->path());
+    m_folder = std::make_unique<ScratchFolder>();
     m_boxes = new MessageBoxCatcher;
     m_gateway = new FakeGateway;
     m_window = new CVarnoDlg;
@@ -95,8 +93,7 @@ void UdpLinkTest::cleanup() {
     delete m_window;
     delete m_gateway;
     delete m_boxes;
-    QDir::setCurrent(m_oldDir);
-    delete m_dir;
+    m_folder.reset();
 }
 
 QString UdpLinkTest::text(int id) const {

@@ -113,20 +113,20 @@ void CDialog5::PostCreate() {
 }
 
 void CDialog5::BuildFixedControls() {
-    struct ButtonSpec {
+    struct ButtonPlace {
         int id;
         const char* text;
         int left;
         int width;
     };
-    const ButtonSpec buttons[] = {
+    const ButtonPlace buttons[] = {
         {1011, "加载", 15, 75}, {1110, "参数保存", 106, 75}, {1129, "", 208, 37}, {1169, "-", 271, 37}};
     QPushButton* created[4] = {};
     int i = 0;
-    for (const ButtonSpec& spec : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(spec.text), m_content);
-        button->setObjectName(Id(spec.id));
-        button->setGeometry(spec.left, 8, spec.width, 23);
+    for (const ButtonPlace& place : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(place.text), m_content);
+        button->setObjectName(Id(place.id));
+        button->setGeometry(place.left, 8, place.width, 23);
         Watch(button);
         created[i++] = button;
     }
