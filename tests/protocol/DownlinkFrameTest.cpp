@@ -1,19 +1,9 @@
 #include "protocol/DownlinkFrame.h"
+#include "HexBytes.h"
 
 #include <gtest/gtest.h>
 
 using namespace varno;
-
-namespace {
-
-Bytes Hex(std::string_view text) {
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 3)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
-    return bytes;
-}
-
-} // namespace
 
 TEST(FrameChecksum, XorPlusOneWrapsToZero) {
     EXPECT_EQ(FrameChecksum(Hex("02 00 04 03")), 0x06);

@@ -1,4 +1,5 @@
 #include "protocol/gateway/GatewayCommands.h"
+#include "HexBytes.h"
 #include "protocol/gateway/AccessCode.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,6 @@ using namespace varno;
 using namespace varno::gateway;
 
 namespace {
-
-Bytes Hex(std::string_view text) {
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 3)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
-    return bytes;
-}
 
 // The page's fields as they stand after start-up.
 FieldTexts Defaults() {

@@ -1,4 +1,5 @@
 // Button -> payload tables of the terminal pages' commands.
+#include "HexBytes.h"
 #include "protocol/terminal/FirstLevelCommands.h"
 #include "protocol/terminal/PacketCommands.h"
 #include "protocol/terminal/RouterCommands.h"
@@ -12,13 +13,6 @@ using namespace varno;
 using namespace varno::terminal;
 
 namespace {
-
-Bytes Hex(std::string_view text) {
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 3)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
-    return bytes;
-}
 
 std::string Zeros(int n) {
     std::string text;
