@@ -111,8 +111,8 @@ void CVarnoDlg::SetResultIndicator(const QString& text) {
     m_resultIndicator->setText(text);
 }
 
-void CVarnoDlg::AppendToDisplayLog(const QString& text) {
-    m_log->Append(text);
+void CVarnoDlg::AppendToDisplayLog(const QString& text, varno::LineKind kind) {
+    m_log->Append(text, kind);
 }
 
 void CVarnoDlg::EchoSentFrame(int length, const varno::Bytes* frame, const QString& label) {
@@ -121,7 +121,8 @@ void CVarnoDlg::EchoSentFrame(int length, const varno::Bytes* frame, const QStri
     if (!frame)
         return;
     m_log->Append(QStringLiteral("\r\n") + label + QStringLiteral("  ") +
-                  QString::fromLatin1(varno::BytesToHexText(*frame)));
+                      QString::fromLatin1(varno::BytesToHexText(*frame)),
+                  varno::LineKind::Sent);
 }
 
 void CVarnoDlg::AddReceiveCount(int n) {

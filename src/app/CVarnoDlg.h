@@ -3,6 +3,7 @@
 #include "protocol/LinkMode.h"
 #include "protocol/OutgoingCommand.h"
 #include "protocol/PacketStats.h"
+#include "session/LineKind.h"
 
 #include <QHash>
 #include <QStringList>
@@ -67,7 +68,7 @@ public:
     SendGate& sendGate() { return *m_gate; }
 
     // --- display -----------------------------------------------------------
-    void AppendToDisplayLog(const QString& text);
+    void AppendToDisplayLog(const QString& text, varno::LineKind kind = varno::LineKind::Info);
     // Counts a sent frame and shows it; no bytes = count only.
     void EchoSentFrame(int length, const varno::Bytes* frame, const QString& label);
     void AddReceiveCount(int n);

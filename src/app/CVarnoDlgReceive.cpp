@@ -29,7 +29,7 @@ void CVarnoDlg::DecodeReceivedFrame(varno::ByteView received) {
     if (result.record)
         m_records->Add(std::move(*result.record));
     if (!result.text.empty())
-        AppendToDisplayLog(QString::fromStdString(result.text));
+        AppendToDisplayLog(QString::fromStdString(result.text), varno::LineKind::Decoded);
     if (result.status == varno::FrameStatus::Frame)
         ApplyCloneEffects(effects.clone, received.first(varno::kUplinkFrameSize));
 }

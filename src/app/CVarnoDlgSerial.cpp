@@ -186,14 +186,15 @@ void CVarnoDlg::WriteSerial(const varno::Bytes& bytes) {
 void CVarnoDlg::OnSerialBatch(const varno::SerialBatch& batch) {
     const std::string skipLine = varno::SkipLineText(batch.skipped);
     if (!skipLine.empty())
-        AppendToDisplayLog(QString::fromStdString(skipLine));
+        AppendToDisplayLog(QString::fromStdString(skipLine), varno::LineKind::Unparsed);
     for (std::size_t i = 0; i < batch.blockCount(); ++i) {
         const varno::ByteView block = batch.block(i);
         AddReceiveCount(static_cast<int>(block.size()));
         DecodeReceivedFrame(block);
-        AppendToDisplayLog(QStringLiteral("\r\n") + QString::fromLatin1(varno::BytesToHexText(block)));
+        AppendToDisplayLog(QStringLiteral("\r\n") + QString::fromLatin1(varno::BytesToHexText(block)),
+                           varno::LineKind::ReceivedHex);
         const QString cloneEchoes = m_clone->TakeDeferredEchoes();
         if (!cloneEchoes.isEmpty())
-            AppendToDisplayLog(cloneEchoes);
+            AppendToDisplayLog(cloneEchoes, varno::LineKind::Sent);
     }
 }

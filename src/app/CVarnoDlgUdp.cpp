@@ -72,7 +72,8 @@ void CVarnoDlg::OnDatagram(const QByteArray& datagram) {
     const varno::ByteView bytes(data, static_cast<std::size_t>(datagram.size()));
     AddReceiveCount(static_cast<int>(bytes.size()));
     DecodeReceivedFrame(bytes);
-    AppendToDisplayLog(QStringLiteral("\r\n") + QString::fromLatin1(varno::BytesToHexText(bytes)));
+    AppendToDisplayLog(QStringLiteral("\r\n") + QString::fromLatin1(varno::BytesToHexText(bytes)),
+                       varno::LineKind::ReceivedHex);
 }
 
 void CVarnoDlg::OnSetGatewayPortClicked() {

@@ -34,7 +34,7 @@ DisplayLog::DisplayLog(QPlainTextEdit* view, QObject* parent)
     connect(&m_filteredSlice, &QTimer::timeout, this, &DisplayLog::ShowNextFilteredSlice);
 }
 
-void DisplayLog::Append(const QString& text) {
+void DisplayLog::Append(const QString& text, varno::LineKind) {
     if (text.isEmpty())
         return;
     m_pending += text;

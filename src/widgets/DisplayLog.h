@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/LineKind.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -17,7 +19,7 @@ public:
     explicit DisplayLog(QPlainTextEdit* view, QObject* parent = nullptr);
 
     // Text may use "\r\n" line breaks; they are kept as line breaks.
-    void Append(const QString& text);
+    void Append(const QString& text, varno::LineKind kind = varno::LineKind::Info);
     // Writes every queued append into the documents now.
     void Flush();
 

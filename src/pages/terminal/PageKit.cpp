@@ -173,7 +173,7 @@ bool SendTerminalCommand(CVarnoDlg& main, QWidget& scope,
     main.EchoSentFrame(static_cast<int>(frame.size()), &frame, QString::fromStdString(send.command.label));
     if (send.note) {
         main.packetRecords().Add({send.note->id, send.note->line, RecordKindOf(send.note->kind)});
-        main.AppendToDisplayLog(QString::fromStdString(send.note->line));
+        main.AppendToDisplayLog(QString::fromStdString(send.note->line), varno::LineKind::Info);
     }
     if (send.countedKind)
         main.packetStats().selector = *send.countedKind;
