@@ -310,10 +310,14 @@ TEST(GatewayCommandTable, FieldsAreReadOnceInPayloadOrder) {
 
 TEST(AccessCode, DefaultAndParsedSettings) {
     EXPECT_EQ(DefaultAccessCode(), (AccessCode{U"5F", U"E2", U"5F", U"E2"}));
-    EXPECT_EQ(ParseAccessCode("5F E2 5F E2"), DefaultAccessCode());
-    EXPECT_EQ(ParseAccessCode("  A1\t2  b3 C "), (AccessCode{U"A1", U"2", U"b3", U"C"}));
-    for (const char* bad : {"", "5F E2 5F", "5F E2 5F E2 00", "5FE2 5F E2", "5F E2 5F \xE2\x82"})
-        EXPECT_FALSE(ParseAccessCode(bad)) << bad;
+    EXPECT_EQ(ParseAccessCode(U"5F E2 5F E2"), DefaultAccessCode());
+    EXPECT_EQ(ParseAccessCode(U"  A1\t2  b3 C "), (AccessCode{U"A1", U"2", U"b3", U"C"}));
+    // Characters, not bytes: a full-width digit or a Chinese character is one character.
+    EXPECT_EQ(ParseAccessCode(U"５F E2 5F E2"), (AccessCode{U"５F", U"E2", U"5F", U"E2"}));
+    EXPECT_EQ(ParseAccessCode(U"码 E2\u30005F 号2"), (AccessCode{U"码", U"E2", U"5F", U"号2"}));
+    for (const char32_t* bad : {U"", U"5F E2 5F", U"5F E2 5F E2 00", U"5FE2 5F E2", U"５FE 5F E2 5F",
+                                U"5F E2 5F \x01E"})
+        EXPECT_FALSE(ParseAccessCode(bad)) << ToUtf8(bad);
 }
 
 TEST(AccessCode, ComparedExactlyWithLetterCase) {

@@ -268,7 +268,7 @@ void CDialog1::LoadAccessCode() {
     const QByteArray setting = qgetenv(kAccessCodeVariable);
     if (setting.isEmpty())
         return;
-    if (const auto code = varno::gateway::ParseAccessCode(setting.toStdString())) {
+    if (const auto code = varno::gateway::ParseAccessCode(QString::fromUtf8(setting).toStdU32String())) {
         m_accessCode = *code;
         return;
     }
