@@ -373,26 +373,38 @@ void FaultsTest::fullDiskAtHousekeepingLosesNoLine() {
 }
 
 void FaultsTest::damagedParamFileAtStartUp_data() {
+    const QString tooLarge = QStringLiteral("参数文件超过1MB，只读取了开头部分！");
+    const QString noMoreRows = QStringLiteral("不能再添加！");
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("firstValue"); // of the first row; empty: no row expected
-    QTest::newRow("10 MB of random bytes") << RandomBytes(10 << 20, 7) << QString();
-    QTest::newRow("10 MB of random bytes behind a count")
-        << QByteArray("150\r\n\r") + RandomBytes(10 << 20, 8) << QStringLiteral("?");
+    QTest::addColumn<int>("rows");           // -1: any number up to the limit of 50
+    QTest::addColumn<QString>("firstValue"); // of the first row, as its start
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("10 MB of random bytes")
+        << RandomBytes(10 << 20, 7) << 0 << QString() << QStringList{tooLarge};
+    QTest::newRow("random bytes behind a count")
+        << QByteArray("180\r\n\r") + RandomBytes(900 << 10, 8) << 50 << QString() << QStringList{noMoreRows};
+    // The value is cut at 1 MB, so it is not closed and not loaded; the row still comes.
     QTest::newRow("one 10 MB value") << QByteArray("3\r\n\r") + QByteArray(10 << 20, 'A') +
                                             QByteArray("\r\n\r1000\r\n\rx\r\n\r")
-                                     << QStringLiteral("A");
+                                     << 1 << QString() << QStringList{tooLarge};
+    QTest::newRow("two rows in front of 64 MB")
+        << QByteArray("6\r\n\rA1\r\n\r1000\r\n\rone\r\n\rB2\r\n\r2000\r\n\rtwo\r\n\r") +
+               QByteArray(64 << 20, 'Z')
+        << 2 << QStringLiteral("A1") << QStringList{tooLarge};
     // 温度 in UTF-8 reads as other characters in the legacy code page, but reads.
     const QByteArray utf8 = QStringLiteral("温度传感器").toUtf8();
     QTest::newRow("UTF-8 instead of the legacy code page")
-        << QByteArray("3\r\n\r") + utf8 + QByteArray("\r\n\r1000\r\n\r") + utf8 + QByteArray("\r\n\r")
-        << varno::FromLegacyCodePage(utf8);
+        << QByteArray("3\r\n\r") + utf8 + QByteArray("\r\n\r1000\r\n\r") + utf8 + QByteArray("\r\n\r") << 1
+        << varno::FromLegacyCodePage(utf8) << QStringList{};
 }
 
-// A damaged file never stops the console: it starts, the rows stay within their limit, the
-// file is left as it was and saving still works.
+// A damaged or huge file never stops the console: it starts, reads at most the first MB, the
+// rows stay within their limit, the file is left as it was and saving still works.
 void FaultsTest::damagedParamFileAtStartUp() {
     QFETCH(QByteArray, content);
+    QFETCH(int, rows);
     QFETCH(QString, firstValue);
+    QFETCH(QStringList, boxes);
     QVERIFY(QDir().mkdir(QStringLiteral("log")));
     const QString path = QStringLiteral("log/param.txt");
     {
@@ -403,17 +415,11 @@ void FaultsTest::damagedParamFileAtStartUp() {
     StartWindow();
     QWidget* page = m_window->findChild<QWidget*>(QStringLiteral("CDialog5"));
     QVERIFY(page);
-    const int rows = static_cast<int>(page->findChildren<QGroupBox*>().size());
-    QVERIFY(rows <= 50);
-    QCOMPARE(rows > 0, !firstValue.isEmpty());
-    for (const QString& text : m_boxes->texts())
-        QCOMPARE(text, QStringLiteral("不能再添加！"));
+    QCOMPARE(static_cast<int>(page->findChildren<QGroupBox*>().size()), rows);
+    QCOMPARE(m_boxes->texts(), boxes);
     if (rows > 0) {
         const QString first = page->findChild<QLineEdit*>(QStringLiteral("11600"))->text();
-        if (firstValue == QStringLiteral("?"))
-            QVERIFY(!first.isEmpty());
-        else
-            QVERIFY2(first.startsWith(firstValue), qPrintable(first.left(40)));
+        QVERIFY2(first.startsWith(firstValue), qPrintable(first.left(40)));
     }
     {
         QFile file(path);

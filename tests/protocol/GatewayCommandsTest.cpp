@@ -315,8 +315,8 @@ TEST(AccessCode, DefaultAndParsedSettings) {
     // Characters, not bytes: a full-width digit or a Chinese character is one character.
     EXPECT_EQ(ParseAccessCode(U"５F E2 5F E2"), (AccessCode{U"５F", U"E2", U"5F", U"E2"}));
     EXPECT_EQ(ParseAccessCode(U"码 E2\u30005F 号2"), (AccessCode{U"码", U"E2", U"5F", U"号2"}));
-    for (const char32_t* bad : {U"", U"5F E2 5F", U"5F E2 5F E2 00", U"5FE2 5F E2", U"５FE 5F E2 5F",
-                                U"5F E2 5F \x01E"})
+    for (const char32_t* bad :
+         {U"", U"5F E2 5F", U"5F E2 5F E2 00", U"5FE2 5F E2", U"５FE 5F E2 5F", U"5F E2 5F \x01E"})
         EXPECT_FALSE(ParseAccessCode(bad)) << ToUtf8(bad);
 }
 

@@ -24,7 +24,7 @@ void CDialog5::ReportFileError(const QFile& file, const QString& failureText) {
 }
 
 // A missing file reads as empty and is not created: loading leaves the working
-// directory as it found it.
+// directory as it found it. Only the first MB is read, with one notice when there is more.
 std::optional<QByteArray> CDialog5::ReadParamFile(const QString& failureText) {
     QFile file(ParamFilePath());
     if (!file.exists())
@@ -33,7 +33,12 @@ std::optional<QByteArray> CDialog5::ReadParamFile(const QString& failureText) {
         ReportFileError(file, failureText);
         return std::nullopt;
     }
-    return file.readAll();
+    QByteArray content = file.read(varno::commandbar::kParamFileReadLimit + 1);
+    if (content.size() > varno::commandbar::kParamFileReadLimit) {
+        content.truncate(varno::commandbar::kParamFileReadLimit);
+        varno::ShowPrompt(this, QStringLiteral("参数文件超过1MB，只读取了开头部分！"));
+    }
+    return content;
 }
 
 QLineEdit* CDialog5::ValueEdit(int index) const {

@@ -11,6 +11,10 @@ namespace varno::commandbar {
 
 inline constexpr std::string_view kItemSeparator = "\r\n\r";
 
+// Fifty rows of three values fit far below this; a larger file is damaged or foreign, and
+// reading all of it would hold up the start.
+inline constexpr long long kParamFileReadLimit = 1 << 20;
+
 // N = values.size(), then the values, each item followed by the separator.
 std::string SerializeParamFile(const std::vector<std::string>& values);
 
