@@ -1,5 +1,6 @@
 // Data answers ('O' 'W'): the data the gateway page's queries asked for, laid out by
 // the pending query kind.
+#include "protocol/uplink/DecoderTables.h"
 #include "protocol/uplink/FrameDecoding.h"
 
 namespace varno::uplink {
@@ -90,12 +91,6 @@ void TerminalStatus(FrameDecoding& d) {
         d.Show(Format("%02X-", d.at(offset)));
 }
 
-struct DataAnswerRow {
-    int kind;
-    bool stopsResponseTimer;
-    void (*pieces)(FrameDecoding&);
-};
-
 constexpr DataAnswerRow kDataAnswers[] = {
     {kQueryWireless, true, Wireless},
     {kQueryRunning, true, RunningInformation},
@@ -109,10 +104,14 @@ constexpr DataAnswerRow kDataAnswers[] = {
 
 } // namespace
 
+std::span<const DataAnswerRow> DataAnswers() {
+    return kDataAnswers;
+}
+
 void DecodeDataAnswer(FrameDecoding& d) {
     if (d.at(29) == kLostContactMark)
         d.Show(" 终端已失联!");
-    for (const DataAnswerRow& row : kDataAnswers) {
+    for (const DataAnswerRow& row : DataAnswers()) {
         if (row.kind != d.state().pendingKind)
             continue;
         row.pieces(d);

@@ -1,5 +1,6 @@
 // Frames the gateway originates on its own: procedure indications (0x50), the probe
 // (0x70) and clone data blocks (0xC0).
+#include "protocol/uplink/DecoderTables.h"
 #include "protocol/uplink/FrameDecoding.h"
 
 namespace varno::uplink {
@@ -30,12 +31,6 @@ void ProcedureEnded(FrameDecoding& d) {
         d.effects().clone.readStep = true;
 }
 
-struct IndicationRow {
-    std::uint8_t code;
-    const char* text;
-    void (*then)(FrameDecoding&); // may be null
-};
-
 constexpr IndicationRow kIndications[] = {
     {0x48, "心跳指示--HO--", Heartbeat}, {0xF0, "重启指示", Restarted},
     {0xF1, "过程进行中指示", nullptr},   {0xF2, "过程结束指示", ProcedureEnded},
@@ -44,8 +39,12 @@ constexpr IndicationRow kIndications[] = {
 
 } // namespace
 
+std::span<const IndicationRow> Indications() {
+    return kIndications;
+}
+
 void DecodeProcedureIndication(FrameDecoding& d) {
-    for (const IndicationRow& row : kIndications) {
+    for (const IndicationRow& row : Indications()) {
         if (row.code != d.at(7))
             continue;
         d.Show(row.text);

@@ -1,7 +1,7 @@
 // What the terminals behind the gateway send: P, M and U packets, reports, requests,
 // wake and sleep notices and static attributes.
 #include "protocol/uplink/FrameDecoding.h"
-#include "protocol/uplink/TextTable.h"
+#include "protocol/uplink/DecoderTables.h"
 
 namespace varno::uplink {
 
@@ -28,7 +28,6 @@ constexpr TextRow kRequests[] = {
     {11, "通讯管理包  "},
     {12, "类型=组网R包申请  "},
 };
-constexpr int kLastRequestWithResource = 3;
 
 std::string HexNibble(int value) {
     return Format("%X", value & 0x0F);
@@ -50,6 +49,13 @@ void ShowUPacketSource(FrameDecoding& d) {
 }
 
 } // namespace
+
+std::span<const TextRow> UPacketKinds() {
+    return kUPacketKinds;
+}
+std::span<const TextRow> Requests() {
+    return kRequests;
+}
 
 void DecodeUplinkP(FrameDecoding& d) {
     d.ShowAndRecord(Format("ID=%04d  类型=上行P包  正计数=%04X ", d.TerminalId(), d.Le16(7)));
@@ -76,7 +82,7 @@ void DecodeUplinkM(FrameDecoding& d) {
 void DecodeUplinkU(FrameDecoding& d) {
     d.ShowAndRecord(Format("ID=%04d  ", d.TerminalId()));
     ShowUPacketSource(d);
-    if (const char* kind = LookUp(kUPacketKinds, d.at(17)))
+    if (const char* kind = LookUp(UPacketKinds(), d.at(17)))
         d.ShowAndRecord(kind);
     d.ShowAndRecordBytes(20, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::U);
@@ -98,7 +104,7 @@ void DecodeUrgentState(FrameDecoding& d) {
 // The terminal ID is not shown; it only files the record.
 void DecodeRequest(FrameDecoding& d) {
     const int kind = d.at(14) >> 4;
-    if (const char* text = LookUp(kRequests, kind)) {
+    if (const char* text = LookUp(Requests(), kind)) {
         if (kind <= kLastRequestWithResource)
             d.ShowAndRecord(Format(text, d.at(13) >> 4));
         else
