@@ -58,17 +58,20 @@ local f = {
     terminal_id = ProtoField.uint16("varno.terminal_id", "Terminal ID", base.DEC),
     text = ProtoField.string("varno.text", "Decoded text"),
     query_kind = ProtoField.uint16("varno.query_kind", "Answered query kind", base.DEC),
-    response_to = ProtoField.framenum("varno.response_to", "Response to frame", base.NONE, frametype.RESPONSE),
+    -- Wireshark 4.0 has no frame types for Lua fields yet; later versions show the arrow.
+    response_to = frametype and ProtoField.framenum("varno.response_to", "Response to frame", base.NONE, frametype.RESPONSE)
+        or ProtoField.framenum("varno.response_to", "Response to frame", base.NONE),
     response_time = ProtoField.relative_time("varno.response_time", "Time since query"),
     malformed = ProtoField.string("varno.malformed", "Malformed"),
 }
-varno.fields = {}
+local field_list = {}
 for _, field in pairs(f) do
-    table.insert(varno.fields, field)
+    field_list[#field_list + 1] = field
 end
+varno.fields = field_list
 
 local e_bad_checksum = ProtoExpert.new("varno.checksum.bad", "Bad checksum",
-                                       expert.group.CHECKSUM, expert.severity.WARNING)
+                                       expert.group.CHECKSUM, expert.severity.WARN)
 local e_malformed = ProtoExpert.new("varno.malformed.expert", "Malformed frame",
                                     expert.group.MALFORMED, expert.severity.ERROR)
 varno.experts = { e_bad_checksum, e_malformed }
