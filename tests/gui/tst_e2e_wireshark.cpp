@@ -42,6 +42,24 @@ struct Expected {
     int responseTo = 0;
 };
 
+Expected Up(QStringList texts, bool malformed = false, int responseTo = 0) {
+    Expected e;
+    e.direction = QStringLiteral("up");
+    e.texts = std::move(texts);
+    e.malformed = malformed;
+    e.responseTo = responseTo;
+    return e;
+}
+
+Expected Down(QString command, QString checksum, bool malformed = false) {
+    Expected e;
+    e.direction = QStringLiteral("down");
+    e.command = std::move(command);
+    e.checksum = std::move(checksum);
+    e.malformed = malformed;
+    return e;
+}
+
 // One capture record: bytes in one direction, and what the dissector must make of them.
 struct Record {
     bool sent = false;
@@ -88,12 +106,12 @@ public:
         return number;
     }
     int Frame(const Bytes& frame, const CommandHeader& header, const char* checksum = "good") {
-        return Add(true, ToQt(frame), {"down", {}, CatalogueName(header), checksum});
+        return Add(true, ToQt(frame), Down(CatalogueName(header), QString::fromLatin1(checksum)));
     }
     // An uplink frame decoded with the pending query; a data answer uses the query up.
     void Uplink(const UplinkFrame& frame, bool answersQuery = false) {
         const int kind = answersQuery ? m_pendingKind : 0;
-        Add(false, ToQt(frame), {"up", {ConsoleText(frame, kind)}, {}, {}, false, answersQuery ? m_queryFrame : 0});
+        Add(false, ToQt(frame), Up({ConsoleText(frame, kind)}, false, answersQuery ? m_queryFrame : 0));
         if (answersQuery)
             m_pendingKind = 0;
     }
@@ -125,8 +143,9 @@ void AddUnsolicitedFrames(Script& s) {
         s.Uplink(PPacketFrame(kStamp, 2047, 0x1234, filler, data16));
     s.Uplink(MPacketFrame(kStamp, 17, 0x12, true, false, data16));
     s.Uplink(MPacketFrame(kStamp, 17, 0x12, false, true, data16));
-    for (const auto& [source, slots] : {std::pair{0, 0}, {0x3F, 0}, {5, 3}, {5, 0}})
-        s.Uplink(UPacketFrame(kStamp, 300, source, slots, 1, data12));
+    const std::pair<std::uint8_t, std::uint8_t> sources[] = {{0, 0}, {0x3F, 0}, {5, 3}, {5, 0}};
+    for (const auto& [source, secondLevelSlots] : sources)
+        s.Uplink(UPacketFrame(kStamp, 300, source, secondLevelSlots, 1, data12));
     s.Uplink(UPacketFrame(kStamp, 300, 0, 0, 9, data12));
     s.Uplink(NormalReportFrame(kStamp, 8, data16));
     s.Uplink(UrgentStateFrame(kStamp, 9, data16));
@@ -146,9 +165,10 @@ void AddUnsolicitedFrames(Script& s) {
     s.Uplink(ChannelAnswer(kStamp, 0x0A, 2, 0, 5));
     s.Uplink(ChannelAnswer(kStamp, 0x34, 0, 0, 5));
     s.Uplink(PacketTransferAnswer(kStamp, 0));
-    for (const auto& [first, second] : {std::pair{'B', 'Y'}, {'E', 'R'}, {'E', 'Q'}, {'X', 'D'}, {'X', 'E'},
-                                        {'X', 'R'}, {'O', 'C'}, {'O', 'D'}, {'O', 'I'}, {'O', 'K'},
-                                        {'O', 'M'}, {'O', 'R'}, {'O', 'W'}, {'O', 'Z'}})
+    const std::pair<char, char> letters[] = {{'B', 'Y'}, {'E', 'R'}, {'E', 'Q'}, {'X', 'D'}, {'X', 'E'},
+                                             {'X', 'R'}, {'O', 'C'}, {'O', 'D'}, {'O', 'I'}, {'O', 'K'},
+                                             {'O', 'M'}, {'O', 'R'}, {'O', 'W'}, {'O', 'Z'}};
+    for (const auto& [first, second] : letters)
         s.Uplink(LetterAnswer(kStamp, first, second));
     UplinkFrame lost = DataAnswer(kStamp);
     lost[29] = 0xFE;
@@ -182,7 +202,7 @@ void AddQueriesAndAnswers(Script& s) {
     // The console forgets a timed query after two seconds.
     s.Command(1006);
     const UplinkFrame late = WirelessAnswer(kStamp, {});
-    s.Add(false, ToQt(late), {"up", {ConsoleText(late, 0)}}, 3000);
+    s.Add(false, ToQt(late), Up({ConsoleText(late, 0)}), 3000);
 }
 
 // Every gateway command, terminal packet headers, and frames that are not what they claim.
@@ -201,20 +221,20 @@ void AddDownlinkFrames(Script& s) {
     s.Frame(bad, time, "bad");
     Bytes badEnd = BuildDownlinkFrame(s.mode(), time, {});
     badEnd.back() = 0x00;
-    s.Add(true, ToQt(badEnd), {"down", {}, CatalogueName(time), "good", true});
+    s.Add(true, ToQt(badEnd), Down(CatalogueName(time), QStringLiteral("good"), true));
     const Bytes whole = BuildDownlinkFrame(s.mode(), time, {});
-    s.Add(true, ToQt(ByteView(whole).first(whole.size() - 4)), {"down", {}, {}, {}, true});
+    s.Add(true, ToQt(ByteView(whole).first(whole.size() - 4)), Down({}, {}, true));
 }
 
 // Two frames in one record, a short one and one with a wrong lead byte.
 void AddBatchesAndDamage(Script& s) {
     const UplinkFrame probe = ProbeFrame(kStamp);
     const UplinkFrame heartbeat = HeartbeatIndication(kStamp, 10);
-    s.Add(false, ToQt(probe) + ToQt(heartbeat), {"up", {ConsoleText(probe, 0), ConsoleText(heartbeat, 0)}});
-    s.Add(false, ToQt(ByteView(probe).first(5)), {"up", {QStringLiteral("非“ED”格式命令:")}, {}, {}, true});
+    s.Add(false, ToQt(probe) + ToQt(heartbeat), Up({ConsoleText(probe, 0), ConsoleText(heartbeat, 0)}));
+    s.Add(false, ToQt(ByteView(probe).first(5)), Up({QStringLiteral("非“ED”格式命令:")}, true));
     UplinkFrame wrongLead = probe;
     wrongLead[0] = 0xEE;
-    s.Add(false, ToQt(wrongLead), {"up", {}, {}, {}, true});
+    s.Add(false, ToQt(wrongLead), Up({}, true));
 }
 
 void WriteCapture(const Script& s, const QString& path) {
@@ -292,7 +312,7 @@ void EndToEndWiresharkTest::recordedCaptureMatchesTheConsole() {
     AddBatchesAndDamage(script);
     if (mode == LinkMode::Udp) {
         const Bytes port = BuildSetGatewayPortFrame("127.0.0.1", "5123");
-        script.Add(true, ToQt(port), {"down", {}, QStringLiteral("设置网关端口")});
+        script.Add(true, ToQt(port), Down(QStringLiteral("设置网关端口"), {}));
     }
 
     QTemporaryDir folder;
