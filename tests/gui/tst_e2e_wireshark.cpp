@@ -11,6 +11,7 @@
 #include "support/ConsoleWithSimulator.h"
 #include "support/Tshark.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QTemporaryDir>
 #include <QTest>
@@ -368,6 +369,11 @@ void EndToEndWiresharkTest::loopbackCaptureOfConsoleAndSimulator() {
     }
     QTest::qWait(500);
     QVERIFY(tap.Stop());
+    // The README's sample capture is this one.
+    if (const QString keep = qEnvironmentVariable("VARNO_KEEP_CAPTURE"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        QVERIFY(QFile::copy(capture, keep));
+    }
 
     const tshark::Dissection dissection = tshark::Dissect(Dissector(), capture, kFields);
     QVERIFY2(dissection.ok && dissection.errors.isEmpty(), qPrintable(dissection.errors));

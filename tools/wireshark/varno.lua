@@ -18,10 +18,12 @@ local function load_tables()
     if extra then
         table.insert(candidates, 1, extra)
     end
+    -- Wireshark's loadfile raises an error for a missing file instead of returning nil.
     for _, path in ipairs(candidates) do
-        local chunk = loadfile(path)
-        if chunk then
-            return chunk()
+        local file = io.open(path, "r")
+        if file then
+            file:close()
+            return dofile(path)
         end
     end
     error("varno: varno_tables.lua not found beside varno.lua nor in build/tools/wireshark/ " ..
