@@ -44,13 +44,14 @@ std::vector<Sighting> AllCommands() {
     namespace second = terminal::second_level;
     namespace router = terminal::router;
     for (const terminal::CommandRow* row :
-         {&first::kSingleQuick, &first::kCategoryQuick, &first::kSingleWake, &first::kClassWake,
-          &first::kBroadcastWake, &first::kWakeAll, &first::kWakeStart, &first::kWakeStop,
-          &second::kConfiguration, &second::kLogout, &second::kArchiveQuery, &second::kAttributes,
-          &router::kSingleQuick, &router::kCategoryQuick, &router::kConfiguration, &router::kLogout,
-          &router::kArchiveQuery, &router::kActivation, &router::kAttributes, &router::kControl})
+         {&first::kSingleQuick,    &first::kCategoryQuick,  &first::kSingleWake,     &first::kClassWake,
+          &first::kBroadcastWake,  &first::kWakeAll,        &first::kWakeStart,      &first::kWakeStop,
+          &second::kConfiguration, &second::kLogout,        &second::kArchiveQuery,  &second::kAttributes,
+          &router::kSingleQuick,   &router::kCategoryQuick, &router::kConfiguration, &router::kLogout,
+          &router::kArchiveQuery,  &router::kActivation,    &router::kAttributes,    &router::kControl})
         all.push_back({row->header, row->label, row->pendingKind});
-    for (const terminal::MultiTerminalRow* row : {&first::kMultiQuick, &first::kMultiWake, &router::kMultiQuick})
+    for (const terminal::MultiTerminalRow* row :
+         {&first::kMultiQuick, &first::kMultiWake, &router::kMultiQuick})
         all.push_back({row->header, row->label, std::nullopt});
     for (const LabelledHeader& labelled : terminal::PacketCommandLabels()) {
         const bool uPacket = labelled.header[3] == 0x0E;
@@ -101,8 +102,8 @@ std::vector<CatalogueEntry> CommandCatalogue() {
             Merge(*same, sighting, name);
             continue;
         }
-        entries.push_back({sighting.header[2], sighting.header[3], name, sighting.pendingKind,
-                           sighting.responseTimer});
+        entries.push_back(
+            {sighting.header[2], sighting.header[3], name, sighting.pendingKind, sighting.responseTimer});
     }
     return entries;
 }

@@ -13,9 +13,9 @@ namespace varno {
 struct CatalogueEntry {
     std::uint8_t commandClass = 0;
     std::uint8_t code = 0;
-    std::string name;                // names of the commands, " / " between them
-    std::optional<int> pendingKind;  // the answer the command awaits, when all agree
-    bool responseTimer = false;      // the 2000 ms response timer runs for the answer
+    std::string name;               // names of the commands, " / " between them
+    std::optional<int> pendingKind; // the answer the command awaits, when all agree
+    bool responseTimer = false;     // the 2000 ms response timer runs for the answer
 };
 
 // The command's name within its echo label: "\r\n指令发送：获取无线属性 " gives

@@ -36,7 +36,8 @@ CaptureRecorder::~CaptureRecorder() {
 }
 
 QString CaptureRecorder::DefaultPath(const QString& folder, const QDateTime& moment) {
-    return QDir(folder).filePath(QStringLiteral("log/capture%1.pcapng").arg(moment.toString("yyyyMMdd-HHmmss")));
+    return QDir(folder).filePath(
+        QStringLiteral("log/capture%1.pcapng").arg(moment.toString("yyyyMMdd-HHmmss")));
 }
 
 bool CaptureRecorder::start(const QString& path) {
@@ -57,15 +58,17 @@ void CaptureRecorder::stop() {
         m_file.close();
 }
 
-void CaptureRecorder::recordUdp(const QHostAddress& fromAddress, quint16 fromPort, const QHostAddress& toAddress,
-                                quint16 toPort, const QByteArray& datagram, std::optional<QDateTime> when) {
+void CaptureRecorder::recordUdp(const QHostAddress& fromAddress, quint16 fromPort,
+                                const QHostAddress& toAddress, quint16 toPort, const QByteArray& datagram,
+                                std::optional<QDateTime> when) {
     if (!isRecording())
         return;
-    write(capture::UdpRecord(Microseconds(when), EndpointOf(fromAddress, fromPort), EndpointOf(toAddress, toPort),
-                             ViewOf(datagram)));
+    write(capture::UdpRecord(Microseconds(when), EndpointOf(fromAddress, fromPort),
+                             EndpointOf(toAddress, toPort), ViewOf(datagram)));
 }
 
-void CaptureRecorder::recordSerial(Direction direction, const QByteArray& bytes, std::optional<QDateTime> when) {
+void CaptureRecorder::recordSerial(Direction direction, const QByteArray& bytes,
+                                   std::optional<QDateTime> when) {
     if (!isRecording())
         return;
     write(capture::SerialRecord(Microseconds(when), direction, ViewOf(bytes)));

@@ -32,10 +32,11 @@ public:
     QString path() const { return m_file.fileName(); }
 
     // One datagram sent or received over UDP, with both ends.
-    void recordUdp(const QHostAddress& fromAddress, quint16 fromPort, const QHostAddress& toAddress, quint16 toPort,
-                   const QByteArray& datagram, std::optional<QDateTime> when = std::nullopt);
+    void recordUdp(const QHostAddress& fromAddress, quint16 fromPort, const QHostAddress& toAddress,
+                   quint16 toPort, const QByteArray& datagram, std::optional<QDateTime> when = std::nullopt);
     // One frame sent, or one cut batch received, over the serial link.
-    void recordSerial(Direction direction, const QByteArray& bytes, std::optional<QDateTime> when = std::nullopt);
+    void recordSerial(Direction direction, const QByteArray& bytes,
+                      std::optional<QDateTime> when = std::nullopt);
 
 private:
     void write(const Bytes& bytes);

@@ -30,7 +30,7 @@ const QHostAddress kGatewayAddress(QStringLiteral("127.0.0.2"));
 constexpr quint16 kConsolePort = 5123;
 constexpr quint16 kGatewayPort = 3100;
 
-const QStringList kFields{"varno.direction", "varno.command", "varno.checksum.status", "varno.text",
+const QStringList kFields{"varno.direction", "varno.command",     "varno.checksum.status", "varno.text",
                           "varno.malformed", "varno.response_to", "_ws.lua.error"};
 
 // What the dissector must show for one capture record.
@@ -98,8 +98,8 @@ public:
     int Command(int button) {
         const gateway::CommandRow* row = gateway::FindCommandRow(button);
         const gateway::BuiltCommand built = gateway::BuildCommand(*row, {});
-        const int number =
-            Frame(BuildDownlinkFrame(m_mode, built.command.header, built.command.payload), built.command.header);
+        const int number = Frame(BuildDownlinkFrame(m_mode, built.command.header, built.command.payload),
+                                 built.command.header);
         if (row->post.pendingKind) {
             m_pendingKind = *row->post.pendingKind;
             m_queryFrame = number;
@@ -134,7 +134,7 @@ private:
 
 const TimeStamp kStamp{0x12345678, 5};
 const std::array<std::uint8_t, 16> kData16{0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17,
-                                            0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0xFF};
+                                           0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0xFF};
 
 // Every frame type and answer the decoder knows, plus the selector values it ignores.
 void AddUnsolicitedFrames(Script& s) {
@@ -157,7 +157,8 @@ void AddUnsolicitedFrames(Script& s) {
     s.Uplink(StaticAttributesFrame(kStamp, 77, 0xA1B2, {1, 2, 3, 4, 5, 6, 7, 8}, 3, 9));
     s.Uplink(CommManagementFrame(kStamp));
     s.Uplink(HeartbeatIndication(kStamp, 30));
-    for (std::uint8_t code : {indication::kRestart, indication::kInProgress, indication::kEnded, indication::kResult})
+    for (std::uint8_t code :
+         {indication::kRestart, indication::kInProgress, indication::kEnded, indication::kResult})
         s.Uplink(ProcedureIndication(kStamp, code));
     s.Uplink(ProbeFrame(kStamp));
     s.Uplink(CloneFrame(kStamp, 1, 0, 2, 3, data16));
@@ -210,7 +211,8 @@ void AddQueriesAndAnswers(Script& s) {
 void AddDownlinkFrames(Script& s) {
     for (const gateway::CommandRow& row : gateway::CommandRows()) {
         const gateway::BuiltCommand built = gateway::BuildCommand(row, {});
-        s.Frame(BuildDownlinkFrame(s.mode(), built.command.header, built.command.payload), built.command.header);
+        s.Frame(BuildDownlinkFrame(s.mode(), built.command.header, built.command.payload),
+                built.command.header);
     }
     for (const LabelledHeader& labelled : terminal::PacketCommandLabels()) {
         const Bytes payload(labelled.header[0] - 2u, 0x01);
@@ -245,7 +247,8 @@ void WriteCapture(const Script& s, const QString& path) {
     for (const Record& r : s.records()) {
         const QDateTime when = origin.addMSecs(r.atMs);
         if (s.mode() == LinkMode::Serial) {
-            recorder.recordSerial(r.sent ? CaptureRecorder::Direction::Sent : CaptureRecorder::Direction::Received,
+            recorder.recordSerial(r.sent ? CaptureRecorder::Direction::Sent
+                                         : CaptureRecorder::Direction::Received,
                                   r.bytes, when);
         } else if (r.sent) {
             recorder.recordUdp(kConsoleAddress, kConsolePort, kGatewayAddress, kGatewayPort, r.bytes, when);
@@ -334,7 +337,8 @@ void EndToEndWiresharkTest::catalogueNamesEveryGatewayCommandAsEchoed() {
         QVERIFY2(CatalogueName(row.header).split(QStringLiteral(" / ")).contains(name), qPrintable(name));
     }
     QCOMPARE(CatalogueName({0x02, 0x00, 0x04, 0x03}), QStringLiteral("获取无线属性"));
-    QCOMPARE(QString::fromStdString(EchoedName("\r\n发送指令：单终端快捷令 命令：")), QStringLiteral("单终端快捷令"));
+    QCOMPARE(QString::fromStdString(EchoedName("\r\n发送指令：单终端快捷令 命令：")),
+             QStringLiteral("单终端快捷令"));
 }
 
 // tshark itself captures the loopback traffic of the console and the simulator.

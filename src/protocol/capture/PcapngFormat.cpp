@@ -66,8 +66,8 @@ std::uint16_t Ipv4HeaderChecksum(const Bytes& header) {
 Bytes SectionHeaderBlock() {
     Bytes body;
     PutLe32(body, kByteOrderMagic);
-    PutLe16(body, 1); // major version
-    PutLe16(body, 0); // minor version
+    PutLe16(body, 1);          // major version
+    PutLe16(body, 0);          // minor version
     PutLe32(body, 0xFFFFFFFF); // section length unknown (64 bits)
     PutLe32(body, 0xFFFFFFFF);
     return Block(kSectionHeaderType, body);

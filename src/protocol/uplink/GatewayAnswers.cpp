@@ -1,6 +1,6 @@
 // Answers of the gateway to commands (frame type 0x60): channel answers and letter answers.
-#include "protocol/uplink/FrameDecoding.h"
 #include "protocol/uplink/DecoderTables.h"
+#include "protocol/uplink/FrameDecoding.h"
 
 namespace varno::uplink {
 

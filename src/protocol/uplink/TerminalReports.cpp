@@ -1,7 +1,7 @@
 // What the terminals behind the gateway send: P, M and U packets, reports, requests,
 // wake and sleep notices and static attributes.
-#include "protocol/uplink/FrameDecoding.h"
 #include "protocol/uplink/DecoderTables.h"
+#include "protocol/uplink/FrameDecoding.h"
 
 namespace varno::uplink {
 
