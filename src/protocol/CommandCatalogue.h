@@ -8,6 +8,9 @@
 
 namespace varno {
 
+// The main window's button that sends the set-gateway-port frame, and that frame's name.
+inline constexpr const char* kSetGatewayPortName = "设置网关端口";
+
 // One downlink command header (class and code, bytes 2 and 3) with the name the console
 // echoes for it. Commands that share a header are listed under one entry.
 struct CatalogueEntry {

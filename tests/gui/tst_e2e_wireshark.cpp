@@ -271,7 +271,9 @@ void CheckPacket(const tshark::PacketFields& got, const Record& r) {
     for (const QString& direction : got.value("varno.direction"))
         QVERIFY2(direction == e.direction, qPrintable(where));
     QVERIFY2(!got.value("varno.direction").isEmpty(), qPrintable(where));
-    QCOMPARE(got.value("varno.text"), e.texts);
+    QVERIFY2(got.value("varno.text") == e.texts,
+             qPrintable(where + u'\n' + got.value("varno.text").join(u'|') + u'\n' + e.texts.join(u'|') + u'\n' +
+                        got.value("varno.malformed").join(u'|')));
     QCOMPARE(got.value("varno.command").value(0), e.command);
     QCOMPARE(got.value("varno.checksum.status").value(0), e.checksum);
     QVERIFY2(got.value("varno.malformed").isEmpty() != e.malformed, qPrintable(where));
@@ -316,7 +318,7 @@ void EndToEndWiresharkTest::recordedCaptureMatchesTheConsole() {
     AddBatchesAndDamage(script);
     if (mode == LinkMode::Udp) {
         const Bytes port = BuildSetGatewayPortFrame("127.0.0.1", "5123");
-        script.Add(true, ToQt(port), Down(QStringLiteral("设置网关端口"), {}));
+        script.Add(true, ToQt(port), Down(QString::fromUtf8(kSetGatewayPortName), {}));
     }
 
     QTemporaryDir folder;

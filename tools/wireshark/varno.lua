@@ -39,8 +39,6 @@ local FRAME_START = 0x59
 local FRAME_END = 0x47
 local RESPONSE_TIMEOUT = 2.0 -- seconds; the console forgets a timed query after this
 local QUERY_FREQUENCY_SEARCH = 10
-local SHORT_FRAME_TEXT = "非“ED”格式命令:"
-local OTHER_TYPE_TEXT = "-其他-"
 
 local varno = Proto("varno", "Varno gateway protocol")
 
@@ -103,10 +101,12 @@ local function le16(b, at)
     return b[at] + b[at + 1] * 256
 end
 
+local X = T.texts
+
 local function hex_list(b, first, last)
     local parts = {}
     for i = first, last do
-        parts[#parts + 1] = string.format("%02X-", b[i])
+        parts[#parts + 1] = string.format(X.byte, b[i])
     end
     return table.concat(parts)
 end
@@ -139,63 +139,64 @@ end
 -- Uplink decoding: each function returns the pieces after the time stamp and, where the
 -- frame names one, the terminal ID.
 
+-- The terminal ID in bytes 9-10 only means something when the gateway counted one.
+local function terminal_count(b, total_format, id_format)
+    local s = string.format(X.terminal_class, b[29]) .. string.format(total_format, le16(b, 30))
+    if le16(b, 30) ~= 0 then
+        s = s .. string.format(id_format, le16(b, 9))
+    end
+    return s
+end
+
 local data_answer_pieces = {
     [1] = function(b)
-        local s = " 无线参数-"
+        local s = X.wireless
         local current_at = 15 + b[10]
         if current_at < FRAME_SIZE then
-            s = s .. string.format("频率:%d00KHz ", frequency(b[current_at]))
+            s = s .. string.format(X.current_frequency, frequency(b[current_at]))
         end
-        return s .. string.format("F1:%d00KHz F2:%d00KHz F3:%d00KHz 功率等级:%d ",
-                                  frequency(b[16]), frequency(b[17]), frequency(b[18]), b[19])
+        return s .. string.format(X.f1, frequency(b[16])) .. string.format(X.f2, frequency(b[17])) ..
+                   string.format(X.f3, frequency(b[18])) .. string.format(X.power_level, b[19])
     end,
     [2] = function(b)
-        return string.format(" 运行信息 群组ID:%d 无线通信加密字:%d 在网终端个数:%d ",
-                             le16(b, 19), le16(b, 21), le16(b, 25))
+        return X.running .. string.format(X.group_id, le16(b, 19)) .. string.format(X.crypt_word, le16(b, 21)) ..
+                   string.format(X.terminals_in_network, le16(b, 25))
     end,
     [3] = function(b)
-        return " 版本号:" .. latin1(b, 9, 28)
+        return X.version .. latin1(b, 9, 28)
     end,
     [4] = function(b)
-        local s = " 产品序列号:"
+        local s = X.serial_number
         for i = 9, 13 do
-            s = s .. string.format("-%02X", b[i])
+            s = s .. string.format(X.serial_byte, b[i])
         end
-        return s .. string.format("-%d%d-%d%d-%02X", b[14], b[15], b[16], b[17], b[18]) .. "-"
+        return s .. string.format(X.serial_tail, b[14], b[15], b[16], b[17], b[18]) .. X.dash
     end,
     [5] = function(b)
-        local s = " 展示编号:"
+        local s = X.display_number
         for i = 0, 16 do
             if i == 5 or i == 10 or i == 15 then
-                s = s .. "   "
+                s = s .. X.display_gap
             end
-            s = s .. string.format("-%X", b[9 + i])
+            s = s .. string.format(X.display_digit, b[9 + i])
         end
-        return s .. "-"
+        return s .. X.dash
     end,
     [7] = function(b)
-        local s = string.format("终端类别：%d 异常总数：%d ", b[29], le16(b, 30))
-        if le16(b, 30) ~= 0 then
-            s = s .. string.format("异常ID：%d ", le16(b, 9))
-        end
-        return s
+        return terminal_count(b, X.anomaly_total, X.anomaly_id)
     end,
     [8] = function(b)
-        local s = string.format("终端类别：%d 失联总数：%d ", b[29], le16(b, 30))
-        if le16(b, 30) ~= 0 then
-            s = s .. string.format("失联ID：%d ", le16(b, 9))
-        end
-        return s
+        return terminal_count(b, X.lost_total, X.lost_id)
     end,
     [9] = function(b)
-        return string.format("终端ID：%04d ", le16(b, 30)) .. "当前状态" .. hex_list(b, 9, 24)
+        return string.format(X.status_terminal, le16(b, 30)) .. X.current_state .. hex_list(b, 9, 24)
     end,
 }
 
 local function decode_data_answer(b, kind)
     local s = ""
     if b[29] == 0xFE then
-        s = " 终端已失联!"
+        s = X.lost_contact
     end
     local pieces = T.data_answer_kinds[kind] and data_answer_pieces[kind]
     if pieces then
@@ -217,10 +218,12 @@ local function find_letter_answer(first, second)
     return nil
 end
 
+local PACKET_TRANSFER_ANSWER = 0x28
+
 local function decode_answer(b, kind)
     local code = b[7]
-    if code == 0x28 then
-        return "下行P包数据传输" .. string.format("可填充包数%d", b[10] - 1)
+    if code == PACKET_TRANSFER_ANSWER then
+        return X.packet_transfer .. string.format(X.fillable, b[10] - 1)
     end
     local channel = T.channel_answers[code]
     if channel then
@@ -229,7 +232,7 @@ local function decode_answer(b, kind)
         if channel.closing then
             s = s .. (T.transfer_status[b[9]] or "")
         end
-        if code == 0x0F or code == 0x19 then
+        if channel.record then
             return s, le16(b, 30)
         end
         return s
@@ -245,63 +248,68 @@ local function decode_answer(b, kind)
     return letter.text
 end
 
+local HEARTBEAT = 0x48
+local PROCEDURE_ENDED = 0xF2
+
 local function decode_indication(b, kind)
     local text = T.indications[b[7]]
     if not text then
         return ""
     end
-    if b[7] == 0x48 then
-        return text .. string.format("心跳周期%d ", b[9])
+    if b[7] == HEARTBEAT then
+        return text .. string.format(X.heartbeat_period, b[9])
     end
-    if b[7] == 0xF2 and kind == QUERY_FREQUENCY_SEARCH then
-        return text .. string.format("   当前所处频率F%d 占用个数%02d 占用情况%02X %02X %02X",
-                                     b[15], b[30], b[17], b[18], b[19])
+    if b[7] == PROCEDURE_ENDED and kind == QUERY_FREQUENCY_SEARCH then
+        return text .. string.format(X.search_frequency, b[15]) .. string.format(X.search_occupied, b[30]) ..
+                   string.format(X.search_occupancy, b[17], b[18], b[19])
     end
     return text
 end
 
+-- A second-level terminal's number is only meaningful when byte 12 says 1 to 32.
 local function u_packet_source(b)
     if b[16] == 0x00 then
-        return " 一级终端SF"
+        return X.source_first_level
     end
     if b[16] == 0x3F then
-        return "   路由SR"
+        return X.source_router
     end
     if b[12] >= 1 and b[12] <= 32 then
-        return string.format(" 二级终端SS ID=%02d", b[16])
+        return string.format(X.source_second_level, b[16])
     end
     return ""
 end
 
+-- The packet number is byte 7 with its two hex digits swapped (0x12 reads 21).
 local function swapped_nibbles(v)
     return string.format("%X%X", v % 16, math.floor(v / 16))
 end
 
 local terminal_frames = {
     [0x02] = function(b, id)
-        local s = string.format("ID=%04d  类型=上行P包  正计数=%04X ", id, le16(b, 7))
+        local s = string.format(X.p_packet, id, le16(b, 7))
         if b[12] % 2 == 1 then
-            return s .. "无效填充数据"
+            return s .. X.p_filler
         end
         return s .. hex_list(b, 16, 31)
     end,
     [0x04] = function(b, id)
-        local format = b[8] == 0x80 and "ID=%04d  类型=上行M包(首包)  包号=%s " or "ID=%04d  类型=上行M包  包号=%s "
+        local format = b[8] == 0x80 and X.m_first_packet or X.m_packet
         local s = string.format(format, id, swapped_nibbles(b[7]))
         if b[12] % 2 == 1 then
-            return s .. "无效包"
+            return s .. X.m_invalid
         end
         return s .. hex_list(b, 16, 31)
     end,
     [0x06] = function(b, id)
-        return string.format("ID=%04d  ", id) .. u_packet_source(b) .. (T.u_packet_kinds[b[17]] or "") ..
+        return string.format(X.terminal_id, id) .. u_packet_source(b) .. (T.u_packet_kinds[b[17]] or "") ..
                    hex_list(b, 20, 31)
     end,
     [0x07] = function(b, id)
-        return string.format("ID=%04d  类型=终端常态报告  数据=", id) .. hex_list(b, 16, 31)
+        return string.format(X.normal_report, id) .. hex_list(b, 16, 31)
     end,
     [0x08] = function(b, id)
-        return string.format("ID=%04d  ", id) .. "类型=上行急态   状态=" .. hex_list(b, 16, 31)
+        return string.format(X.terminal_id, id) .. X.urgent_state .. hex_list(b, 16, 31)
     end,
     [0x0A] = function(b)
         local kind = math.floor(b[14] / 16)
@@ -315,23 +323,23 @@ local terminal_frames = {
         return text
     end,
     [0x0B] = function(b, id)
-        return string.format("ID=%04d   唤醒", id)
+        return string.format(X.woken, id)
     end,
     [0x0C] = function(b, id)
-        return string.format("ID=%04d   休眠", id)
+        return string.format(X.asleep, id)
     end,
     [0x27] = function(b, id)
-        return string.format("ID=%04d 类型=终端静态属性 数据=屏蔽位:", id) .. string.format("%02X%02X", b[21], b[22]) ..
-                   " 序列号:" .. hex_list(b, 23, 30) ..
-                   string.format(" 业务/功耗服务类别:%02X/%02X", math.floor(b[31] / 16), b[31] % 16)
+        return string.format(X.static_attributes, id) .. string.format(X.mask_bits, b[21], b[22]) ..
+                   X.attribute_serial .. hex_list(b, 23, 30) ..
+                   string.format(X.service_class, math.floor(b[31] / 16), b[31] % 16)
     end,
 }
 
 local gateway_frames = {
-    [0x29] = function() return "通讯管理包" end,
+    [0x29] = function() return X.management_packet end,
     [0x50] = decode_indication,
     [0x60] = decode_answer,
-    [0x70] = function() return "网关探测" end,
+    [0x70] = function() return X.probe end,
     [0xC0] = function() return "" end,
 }
 
@@ -389,9 +397,9 @@ local function dissect_uplink(tvb, pinfo, tree, offset, index)
     local item = tree:add(varno, range, "Varno uplink frame")
     item:add(f.direction, "up")
     if available < FRAME_SIZE then
-        item:add(f.text, range, SHORT_FRAME_TEXT)
+        item:add(f.text, range, T.texts.short_frame)
         mark_malformed(item, range, string.format("short frame: %d of 32 bytes", available))
-        return size, SHORT_FRAME_TEXT
+        return size, T.texts.short_frame
     end
     if range(0, 1):uint() ~= UPLINK_LEAD then
         mark_malformed(item, range(0, 1), "bad lead byte (not ED)")
@@ -401,8 +409,8 @@ local function dissect_uplink(tvb, pinfo, tree, offset, index)
     for i = 0, FRAME_SIZE - 1 do
         b[i] = range(i, 1):uint()
     end
-    local stamp = string.format("%08X.%02d", range(2, 4):le_uint(), b[1])
-    item:add(f.timestamp, range(1, 5), stamp)
+    local stamp_line = string.format(X.time_stamp, range(2, 4):le_uint(), b[1]):gsub("^\r\n", "")
+    item:add(f.timestamp, range(1, 5), stamp_line:match("^T=(%S+)"))
     item:add(f.frame_type, range(6, 1))
 
     local type = b[6]
@@ -415,7 +423,7 @@ local function dissect_uplink(tvb, pinfo, tree, offset, index)
         pair = pairing(pinfo, index, b)
         body, id = gateway_frames[type](b, pair and pair.kind or 0)
     else
-        body = OTHER_TYPE_TEXT
+        body = X.other_type
     end
     if id then
         item:add(f.terminal_id, range, id)
@@ -425,7 +433,7 @@ local function dissect_uplink(tvb, pinfo, tree, offset, index)
         item:add(f.response_to, pair.frame)
         item:add(f.response_time, NSTime.new(math.floor(pair.elapsed), math.floor((pair.elapsed % 1) * 1e9 + 0.5)))
     end
-    local text = "T=" .. stamp .. "  " .. body
+    local text = stamp_line .. body
     item:add(f.text, range, text)
     item:append_text(": " .. text)
     return size, text
@@ -437,14 +445,14 @@ local function dissect_set_port(tvb, pinfo, tree, offset)
     local range = tvb(offset, size)
     local item = tree:add(varno, range, "Varno set-gateway-port frame")
     item:add(f.direction, "down")
-    item:add(f.command, range(0, 4), "设置网关端口")
+    item:add(f.command, range(0, 4), T.set_gateway_port)
     if available < 13 then
         mark_malformed(item, range, "short set-gateway-port frame")
-        return size, "设置网关端口 (short)"
+        return size, T.set_gateway_port .. " (short)"
     end
     item:add(f.address, range(7, 4))
     item:add_le(f.port, range(11, 2))
-    return size, "设置网关端口"
+    return size, T.set_gateway_port
 end
 
 -- One downlink frame: start byte, header, payload, checksum, end byte.

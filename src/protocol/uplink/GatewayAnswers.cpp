@@ -1,5 +1,6 @@
 // Answers of the gateway to commands (frame type 0x60): channel answers and letter answers.
 #include "protocol/uplink/DecoderTables.h"
+#include "protocol/uplink/DecoderTexts.h"
 #include "protocol/uplink/FrameDecoding.h"
 
 namespace varno::uplink {
@@ -54,8 +55,8 @@ void DecodeChannelAnswer(FrameDecoding& d, const ChannelAnswerRow& row) {
 }
 
 void DecodeFillableCount(FrameDecoding& d) {
-    d.Show("下行P包数据传输");
-    d.Show(Format("可填充包数%d", d.at(10) - 1));
+    d.Show(text::kPacketTransfer);
+    d.Show(Format(text::kFillable, d.at(10) - 1));
     CountPacketFailure(d, d.at(8));
 }
 

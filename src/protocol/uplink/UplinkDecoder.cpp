@@ -1,6 +1,7 @@
 #include "protocol/uplink/UplinkDecoder.h"
 
 #include "protocol/uplink/DecoderTables.h"
+#include "protocol/uplink/DecoderTexts.h"
 #include "protocol/uplink/FrameDecoding.h"
 
 #include <cstdio>
@@ -34,7 +35,7 @@ std::string TimeStampLine(ByteView frame) {
     const std::uint32_t stamp =
         frame[2] | (frame[3] << 8) | (frame[4] << 16) | (std::uint32_t{frame[5]} << 24);
     char line[48];
-    std::snprintf(line, sizeof line, "\r\nT=%08X.%02d  ", stamp, frame[1]);
+    std::snprintf(line, sizeof line, uplink::text::kTimeStamp, stamp, frame[1]);
     return line;
 }
 
@@ -46,7 +47,7 @@ void DecodeBody(ByteView frame, const DecoderState& state, DecodeResult& result)
             return;
         }
     }
-    decoding.Show("-其他-");
+    decoding.Show(uplink::text::kOtherType);
 }
 
 } // namespace
@@ -61,7 +62,7 @@ DecodeResult DecodeUplinkFrame(ByteView received, const DecoderState& state) {
         return result;
     if (received.size() < kUplinkFrameSize) {
         result.status = FrameStatus::Short;
-        result.text = "非“ED”格式命令:";
+        result.text = uplink::text::kShortFrame;
         result.resultIndicator = "错误信息";
         return result;
     }
