@@ -225,6 +225,11 @@ void AddDownlinkFrames(Script& s) {
     Bytes badEnd = BuildDownlinkFrame(s.mode(), time, {});
     badEnd.back() = 0x00;
     s.Add(true, ToQt(badEnd), Down(CatalogueName(time), QStringLiteral("good"), true));
+    // Length counts that cannot be right: far too long, and below the header's own two.
+    for (const CommandHeader& header :
+         {CommandHeader{0xFF, 0xFF, 0x04, 0x03}, CommandHeader{0x00, 0x00, 0x04, 0x03}})
+        s.Add(true, ToQt(BuildDownlinkFrame(s.mode(), header, {})),
+              Down(CatalogueName(header), "good", true));
     const Bytes whole = BuildDownlinkFrame(s.mode(), time, {});
     s.Add(true, ToQt(ByteView(whole).first(whole.size() - 4)), Down({}, {}, true));
 }
@@ -272,8 +277,8 @@ void CheckPacket(const tshark::PacketFields& got, const Record& r) {
         QVERIFY2(direction == e.direction, qPrintable(where));
     QVERIFY2(!got.value("varno.direction").isEmpty(), qPrintable(where));
     QVERIFY2(got.value("varno.text") == e.texts,
-             qPrintable(where + u'\n' + got.value("varno.text").join(u'|') + u'\n' + e.texts.join(u'|') + u'\n' +
-                        got.value("varno.malformed").join(u'|')));
+             qPrintable(where + u'\n' + got.value("varno.text").join(u'|') + u'\n' + e.texts.join(u'|') +
+                        u'\n' + got.value("varno.malformed").join(u'|')));
     QCOMPARE(got.value("varno.command").value(0), e.command);
     QCOMPARE(got.value("varno.checksum.status").value(0), e.checksum);
     QVERIFY2(got.value("varno.malformed").isEmpty() != e.malformed, qPrintable(where));
@@ -295,6 +300,7 @@ private slots:
     void recordedCaptureMatchesTheConsole_data();
     void recordedCaptureMatchesTheConsole();
     void catalogueNamesEveryGatewayCommandAsEchoed();
+    void recorderNamesItsFileAndReportsAnUnwritableOne();
     void loopbackCaptureOfConsoleAndSimulator();
 };
 
@@ -341,6 +347,24 @@ void EndToEndWiresharkTest::catalogueNamesEveryGatewayCommandAsEchoed() {
     QCOMPARE(CatalogueName({0x02, 0x00, 0x04, 0x03}), QStringLiteral("获取无线属性"));
     QCOMPARE(QString::fromStdString(EchoedName("\r\n发送指令：单终端快捷令 命令：")),
              QStringLiteral("单终端快捷令"));
+}
+
+void EndToEndWiresharkTest::recorderNamesItsFileAndReportsAnUnwritableOne() {
+    const QDateTime moment(QDate(2026, 12, 15), QTime(9, 5, 7));
+    QCOMPARE(CaptureRecorder::DefaultPath(QStringLiteral("/work"), moment),
+             QStringLiteral("/work/log/capture20261215-090507.pcapng"));
+
+    QTemporaryDir folder;
+    const QString blocker = folder.filePath(QStringLiteral("file"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    CaptureRecorder recorder;
+    QVERIFY(!recorder.start(blocker + QStringLiteral("/capture.pcapng")));
+    QVERIFY(!recorder.errorString().isEmpty());
+    QVERIFY(!recorder.isRecording());
+    recorder.recordSerial(CaptureRecorder::Direction::Received, QByteArray(32, '\xED'));
+    QVERIFY(!QFile::exists(blocker + QStringLiteral("/capture.pcapng")));
 }
 
 // tshark itself captures the loopback traffic of the console and the simulator.
