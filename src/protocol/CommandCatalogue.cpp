@@ -63,14 +63,17 @@ std::vector<Sighting> AllCommands() {
     return all;
 }
 
-void Merge(CatalogueEntry& entry, const Sighting& sighting, const std::string& name) {
-    const bool known = entry.name == name || entry.name.starts_with(name + std::string(kNameSeparator)) ||
-                       entry.name.find(std::string(kNameSeparator) + name) != std::string::npos;
-    if (!known)
-        entry.name += std::string(kNameSeparator) + name;
-    if (entry.pendingKind != sighting.pendingKind)
-        entry.pendingKind.reset();
-    entry.responseTimer = entry.responseTimer && sighting.responseTimer;
+// The names under one header, without repeats, in table order.
+void AddName(std::vector<std::string>& names, std::string name) {
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(std::move(name));
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : std::string(kNameSeparator)) + name;
+    return joined;
 }
 
 } // namespace
@@ -93,18 +96,25 @@ std::string EchoedName(std::string_view label) {
 
 std::vector<CatalogueEntry> CommandCatalogue() {
     std::vector<CatalogueEntry> entries;
+    std::vector<std::vector<std::string>> names;
     for (const Sighting& sighting : AllCommands()) {
-        const std::string name = EchoedName(sighting.label);
         const auto same = std::find_if(entries.begin(), entries.end(), [&](const CatalogueEntry& entry) {
             return entry.commandClass == sighting.header[2] && entry.code == sighting.header[3];
         });
-        if (same != entries.end()) {
-            Merge(*same, sighting, name);
+        if (same == entries.end()) {
+            entries.push_back(
+                {sighting.header[2], sighting.header[3], {}, sighting.pendingKind, sighting.responseTimer});
+            names.push_back({EchoedName(sighting.label)});
             continue;
         }
-        entries.push_back(
-            {sighting.header[2], sighting.header[3], name, sighting.pendingKind, sighting.responseTimer});
+        // Commands sharing a header only await an answer when they all await the same one.
+        AddName(names[static_cast<std::size_t>(same - entries.begin())], EchoedName(sighting.label));
+        if (same->pendingKind != sighting.pendingKind)
+            same->pendingKind.reset();
+        same->responseTimer = same->responseTimer && sighting.responseTimer;
     }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i].name = Joined(names[i]);
     return entries;
 }
 
