@@ -230,6 +230,8 @@ void AddDownlinkFrames(Script& s) {
          {CommandHeader{0xFF, 0xFF, 0x04, 0x03}, CommandHeader{0x00, 0x00, 0x04, 0x03}})
         s.Add(true, ToQt(BuildDownlinkFrame(s.mode(), header, {})),
               Down(CatalogueName(header), "good", true));
+    if (s.mode() == LinkMode::Udp)
+        s.Add(true, QByteArray::fromHex("4E5455 01020304"), Down({}, {}));
     const Bytes whole = BuildDownlinkFrame(s.mode(), time, {});
     s.Add(true, ToQt(ByteView(whole).first(whole.size() - 4)), Down({}, {}, true));
 }

@@ -461,6 +461,12 @@ local function dissect_downlink(tvb, pinfo, tree, offset, prefixed)
     local remaining = tvb:len() - start
     local item = tree:add(varno, tvb(offset), "Varno downlink frame")
     item:add(f.direction, "down")
+    -- The command bar sends its rows as typed, behind the prefix only.
+    if prefixed and remaining > 0 and tvb(start, 1):uint() ~= FRAME_START then
+        item:append_text(": bytes without the frame envelope")
+        item:add(f.payload, tvb(start))
+        return tvb:len() - offset, "bytes without the frame envelope"
+    end
     if remaining < 7 then
         mark_malformed(item, tvb(offset), "short downlink frame")
         return tvb:len() - offset, "short downlink frame"
