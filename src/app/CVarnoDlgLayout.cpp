@@ -6,6 +6,7 @@
 #include "pages/terminal/CDialog2.h"
 #include "pages/terminal/CDialog3.h"
 #include "pages/terminal/CDialog4.h"
+#include "protocol/CommandCatalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,7 +77,7 @@ QWidget* CVarnoDlg::BuildNetworkGroup() {
     m_connectButton = Register(1005, new QPushButton(QStringLiteral("连接"), group));
     m_remoteAddress = Register(1009, NewAddressBox(group));
     m_remotePort = Register(1010, NewPortBox(group));
-    auto* setPort = Register(1098, new QPushButton(QStringLiteral("设置网关端口"), group));
+    auto* setPort = Register(1098, new QPushButton(QString::fromUtf8(varno::kSetGatewayPortName), group));
     grid->addWidget(new QLabel(QStringLiteral("本地地址"), group), 0, 0, Qt::AlignHCenter);
     grid->addWidget(new QLabel(QStringLiteral("本地端口"), group), 0, 1, Qt::AlignHCenter);
     grid->addWidget(new QLabel(QStringLiteral("远端地址"), group), 0, 3, Qt::AlignHCenter);

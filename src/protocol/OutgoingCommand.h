@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace varno {
 
@@ -21,6 +22,12 @@ struct OutgoingCommand {
     CommandHeader header{};
     Bytes payload;
     PostSend post;
+};
+
+// A command's echo label with its header, for listings of what the console can send.
+struct LabelledHeader {
+    std::string_view label;
+    CommandHeader header{};
 };
 
 } // namespace varno

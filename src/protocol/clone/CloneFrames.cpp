@@ -6,9 +6,6 @@ namespace varno {
 
 namespace {
 
-constexpr CommandHeader kReadRequestHeader{0x06, 0x00, 0x0B, 0x03};
-constexpr CommandHeader kWriteCommandHeader{0x06, 0x01, 0x0B, 0x04};
-
 void PushU16(Bytes& bytes, int value) {
     bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));

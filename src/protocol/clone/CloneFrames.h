@@ -1,9 +1,11 @@
 #pragma once
 
 #include "protocol/Bytes.h"
+#include "protocol/OutgoingCommand.h"
 #include "protocol/clone/CloneFile.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace varno {
 
@@ -17,6 +19,12 @@ inline constexpr std::size_t kCloneFrameSequenceAt = 12;
 // Both clone frames leave without the UDP prefix whatever the link.
 inline constexpr std::size_t kCloneReadRequestBytes = 11;
 inline constexpr std::size_t kCloneWriteCommandBytes = 267;
+
+inline constexpr CommandHeader kReadRequestHeader{0x06, 0x00, 0x0B, 0x03};
+inline constexpr CommandHeader kWriteCommandHeader{0x06, 0x01, 0x0B, 0x04};
+
+// The labels the clone transfer echoes its two frames with.
+std::vector<LabelledHeader> CloneCommandLabels();
 
 // 59 06 00 0B 03, high and low index as u16 LE, checksum, 47.
 Bytes BuildCloneReadRequest(int high, int low);

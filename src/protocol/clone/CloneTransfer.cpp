@@ -276,4 +276,8 @@ std::string CloneTransfer::TakeDeferredEchoes() {
     return text;
 }
 
+std::vector<LabelledHeader> CloneCommandLabels() {
+    return {{kReadLabel, kReadRequestHeader}, {kWriteLabel, kWriteCommandHeader}};
+}
+
 } // namespace varno

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varno::terminal {
 
@@ -38,6 +39,9 @@ Outcome BuildClosePChannel(const Field& id, const Field& quality);
 Outcome BuildPPacket(const PacketVariant& variant, const Field& id, const Field& count, const Field& data);
 // M packet: fields ID 1042, quality 1052, data 1044.
 Outcome BuildMPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data);
+
+// Every packet command's label and header (variable-length headers as tabled).
+std::vector<LabelledHeader> PacketCommandLabels();
 
 // Zero bytes up to the next whole 16-byte piece; no data gives one piece.
 Bytes PadToPieces(Bytes data);

@@ -1,5 +1,7 @@
 // Data answers ('O' 'W'): the data the gateway page's queries asked for, laid out by
 // the pending query kind.
+#include "protocol/uplink/DecoderTables.h"
+#include "protocol/uplink/DecoderTexts.h"
 #include "protocol/uplink/FrameDecoding.h"
 
 namespace varno::uplink {
@@ -14,27 +16,27 @@ int FrequencyHundredsOfKHz(std::uint8_t channel) {
 }
 
 void Wireless(FrameDecoding& d) {
-    d.Show(" 无线参数-");
+    d.Show(text::kWireless);
     // Byte 10 beyond 16 points past the frame: no current frequency is known then.
     const std::size_t currentAt = kCurrentFrequencyBase + d.at(10);
     if (currentAt < kUplinkFrameSize)
-        d.Show(Format("频率:%d00KHz ", FrequencyHundredsOfKHz(d.at(currentAt))));
-    d.Show(Format("F1:%d00KHz ", FrequencyHundredsOfKHz(d.at(16))));
-    d.Show(Format("F2:%d00KHz ", FrequencyHundredsOfKHz(d.at(17))));
-    d.Show(Format("F3:%d00KHz ", FrequencyHundredsOfKHz(d.at(18))));
-    d.Show(Format("功率等级:%d ", d.at(19)));
+        d.Show(Format(text::kCurrentFrequency, FrequencyHundredsOfKHz(d.at(currentAt))));
+    d.Show(Format(text::kF1, FrequencyHundredsOfKHz(d.at(16))));
+    d.Show(Format(text::kF2, FrequencyHundredsOfKHz(d.at(17))));
+    d.Show(Format(text::kF3, FrequencyHundredsOfKHz(d.at(18))));
+    d.Show(Format(text::kPowerLevel, d.at(19)));
 }
 
 void RunningInformation(FrameDecoding& d) {
-    d.Show(" 运行信息 ");
-    d.Show(Format("群组ID:%d ", d.Le16(19)));
-    d.Show(Format("无线通信加密字:%d ", d.Le16(21)));
-    d.Show(Format("在网终端个数:%d ", d.Le16(25)));
+    d.Show(text::kRunning);
+    d.Show(Format(text::kGroupId, d.Le16(19)));
+    d.Show(Format(text::kCryptWord, d.Le16(21)));
+    d.Show(Format(text::kTerminalsInNetwork, d.Le16(25)));
 }
 
 // Each byte is one character with the byte's value as its code, up to the first zero.
 void Version(FrameDecoding& d) {
-    d.Show(" 版本号:");
+    d.Show(text::kVersion);
     std::string version;
     for (std::size_t offset = 9; offset <= 28 && d.at(offset) != 0; ++offset) {
         const std::uint8_t c = d.at(offset);
@@ -49,26 +51,26 @@ void Version(FrameDecoding& d) {
 }
 
 void SerialNumber(FrameDecoding& d) {
-    d.Show(" 产品序列号:");
+    d.Show(text::kSerialNumber);
     for (std::size_t offset = 9; offset <= 13; ++offset)
-        d.Show(Format("-%02X", d.at(offset)));
-    d.Show(Format("-%d%d-%d%d-%02X", d.at(14), d.at(15), d.at(16), d.at(17), d.at(18)));
-    d.Show("-");
+        d.Show(Format(text::kSerialByte, d.at(offset)));
+    d.Show(Format(text::kSerialTail, d.at(14), d.at(15), d.at(16), d.at(17), d.at(18)));
+    d.Show(text::kDash);
 }
 
 void DisplayNumber(FrameDecoding& d) {
-    d.Show(" 展示编号:");
+    d.Show(text::kDisplayNumber);
     for (std::size_t i = 0; i <= 16; ++i) {
         if (i == 5 || i == 10 || i == 15)
-            d.Show("   ");
-        d.Show(Format("-%X", d.at(9 + i)));
+            d.Show(text::kDisplayGap);
+        d.Show(Format(text::kDisplayDigit, d.at(9 + i)));
     }
-    d.Show("-");
+    d.Show(text::kDash);
 }
 
 // The terminal ID in bytes 9-10 only means something when the gateway counted one.
 void TerminalCount(FrameDecoding& d, const char* totalFormat, const char* idFormat) {
-    d.Show(Format("终端类别：%d ", d.at(29)));
+    d.Show(Format(text::kTerminalClass, d.at(29)));
     const int total = d.Le16(30);
     d.Show(Format(totalFormat, total));
     if (total != 0)
@@ -76,25 +78,19 @@ void TerminalCount(FrameDecoding& d, const char* totalFormat, const char* idForm
 }
 
 void Anomalies(FrameDecoding& d) {
-    TerminalCount(d, "异常总数：%d ", "异常ID：%d ");
+    TerminalCount(d, text::kAnomalyTotal, text::kAnomalyId);
 }
 
 void LostContacts(FrameDecoding& d) {
-    TerminalCount(d, "失联总数：%d ", "失联ID：%d ");
+    TerminalCount(d, text::kLostTotal, text::kLostId);
 }
 
 void TerminalStatus(FrameDecoding& d) {
-    d.Show(Format("终端ID：%04d ", d.Le16(30)));
-    d.Show("当前状态");
+    d.Show(Format(text::kStatusTerminal, d.Le16(30)));
+    d.Show(text::kCurrentState);
     for (std::size_t offset = 9; offset <= 24; ++offset)
-        d.Show(Format("%02X-", d.at(offset)));
+        d.Show(Format(text::kByte, d.at(offset)));
 }
-
-struct DataAnswerRow {
-    int kind;
-    bool stopsResponseTimer;
-    void (*pieces)(FrameDecoding&);
-};
 
 constexpr DataAnswerRow kDataAnswers[] = {
     {kQueryWireless, true, Wireless},
@@ -109,10 +105,14 @@ constexpr DataAnswerRow kDataAnswers[] = {
 
 } // namespace
 
+std::span<const DataAnswerRow> DataAnswers() {
+    return kDataAnswers;
+}
+
 void DecodeDataAnswer(FrameDecoding& d) {
     if (d.at(29) == kLostContactMark)
-        d.Show(" 终端已失联!");
-    for (const DataAnswerRow& row : kDataAnswers) {
+        d.Show(text::kLostContact);
+    for (const DataAnswerRow& row : DataAnswers()) {
         if (row.kind != d.state().pendingKind)
             continue;
         row.pieces(d);

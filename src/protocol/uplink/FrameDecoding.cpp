@@ -1,4 +1,5 @@
 #include "protocol/uplink/FrameDecoding.h"
+#include "protocol/uplink/DecoderTexts.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -35,7 +36,7 @@ void FrameDecoding::ShowAndRecord(std::string_view piece) {
 
 void FrameDecoding::ShowAndRecordBytes(std::size_t first, std::size_t last) {
     for (std::size_t offset = first; offset <= last; ++offset)
-        ShowAndRecord(Format("%02X-", m_frame[offset]));
+        ShowAndRecord(Format(text::kByte, m_frame[offset]));
 }
 
 void FrameDecoding::StoreRecord(int id, RecordKind kind) {

@@ -1,6 +1,7 @@
 // Answers of the gateway to commands (frame type 0x60): channel answers and letter answers.
+#include "protocol/uplink/DecoderTables.h"
+#include "protocol/uplink/DecoderTexts.h"
 #include "protocol/uplink/FrameDecoding.h"
-#include "protocol/uplink/TextTable.h"
 
 namespace varno::uplink {
 
@@ -9,18 +10,6 @@ namespace {
 constexpr TextRow kOpeningStatus[] = {{0, "--开启正常--"}, {1, "--开启异常--"}};
 constexpr TextRow kClosingStatus[] = {{0, "--关闭正常--"}, {1, "--关闭异常--"}};
 constexpr TextRow kTransferStatus[] = {{0, " --传输正常--"}, {1, " --传输异常--"}};
-
-enum class Channel { Opening, Closing };
-
-// Which part of a channel answer is kept as a record of the terminal in bytes 30-31.
-enum class ChannelRecord { None, StatusText, StampOnly };
-
-struct ChannelAnswerRow {
-    std::uint8_t code;
-    const char* heading;
-    Channel channel;
-    ChannelRecord record;
-};
 
 constexpr ChannelAnswerRow kChannelAnswers[] = {
     {0x0A, "开启下行P包通道的应答", Channel::Opening, ChannelRecord::None},
@@ -49,7 +38,7 @@ void CountPacketFailure(FrameDecoding& d, std::uint8_t status) {
 
 void DecodeChannelAnswer(FrameDecoding& d, const ChannelAnswerRow& row) {
     d.Show(row.heading);
-    const auto& statusTable = row.channel == Channel::Opening ? kOpeningStatus : kClosingStatus;
+    const auto statusTable = row.channel == Channel::Opening ? OpeningStatusTexts() : ClosingStatusTexts();
     if (const char* status = LookUp(statusTable, d.at(8))) {
         if (row.record == ChannelRecord::StatusText)
             d.ShowAndRecord(status);
@@ -57,7 +46,7 @@ void DecodeChannelAnswer(FrameDecoding& d, const ChannelAnswerRow& row) {
             d.Show(status);
     }
     if (row.channel == Channel::Closing) {
-        if (const char* transfer = LookUp(kTransferStatus, d.at(9)))
+        if (const char* transfer = LookUp(TransferStatusTexts(), d.at(9)))
             d.Show(transfer);
     }
     CountPacketFailure(d, d.at(8));
@@ -66,8 +55,8 @@ void DecodeChannelAnswer(FrameDecoding& d, const ChannelAnswerRow& row) {
 }
 
 void DecodeFillableCount(FrameDecoding& d) {
-    d.Show("下行P包数据传输");
-    d.Show(Format("可填充包数%d", d.at(10) - 1));
+    d.Show(text::kPacketTransfer);
+    d.Show(Format(text::kFillable, d.at(10) - 1));
     CountPacketFailure(d, d.at(8));
 }
 
@@ -89,15 +78,6 @@ void ConfirmCloneLine(FrameDecoding& d) {
         d.effects().clone.writeStep = true;
 }
 
-constexpr int kAnySecondLetter = -1;
-
-struct LetterAnswerRow {
-    char first;
-    int second; // kAnySecondLetter matches every second letter
-    const char* text;
-    void (*then)(FrameDecoding&); // may be null
-};
-
 constexpr LetterAnswerRow kLetterAnswers[] = {
     {'B', kAnySecondLetter, "送入命令时系统处于忙状态--BY--", ClearBusyAndMessage},
     // A refused command starts no procedure, so the console must not stay busy for it.
@@ -116,7 +96,7 @@ constexpr LetterAnswerRow kLetterAnswers[] = {
 };
 
 const LetterAnswerRow* FindLetterAnswer(std::uint8_t first, std::uint8_t second) {
-    for (const LetterAnswerRow& row : kLetterAnswers) {
+    for (const LetterAnswerRow& row : LetterAnswers()) {
         if (row.first == first && (row.second == kAnySecondLetter || row.second == second))
             return &row;
     }
@@ -125,13 +105,29 @@ const LetterAnswerRow* FindLetterAnswer(std::uint8_t first, std::uint8_t second)
 
 } // namespace
 
+std::span<const ChannelAnswerRow> ChannelAnswers() {
+    return kChannelAnswers;
+}
+std::span<const TextRow> OpeningStatusTexts() {
+    return kOpeningStatus;
+}
+std::span<const TextRow> ClosingStatusTexts() {
+    return kClosingStatus;
+}
+std::span<const TextRow> TransferStatusTexts() {
+    return kTransferStatus;
+}
+std::span<const LetterAnswerRow> LetterAnswers() {
+    return kLetterAnswers;
+}
+
 void DecodeAnswer(FrameDecoding& d) {
     const std::uint8_t code = d.at(7);
     if (code == kFillableCountAnswer) {
         DecodeFillableCount(d);
         return;
     }
-    for (const ChannelAnswerRow& row : kChannelAnswers) {
+    for (const ChannelAnswerRow& row : ChannelAnswers()) {
         if (row.code == code) {
             DecodeChannelAnswer(d, row);
             return;

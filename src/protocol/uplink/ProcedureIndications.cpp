@@ -1,5 +1,7 @@
 // Frames the gateway originates on its own: procedure indications (0x50), the probe
 // (0x70) and clone data blocks (0xC0).
+#include "protocol/uplink/DecoderTables.h"
+#include "protocol/uplink/DecoderTexts.h"
 #include "protocol/uplink/FrameDecoding.h"
 
 namespace varno::uplink {
@@ -7,7 +9,7 @@ namespace varno::uplink {
 namespace {
 
 void Heartbeat(FrameDecoding& d) {
-    d.Show(Format("心跳周期%d ", d.at(9)));
+    d.Show(Format(text::kHeartbeatPeriod, d.at(9)));
 }
 
 void Restarted(FrameDecoding& d) {
@@ -19,9 +21,9 @@ void Restarted(FrameDecoding& d) {
 // clone read that stored its last group asks for the next one.
 void ProcedureEnded(FrameDecoding& d) {
     if (d.state().pendingKind == kQueryFrequencySearch) {
-        d.Show(Format("   当前所处频率F%d ", d.at(15)));
-        d.Show(Format("占用个数%02d ", d.at(30)));
-        d.Show(Format("占用情况%02X %02X %02X", d.at(17), d.at(18), d.at(19)));
+        d.Show(Format(text::kSearchFrequency, d.at(15)));
+        d.Show(Format(text::kSearchOccupied, d.at(30)));
+        d.Show(Format(text::kSearchOccupancy, d.at(17), d.at(18), d.at(19)));
         d.effects().clearPendingKind = true;
     }
     d.effects().clearBusy = true;
@@ -29,12 +31,6 @@ void ProcedureEnded(FrameDecoding& d) {
     if (d.state().clone.groupStored)
         d.effects().clone.readStep = true;
 }
-
-struct IndicationRow {
-    std::uint8_t code;
-    const char* text;
-    void (*then)(FrameDecoding&); // may be null
-};
 
 constexpr IndicationRow kIndications[] = {
     {0x48, "心跳指示--HO--", Heartbeat}, {0xF0, "重启指示", Restarted},
@@ -44,8 +40,12 @@ constexpr IndicationRow kIndications[] = {
 
 } // namespace
 
+std::span<const IndicationRow> Indications() {
+    return kIndications;
+}
+
 void DecodeProcedureIndication(FrameDecoding& d) {
-    for (const IndicationRow& row : kIndications) {
+    for (const IndicationRow& row : Indications()) {
         if (row.code != d.at(7))
             continue;
         d.Show(row.text);
@@ -56,7 +56,7 @@ void DecodeProcedureIndication(FrameDecoding& d) {
 }
 
 void DecodeProbe(FrameDecoding& d) {
-    d.Show("网关探测");
+    d.Show(text::kProbe);
 }
 
 void DecodeCloneBlock(FrameDecoding& d) {

@@ -1,7 +1,8 @@
 // What the terminals behind the gateway send: P, M and U packets, reports, requests,
 // wake and sleep notices and static attributes.
+#include "protocol/uplink/DecoderTables.h"
+#include "protocol/uplink/DecoderTexts.h"
 #include "protocol/uplink/FrameDecoding.h"
-#include "protocol/uplink/TextTable.h"
 
 namespace varno::uplink {
 
@@ -28,7 +29,6 @@ constexpr TextRow kRequests[] = {
     {11, "通讯管理包  "},
     {12, "类型=组网R包申请  "},
 };
-constexpr int kLastRequestWithResource = 3;
 
 std::string HexNibble(int value) {
     return Format("%X", value & 0x0F);
@@ -38,23 +38,30 @@ std::string HexNibble(int value) {
 void ShowUPacketSource(FrameDecoding& d) {
     const std::uint8_t source = d.at(16);
     if (source == kSourceFirstLevel) {
-        d.ShowAndRecord(" 一级终端SF");
+        d.ShowAndRecord(text::kSourceFirstLevel);
         return;
     }
     if (source == kSourceRouter) {
-        d.ShowAndRecord("   路由SR");
+        d.ShowAndRecord(text::kSourceRouter);
         return;
     }
     if (d.at(12) >= 1 && d.at(12) <= 32)
-        d.ShowAndRecord(Format(" 二级终端SS ID=%02d", source));
+        d.ShowAndRecord(Format(text::kSourceSecondLevel, source));
 }
 
 } // namespace
 
+std::span<const TextRow> UPacketKinds() {
+    return kUPacketKinds;
+}
+std::span<const TextRow> Requests() {
+    return kRequests;
+}
+
 void DecodeUplinkP(FrameDecoding& d) {
-    d.ShowAndRecord(Format("ID=%04d  类型=上行P包  正计数=%04X ", d.TerminalId(), d.Le16(7)));
+    d.ShowAndRecord(Format(text::kPPacket, d.TerminalId(), d.Le16(7)));
     if (d.at(12) & kInvalidPacketBit)
-        d.ShowAndRecord("无效填充数据");
+        d.ShowAndRecord(text::kPFiller);
     else
         d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::P);
@@ -63,34 +70,33 @@ void DecodeUplinkP(FrameDecoding& d) {
 // The packet number is byte 7 with its two hex digits swapped (0x12 reads 21).
 void DecodeUplinkM(FrameDecoding& d) {
     const std::string number = HexNibble(d.at(7)) + HexNibble(d.at(7) >> 4);
-    const char* format = d.at(8) == kFirstPacketMark ? "ID=%04d  类型=上行M包(首包)  包号=%s "
-                                                     : "ID=%04d  类型=上行M包  包号=%s ";
+    const char* format = d.at(8) == kFirstPacketMark ? text::kMFirstPacket : text::kMPacket;
     d.ShowAndRecord(Format(format, d.TerminalId(), number.c_str()));
     if (d.at(12) & kInvalidPacketBit)
-        d.ShowAndRecord("无效包");
+        d.ShowAndRecord(text::kMInvalid);
     else
         d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::M);
 }
 
 void DecodeUplinkU(FrameDecoding& d) {
-    d.ShowAndRecord(Format("ID=%04d  ", d.TerminalId()));
+    d.ShowAndRecord(Format(text::kTerminalId, d.TerminalId()));
     ShowUPacketSource(d);
-    if (const char* kind = LookUp(kUPacketKinds, d.at(17)))
+    if (const char* kind = LookUp(UPacketKinds(), d.at(17)))
         d.ShowAndRecord(kind);
     d.ShowAndRecordBytes(20, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::U);
 }
 
 void DecodeNormalReport(FrameDecoding& d) {
-    d.ShowAndRecord(Format("ID=%04d  类型=终端常态报告  数据=", d.TerminalId()));
+    d.ShowAndRecord(Format(text::kNormalReport, d.TerminalId()));
     d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::None);
 }
 
 void DecodeUrgentState(FrameDecoding& d) {
-    d.ShowAndRecord(Format("ID=%04d  ", d.TerminalId()));
-    d.ShowAndRecord("类型=上行急态   状态=");
+    d.ShowAndRecord(Format(text::kTerminalId, d.TerminalId()));
+    d.ShowAndRecord(text::kUrgentState);
     d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::None);
 }
@@ -98,7 +104,7 @@ void DecodeUrgentState(FrameDecoding& d) {
 // The terminal ID is not shown; it only files the record.
 void DecodeRequest(FrameDecoding& d) {
     const int kind = d.at(14) >> 4;
-    if (const char* text = LookUp(kRequests, kind)) {
+    if (const char* text = LookUp(Requests(), kind)) {
         if (kind <= kLastRequestWithResource)
             d.ShowAndRecord(Format(text, d.at(13) >> 4));
         else
@@ -108,24 +114,24 @@ void DecodeRequest(FrameDecoding& d) {
 }
 
 void DecodeWoken(FrameDecoding& d) {
-    d.Show(Format("ID=%04d   唤醒", d.TerminalId()));
+    d.Show(Format(text::kWoken, d.TerminalId()));
 }
 
 void DecodeAsleep(FrameDecoding& d) {
-    d.Show(Format("ID=%04d   休眠", d.TerminalId()));
+    d.Show(Format(text::kAsleep, d.TerminalId()));
 }
 
 void DecodeStaticAttributes(FrameDecoding& d) {
-    d.ShowAndRecord(Format("ID=%04d 类型=终端静态属性 数据=屏蔽位:", d.TerminalId()));
-    d.ShowAndRecord(Format("%02X%02X", d.at(21), d.at(22)));
-    d.ShowAndRecord(" 序列号:");
+    d.ShowAndRecord(Format(text::kStaticAttributes, d.TerminalId()));
+    d.ShowAndRecord(Format(text::kMaskBits, d.at(21), d.at(22)));
+    d.ShowAndRecord(text::kAttributeSerial);
     d.ShowAndRecordBytes(23, 30);
-    d.ShowAndRecord(Format(" 业务/功耗服务类别:%02X/%02X", d.at(31) >> 4, d.at(31) & 0x0F));
+    d.ShowAndRecord(Format(text::kServiceClass, d.at(31) >> 4, d.at(31) & 0x0F));
     d.StoreRecord(d.TerminalId(), RecordKind::None);
 }
 
 void DecodeManagementPacket(FrameDecoding& d) {
-    d.Show("通讯管理包");
+    d.Show(text::kManagementPacket);
 }
 
 } // namespace varno::uplink

@@ -1,5 +1,7 @@
 #include "protocol/uplink/UplinkDecoder.h"
 
+#include "protocol/uplink/DecoderTables.h"
+#include "protocol/uplink/DecoderTexts.h"
 #include "protocol/uplink/FrameDecoding.h"
 
 #include <cstdio>
@@ -10,49 +12,49 @@ namespace varno {
 namespace {
 
 using uplink::FrameDecoding;
-
-struct FrameTypeRow {
-    std::uint8_t type;
-    void (*decode)(FrameDecoding&);
-};
+using uplink::FrameTypeRow;
 
 constexpr FrameTypeRow kFrameTypes[] = {
-    {0x02, uplink::DecodeUplinkP},
-    {0x04, uplink::DecodeUplinkM},
-    {0x06, uplink::DecodeUplinkU},
-    {0x07, uplink::DecodeNormalReport},
-    {0x08, uplink::DecodeUrgentState},
-    {0x0A, uplink::DecodeRequest},
-    {0x0B, uplink::DecodeWoken},
-    {0x0C, uplink::DecodeAsleep},
-    {0x27, uplink::DecodeStaticAttributes},
-    {0x29, uplink::DecodeManagementPacket},
-    {0x50, uplink::DecodeProcedureIndication},
-    {0x60, uplink::DecodeAnswer},
-    {0x70, uplink::DecodeProbe},
-    {0xC0, uplink::DecodeCloneBlock},
+    {0x02, "上行P包", uplink::DecodeUplinkP},
+    {0x04, "上行M包", uplink::DecodeUplinkM},
+    {0x06, "上行U包", uplink::DecodeUplinkU},
+    {0x07, "终端常态报告", uplink::DecodeNormalReport},
+    {0x08, "上行急态", uplink::DecodeUrgentState},
+    {0x0A, "终端申请", uplink::DecodeRequest},
+    {0x0B, "终端唤醒", uplink::DecodeWoken},
+    {0x0C, "终端休眠", uplink::DecodeAsleep},
+    {0x27, "终端静态属性", uplink::DecodeStaticAttributes},
+    {0x29, "通讯管理包", uplink::DecodeManagementPacket},
+    {0x50, "过程指示", uplink::DecodeProcedureIndication},
+    {0x60, "应答", uplink::DecodeAnswer},
+    {0x70, "网关探测", uplink::DecodeProbe},
+    {0xC0, "克隆数据", uplink::DecodeCloneBlock},
 };
 
 std::string TimeStampLine(ByteView frame) {
     const std::uint32_t stamp =
         frame[2] | (frame[3] << 8) | (frame[4] << 16) | (std::uint32_t{frame[5]} << 24);
     char line[48];
-    std::snprintf(line, sizeof line, "\r\nT=%08X.%02d  ", stamp, frame[1]);
+    std::snprintf(line, sizeof line, uplink::text::kTimeStamp, stamp, frame[1]);
     return line;
 }
 
 void DecodeBody(ByteView frame, const DecoderState& state, DecodeResult& result) {
     FrameDecoding decoding(frame, state, result);
-    for (const FrameTypeRow& row : kFrameTypes) {
+    for (const FrameTypeRow& row : uplink::FrameTypes()) {
         if (row.type == frame[6]) {
             row.decode(decoding);
             return;
         }
     }
-    decoding.Show("-其他-");
+    decoding.Show(uplink::text::kOtherType);
 }
 
 } // namespace
+
+std::span<const uplink::FrameTypeRow> uplink::FrameTypes() {
+    return kFrameTypes;
+}
 
 DecodeResult DecodeUplinkFrame(ByteView received, const DecoderState& state) {
     DecodeResult result;
@@ -60,7 +62,7 @@ DecodeResult DecodeUplinkFrame(ByteView received, const DecoderState& state) {
         return result;
     if (received.size() < kUplinkFrameSize) {
         result.status = FrameStatus::Short;
-        result.text = "非“ED”格式命令:";
+        result.text = uplink::text::kShortFrame;
         result.resultIndicator = "错误信息";
         return result;
     }

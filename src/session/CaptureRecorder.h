@@ -1,0 +1,48 @@
+#pragma once
+
+#include "protocol/capture/PcapngFormat.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QHostAddress>
+#include <QString>
+
+#include <optional>
+
+namespace varno {
+
+// Writes the frames of the active link into a pcapng file while a capture runs. Times are
+// taken when a frame is recorded unless the caller passes its own.
+class CaptureRecorder {
+public:
+    using Direction = capture::Direction;
+
+    ~CaptureRecorder();
+
+    // "log/captureYYYYMMDD-HHMMSS.pcapng" under folder for the moment given.
+    static QString DefaultPath(const QString& folder, const QDateTime& moment);
+
+    // Opens path (replacing it) and writes the file header; false with errorString() when
+    // the file cannot be written.
+    bool start(const QString& path);
+    void stop();
+    bool isRecording() const { return m_file.isOpen(); }
+    QString errorString() const { return m_error; }
+    QString path() const { return m_file.fileName(); }
+
+    // One datagram sent or received over UDP, with both ends.
+    void recordUdp(const QHostAddress& fromAddress, quint16 fromPort, const QHostAddress& toAddress,
+                   quint16 toPort, const QByteArray& datagram, std::optional<QDateTime> when = std::nullopt);
+    // One frame sent, or one cut batch received, over the serial link.
+    void recordSerial(Direction direction, const QByteArray& bytes,
+                      std::optional<QDateTime> when = std::nullopt);
+
+private:
+    void write(const Bytes& bytes);
+
+    QFile m_file;
+    QString m_error;
+};
+
+} // namespace varno
