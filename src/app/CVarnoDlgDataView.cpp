@@ -5,6 +5,8 @@
 #include "protocol/PacketFilter.h"
 #include "widgets/DisplayLog.h"
 
+#include <QTabWidget>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -44,4 +46,14 @@ void CVarnoDlg::OnFindClicked() {
 // The complete log comes back with everything that arrived while the selection was shown.
 void CVarnoDlg::OnBackClicked() {
     m_log->ShowComplete();
+}
+
+// The data view by ID, set up as the operator would: only "ID：" checked.
+void CVarnoDlg::ShowTerminalRecords(int lowId, int highId) {
+    qobject_cast<QCheckBox*>(control(1049))->setChecked(false);
+    qobject_cast<QCheckBox*>(control(1056))->setChecked(true);
+    qobject_cast<QLineEdit*>(control(1145))->setText(QString::number(lowId));
+    qobject_cast<QLineEdit*>(control(1148))->setText(QString::number(highId));
+    m_logTabs->setCurrentWidget(m_logView);
+    OnFindClicked();
 }

@@ -3,6 +3,7 @@
 #include "protocol/terminal/TerminalCommand.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ Outcome BuildClosePChannel(const Field& id, const Field& quality);
 Outcome BuildPPacket(const PacketVariant& variant, const Field& id, const Field& count, const Field& data);
 // M packet: fields ID 1042, quality 1052, data 1044.
 Outcome BuildMPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data);
+
+// The packet kind a downlink frame of this command class and code carries, if any.
+std::optional<PacketKind> PacketKindOfCommand(std::uint8_t commandClass, std::uint8_t commandCode);
 
 // Zero bytes up to the next whole 16-byte piece; no data gives one piece.
 Bytes PadToPieces(Bytes data);

@@ -67,20 +67,22 @@ void DisplayNumber(FrameDecoding& d) {
 }
 
 // The terminal ID in bytes 9-10 only means something when the gateway counted one.
-void TerminalCount(FrameDecoding& d, const char* totalFormat, const char* idFormat) {
+void TerminalCount(FrameDecoding& d, const char* totalFormat, const char* idFormat, TerminalEvent event) {
     d.Show(Format("终端类别：%d ", d.at(29)));
     const int total = d.Le16(30);
     d.Show(Format(totalFormat, total));
-    if (total != 0)
-        d.Show(Format(idFormat, d.Le16(9)));
+    if (total == 0)
+        return;
+    d.Show(Format(idFormat, d.Le16(9)));
+    d.NoteTerminal(d.Le16(9), event);
 }
 
 void Anomalies(FrameDecoding& d) {
-    TerminalCount(d, "异常总数：%d ", "异常ID：%d ");
+    TerminalCount(d, "异常总数：%d ", "异常ID：%d ", TerminalEvent::AnomalyAnswer);
 }
 
 void LostContacts(FrameDecoding& d) {
-    TerminalCount(d, "失联总数：%d ", "失联ID：%d ");
+    TerminalCount(d, "失联总数：%d ", "失联ID：%d ", TerminalEvent::LostContactAnswer);
 }
 
 void TerminalStatus(FrameDecoding& d) {
@@ -88,6 +90,7 @@ void TerminalStatus(FrameDecoding& d) {
     d.Show("当前状态");
     for (std::size_t offset = 9; offset <= 24; ++offset)
         d.Show(Format("%02X-", d.at(offset)));
+    d.NoteTerminal(d.Le16(30), TerminalEvent::StatusAnswer).lostContact = d.at(29) == kLostContactMark;
 }
 
 struct DataAnswerRow {
