@@ -26,6 +26,7 @@ void OverviewAlone(long long frames) {
     overview.resize(900, 700);
     overview.show();
     bench::Pump(200);
+    const double empty = bench::ResidentMiB();
     for (long long n = 0; n < frames; ++n) {
         const auto frame = bench::MixedFrame(static_cast<std::size_t>(n));
         overview.OnFrameReceived(varno::DecodeUplinkFrame(frame, {}));
@@ -43,8 +44,10 @@ void OverviewAlone(long long frames) {
     const double after = bench::ResidentMiB();
     std::printf("  terminals %zu; roster holds %.2f MiB\n", overview.roster().rows().size(),
                 static_cast<double>(overview.roster().MemoryBytes()) / (1024.0 * 1024.0));
-    std::printf("  VmRSS %.1f MiB before, %.1f MiB after: overview %.1f MiB (target < %.0f MB) %s\n", before,
-                after, after - before, kMemoryTargetMiB, bench::Verdict(after - before < kMemoryTargetMiB));
+    std::printf("  VmRSS %.1f MiB before, %.1f MiB shown empty, %.1f MiB after: overview %.1f MiB, of which "
+                "%.1f MiB the empty view with the charts library (target < %.0f MB) %s\n",
+                before, empty, after, after - before, empty - before, kMemoryTargetMiB,
+                bench::Verdict(after - before < kMemoryTargetMiB));
     std::printf("  one refresh (table and plots, painted): p50 %.1f ms, max %.1f ms\n",
                 bench::Percentile(refreshMs, 0.5), bench::Percentile(refreshMs, 1.0));
 }

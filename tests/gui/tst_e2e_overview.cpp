@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -153,7 +154,12 @@ void EndToEndOverviewTest::doubleClickShowsTheTerminalsRecords() {
     Table()->sortByColumn(0, Qt::AscendingOrder);
     const QModelIndex first = Table()->model()->index(0, 0);
     const int id = first.data().toInt();
-    QTest::mouseDClick(Table()->viewport(), Qt::LeftButton, {}, Table()->visualRect(first).center());
+    QSignalSpy asked(&Overview(), &TerminalOverview::terminalRecordsRequested);
+    const QPoint centre = Table()->visualRect(first).center();
+    QTest::mouseClick(Table()->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(Table()->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.at(0).at(0).toInt(), id);
 
     DisplayLog& log = m_bench->window().displayLog();
     QVERIFY(log.IsFiltered());

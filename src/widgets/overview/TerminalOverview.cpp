@@ -48,7 +48,7 @@ TerminalOverview::TerminalOverview(QWidget* parent) : QWidget(parent) {
     column->addWidget(split, 1);
 
     m_refresh.setInterval(kRefreshMs);
-    connect(&m_refresh, &QTimer::timeout, this, &TerminalOverview::Refresh);
+    connect(&m_refresh, &QTimer::timeout, this, &TerminalOverview::OnRefreshTick);
     m_refresh.start();
 }
 
@@ -118,10 +118,20 @@ void TerminalOverview::OnFrameSent(varno::ByteView frame) {
     m_roster.OnFrameSent(frame, Now());
 }
 
+// Hidden behind the display log, the overview costs the window nothing but the bookkeeping.
+void TerminalOverview::OnRefreshTick() {
+    if (isVisible())
+        Refresh();
+}
+
+void TerminalOverview::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Refresh();
+}
+
 void TerminalOverview::Refresh() {
     const std::int64_t now = Now();
-    // Ages and the silence mark move with the clock, so the table follows even when quiet;
-    // the plots only while someone can see them.
+    // Ages and the silence mark move with the clock, so the table follows even when quiet.
     m_model->Refresh(now);
     ShowSummary(now);
     if (m_charts->isVisible())

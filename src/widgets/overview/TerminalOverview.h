@@ -40,6 +40,9 @@ public:
     bool ExportPlot(const QString& path) const;
     const varno::overview::TerminalRoster& roster() const { return m_roster; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 signals:
     // The operator asked for the records of these terminals (a double click on a row).
     void terminalRecordsRequested(int lowId, int highId);
@@ -52,6 +55,7 @@ private:
     void OnExportPlotClicked();
     std::vector<int> SelectedIds() const;
     void ShowSummary(std::int64_t nowMs);
+    void OnRefreshTick();
 
     varno::overview::TerminalRoster m_roster;
     TerminalTableModel* m_model = nullptr;
