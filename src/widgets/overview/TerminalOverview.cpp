@@ -1,5 +1,6 @@
 #include "widgets/overview/TerminalOverview.h"
 
+#include "protocol/overview/RosterColumns.h"
 #include "protocol/overview/RosterCsv.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "widgets/MessageBoxes.h"
@@ -27,6 +28,11 @@ namespace {
 std::int64_t Now() {
     return QDateTime::currentMSecsSinceEpoch();
 }
+
+// Widths in pixels by column, wide enough for the full local times; the last text stretches.
+constexpr int kColumnWidths[varno::overview::kColumns - 1] = {
+    52, 52, 136, 136, 96, 52, 52, 52, 64, 52, 52, 52, 84, 96, 56, 120,
+};
 
 } // namespace
 
@@ -106,7 +112,8 @@ void TerminalOverview::BuildTable() {
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(20);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->horizontalHeader()->setDefaultSectionSize(64);
+    for (int column = 0; column < varno::overview::kColumns - 1; ++column)
+        m_table->horizontalHeader()->resizeSection(column, kColumnWidths[column]);
     connect(m_table, &QTableView::doubleClicked, this, &TerminalOverview::OnDoubleClicked);
 }
 

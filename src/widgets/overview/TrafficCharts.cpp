@@ -2,12 +2,14 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QColor>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPixmap>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <iterator>
 
 using varno::overview::ActivityStrip;
 using varno::overview::InKind;
@@ -18,6 +20,8 @@ namespace {
 
 const char* const kInNames[varno::overview::kInKinds] = {"U包", "P包", "M包", "报告", "心跳", "申请", "其他"};
 const char* const kOutNames[varno::overview::kOutKinds] = {"U包", "P包", "M包", "其他命令"};
+// One colour per line: the chart theme has only five and would repeat them.
+const QRgb kLineColours[] = {0x1F77B4, 0x2CA02C, 0xFF7F0E, 0x9467BD, 0xD62728, 0x17BECF, 0x7F7F7F, 0x8C564B};
 
 // Points at x = first, first + step, ... ; returns the largest value.
 int Fill(QLineSeries* series, const std::vector<int>& values, int first, int step) {
@@ -34,6 +38,7 @@ int Fill(QLineSeries* series, const std::vector<int>& values, int first, int ste
 
 void FitHeight(QValueAxis* axis, int largest) {
     axis->setRange(0, std::max(5, largest + largest / 10 + 1));
+    axis->applyNiceNumbers();
 }
 
 } // namespace
@@ -83,6 +88,7 @@ void TrafficCharts::AddSeries(Plot& plot, const QString& name) {
     series->setName(name);
     // OpenGL is not at hand on every bench machine and not needed for a few thousand points.
     series->setUseOpenGL(false);
+    series->setColor(QColor(kLineColours[plot.series.size() % std::size(kLineColours)]));
     plot.view->chart()->addSeries(series);
     series->attachAxis(plot.x);
     series->attachAxis(plot.y);
