@@ -10,7 +10,9 @@
 #include "support/UplinkMix.h"
 #include "widgets/overview/TerminalOverview.h"
 
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -20,6 +22,15 @@ constexpr double kLatencyTargetMs = 50;
 
 void OverviewAlone(long long frames) {
     std::printf("Overview alone, %lld frames of 2 047 terminals\n", frames);
+    // Any shown table loads the widget style and the fonts; the window has done so long before
+    // the overview exists, so they are not the overview's.
+    QStandardItemModel cells(50, 5);
+    for (int row = 0; row < 50; ++row)
+        cells.setItem(row, 0, new QStandardItem(QStringLiteral("终端 %1").arg(row)));
+    QTableView plain;
+    plain.setModel(&cells);
+    plain.resize(900, 700);
+    plain.show();
     bench::Pump(200);
     const double before = bench::ResidentMiB();
     TerminalOverview overview;
@@ -55,6 +66,19 @@ void OverviewAlone(long long frames) {
 void Lateness(const char* what, const bench::LatencyProbe& probe) {
     const std::vector<double>& late = probe.lateness();
     const double p99 = bench::Percentile(late, 0.99);
+    // When the worst tick came, counted from the start of the run.
+    double at = 0, worstAt = 0, worst = -1;
+    int over50 = 0;
+    for (const double l : late) {
+        at += bench::LatencyProbe::kPeriodMs + l;
+        over50 += l > kLatencyTargetMs ? 1 : 0;
+        if (l > worst) {
+            worst = l;
+            worstAt = at;
+        }
+    }
+    std::printf("  %s: worst tick at %.1f s; %d ticks later than %.0f ms\n", what, worstAt / 1000, over50,
+                kLatencyTargetMs);
     std::printf(
         "  %s: 10 ms timer late by p50 %.1f ms, p99 %.1f ms, max %.1f ms (%zu ticks; target p99 < %.0f "
         "ms) %s\n",

@@ -194,7 +194,6 @@ void TerminalRoster::OnFrameReceived(const DecodeResult& result, std::int64_t no
     if (result.status != FrameStatus::Frame)
         return;
     m_traffic.CountIn(InKindOf(result.terminal), nowMs);
-    ++m_version;
     if (!result.terminal) {
         if (result.effects.countFailure)
             CountUnattributed(m_unattributed, *result.effects.countFailure);
@@ -223,14 +222,6 @@ std::size_t TerminalRoster::MemoryBytes() const {
     bytes += m_index.size() * (sizeof(std::pair<const int, std::size_t>) + 2 * sizeof(void*));
     bytes += m_index.bucket_count() * sizeof(void*);
     return bytes;
-}
-
-void TerminalRoster::Clear() {
-    m_rows.clear();
-    m_index.clear();
-    m_traffic = TrafficHistory();
-    m_unattributed = UnattributedFailures();
-    ++m_version;
 }
 
 } // namespace varno::overview

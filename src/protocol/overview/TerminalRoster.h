@@ -69,8 +69,6 @@ public:
     const TerminalRow* Find(int id) const;
     const TrafficHistory& traffic() const { return m_traffic; }
     const UnattributedFailures& unattributedFailures() const { return m_unattributed; }
-    // Goes up with every frame that changes a row.
-    std::uint64_t version() const { return m_version; }
 
     void SetSilenceMs(std::int64_t ms) { m_silenceMs = ms; }
     std::int64_t silenceMs() const { return m_silenceMs; }
@@ -78,7 +76,6 @@ public:
     bool IsSilent(const TerminalRow& row, std::int64_t nowMs) const;
     // Bytes held, text and rings included.
     std::size_t MemoryBytes() const;
-    void Clear();
 
 private:
     TerminalRow& RowOf(int id, std::int64_t nowMs);
@@ -89,7 +86,6 @@ private:
     TrafficHistory m_traffic;
     UnattributedFailures m_unattributed;
     std::int64_t m_silenceMs = kDefaultSilenceMs;
-    std::uint64_t m_version = 0;
 };
 
 // The plots' kind of a received frame, from the terminal facts the decoder found.
