@@ -5,12 +5,11 @@
 #include "protocol/PacketFilter.h"
 #include "widgets/DisplayLog.h"
 
-#include <QTabWidget>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 
 namespace {
 
