@@ -83,6 +83,7 @@ public:
         m_timer.start();
     }
     void Stop() { m_timer.stop(); }
+    const std::vector<double>& lateness() const { return m_lateness; }
     void Print(const char* during) const {
         std::printf("  GUI latency during %s: 10 ms timer late by p50 %.1f ms, p99 %.1f ms, max %.1f ms "
                     "(%zu ticks; target p99 < 100 ms) %s\n",

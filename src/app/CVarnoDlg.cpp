@@ -11,6 +11,7 @@
 #include "pages/terminal/CDialog4.h"
 #include "protocol/PacketRecords.h"
 #include "widgets/DisplayLog.h"
+#include "widgets/overview/TerminalOverview.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -120,6 +121,7 @@ void CVarnoDlg::EchoSentFrame(int length, const varno::Bytes* frame, const QStri
     m_sendCounter->setText(QString::number(m_sentBytes));
     if (!frame)
         return;
+    m_overview->OnFrameSent(*frame);
     m_log->Append(QStringLiteral("\r\n") + label + QStringLiteral("  ") +
                       QString::fromLatin1(varno::BytesToHexText(*frame)),
                   varno::LineKind::Sent);
@@ -186,7 +188,7 @@ void CVarnoDlg::closeEvent(QCloseEvent* event) {
 // field changes by them. The display log is exempt, so notes can be typed into it.
 void CVarnoDlg::InstallKeyboardFilter() {
     for (QWidget* child : findChildren<QWidget*>()) {
-        if (child == m_logView || m_tabs->isAncestorOf(child))
+        if (child == m_logView || m_tabs->isAncestorOf(child) || m_overview->isAncestorOf(child))
             continue;
         child->installEventFilter(this);
     }

@@ -30,6 +30,7 @@ class CSerialPort;
 class DisplayLog;
 class SendGate;
 class SerialReceiver;
+class TerminalOverview;
 class UdpLink;
 
 namespace varno {
@@ -83,6 +84,10 @@ public:
     varno::CloneCursor cloneCursor() const;
     void ApplyCloneEffects(const varno::CloneSteps& steps, varno::ByteView frame);
     CloneController& cloneController() { return *m_clone; }
+
+    // Shows the records of terminals lowId to highId in the display log (the data view by ID).
+    void ShowTerminalRecords(int lowId, int highId);
+    TerminalOverview& terminalOverview() { return *m_overview; }
 
     // --- shared records ----------------------------------------------------
     varno::PacketStats& packetStats() { return m_stats; }
@@ -161,6 +166,8 @@ private:
     QComboBox* m_portCombo = nullptr;
     QPushButton* m_serialButton = nullptr;
     QPlainTextEdit* m_logView = nullptr;
+    QTabWidget* m_logTabs = nullptr; // the display log and the terminal overview
+    TerminalOverview* m_overview = nullptr;
     QLabel* m_receiveCounter = nullptr;
     QLabel* m_sendCounter = nullptr;
     QLabel* m_resultIndicator = nullptr;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 
 namespace {
 
@@ -44,4 +45,14 @@ void CVarnoDlg::OnFindClicked() {
 // The complete log comes back with everything that arrived while the selection was shown.
 void CVarnoDlg::OnBackClicked() {
     m_log->ShowComplete();
+}
+
+// The data view by ID, set up as the operator would: only "ID：" checked.
+void CVarnoDlg::ShowTerminalRecords(int lowId, int highId) {
+    qobject_cast<QCheckBox*>(control(1049))->setChecked(false);
+    qobject_cast<QCheckBox*>(control(1056))->setChecked(true);
+    qobject_cast<QLineEdit*>(control(1145))->setText(QString::number(lowId));
+    qobject_cast<QLineEdit*>(control(1148))->setText(QString::number(highId));
+    m_logTabs->setCurrentWidget(m_logView);
+    OnFindClicked();
 }

@@ -7,6 +7,7 @@
 #include "pages/terminal/CDialog3.h"
 #include "pages/terminal/CDialog4.h"
 #include "protocol/CommandCatalogue.h"
+#include "widgets/overview/TerminalOverview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,7 +60,12 @@ void CVarnoDlg::BuildLayout() {
     auto* right = new QVBoxLayout;
     right->addWidget(BuildSerialGroup());
     right->addWidget(BuildDataViewRow());
-    right->addWidget(m_logView, 1);
+    m_overview = new TerminalOverview(this);
+    m_logTabs = new QTabWidget(this);
+    m_logTabs->addTab(m_logView, QStringLiteral("显示"));
+    m_logTabs->addTab(m_overview, QStringLiteral("终端总览"));
+    connect(m_overview, &TerminalOverview::terminalRecordsRequested, this, &CVarnoDlg::ShowTerminalRecords);
+    right->addWidget(m_logTabs, 1);
     right->addWidget(BuildBottomRow());
 
     auto* root = new QHBoxLayout(this);

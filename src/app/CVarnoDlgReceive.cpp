@@ -4,6 +4,7 @@
 #include "link/SendGate.h"
 #include "protocol/PacketRecords.h"
 #include "protocol/uplink/UplinkDecoder.h"
+#include "widgets/overview/TerminalOverview.h"
 
 void CVarnoDlg::DecodeReceivedFrame(varno::ByteView received) {
     const varno::DecoderState state{m_gate->pendingKind(), m_stats.selector, cloneCursor()};
@@ -26,6 +27,7 @@ void CVarnoDlg::DecodeReceivedFrame(varno::ByteView received) {
         m_gate->SetBusyMessage(QString());
     if (effects.countFailure)
         m_stats.CountFailure(*effects.countFailure);
+    m_overview->OnFrameReceived(result);
     if (result.record)
         m_records->Add(std::move(*result.record));
     if (!result.text.empty())

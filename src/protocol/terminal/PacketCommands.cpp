@@ -38,6 +38,10 @@ constexpr long long kMaxId = 2000;
 constexpr long long kMaxQuality = 15;
 constexpr long long kMaxPieces = 8;
 
+bool SameCommand(const CommandHeader& header, std::uint8_t commandClass, std::uint8_t commandCode) {
+    return header[2] == commandClass && header[3] == commandCode;
+}
+
 std::string TooLong(std::size_t n, std::string_view tail) {
     return "输入长度" + Decimal(static_cast<long long>(n)) + std::string(tail);
 }
@@ -189,6 +193,16 @@ std::string FormatLine(std::string_view format, long long value) {
     if (at != std::string::npos)
         line.replace(at, 2, Decimal(value));
     return line;
+}
+
+std::optional<PacketKind> PacketKindOfCommand(std::uint8_t commandClass, std::uint8_t commandCode) {
+    if (SameCommand(kUHeader, commandClass, commandCode))
+        return PacketKind::U;
+    if (SameCommand(kPHeader, commandClass, commandCode))
+        return PacketKind::P;
+    if (SameCommand(kMHeader, commandClass, commandCode))
+        return PacketKind::M;
+    return std::nullopt;
 }
 
 } // namespace varno::terminal

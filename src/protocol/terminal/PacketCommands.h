@@ -3,6 +3,7 @@
 #include "protocol/terminal/TerminalCommand.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ Outcome BuildMPacket(const PacketVariant& variant, const Field& id, const Field&
 
 // Every packet command's label and header (variable-length headers as tabled).
 std::vector<LabelledHeader> PacketCommandLabels();
+
+// The packet kind a downlink frame of this command class and code carries, if any.
+std::optional<PacketKind> PacketKindOfCommand(std::uint8_t commandClass, std::uint8_t commandCode);
 
 // Zero bytes up to the next whole 16-byte piece; no data gives one piece.
 Bytes PadToPieces(Bytes data);

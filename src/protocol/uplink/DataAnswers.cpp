@@ -69,20 +69,22 @@ void DisplayNumber(FrameDecoding& d) {
 }
 
 // The terminal ID in bytes 9-10 only means something when the gateway counted one.
-void TerminalCount(FrameDecoding& d, const char* totalFormat, const char* idFormat) {
+void TerminalCount(FrameDecoding& d, const char* totalFormat, const char* idFormat, TerminalEvent event) {
     d.Show(Format(text::kTerminalClass, d.at(29)));
     const int total = d.Le16(30);
     d.Show(Format(totalFormat, total));
-    if (total != 0)
-        d.Show(Format(idFormat, d.Le16(9)));
+    if (total == 0)
+        return;
+    d.Show(Format(idFormat, d.Le16(9)));
+    d.NoteTerminal(d.Le16(9), event);
 }
 
 void Anomalies(FrameDecoding& d) {
-    TerminalCount(d, text::kAnomalyTotal, text::kAnomalyId);
+    TerminalCount(d, text::kAnomalyTotal, text::kAnomalyId, TerminalEvent::AnomalyAnswer);
 }
 
 void LostContacts(FrameDecoding& d) {
-    TerminalCount(d, text::kLostTotal, text::kLostId);
+    TerminalCount(d, text::kLostTotal, text::kLostId, TerminalEvent::LostContactAnswer);
 }
 
 void TerminalStatus(FrameDecoding& d) {
@@ -90,6 +92,7 @@ void TerminalStatus(FrameDecoding& d) {
     d.Show(text::kCurrentState);
     for (std::size_t offset = 9; offset <= 24; ++offset)
         d.Show(Format(text::kByte, d.at(offset)));
+    d.NoteTerminal(d.Le16(30), TerminalEvent::StatusAnswer).lostContact = d.at(29) == kLostContactMark;
 }
 
 constexpr DataAnswerRow kDataAnswers[] = {

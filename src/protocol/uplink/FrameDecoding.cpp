@@ -43,4 +43,14 @@ void FrameDecoding::StoreRecord(int id, RecordKind kind) {
     m_result.record = PacketRecord{id, m_recordText, kind};
 }
 
+TerminalFacts& FrameDecoding::NoteTerminal(int id, TerminalEvent event) {
+    TerminalFacts& facts = m_result.terminal.emplace();
+    facts.id = id;
+    facts.event = event;
+    facts.gatewayStamp =
+        m_frame[2] | (m_frame[3] << 8) | (m_frame[4] << 16) | (std::uint32_t{m_frame[5]} << 24);
+    facts.gatewayHundredths = m_frame[1];
+    return facts;
+}
+
 } // namespace varno::uplink

@@ -34,6 +34,8 @@ public:
     void ShowAndRecordBytes(std::size_t first, std::size_t last);
     // Keeps the record text gathered so far as a packet record.
     void StoreRecord(int id, RecordKind kind);
+    // Names the terminal the frame is about; the returned facts can take more.
+    TerminalFacts& NoteTerminal(int id, TerminalEvent event);
 
 private:
     ByteView m_frame;

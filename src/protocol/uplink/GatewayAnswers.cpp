@@ -50,8 +50,10 @@ void DecodeChannelAnswer(FrameDecoding& d, const ChannelAnswerRow& row) {
             d.Show(transfer);
     }
     CountPacketFailure(d, d.at(8));
-    if (row.record != ChannelRecord::None)
-        d.StoreRecord(d.Le16(30), RecordKind::None);
+    if (row.record == ChannelRecord::None)
+        return;
+    d.StoreRecord(d.Le16(30), RecordKind::None);
+    d.NoteTerminal(d.Le16(30), TerminalEvent::ChannelAnswer).failed = d.at(8) != 0;
 }
 
 void DecodeFillableCount(FrameDecoding& d) {

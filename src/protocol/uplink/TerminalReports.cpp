@@ -12,6 +12,7 @@ constexpr std::uint8_t kInvalidPacketBit = 0x01; // byte 12 of P and M packets
 constexpr std::uint8_t kFirstPacketMark = 0x80;  // byte 8 of M packets
 constexpr std::uint8_t kSourceFirstLevel = 0x00; // byte 16 of U packets
 constexpr std::uint8_t kSourceRouter = 0x3F;
+constexpr std::uint8_t kUHeartbeat = 1; // byte 17 of U packets
 
 constexpr TextRow kUPacketKinds[] = {
     {0, " 上行U包 "}, {1, " 上行心跳 "}, {2, " 上行档案 "}, {3, " 上行应答 "}, {4, " 上行属性 "},
@@ -35,6 +36,13 @@ std::string HexNibble(int value) {
 }
 
 // A second-level terminal's number is only meaningful when byte 12 says 1 to 32.
+std::optional<int> SecondLevelSource(const FrameDecoding& d) {
+    const std::uint8_t source = d.at(16);
+    if (source == kSourceFirstLevel || source == kSourceRouter || d.at(12) < 1 || d.at(12) > 32)
+        return std::nullopt;
+    return source;
+}
+
 void ShowUPacketSource(FrameDecoding& d) {
     const std::uint8_t source = d.at(16);
     if (source == kSourceFirstLevel) {
@@ -45,7 +53,7 @@ void ShowUPacketSource(FrameDecoding& d) {
         d.ShowAndRecord(text::kSourceRouter);
         return;
     }
-    if (d.at(12) >= 1 && d.at(12) <= 32)
+    if (SecondLevelSource(d))
         d.ShowAndRecord(Format(text::kSourceSecondLevel, source));
 }
 
@@ -65,6 +73,7 @@ void DecodeUplinkP(FrameDecoding& d) {
     else
         d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::P);
+    d.NoteTerminal(d.TerminalId(), TerminalEvent::PPacket);
 }
 
 // The packet number is byte 7 with its two hex digits swapped (0x12 reads 21).
@@ -77,6 +86,7 @@ void DecodeUplinkM(FrameDecoding& d) {
     else
         d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::M);
+    d.NoteTerminal(d.TerminalId(), TerminalEvent::MPacket);
 }
 
 void DecodeUplinkU(FrameDecoding& d) {
@@ -86,12 +96,15 @@ void DecodeUplinkU(FrameDecoding& d) {
         d.ShowAndRecord(kind);
     d.ShowAndRecordBytes(20, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::U);
+    const auto event = d.at(17) == kUHeartbeat ? TerminalEvent::Heartbeat : TerminalEvent::UPacket;
+    d.NoteTerminal(d.TerminalId(), event).secondLevelId = SecondLevelSource(d);
 }
 
 void DecodeNormalReport(FrameDecoding& d) {
     d.ShowAndRecord(Format(text::kNormalReport, d.TerminalId()));
     d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::None);
+    d.NoteTerminal(d.TerminalId(), TerminalEvent::NormalReport);
 }
 
 void DecodeUrgentState(FrameDecoding& d) {
@@ -99,6 +112,7 @@ void DecodeUrgentState(FrameDecoding& d) {
     d.ShowAndRecord(text::kUrgentState);
     d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::None);
+    d.NoteTerminal(d.TerminalId(), TerminalEvent::UrgentState);
 }
 
 // The terminal ID is not shown; it only files the record.
@@ -111,14 +125,17 @@ void DecodeRequest(FrameDecoding& d) {
             d.ShowAndRecord(text);
     }
     d.StoreRecord(d.TerminalId(), RecordKind::None);
+    d.NoteTerminal(d.TerminalId(), TerminalEvent::Request);
 }
 
 void DecodeWoken(FrameDecoding& d) {
     d.Show(Format(text::kWoken, d.TerminalId()));
+    d.NoteTerminal(d.TerminalId(), TerminalEvent::Woken);
 }
 
 void DecodeAsleep(FrameDecoding& d) {
     d.Show(Format(text::kAsleep, d.TerminalId()));
+    d.NoteTerminal(d.TerminalId(), TerminalEvent::Asleep);
 }
 
 void DecodeStaticAttributes(FrameDecoding& d) {
@@ -128,6 +145,7 @@ void DecodeStaticAttributes(FrameDecoding& d) {
     d.ShowAndRecordBytes(23, 30);
     d.ShowAndRecord(Format(text::kServiceClass, d.at(31) >> 4, d.at(31) & 0x0F));
     d.StoreRecord(d.TerminalId(), RecordKind::None);
+    d.NoteTerminal(d.TerminalId(), TerminalEvent::StaticAttributes);
 }
 
 void DecodeManagementPacket(FrameDecoding& d) {

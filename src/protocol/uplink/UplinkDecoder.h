@@ -3,6 +3,7 @@
 #include "protocol/Bytes.h"
 #include "protocol/PacketRecords.h"
 #include "protocol/PacketStats.h"
+#include "protocol/uplink/TerminalFacts.h"
 
 #include <optional>
 #include <string>
@@ -71,6 +72,7 @@ struct DecodeResult {
     std::optional<std::string> resultIndicator; // new text of the result indicator
     std::optional<PacketRecord> record;
     DecodeEffects effects;
+    std::optional<TerminalFacts> terminal; // the terminal the frame is about, if any
 };
 
 // Decodes the frame at the head of the received bytes; bytes after the first 32 are

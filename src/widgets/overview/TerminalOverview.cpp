@@ -1,0 +1,207 @@
+#include "widgets/overview/TerminalOverview.h"
+
+#include "protocol/overview/RosterColumns.h"
+#include "protocol/overview/RosterCsv.h"
+#include "protocol/uplink/UplinkDecoder.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/overview/TerminalTableModel.h"
+#include "widgets/overview/TrafficCharts.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace {
+
+std::int64_t Now() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// Widths in pixels by column, wide enough for the full local times; the last text stretches.
+constexpr int kColumnWidths[varno::overview::kColumns - 1] = {
+    52, 52, 136, 136, 96, 52, 52, 52, 64, 52, 52, 52, 84, 96, 56, 120,
+};
+
+} // namespace
+
+TerminalOverview::TerminalOverview(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TerminalOverview"));
+    m_model = new TerminalTableModel(m_roster, this);
+    m_proxy = new TerminalFilterProxy(*m_model, this);
+    m_charts = new TrafficCharts(this);
+    BuildTable();
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(m_table);
+    split->addWidget(m_charts);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(BuildToolBar());
+    column->addWidget(split, 1);
+
+    m_refresh.setInterval(kRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, &TerminalOverview::OnRefreshTick);
+    m_refresh.start();
+}
+
+QWidget* TerminalOverview::BuildToolBar() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_filter = new QLineEdit(bar);
+    m_filter->setObjectName(QStringLiteral("terminalFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("筛选：ID范围如 2-30，或文字"));
+    m_filter->setClearButtonEnabled(true);
+    m_silence = new QSpinBox(bar);
+    m_silence->setObjectName(QStringLiteral("silenceSeconds"));
+    m_silence->setRange(5, 86400);
+    m_silence->setSuffix(QStringLiteral(" 秒"));
+    m_silence->setValue(static_cast<int>(m_roster.silenceMs() / 1000));
+    m_silence->setToolTip(QStringLiteral("心跳周期未知的终端，静默多久标为“失联?”"));
+    auto* csv = new QPushButton(QStringLiteral("导出CSV"), bar);
+    csv->setObjectName(QStringLiteral("exportCsv"));
+    auto* png = new QPushButton(QStringLiteral("导出图表PNG"), bar);
+    png->setObjectName(QStringLiteral("exportPlot"));
+    m_summary = new QLabel(bar);
+    m_summary->setObjectName(QStringLiteral("terminalSummary"));
+    row->addWidget(m_filter, 2);
+    row->addWidget(new QLabel(QStringLiteral("无心跳周期时静默"), bar));
+    row->addWidget(m_silence);
+    row->addWidget(csv);
+    row->addWidget(png);
+    auto* box = new QWidget(this);
+    auto* lines = new QVBoxLayout(box);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->addWidget(bar);
+    lines->addWidget(m_summary);
+
+    connect(m_filter, &QLineEdit::textChanged, m_proxy, &TerminalFilterProxy::SetFilterText);
+    connect(m_silence, &QSpinBox::valueChanged, this, [this](int seconds) {
+        m_roster.SetSilenceMs(std::int64_t{seconds} * 1000);
+        Refresh();
+    });
+    connect(csv, &QPushButton::clicked, this, &TerminalOverview::OnExportCsvClicked);
+    connect(png, &QPushButton::clicked, this, &TerminalOverview::OnExportPlotClicked);
+    return box;
+}
+
+void TerminalOverview::BuildTable() {
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("terminalTable"));
+    m_table->setModel(m_proxy);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(0, Qt::AscendingOrder);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(20);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    for (int column = 0; column < varno::overview::kColumns - 1; ++column)
+        m_table->horizontalHeader()->resizeSection(column, kColumnWidths[column]);
+    connect(m_table, &QTableView::doubleClicked, this, &TerminalOverview::OnDoubleClicked);
+}
+
+void TerminalOverview::OnFrameReceived(const varno::DecodeResult& result) {
+    m_roster.OnFrameReceived(result, Now());
+}
+
+void TerminalOverview::OnFrameSent(varno::ByteView frame) {
+    m_roster.OnFrameSent(frame, Now());
+}
+
+// Hidden behind the display log, the overview costs the window nothing but the bookkeeping.
+void TerminalOverview::OnRefreshTick() {
+    if (isVisible())
+        Refresh();
+}
+
+void TerminalOverview::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Refresh();
+}
+
+void TerminalOverview::Refresh() {
+    const std::int64_t now = Now();
+    // Ages and the silence mark move with the clock, so the table follows even when quiet.
+    m_model->Refresh(now);
+    ShowSummary(now);
+    if (m_charts->isVisible())
+        m_charts->Refresh(m_roster, SelectedIds(), now);
+}
+
+void TerminalOverview::ShowSummary(std::int64_t nowMs) {
+    int silent = 0;
+    for (const varno::overview::TerminalRow& row : m_roster.rows())
+        silent += m_roster.IsSilent(row, nowMs) ? 1 : 0;
+    const varno::overview::UnattributedFailures& failures = m_roster.unattributedFailures();
+    m_summary->setText(
+        QStringLiteral("终端 %1 个，显示 %2 个，失联? %3 个；未注明终端的包失败 U %4 P %5 M %6")
+            .arg(m_roster.rows().size())
+            .arg(m_proxy->rowCount())
+            .arg(silent)
+            .arg(failures.u)
+            .arg(failures.p)
+            .arg(failures.m));
+}
+
+std::vector<int> TerminalOverview::SelectedIds() const {
+    std::set<int> ids;
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows())
+        ids.insert(m_model->RowAt(m_proxy->mapToSource(index).row()).id);
+    return {ids.begin(), ids.end()};
+}
+
+void TerminalOverview::OnDoubleClicked(const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    const int id = m_model->RowAt(m_proxy->mapToSource(index).row()).id;
+    emit terminalRecordsRequested(id, id);
+}
+
+bool TerminalOverview::ExportCsv(const QString& path) {
+    m_model->Refresh(Now());
+    std::vector<const varno::overview::TerminalRow*> rows;
+    rows.reserve(static_cast<std::size_t>(m_proxy->rowCount()));
+    for (int row = 0; row < m_proxy->rowCount(); ++row)
+        rows.push_back(&m_model->RowAt(m_proxy->mapToSource(m_proxy->index(row, 0)).row()));
+    const std::string csv = varno::overview::RosterCsv(m_roster, rows, m_model->now());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(csv.data(), static_cast<qint64>(csv.size()));
+    return file.commit();
+}
+
+bool TerminalOverview::ExportPlot(const QString& path) const {
+    return m_charts->SavePlot(path);
+}
+
+void TerminalOverview::OnExportCsvClicked() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("导出CSV"), QStringLiteral("terminals.csv"), QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty() && !ExportCsv(path))
+        varno::ShowPrompt(this, QStringLiteral("无法写入 %1").arg(path));
+}
+
+void TerminalOverview::OnExportPlotClicked() {
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("导出图表PNG"), QStringLiteral("traffic.png"), QStringLiteral("PNG (*.png)"));
+    if (!path.isEmpty() && !ExportPlot(path))
+        varno::ShowPrompt(this, QStringLiteral("无法写入 %1").arg(path));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "protocol/Bytes.h"
+#include "protocol/overview/TerminalRoster.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTableView;
+class TerminalFilterProxy;
+class TerminalTableModel;
+class TrafficCharts;
+
+namespace varno {
+struct DecodeResult;
+}
+
+// "终端总览": every terminal the traffic names, with its counts, heartbeat and state,
+// and the traffic plots. Fed one frame at a time; the table and the plots follow on a
+// timer, so the receive path only pays for the bookkeeping.
+class TerminalOverview : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRefreshMs = 500;
+
+    explicit TerminalOverview(QWidget* parent = nullptr);
+
+    void OnFrameReceived(const varno::DecodeResult& result);
+    void OnFrameSent(varno::ByteView frame);
+
+    // Brings table and plots up to date now instead of at the next tick.
+    void Refresh();
+    // The rows as shown (filtered, sorted) as CSV; false when the file cannot be written.
+    bool ExportCsv(const QString& path);
+    bool ExportPlot(const QString& path) const;
+    const varno::overview::TerminalRoster& roster() const { return m_roster; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+signals:
+    // The operator asked for the records of these terminals (a double click on a row).
+    void terminalRecordsRequested(int lowId, int highId);
+
+private:
+    QWidget* BuildToolBar();
+    void BuildTable();
+    void OnDoubleClicked(const QModelIndex& index);
+    void OnExportCsvClicked();
+    void OnExportPlotClicked();
+    std::vector<int> SelectedIds() const;
+    void ShowSummary(std::int64_t nowMs);
+    void OnRefreshTick();
+
+    varno::overview::TerminalRoster m_roster;
+    TerminalTableModel* m_model = nullptr;
+    TerminalFilterProxy* m_proxy = nullptr;
+    QTableView* m_table = nullptr;
+    TrafficCharts* m_charts = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QSpinBox* m_silence = nullptr;
+    QLabel* m_summary = nullptr;
+    QTimer m_refresh;
+};
