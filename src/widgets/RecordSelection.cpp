@@ -59,6 +59,8 @@ LogSource::Line RecordSelection::line(qint64 number) const {
     for (std::size_t r = start.record; r < m_numbers.size(); ++r, offset = 0) {
         std::size_t size = 0;
         const char* data = TextOf(r, &size);
+        if (!data)
+            break;
         std::size_t stop = offset;
         while (stop < size && data[stop] != '\r' && data[stop] != '\n')
             ++stop;
