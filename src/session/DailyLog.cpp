@@ -76,10 +76,8 @@ QString DailyLog::TimePrefix(qint64 timeMs) {
 }
 
 DailyLog::SaveResult DailyLog::Save(const QString& folder, const QDateTime& now) {
-    if (!QDir().mkpath(folder)) {
-        m_last = SaveResult{false, folder, 0, QStringLiteral("无法创建文件夹 ") + folder};
-        return m_last;
-    }
+    // A folder that cannot be made shows in the file's own error, which names the reason.
+    QDir().mkpath(folder);
     const QDir dir(folder);
     return Write(dir.filePath(m_tailName), dir.filePath(FileName(now.date())), Trailer(now));
 }
