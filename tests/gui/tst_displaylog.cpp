@@ -163,7 +163,7 @@ void DisplayLogTest::findCountsNavigatesAndCloses() {
     QTest::keyClick(m_view.get(), Qt::Key_F, Qt::ControlModifier);
     LogFindBar* bar = m_view->findBar();
     QVERIFY(bar->isVisible());
-    m_view->ScrollToTop(); // the search starts at the top of the view
+    m_view->ScrollToTop();                    // the search starts at the top of the view
     bar->SetText(QStringLiteral("FRAME 49")); // case ignored: 49, 490-499, 4900-4999
     QCOMPARE(m_view->finder().count(), 111);
     const qint64 first = *m_view->finder().current();

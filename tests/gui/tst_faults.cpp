@@ -20,11 +20,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -386,11 +386,13 @@ void FaultsTest::fullDiskAtHousekeepingLosesNoLine() {
 void FaultsTest::fullDiskMidwayContinuesFromTheFirstByteNotWritten() {
     QVERIFY(QDir().mkdir(QStringLiteral("log")));
     QProcess mount;
-    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=64k"), QStringLiteral("tmpfs"), QStringLiteral("log")});
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=64k"), QStringLiteral("tmpfs"), QStringLiteral("log")});
     if (!mount.waitForFinished(5000) || mount.exitCode() != 0)
         QSKIP("needs root to mount a small tmpfs");
-    const auto unmount = qScopeGuard([] { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("log")}); });
+    const auto unmount =
+        qScopeGuard([] { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("log")}); });
     {
         QFile filler(QStringLiteral("log/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly));
@@ -399,7 +401,8 @@ void FaultsTest::fullDiskMidwayContinuesFromTheFirstByteNotWritten() {
     StartWindow();
     QString expected;
     for (int i = 0; i < 900; ++i) {
-        const QString line = QStringLiteral("\r\n网关探测 line %1 ").arg(i, 4, 10, QChar(u'0')) + QString(20, u'.');
+        const QString line =
+            QStringLiteral("\r\n网关探测 line %1 ").arg(i, 4, 10, QChar(u'0')) + QString(20, u'.');
         m_window->AppendToDisplayLog(line);
         expected += line;
     }
@@ -418,9 +421,10 @@ void FaultsTest::fullDiskMidwayContinuesFromTheFirstByteNotWritten() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString saved = varno::FromLegacyCodePage(file.readAll());
     // The first save's trailer went out with its text; the second adds the new line.
-    const QRegularExpression shape(QStringLiteral("^(.*)\r\n/\\*{13}保存的时间节点 [^\r]*\r\n\r\nafter the fault"
-                                                  "\r\n/\\*{13}保存的时间节点 [^\r]*\r\n$"),
-                                   QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression shape(
+        QStringLiteral("^(.*)\r\n/\\*{13}保存的时间节点 [^\r]*\r\n\r\nafter the fault"
+                       "\r\n/\\*{13}保存的时间节点 [^\r]*\r\n$"),
+        QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = shape.match(saved);
     QVERIFY(match.hasMatch());
     QVERIFY(match.captured(1) == expected); // every line once, in order, no byte twice
@@ -455,10 +459,12 @@ void FaultsTest::closingWithAnUnwritableLogRetriesOrKeepsTheTextInTheStateFolder
     }
     m_window->close();
     QVERIFY(m_boxes->texts().contains(QStringLiteral("错误！")));
-    const auto question = std::find_if(m_boxes->seen().begin(), m_boxes->seen().end(),
-                                       [](const auto& box) { return box.title == QStringLiteral("提示信息"); });
+    const auto question = std::find_if(m_boxes->seen().begin(), m_boxes->seen().end(), [](const auto& box) {
+        return box.title == QStringLiteral("提示信息");
+    });
     QVERIFY(question != m_boxes->seen().end());
-    QVERIFY2(question->text.startsWith(QStringLiteral("数据解析区还有 2 行没有写入文件")), qPrintable(question->text));
+    QVERIFY2(question->text.startsWith(QStringLiteral("数据解析区还有 2 行没有写入文件")),
+             qPrintable(question->text));
     QCOMPARE(question->icon, QMessageBox::Question);
 
     if (!quitAnyway) {
@@ -476,7 +482,8 @@ void FaultsTest::closingWithAnUnwritableLogRetriesOrKeepsTheTextInTheStateFolder
     QFile file(fallback.filePath(files.first()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), varno::ToLegacyCodePage(QStringLiteral("\r\n网关探测 unsaved 1\r\nunsaved 2")));
-    QCOMPARE(m_boxes->texts().last(), QStringLiteral("未写入的数据已保存到：\n") + fallback.filePath(files.first()));
+    QCOMPARE(m_boxes->texts().last(),
+             QStringLiteral("未写入的数据已保存到：\n") + fallback.filePath(files.first()));
 }
 
 void FaultsTest::damagedParamFileAtStartUp_data() {
