@@ -9,6 +9,7 @@
 #include "widgets/LogView.h"
 
 #include <QApplication>
+#include <QDateTime>
 
 #include <functional>
 #include <memory>
@@ -47,7 +48,10 @@ struct Console {
             log.Append(kFrameLines);
         log.Flush();
         view.viewport()->repaint();
+        // As the console's once-a-second save does, so the file queue stays short.
+        log.dailyLog().Save(QStringLiteral("log"), QDateTime::currentDateTime());
     }
+    bench::ScratchFolder folder;
     LogView view;
     DisplayLog log;
 };

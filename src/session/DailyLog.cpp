@@ -53,6 +53,13 @@ void DailyLog::Add(QStringView text, qint64 timeMs) {
     });
     if (text.endsWith(u'\r') || text.endsWith(u'\n'))
         m_atLineStart = true;
+    if (m_pending.size() >= kEncodeChunk)
+        EncodePending();
+}
+
+void DailyLog::EncodePending() {
+    m_encoded += m_encode(m_pending);
+    m_pending.clear();
 }
 
 QString DailyLog::FileName(const QDate& day) {
@@ -97,18 +104,19 @@ DailyLog::SaveResult DailyLog::Write(const QString& tailPath, const QString& pat
             return m_last;
         }
     }
-    const QByteArray bytes = m_encode(m_pending + trailer);
+    EncodePending();
+    const QByteArray bytes = m_encoded + m_encode(trailer);
     const qint64 written = AppendToFile(path, bytes, &error);
     if (written == bytes.size()) {
         m_last = SaveResult{true, path, m_pendingLines, QString()};
-        m_pending.clear();
+        m_encoded.clear();
         m_pendingLines = 0;
         return m_last;
     }
-    if (written > 0) {
+    if (written > 0) { // the trailer went with it, so the rest goes out unchanged
         m_tail = bytes.sliced(written);
         m_tailName = QFileInfo(path).fileName();
-        m_pending.clear();
+        m_encoded.clear();
         m_pendingLines = 0;
     }
     m_last = SaveResult{false, path, 0, error};

@@ -35,20 +35,26 @@ public:
     SaveResult SaveUnwrittenTo(const QString& path);
 
     qint64 unwrittenLines() const { return m_pendingLines; }
-    bool HasUnwritten() const { return !m_pending.isEmpty() || !m_tail.isEmpty(); }
+    bool HasUnwritten() const { return !m_pending.isEmpty() || !m_encoded.isEmpty() || !m_tail.isEmpty(); }
     const SaveResult& lastSave() const { return m_last; }
 
     static QString FileName(const QDate& day);
     static QString Trailer(const QDateTime& now);
     static QString TimePrefix(qint64 timeMs);
 
+    // Text is encoded in pieces of this many characters as it comes, so a save under heavy
+    // traffic does not convert a whole second's text at once.
+    static constexpr qsizetype kEncodeChunk = 32 * 1024;
+
 private:
+    void EncodePending();
     SaveResult Write(const QString& tailPath, const QString& path, const QString& trailer);
 
     Encode m_encode;
     bool m_timePrefix = false;
     bool m_atLineStart = false; // the last text added ended with a line break
-    QString m_pending;          // added, not yet handed to a write
+    QString m_pending;          // added, not yet encoded
+    QByteArray m_encoded;       // added and encoded, not yet handed to a write
     qint64 m_pendingLines = 0;
     QByteArray m_tail;  // the rest of a write that stopped midway
     QString m_tailName; // file name the rest belongs to
