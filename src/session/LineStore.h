@@ -36,7 +36,7 @@ public:
     qsizetype scrollback() const { return m_scrollback; }
 
 private:
-    void DropBeyondScrollback();
+    LogLine NewLine(QStringView text, LineKind kind, qint64 timeMs);
 
     qsizetype m_scrollback;
     qint64 m_first = 0;           // number of the oldest line kept
