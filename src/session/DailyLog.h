@@ -35,7 +35,6 @@ public:
     SaveResult SaveUnwrittenTo(const QString& path);
 
     qint64 unwrittenLines() const { return m_pendingLines; }
-    bool HasUnwritten() const { return !m_pending.isEmpty() || !m_encoded.isEmpty() || !m_tail.isEmpty(); }
     const SaveResult& lastSave() const { return m_last; }
 
     static QString FileName(const QDate& day);

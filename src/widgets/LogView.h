@@ -86,7 +86,6 @@ private:
     qint64 m_top = 0;
     bool m_following = true;
     qint64 m_lockedEnd = 0; // the end of the source when following stopped
-    bool m_settingScroll = false;
     bool m_showTime = false;
     qint64 m_anchor = -1;
     qint64 m_cursor = -1;
