@@ -7,12 +7,13 @@
 #include "protocol/uplink/UplinkDecoder.h"
 #include "support/ConsoleHarness.h"
 #include "support/UplinkMix.h"
+#include "widgets/LogView.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace {
 
@@ -46,15 +47,15 @@ void RunFind(CVarnoDlg& console, const Query& query) {
     qobject_cast<QCheckBox*>(console.control(1056))->setChecked(query.byId);
     qobject_cast<QLineEdit*>(console.control(1145))->setText(QString::number(query.low));
     qobject_cast<QLineEdit*>(console.control(1148))->setText(QString::number(query.high));
-    QPlainTextEdit* view = console.displayLog().view();
+    LogView* view = console.displayLog().view();
     QElapsedTimer clock;
     clock.start();
     qobject_cast<QAbstractButton*>(console.control(1130))->click();
     QCoreApplication::processEvents();
     view->viewport()->repaint();
     const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    const int lines = view->document()->blockCount();
-    std::printf("  查找 %-28s %8.0f ms, %7d lines shown (target < 1000 ms) %s\n", query.name, ms, lines,
+    const int lines = view->verticalScrollBar()->maximum() + view->LinesPerPage();
+    std::printf("  查找 %-28s %8.0f ms, %7d lines in view (target < 1000 ms) %s\n", query.name, ms, lines,
                 bench::Verdict(ms < 1000));
     std::fflush(stdout);
     clock.restart();
@@ -83,6 +84,17 @@ int main(int argc, char* argv[]) {
         "  with %zu records (%.0f bytes of text each on average): %.1f MiB resident, %.1f MiB for the "
         "list (target < 256 MB) %s\n",
         console.packetRecords().size(), average, full, full - idle, bench::Verdict(full < 256));
+    // A full scrollback on top: received frames' decoded and hex lines.
+    for (int n = 0; console.displayLog().LineCount() < varno::LineStore::kDefaultScrollback; ++n)
+        console.AppendToDisplayLog(
+            QStringLiteral("\r\nT=12345678.05  ID=%1  类型=上行P包 长度=20 数据=01 02 03 04 05 06 07 08"
+                           "\r\nED 05 78 56 34 12 60 4F 57 01 00 00 00 00 00 00 00 00 00 00 00 "
+                           "00 00 00 00 00 00 00 00 00 00 00 ")
+                .arg(n));
+    bench::Pump(300);
+    const double scrollback = bench::ResidentMiB();
+    std::printf("  with them and a full scrollback of %d lines: %.1f MiB resident (target < 256 MB) %s\n",
+                console.displayLog().LineCount(), scrollback, bench::Verdict(scrollback < 256));
     std::printf("data view over %zu records, from the click until the selection is painted:\n",
                 console.packetRecords().size());
     RunFind(console, {"U packets", true, 2, false, 0, 0});

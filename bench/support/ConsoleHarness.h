@@ -86,10 +86,10 @@ public:
     const std::vector<double>& lateness() const { return m_lateness; }
     void Print(const char* during) const {
         std::printf("  GUI latency during %s: 10 ms timer late by p50 %.1f ms, p99 %.1f ms, max %.1f ms "
-                    "(%zu ticks; target p99 < 100 ms) %s\n",
+                    "(%zu ticks; target p99 < 50 ms) %s\n",
                     during, Percentile(m_lateness, 0.5), Percentile(m_lateness, 0.99),
                     Percentile(m_lateness, 1.0), m_lateness.size(),
-                    Percentile(m_lateness, 0.99) < 100 ? "MET" : "MISSED");
+                    Percentile(m_lateness, 0.99) < 50 ? "MET" : "MISSED");
     }
 
     static constexpr int kPeriodMs = 10;
@@ -115,8 +115,7 @@ inline void Pump(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// What the display showed over the run: its current text and everything the
-// 1000-line flush saved into ./log before.
+// What the display showed over the run, as the day's files in ./log hold it after a last save.
 struct ShownLines {
     long long decoded = 0; // time stamp lines, one per decoded frame
     long long hex = 0;     // hex echo lines of exactly one 32-byte block
@@ -141,6 +140,7 @@ inline void CountLines(const QByteArray& text, ShownLines& shown) {
 }
 
 inline ShownLines CountShown(CVarnoDlg& console) {
+    console.SaveDisplayLog();
     ShownLines shown;
     const QDir log(QStringLiteral("log"));
     for (const QString& name : log.entryList({QStringLiteral("data*.txt")}, QDir::Files)) {
@@ -148,7 +148,6 @@ inline ShownLines CountShown(CVarnoDlg& console) {
         if (file.open(QIODevice::ReadOnly))
             CountLines(file.readAll(), shown);
     }
-    CountLines(console.displayLog().CompleteText().toUtf8(), shown);
     return shown;
 }
 

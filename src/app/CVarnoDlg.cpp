@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CloneController.h"
+#include "app/LegacyText.h"
 #include "link/SendGate.h"
 #include "link/UdpLink.h"
 #include "pages/commandbar/CDialog5.h"
@@ -12,6 +13,7 @@
 #include "protocol/PacketRecords.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/overview/TerminalOverview.h"
+#include "widgets/LogView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,8 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -41,7 +41,7 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent), m_records(std::make_uni
     m_gate = new SendGate(this);
     m_udp = new UdpLink(this);
     BuildLayout();
-    m_log = new DisplayLog(m_logView, this);
+    m_log = new DisplayLog(m_logView, &varno::ToLegacyCodePage, this);
     SetUpSerial();
     m_clone = new CloneController(*this);
     connect(qobject_cast<QPushButton*>(control(1176)), &QPushButton::clicked, m_clone,
@@ -81,14 +81,9 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent), m_records(std::make_uni
     about->setShortcut(QKeySequence::HelpContents);
     connect(about, &QAction::triggered, this, &CVarnoDlg::ShowAbout);
     addAction(about);
-    m_logView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_logView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu* menu = m_logView->createStandardContextMenu();
-        menu->addSeparator();
-        menu->addAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), this, &CVarnoDlg::ShowAbout);
-        menu->exec(m_logView->mapToGlobal(at));
-        delete menu;
-    });
+    auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), this);
+    connect(aboutEntry, &QAction::triggered, this, &CVarnoDlg::ShowAbout);
+    m_logView->AddMenuAction(aboutEntry);
     InstallKeyboardFilter();
     resize(1360, 760);
 }
@@ -148,7 +143,7 @@ void CVarnoDlg::ClearCounters() {
 
 void CVarnoDlg::OnHousekeeping() {
     RefreshStatsPanel();
-    if (m_log->LineCount() >= kDisplayFlushLines)
+    if (m_log->dailyLog().unwrittenLines() >= kDisplayFlushLines)
         FlushFullDisplay();
     if (!m_gate->busy())
         SetButtonCursor(false);
@@ -181,14 +176,17 @@ void CVarnoDlg::ShowAbout() {
 
 void CVarnoDlg::closeEvent(QCloseEvent* event) {
     SaveDisplayLog();
+    if (m_saveFailing)
+        ResolveUnsavedLogBeforeClosing();
     event->accept();
 }
 
 // Enter and Space never act on the window's own controls: no button fires and no
-// field changes by them. The display log is exempt, so notes can be typed into it.
+// field changes by them. The display log with its find bar and note entry is exempt.
 void CVarnoDlg::InstallKeyboardFilter() {
     for (QWidget* child : findChildren<QWidget*>()) {
-        if (child == m_logView || m_tabs->isAncestorOf(child) || m_overview->isAncestorOf(child))
+        if (child == m_logView || m_logView->isAncestorOf(child) || m_tabs->isAncestorOf(child) ||
+            m_overview->isAncestorOf(child))
             continue;
         child->installEventFilter(this);
     }

@@ -16,7 +16,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -28,6 +27,7 @@ class CDialog4;
 class CDialog5;
 class CSerialPort;
 class DisplayLog;
+class LogView;
 class SendGate;
 class SerialReceiver;
 class TerminalOverview;
@@ -76,6 +76,8 @@ public:
     DisplayLog& displayLog() { return *m_log; }
     void SetResultIndicator(const QString& text);
     void SaveDisplayLog();
+    // A short message under the display log (saves, selections); never a box.
+    void ShowStatus(const QString& text);
 
     // --- received data -----------------------------------------------------
     // Decodes one frame at the head of the received bytes and shows it.
@@ -123,9 +125,14 @@ private:
     template <class W> W* Register(int id, W* widget);
 
     void FillLocalAddress();
-    bool WriteDisplayLog(QString* error);
+    // Saves into the day's file in folder, reports a failure in boxes and a success in the
+    // status line; true when saved.
+    bool SaveDisplayLogInto(const QString& folder);
     void ReportSaveFailure(const QString& error);
     void FlushFullDisplay();
+    // Closing while the log cannot be written: retry, another folder, or quit anyway.
+    void ResolveUnsavedLogBeforeClosing();
+    void WriteUnsavedLogToFallback();
     void OnHousekeeping();
     void RefreshStatsPanel();
     // Wait or arrow cursor over every button, check box and group box of the window.
@@ -165,7 +172,8 @@ private:
     QPushButton* m_connectButton = nullptr;
     QComboBox* m_portCombo = nullptr;
     QPushButton* m_serialButton = nullptr;
-    QPlainTextEdit* m_logView = nullptr;
+    LogView* m_logView = nullptr;
+    QLabel* m_statusLine = nullptr;
     QTabWidget* m_logTabs = nullptr; // the display log and the terminal overview
     TerminalOverview* m_overview = nullptr;
     QLabel* m_receiveCounter = nullptr;

@@ -4,11 +4,11 @@
 #include "protocol/DownlinkFrame.h"
 #include "protocol/PacketFilter.h"
 #include "widgets/DisplayLog.h"
+#include "widgets/LogView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTabWidget>
 
 namespace {
@@ -34,17 +34,17 @@ void CVarnoDlg::OnFindClicked() {
     query.kindIndex = SelectedKindIndex(qobject_cast<QComboBox*>(control(1053)));
     query.lowId = IdOf(control(1145));
     query.highId = IdOf(control(1148));
-    const std::optional<std::string> found = varno::FindPacketRecords(*m_records, query);
+    const std::optional<std::vector<std::size_t>> found = varno::SelectPacketRecords(*m_records, query);
     if (!found)
         return;
-    m_log->ShowFiltered(QString::fromStdString(*found));
-    // A selection is read from its beginning.
-    m_log->view()->moveCursor(QTextCursor::Start);
+    m_log->ShowSelection(*m_records, *found);
+    ShowStatus(QStringLiteral("查找到 %1 条记录").arg(found->size()));
 }
 
 // The complete log comes back with everything that arrived while the selection was shown.
 void CVarnoDlg::OnBackClicked() {
     m_log->ShowComplete();
+    ShowStatus(QString());
 }
 
 // The data view by ID, set up as the operator would: only "ID：" checked.

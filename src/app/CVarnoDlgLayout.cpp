@@ -8,6 +8,7 @@
 #include "pages/terminal/CDialog4.h"
 #include "protocol/CommandCatalogue.h"
 #include "widgets/overview/TerminalOverview.h"
+#include "widgets/LogView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
@@ -49,8 +49,7 @@ template <class W> W* CVarnoDlg::Register(int id, W* widget) {
 
 void CVarnoDlg::BuildLayout() {
     m_tabs = Register(1000, new QTabWidget(this));
-    m_logView = Register(1153, new QPlainTextEdit(this));
-    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_logView = Register(1153, new LogView(this));
     m_logView->setMinimumWidth(420);
 
     auto* left = new QVBoxLayout;
@@ -157,7 +156,10 @@ QWidget* CVarnoDlg::BuildBottomRow() {
     row->addWidget(m_receiveCounter);
     row->addWidget(new QLabel(QStringLiteral("发送："), bar));
     row->addWidget(m_sendCounter);
-    row->addStretch(1);
+    m_statusLine = new QLabel(bar);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    row->addSpacing(16);
+    row->addWidget(m_statusLine, 1);
     row->addWidget(clearCounts);
     row->addWidget(clearDisplay);
     connect(save, &QPushButton::clicked, this, &CVarnoDlg::SaveDisplayLog);

@@ -1,47 +1,30 @@
 // Saving the display log into the day's file.
 #include "app/CVarnoDlg.h"
 
-#include "app/LegacyText.h"
+#include "session/DailyLog.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QDateTime>
-#include <QFile>
+#include <QDir>
+#include <QLabel>
 
 namespace {
 
-QString Trailer(const QDateTime& now) {
-    const QDate d = now.date();
-    const QTime t = now.time();
-    return QStringLiteral("\r\n/*************保存的时间节点 %1-%2-%3 %4:%5:%6****************/\r\n")
-        .arg(d.year(), 4, 10, QChar(u' '))
-        .arg(d.month(), 2, 10, QChar(u'0'))
-        .arg(d.day(), 2, 10, QChar(u'0'))
-        .arg(t.hour(), 2, 10, QChar(u'0'))
-        .arg(t.minute(), 2, 10, QChar(u'0'))
-        .arg(t.second(), 2, 10, QChar(u'0'));
+QString LogFolderPath() {
+    return QDir::current().filePath(QStringLiteral("log"));
+}
+
+QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
+    return QStringLiteral("已保存 %1 行到 %2")
+        .arg(saved.lines)
+        .arg(QDir::current().relativeFilePath(saved.file));
 }
 
 } // namespace
 
-// Appends the complete display log and a time trailer to log/dataYYYYMMDD.txt. Opened for
-// appending rather than seeking to the end, so a file that cannot seek still takes the text,
-// and unbuffered, so a full disk fails the write itself and is reported with its reason.
-bool CVarnoDlg::WriteDisplayLog(QString* error) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString folder = varno::LogFolder();
-    if (folder.isEmpty()) {
-        *error = QStringLiteral("无法创建文件夹 log");
-        return false;
-    }
-    QFile file(folder + QStringLiteral("/data") + now.toString(QStringLiteral("yyyyMMdd")) +
-               QStringLiteral(".txt"));
-    const QByteArray bytes = varno::ToLegacyCodePage(m_log->CompleteText() + Trailer(now));
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) &&
-                         file.write(bytes) == bytes.size() && file.flush();
-    if (!written)
-        *error = file.errorString();
-    return written;
+void CVarnoDlg::ShowStatus(const QString& text) {
+    m_statusLine->setText(text);
 }
 
 void CVarnoDlg::ReportSaveFailure(const QString& error) {
@@ -49,23 +32,31 @@ void CVarnoDlg::ReportSaveFailure(const QString& error) {
     varno::ShowPrompt(this, QStringLiteral("错误！"));
 }
 
-void CVarnoDlg::SaveDisplayLog() {
-    QString error;
-    m_saveFailing = !WriteDisplayLog(&error);
-    if (m_saveFailing)
-        ReportSaveFailure(error);
+bool CVarnoDlg::SaveDisplayLogInto(const QString& folder) {
+    const varno::DailyLog::SaveResult saved = m_log->dailyLog().Save(folder, QDateTime::currentDateTime());
+    m_saveFailing = !saved.ok;
+    if (m_saveFailing) {
+        ReportSaveFailure(saved.error);
+        return false;
+    }
+    ShowStatus(SavedMessage(saved));
+    return true;
 }
 
-// The once-a-second flush empties the display only when its text is safely on disk,
-// and reports a failing disk once, not every second.
+// A save writes only what no earlier save wrote, so pressing it twice costs a trailer.
+void CVarnoDlg::SaveDisplayLog() {
+    SaveDisplayLogInto(LogFolderPath());
+}
+
+// The once-a-second flush at 1000 new lines reports a failing disk once, not every second;
+// what it could not write waits for the next save.
 void CVarnoDlg::FlushFullDisplay() {
-    QString error;
     const bool wasFailing = m_saveFailing;
-    m_saveFailing = !WriteDisplayLog(&error);
-    if (!m_saveFailing) {
-        m_log->ClearCompleteLog();
-        return;
-    }
-    if (!wasFailing)
-        ReportSaveFailure(error);
+    const varno::DailyLog::SaveResult saved =
+        m_log->dailyLog().Save(LogFolderPath(), QDateTime::currentDateTime());
+    m_saveFailing = !saved.ok;
+    if (saved.ok)
+        ShowStatus(SavedMessage(saved));
+    else if (!wasFailing)
+        ReportSaveFailure(saved.error);
 }

@@ -27,6 +27,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QApplication app(argc, argv);
+    // Settings such as the time on display lines: ~/.config/varno/varno.conf.
+    QApplication::setOrganizationName(QStringLiteral("varno"));
+    QApplication::setApplicationName(QStringLiteral("varno"));
     CVarnoDlg window;
     window.show();
     return app.exec();

@@ -30,37 +30,45 @@ std::optional<RecordKind> KindOfIndex(int index) {
     }
 }
 
-template <class Accept> std::string Concatenate(const PacketRecords& records, Accept accept) {
-    std::size_t length = 0;
-    for (const PacketRecord& record : records) {
-        if (accept(record))
-            length += record.text.size();
+template <class Accept> std::vector<std::size_t> Positions(const PacketRecords& records, Accept accept) {
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (accept(records[i]))
+            positions.push_back(i);
     }
-    std::string text;
-    text.reserve(length);
-    for (const PacketRecord& record : records) {
-        if (accept(record))
-            text += record.text;
-    }
-    return text;
+    return positions;
 }
 
 } // namespace
 
-std::optional<std::string> FindPacketRecords(const PacketRecords& records, const PacketQuery& query) {
+std::optional<std::vector<std::size_t>> SelectPacketRecords(const PacketRecords& records,
+                                                            const PacketQuery& query) {
     const IdRange range(query.lowId, query.highId);
     if (!query.byKind) {
         if (!query.byId)
             return std::nullopt;
-        return Concatenate(records, [&](const PacketRecord& r) { return range.Accepts(r.id); });
+        return Positions(records, [&](const PacketRecord& r) { return range.Accepts(r.id); });
     }
     const std::optional<RecordKind> kind = KindOfIndex(query.kindIndex);
     if (!kind)
         return std::nullopt;
     if (!query.byId)
-        return Concatenate(records, [&](const PacketRecord& r) { return r.kind == *kind; });
-    return Concatenate(records,
-                       [&](const PacketRecord& r) { return r.kind == *kind && range.Accepts(r.id); });
+        return Positions(records, [&](const PacketRecord& r) { return r.kind == *kind; });
+    return Positions(records, [&](const PacketRecord& r) { return r.kind == *kind && range.Accepts(r.id); });
+}
+
+std::optional<std::string> FindPacketRecords(const PacketRecords& records, const PacketQuery& query) {
+    const std::optional<std::vector<std::size_t>> positions = SelectPacketRecords(records, query);
+    if (!positions)
+        return std::nullopt;
+    std::size_t length = 0;
+    for (std::size_t i : *positions)
+        length += records[i].text.size();
+    std::string text;
+    text.reserve(length);
+    for (std::size_t i : *positions)
+        text += records[i].text;
+    return text;
 }
 
 } // namespace varno

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varno {
 
@@ -26,6 +27,11 @@ public:
 private:
     long long m_low, m_high;
 };
+
+// Positions (in record order) of the records the query selects; nothing when the query
+// asks for nothing (no box checked, or a kind that is not one of the three).
+std::optional<std::vector<std::size_t>> SelectPacketRecords(const PacketRecords& records,
+                                                            const PacketQuery& query);
 
 // The texts the query selects, concatenated in record order; nothing when the
 // query asks for nothing (no box checked, or a kind that is not one of the three).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -28,6 +29,8 @@ public:
     void Clear();
     std::size_t size() const { return m_records.size(); }
     std::size_t capacity() const { return m_capacity; }
+    // Records are numbered from the start of the run; this is the number of the oldest kept.
+    std::uint64_t firstNumber() const { return m_firstNumber; }
 
     auto begin() const { return m_records.begin(); }
     auto end() const { return m_records.end(); }
@@ -35,6 +38,7 @@ public:
 
 private:
     std::size_t m_capacity;
+    std::uint64_t m_firstNumber = 0;
     std::deque<PacketRecord> m_records;
 };
 

@@ -1,135 +1,82 @@
 #include "widgets/DisplayLog.h"
 
-#include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
-#include <QScrollBar>
-#include <QTextCursor>
-#include <QTextDocument>
+#include "widgets/LogView.h"
+#include "widgets/RecordSelection.h"
+
+#include <QDateTime>
+#include <QSettings>
+#include <QStringList>
 
 namespace {
 
-QTextDocument* NewDocument(QObject* parent) {
-    auto* document = new QTextDocument(parent);
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-    document->setUndoRedoEnabled(false);
-    return document;
-}
-
-QString WithoutCarriageReturns(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
+qsizetype ScrollbackSetting() {
+    return QSettings()
+        .value(QLatin1String(DisplayLog::kScrollbackKey), varno::LineStore::kDefaultScrollback)
+        .toLongLong();
 }
 
 } // namespace
 
-DisplayLog::DisplayLog(QPlainTextEdit* view, QObject* parent)
-    : QObject(parent), m_view(view), m_complete(NewDocument(this)), m_filtered(NewDocument(this)) {
-    m_view->setDocument(m_complete);
-    m_tick.setSingleShot(true);
-    m_tick.setInterval(kTickMs);
-    connect(&m_tick, &QTimer::timeout, this, &DisplayLog::Flush);
-    m_filteredSlice.setSingleShot(true);
-    m_filteredSlice.setInterval(0);
-    connect(&m_filteredSlice, &QTimer::timeout, this, &DisplayLog::ShowNextFilteredSlice);
+DisplayLog::DisplayLog(LogView* view, varno::DailyLog::Encode encode, QObject* parent)
+    : QObject(parent), m_view(view), m_store(ScrollbackSetting()), m_file(std::move(encode)),
+      m_scrollback(m_store) {
+    m_repaint.setSingleShot(true);
+    m_repaint.setInterval(kRepaintMs);
+    connect(&m_repaint, &QTimer::timeout, this, &DisplayLog::Flush);
+    m_view->SetSource(&m_scrollback);
+    SetShowTime(QSettings().value(QLatin1String(kShowTimeKey), false).toBool());
+    connect(m_view, &LogView::ShowTimeToggled, this, [this](bool on) {
+        SetShowTime(on);
+        QSettings().setValue(QLatin1String(kShowTimeKey), on);
+    });
+    connect(m_view, &LogView::NoteEntered, this,
+            [this](const QString& note) { Append(QStringLiteral("\r\n") + note, varno::LineKind::Note); });
 }
 
-void DisplayLog::Append(const QString& text, varno::LineKind) {
+DisplayLog::~DisplayLog() = default;
+
+void DisplayLog::SetShowTime(bool on) {
+    m_view->SetShowTime(on);
+    m_file.SetTimePrefix(on);
+}
+
+void DisplayLog::Append(const QString& text, varno::LineKind kind) {
     if (text.isEmpty())
         return;
-    m_pending += text;
-    if (!m_tick.isActive())
-        m_tick.start();
-}
-
-void DisplayLog::AppendToDocument(QTextDocument* document, const QString& text) {
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    m_store.Append(text, kind, now);
+    m_file.Add(text, now);
+    if (!m_repaint.isActive())
+        m_repaint.start();
 }
 
 void DisplayLog::Flush() {
-    m_tick.stop();
-    if (m_pending.isEmpty())
-        return;
-    const QString text = WithoutCarriageReturns(std::exchange(m_pending, QString()));
-    AppendToDocument(m_complete, text);
-    if (IsFiltered() && FilteredViewFilling())
-        m_filteredBacklog += text; // after the selection's own lines
-    else if (IsFiltered())
-        AppendToDocument(m_filtered, text);
-    ScrollToEnd();
+    m_repaint.stop();
+    m_view->Refresh();
 }
 
-void DisplayLog::ScrollToEnd() {
-    QScrollBar* bar = m_view->verticalScrollBar();
-    bar->setValue(bar->maximum());
-}
-
-QString DisplayLog::CompleteText() {
-    Flush();
-    QString text = m_complete->toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
-}
-
-int DisplayLog::LineCount() {
-    Flush();
-    return m_complete->isEmpty() ? 0 : m_complete->blockCount();
+QString DisplayLog::CompleteText() const {
+    QStringList lines;
+    lines.reserve(m_store.size());
+    for (qint64 n = m_store.firstNumber(); n < m_store.endNumber(); ++n)
+        lines << m_store.at(n).text;
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 void DisplayLog::Clear() {
-    StopFilling();
-    m_pending.clear();
-    m_tick.stop();
-    m_complete->clear();
-    m_filtered->clear();
+    m_store.Clear();
+    ShowComplete();
 }
 
-void DisplayLog::ClearCompleteLog() {
-    Flush();
-    m_complete->clear();
-}
-
-void DisplayLog::ShowFiltered(const QString& text) {
-    Flush();
-    StopFilling();
-    m_filtered->clear();
-    m_filteredBacklog = WithoutCarriageReturns(text);
-    m_view->setDocument(m_filtered);
-    ShowNextFilteredSlice();
-}
-
-// Laying out a text document costs about ten microseconds a line, so a selection of
-// hundreds of thousands of lines is written a few thousand lines per event-loop turn.
-void DisplayLog::ShowNextFilteredSlice() {
-    qsizetype end = m_filteredShown;
-    for (int line = 0; line < kFilteredSliceLines && end >= 0; ++line)
-        end = m_filteredBacklog.indexOf(u'\n', end + 1);
-    const qsizetype cut = end < 0 ? m_filteredBacklog.size() : end;
-    AppendToDocument(m_filtered, m_filteredBacklog.sliced(m_filteredShown, cut - m_filteredShown));
-    m_filteredShown = cut;
-    if (m_filteredShown < m_filteredBacklog.size()) {
-        m_filteredSlice.start();
-        return;
-    }
-    StopFilling();
-}
-
-void DisplayLog::StopFilling() {
-    m_filteredSlice.stop();
-    m_filteredBacklog.clear();
-    m_filteredShown = 0;
+void DisplayLog::ShowSelection(const varno::PacketRecords& records,
+                               const std::vector<std::size_t>& positions) {
+    m_selection = std::make_unique<RecordSelection>(records, positions, m_store);
+    m_view->SetSource(m_selection.get());
+    m_view->ScrollToTop();
 }
 
 void DisplayLog::ShowComplete() {
-    Flush();
-    StopFilling();
-    m_view->setDocument(m_complete);
-    m_filtered->clear();
-    ScrollToEnd();
-}
-
-bool DisplayLog::IsFiltered() const {
-    return m_view->document() == m_filtered;
+    m_view->SetSource(&m_scrollback);
+    m_selection.reset();
+    m_view->SetFollowing(true);
 }

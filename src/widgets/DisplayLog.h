@@ -1,61 +1,66 @@
 #pragma once
 
+#include "session/DailyLog.h"
 #include "session/LineKind.h"
+#include "session/LineStore.h"
+#include "widgets/ScrollbackSource.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
-class QPlainTextEdit;
-class QTextDocument;
+#include <memory>
+#include <vector>
 
-// The display log ("数据解析区"). The complete log lives in its own document, so a
-// filtered view can be shown without losing anything that arrives meanwhile; appends
-// are queued and written in one batch per display tick, so their cost does not grow
-// with the length of the log.
+class LogView;
+class RecordSelection;
+
+namespace varno {
+class PacketRecords;
+}
+
+// The display log ("数据解析区"): every appended text goes into the scrollback (the
+// latest lines, a setting) and, once, into the day's file queue. Appending costs the same
+// however long the log is; the view repaints on a timer, a few times a second at most.
 class DisplayLog : public QObject {
     Q_OBJECT
 public:
-    explicit DisplayLog(QPlainTextEdit* view, QObject* parent = nullptr);
+    // encode turns text into the day's file's bytes.
+    DisplayLog(LogView* view, varno::DailyLog::Encode encode, QObject* parent = nullptr);
+    ~DisplayLog() override;
 
-    // Text may use "\r\n" line breaks; they are kept as line breaks.
+    // Text may use "\r\n" line breaks; each starts a new line.
     void Append(const QString& text, varno::LineKind kind = varno::LineKind::Info);
-    // Writes every queued append into the documents now.
+    // Repaints the view now with everything appended.
     void Flush();
 
-    // The complete log (typed notes included) with CR LF line ends.
-    QString CompleteText();
-    int LineCount();
+    // The scrollback with CR LF line ends, without times.
+    QString CompleteText() const;
+    int LineCount() const { return static_cast<int>(m_store.size()); }
+    // Empties the view; lines not yet saved still reach the day's file.
     void Clear();
-    // Empties the complete log only; a filtered view being read stays as it is.
-    void ClearCompleteLog();
 
-    // Shows a filtered view; later appends still go to the complete log and below the view.
-    // A large selection is shown in slices, so the window stays responsive while it fills.
-    void ShowFiltered(const QString& text);
-    // Lines of a filtered view still waiting to be shown.
-    bool FilteredViewFilling() const { return m_filteredShown < m_filteredBacklog.size(); }
-    // Back to the complete log.
+    // Shows the data view's selection; later appends show below it and in the scrollback.
+    void ShowSelection(const varno::PacketRecords& records, const std::vector<std::size_t>& positions);
+    // Back to the scrollback.
     void ShowComplete();
-    bool IsFiltered() const;
+    bool IsFiltered() const { return m_selection != nullptr; }
 
-    QPlainTextEdit* view() const { return m_view; }
+    LogView* view() const { return m_view; }
+    varno::DailyLog& dailyLog() { return m_file; }
+    const varno::LineStore& store() const { return m_store; }
 
-    static constexpr int kTickMs = 33;
-    static constexpr int kFilteredSliceLines = 4000;
+    static constexpr int kRepaintMs = 200;
+    static constexpr auto kShowTimeKey = "display/showTime";
+    static constexpr auto kScrollbackKey = "display/scrollbackLines";
 
 private:
-    static void AppendToDocument(QTextDocument* document, const QString& text);
-    void ScrollToEnd();
-    void ShowNextFilteredSlice();
-    void StopFilling();
+    void SetShowTime(bool on);
 
-    QPlainTextEdit* m_view;
-    QTextDocument* m_complete;
-    QTextDocument* m_filtered;
-    QString m_pending;
-    QTimer m_tick;
-    QString m_filteredBacklog;     // a large selection, then the lines that came meanwhile
-    qsizetype m_filteredShown = 0; // how much of it the view already holds
-    QTimer m_filteredSlice;
+    LogView* m_view;
+    varno::LineStore m_store;
+    varno::DailyLog m_file;
+    ScrollbackSource m_scrollback;
+    std::unique_ptr<RecordSelection> m_selection;
+    QTimer m_repaint;
 };

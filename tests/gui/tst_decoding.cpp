@@ -8,6 +8,7 @@
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
+#include "widgets/LogView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -115,7 +115,7 @@ void DecodingTest::SetFind(bool byKind, bool byId, int kindIndex, const QString&
 
 QString DecodingTest::ViewText() {
     m_window->displayLog().Flush();
-    QString text = m_window->displayLog().view()->toPlainText();
+    QString text = m_window->displayLog().view()->ShownText();
     text.replace(u'\n', QStringLiteral("\r\n"));
     return text;
 }

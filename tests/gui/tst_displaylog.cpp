@@ -1,89 +1,270 @@
-// The display log on its own: complete log, filtered views, large selections.
+// The display log on its own: scrollback, scroll lock, find, time, notes, kinds, the data view.
+#include "app/LegacyText.h"
+#include "protocol/PacketRecords.h"
+#include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
+#include "widgets/LogFindBar.h"
+#include "widgets/LogView.h"
 
-#include <QPlainTextEdit>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <memory>
 
 class DisplayLogTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
     void appendsKeepOrderAndLineEnds();
-    void linesArrivingUnderAFilterAreBackAfterReturn();
-    void largeSelectionFillsInSlicesWithNewLinesAfterIt();
-    void emptyingTheCompleteLogKeepsTheSelection();
-    void clearEndsAFillingSelection();
+    void scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryLine();
+    void scrollLockHoldsWhileTenThousandLinesArrive();
+    void scrolledBackToTheEndFollowsAgain();
+    void selectedLinesAreCopied();
+    void findCountsNavigatesAndCloses();
+    void timeOnLinesInViewAndFileAndRemembered();
+    void typedNotesBecomeNewLinesSavedInOrder();
+    void selectionShowsRecordsThenLinesArrivingMeanwhile();
+    void selectionOfEveryRecordIsShownLazily();
+
+private:
+    void Save() { QVERIFY(m_log->dailyLog().Save(QStringLiteral("log"), QDateTime::currentDateTime()).ok); }
+    QString DayFileText() const;
+
+    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<LogView> m_view;
+    std::unique_ptr<DisplayLog> m_log;
 };
 
 namespace {
 
-QString Lines(int count, const QString& prefix) {
+QString Lines(int from, int count, const QString& prefix) {
     QString text;
-    for (int i = 0; i < count; ++i)
+    for (int i = from; i < from + count; ++i)
         text += QStringLiteral("\r\n%1 %2").arg(prefix).arg(i);
     return text;
 }
 
 } // namespace
 
+void DisplayLogTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true); // settings in a folder of the tests' own
+}
+
+void DisplayLogTest::init() {
+    QSettings().clear();
+    m_folder = std::make_unique<ScratchFolder>();
+    m_view = std::make_unique<LogView>();
+    m_view->resize(600, 300);
+    m_view->show();
+    m_log = std::make_unique<DisplayLog>(m_view.get(), &varno::ToLegacyCodePage);
+}
+
+void DisplayLogTest::cleanup() {
+    m_log.reset();
+    m_view.reset();
+    m_folder.reset();
+    QSettings().clear();
+}
+
+QString DisplayLogTest::DayFileText() const {
+    QFile file(QStringLiteral("log/") + varno::DailyLog::FileName(QDate::currentDate()));
+    return file.open(QIODevice::ReadOnly) ? varno::FromLegacyCodePage(file.readAll()) : QString();
+}
+
 void DisplayLogTest::appendsKeepOrderAndLineEnds() {
-    QPlainTextEdit view;
-    DisplayLog log(&view);
-    log.Append(QStringLiteral("\r\nfirst"));
-    log.Append(QStringLiteral("\r\nsecond  "));
-    QCOMPARE(log.CompleteText(), QStringLiteral("\r\nfirst\r\nsecond  "));
-    QCOMPARE(log.LineCount(), 3);
-    QCOMPARE(view.toPlainText(), QStringLiteral("\nfirst\nsecond  "));
+    m_log->Append(QStringLiteral("\r\nfirst"));
+    m_log->Append(QStringLiteral("\r\nsecond  "));
+    m_log->Append(QStringLiteral(" continued"));
+    QCOMPARE(m_log->CompleteText(), QStringLiteral("\r\nfirst\r\nsecond   continued"));
+    QCOMPARE(m_log->LineCount(), 3);
+    m_log->Flush();
+    QCOMPARE(m_view->ShownText(), QStringLiteral("\nfirst\nsecond   continued"));
 }
 
-void DisplayLogTest::linesArrivingUnderAFilterAreBackAfterReturn() {
-    QPlainTextEdit view;
-    DisplayLog log(&view);
-    log.Append(QStringLiteral("\r\nA"));
-    log.ShowFiltered(QStringLiteral("\r\nselected"));
-    log.Append(QStringLiteral("\r\nB"));
-    log.Flush();
-    QCOMPARE(view.toPlainText(), QStringLiteral("\nselected\nB"));
-    log.ShowComplete();
-    QCOMPARE(view.toPlainText(), QStringLiteral("\nA\nB"));
-    QVERIFY(!log.IsFiltered());
+// 100 000 lines by default; here a small setting shows the ring at work.
+void DisplayLogTest::scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryLine() {
+    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackKey), 100);
+    m_log = std::make_unique<DisplayLog>(m_view.get(), &varno::ToLegacyCodePage);
+    QCOMPARE(m_log->store().scrollback(), 100);
+    m_log->Append(Lines(0, 2500, QStringLiteral("line")));
+    QCOMPARE(m_log->LineCount(), 100);
+    QVERIFY(m_log->CompleteText().startsWith(QStringLiteral("line 2400\r\n")));
+    Save();
+    const QString saved = DayFileText();
+    QVERIFY(saved.startsWith(Lines(0, 2500, QStringLiteral("line")) + QStringLiteral("\r\n/*************")));
+    QCOMPARE(saved.count(QStringLiteral("line ")), 2500);
 }
 
-void DisplayLogTest::largeSelectionFillsInSlicesWithNewLinesAfterIt() {
-    QPlainTextEdit view;
-    DisplayLog log(&view);
-    const int lines = DisplayLog::kFilteredSliceLines * 5 / 2;
-    log.ShowFiltered(Lines(lines, QStringLiteral("rec")));
-    QVERIFY(log.FilteredViewFilling());
-    QVERIFY(view.document()->blockCount() <= DisplayLog::kFilteredSliceLines + 1);
-    log.Append(QStringLiteral("\r\nlive"));
-    log.Flush();
-    QVERIFY(QTest::qWaitFor([&] { return !log.FilteredViewFilling(); }, 5000));
-    log.Flush();
-    const QString shown = view.toPlainText();
-    QCOMPARE(shown,
-             Lines(lines, QStringLiteral("rec")).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) +
-                 QStringLiteral("\nlive"));
-    QCOMPARE(log.CompleteText(), QStringLiteral("\r\nlive"));
+void DisplayLogTest::scrollLockHoldsWhileTenThousandLinesArrive() {
+    m_log->Append(Lines(0, 500, QStringLiteral("old")));
+    m_log->Flush();
+    QVERIFY(m_view->following());
+    m_view->verticalScrollBar()->setValue(100); // the user scrolls up
+    QVERIFY(!m_view->following());
+    const qint64 top = m_view->topLine();
+    auto* indicator = m_view->findChild<QPushButton*>(QStringLiteral("logNewLines"));
+    for (int batch = 0; batch < 10; ++batch) {
+        m_log->Append(Lines(batch * 1000, 1000, QStringLiteral("new")));
+        QTest::qWait(DisplayLog::kRepaintMs / 4); // repaint ticks come and go meanwhile
+    }
+    m_log->Flush();
+    QCOMPARE(m_view->topLine(), top);
+    QCOMPARE(m_view->newLinesBelow(), 10000);
+    QVERIFY(indicator->isVisible());
+    QCOMPARE(indicator->text(), QStringLiteral("10000 条新行 ▼"));
+    indicator->click();
+    QVERIFY(m_view->following());
+    QCOMPARE(m_view->topLine() + m_view->LinesPerPage(), m_log->store().endNumber());
+    QVERIFY(!indicator->isVisible());
 }
 
-void DisplayLogTest::emptyingTheCompleteLogKeepsTheSelection() {
-    QPlainTextEdit view;
-    DisplayLog log(&view);
-    log.Append(Lines(3, QStringLiteral("traffic")));
-    log.ShowFiltered(QStringLiteral("\r\nselected"));
-    log.ClearCompleteLog();
-    QCOMPARE(view.toPlainText(), QStringLiteral("\nselected"));
-    QCOMPARE(log.CompleteText(), QString());
+void DisplayLogTest::scrolledBackToTheEndFollowsAgain() {
+    m_log->Append(Lines(0, 300, QStringLiteral("a")));
+    m_log->Flush();
+    m_view->SelectLines(10, 12); // selecting holds the view too
+    QVERIFY(!m_view->following());
+    m_log->Append(Lines(300, 50, QStringLiteral("a")));
+    m_log->Flush();
+    QCOMPARE(m_view->newLinesBelow(), 50);
+    QScrollBar* bar = m_view->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QVERIFY(m_view->following());
+    m_log->Append(Lines(350, 5, QStringLiteral("a")));
+    m_log->Flush();
+    QCOMPARE(m_view->topLine() + m_view->LinesPerPage(), m_log->store().endNumber());
 }
 
-void DisplayLogTest::clearEndsAFillingSelection() {
-    QPlainTextEdit view;
-    DisplayLog log(&view);
-    log.ShowFiltered(Lines(DisplayLog::kFilteredSliceLines * 3, QStringLiteral("rec")));
-    log.Clear();
-    QVERIFY(!log.FilteredViewFilling());
-    QTest::qWait(50);
-    QCOMPARE(view.toPlainText(), QString());
+void DisplayLogTest::selectedLinesAreCopied() {
+    m_log->Append(Lines(0, 20, QStringLiteral("row")));
+    m_log->Flush();
+    m_view->SelectLines(5, 3); // lines 3 to 5, either direction
+    m_view->setFocus();
+    QTest::keyClick(m_view.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("row 2\nrow 3\nrow 4"));
+    QTest::keyClick(m_view.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_view->SelectedText().count(u'\n'), 20);
+}
+
+void DisplayLogTest::findCountsNavigatesAndCloses() {
+    m_log->Append(Lines(0, 5000, QStringLiteral("frame")));
+    m_log->Append(QStringLiteral("\r\nED 05 Needle"));
+    m_log->Flush();
+    QTest::keyClick(m_view.get(), Qt::Key_F, Qt::ControlModifier);
+    LogFindBar* bar = m_view->findBar();
+    QVERIFY(bar->isVisible());
+    m_view->ScrollToTop();                    // the search starts at the top of the view
+    bar->SetText(QStringLiteral("FRAME 49")); // case ignored: 49, 490-499, 4900-4999
+    QCOMPARE(m_view->finder().count(), 111);
+    const qint64 first = *m_view->finder().current();
+    QCOMPARE(m_log->store().at(first).text, QStringLiteral("frame 49"));
+    QVERIFY(first >= m_view->topLine() && first < m_view->topLine() + m_view->LinesPerPage());
+    QVERIFY(!m_view->following());
+    m_view->FindPrevious(); // wraps round to the last
+    QCOMPARE(m_log->store().at(*m_view->finder().current()).text, QStringLiteral("frame 4999"));
+    m_view->FindNext();
+    QCOMPARE(*m_view->finder().current(), first);
+    QCOMPARE(m_view->finder().currentPlace(), 1);
+
+    m_log->Append(QStringLiteral("\r\nframe 49 again"));
+    m_log->Flush();
+    QCOMPARE(m_view->finder().count(), 112); // lines arriving are searched too
+
+    QTest::keyClick(bar->findChild<QLineEdit*>(), Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(m_view->finder().count(), 0);
+}
+
+void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
+    m_log->Append(QStringLiteral("\r\nwithout time"));
+    emit m_view->ShowTimeToggled(true);
+    m_view->SetShowTime(true);
+    QVERIFY(QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
+    m_log->Append(QStringLiteral("\r\n\r\nwith time"), varno::LineKind::Sent);
+    m_log->Flush();
+    m_view->SelectLines(m_log->store().endNumber() - 1, m_log->store().endNumber() - 1);
+    const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} with time$"));
+    QVERIFY2(stamped.match(m_view->SelectedText()).hasMatch(), qPrintable(m_view->SelectedText()));
+    QCOMPARE(m_log->CompleteText(), QStringLiteral("\r\nwithout time\r\n\r\nwith time")); // texts stay
+    Save();
+    const QString saved = DayFileText();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\r\nwithout time\r\n\r\n\\d\\d:\\d\\d:\\d\\d\\.\\d{3} with "
+                                               "time\r\n/\\*{13}保存的时间节点 "))
+                 .match(saved)
+                 .hasMatch(),
+             qPrintable(saved));
+
+    // A new window remembers the choice.
+    LogView other;
+    DisplayLog again(&other, &varno::ToLegacyCodePage);
+    QVERIFY(other.showTime());
+    emit other.ShowTimeToggled(false);
+    QVERIFY(!QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
+}
+
+void DisplayLogTest::typedNotesBecomeNewLinesSavedInOrder() {
+    m_log->Append(QStringLiteral("\r\nbefore"));
+    m_log->Flush();
+    m_view->setFocus();
+    QTest::keyClicks(m_view.get(), QStringLiteral("n"));
+    QLineEdit* entry = m_view->noteEntry();
+    QVERIFY(entry->isVisible());
+    QTest::keyClicks(entry, QStringLiteral("ote "));
+    entry->insert(QStringLiteral("一"));
+    m_log->Append(QStringLiteral("\r\nmeanwhile")); // traffic goes on while typing
+    QTest::keyClick(entry, Qt::Key_Return);
+    QVERIFY(!entry->isVisible());
+    QTest::keyClicks(m_view.get(), QStringLiteral("x"));
+    QTest::keyClick(entry, Qt::Key_Escape); // dropped
+    m_log->Append(QStringLiteral("\r\nafter"));
+    QCOMPARE(m_log->CompleteText(), QStringLiteral("\r\nbefore\r\nmeanwhile\r\nnote 一\r\nafter"));
+    QCOMPARE(m_log->store().at(m_log->store().endNumber() - 2).kind, varno::LineKind::Note);
+    Save();
+    QVERIFY(DayFileText().startsWith(QStringLiteral("\r\nbefore\r\nmeanwhile\r\nnote 一\r\nafter\r\n/****")));
+}
+
+void DisplayLogTest::selectionShowsRecordsThenLinesArrivingMeanwhile() {
+    varno::PacketRecords records(4);
+    for (int id : {5, 6, 5})
+        records.Add({id, QStringLiteral("\r\nrecord of %1\r\n  second line").arg(id).toStdString(),
+                     varno::RecordKind::P});
+    m_log->Append(QStringLiteral("\r\nlive 1"));
+    m_log->ShowSelection(records, {0, 2});
+    QVERIFY(m_log->IsFiltered());
+    m_log->Append(QStringLiteral("\r\nlive 2"));
+    records.Add({7, "\r\nnewer", varno::RecordKind::P});
+    records.Add({8, "\r\nnewest", varno::RecordKind::P}); // the first record leaves the list
+    m_log->Flush();
+    // The record that left reads as empty lines; nothing is read past the list.
+    QCOMPARE(m_view->ShownText(), QStringLiteral("\n\n\nrecord of 5\n  second line\nlive 2"));
+    m_log->ShowComplete();
+    QVERIFY(!m_log->IsFiltered());
+    QCOMPARE(m_view->ShownText(), QStringLiteral("\nlive 1\nlive 2"));
+}
+
+void DisplayLogTest::selectionOfEveryRecordIsShownLazily() {
+    varno::PacketRecords records;
+    for (int i = 0; i < 200000; ++i)
+        records.Add({i % 2048, "\r\nT=1  ID=" + std::to_string(i) + "\r\nED 05", varno::RecordKind::None});
+    std::vector<std::size_t> all(records.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    m_log->ShowSelection(records, all);
+    m_log->Flush();
+    QCOMPARE(m_view->topLine(), 0);
+    QCOMPARE(m_view->verticalScrollBar()->maximum() + m_view->LinesPerPage(), 400001);
+    m_view->SelectLines(400000, 399999);
+    QCOMPARE(m_view->SelectedText(), QStringLiteral("T=1  ID=199999\nED 05"));
 }
 
 QTEST_MAIN(DisplayLogTest)

@@ -6,13 +6,13 @@
 #include "protocol/overview/TerminalRoster.h"
 #include "support/ConsoleWithSimulator.h"
 #include "widgets/DisplayLog.h"
+#include "widgets/LogView.h"
 #include "widgets/overview/TerminalOverview.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -164,8 +164,7 @@ void EndToEndOverviewTest::doubleClickShowsTheTerminalsRecords() {
     DisplayLog& log = m_bench->window().displayLog();
     QVERIFY(log.IsFiltered());
     QVERIFY(log.view()->isVisible());
-    QVERIFY(QTest::qWaitFor([&log] { return !log.FilteredViewFilling(); }, 5000));
-    const QString text = log.view()->toPlainText();
+    const QString text = log.view()->ShownText();
     const QString own = QStringLiteral("ID=%1").arg(id, 4, 10, QLatin1Char('0'));
     QVERIFY2(text.contains(own), qPrintable(text.left(2000)));
     const QRegularExpression anyId(QStringLiteral(R"(ID=(\d{4}))"));

@@ -6,10 +6,10 @@
 #include "protocol/PacketRecords.h"
 #include "support/ConsoleWithSimulator.h"
 #include "widgets/DisplayLog.h"
+#include "widgets/LogView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -89,7 +89,7 @@ void EndToEndTrafficTest::terminalReportsFillTheDataView() {
     bench.SetText(1148, QStringLiteral("2"));
     bench.Click(1130);
     QVERIFY(bench.window().displayLog().IsFiltered());
-    const QString shown = bench.window().displayLog().view()->toPlainText();
+    const QString shown = bench.window().displayLog().view()->ShownText();
     const QStringList found = shown.split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(!found.isEmpty(), qPrintable(shown));
     const QRegularExpression uPacketOfTwo(QStringLiteral(R"(^T=[0-9A-F]{8}\.\d\d  ID=0002  .* 上行)"));
@@ -102,14 +102,14 @@ void EndToEndTrafficTest::terminalReportsFillTheDataView() {
     bench.SetText(1145, QStringLiteral("1"));
     bench.SetText(1148, QStringLiteral("3"));
     bench.Click(1130);
-    const QString all = bench.window().displayLog().view()->toPlainText();
+    const QString all = bench.window().displayLog().view()->ShownText();
     QVERIFY(all.contains(QStringLiteral("ID=0003  ")));
     QVERIFY(all.contains(QStringLiteral("类型=上行P包")));
     QVERIFY(all.split(u'\n', Qt::SkipEmptyParts).size() > found.size());
 
     bench.Click(1170);
     QVERIFY(!bench.window().displayLog().IsFiltered());
-    QVERIFY(bench.window().displayLog().view()->toPlainText().contains(QStringLiteral("网关探测")));
+    QVERIFY(bench.window().displayLog().view()->ShownText().contains(QStringLiteral("网关探测")));
 }
 
 void EndToEndTrafficTest::timedCommandBarRowReachesTheSimulator_data() {

@@ -16,16 +16,21 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -62,8 +67,9 @@ QString DayFile() {
            QStringLiteral(".txt");
 }
 
-// Everything saved so far plus what the display still holds.
+// Everything the run showed: the day's files after a last save.
 QString SavedAndShown(CVarnoDlg& window) {
+    window.SaveDisplayLog();
     QString text;
     const QDir logDir(QStringLiteral("log"));
     for (const QString& name : logDir.entryList({QStringLiteral("data*.txt")}, QDir::Files, QDir::Name)) {
@@ -71,7 +77,7 @@ QString SavedAndShown(CVarnoDlg& window) {
         if (file.open(QIODevice::ReadOnly))
             text += varno::FromLegacyCodePage(file.readAll());
     }
-    return text + window.displayLog().CompleteText();
+    return text;
 }
 
 quint16 FreeUdpPort() {
@@ -97,6 +103,9 @@ private slots:
     void failedSaveKeepsTheDisplayForTheNextSave_data();
     void failedSaveKeepsTheDisplayForTheNextSave();
     void fullDiskAtHousekeepingLosesNoLine();
+    void fullDiskMidwayContinuesFromTheFirstByteNotWritten();
+    void closingWithAnUnwritableLogRetriesOrKeepsTheTextInTheStateFolder_data();
+    void closingWithAnUnwritableLogRetriesOrKeepsTheTextInTheStateFolder();
     void damagedParamFileAtStartUp_data();
     void damagedParamFileAtStartUp();
 
@@ -349,27 +358,132 @@ void FaultsTest::failedSaveKeepsTheDisplayForTheNextSave() {
     QVERIFY(saved.startsWith(QStringLiteral("\r\n网关探测 before the fault\r\nafter the fault\r\n/****")));
 }
 
-// The once-a-second flush on a full disk reports once and empties nothing; once the disk
-// takes data again every line reaches the file.
+// The once-a-second flush on a full disk reports once and keeps every line; once the disk
+// takes data again every line reaches the file, once.
 void FaultsTest::fullDiskAtHousekeepingLosesNoLine() {
     StartWindow();
     QVERIFY(QDir().mkdir(QStringLiteral("log")));
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), DayFile()));
     for (int i = 0; i < 1000; ++i)
         m_window->AppendToDisplayLog(QStringLiteral("\r\nline %1").arg(i));
-    const int lines = m_window->displayLog().LineCount();
     QTest::qWait(2600); // two housekeeping ticks
     QCOMPARE(m_boxes->texts().count(QStringLiteral("错误！")), 1);
-    QCOMPARE(m_window->displayLog().LineCount(), lines);
+    QCOMPARE(m_window->displayLog().dailyLog().unwrittenLines(), 1000);
 
     QVERIFY(QFile::remove(DayFile()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->displayLog().LineCount(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->displayLog().dailyLog().unwrittenLines(), 0, 3000);
+    QCOMPARE(m_window->displayLog().LineCount(), 1001); // the display keeps its lines
     QFile file(DayFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString saved = varno::FromLegacyCodePage(file.readAll());
     for (int i : {0, 1, 500, 998, 999})
         QVERIFY(saved.contains(QStringLiteral("\r\nline %1\r\n").arg(i)));
     QCOMPARE(saved.count(QStringLiteral("\r\nline ")), 1000);
+}
+
+// A real small disk (tmpfs, root only): the first save fills it midway through a line;
+// once room is made, the next save continues exactly where the first stopped.
+void FaultsTest::fullDiskMidwayContinuesFromTheFirstByteNotWritten() {
+    QVERIFY(QDir().mkdir(QStringLiteral("log")));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                 QStringLiteral("size=64k"), QStringLiteral("tmpfs"), QStringLiteral("log")});
+    if (!mount.waitForFinished(5000) || mount.exitCode() != 0)
+        QSKIP("needs root to mount a small tmpfs");
+    const auto unmount =
+        qScopeGuard([] { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("log")}); });
+    {
+        QFile filler(QStringLiteral("log/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        filler.write(QByteArray(40 * 1024, 'x')); // leaves about 24 KB
+    }
+    StartWindow();
+    QString expected;
+    for (int i = 0; i < 900; ++i) {
+        const QString line =
+            QStringLiteral("\r\n网关探测 line %1 ").arg(i, 4, 10, QChar(u'0')) + QString(20, u'.');
+        m_window->AppendToDisplayLog(line);
+        expected += line;
+    }
+    button(1132)->click();
+    QVERIFY(m_boxes->texts().size() >= 2);
+    QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("No space left on device")),
+             qPrintable(m_boxes->texts().first()));
+    QVERIFY(QFileInfo(DayFile()).size() > 0); // part of it went out
+
+    QVERIFY(QFile::remove(QStringLiteral("log/filler")));
+    m_boxes->Clear();
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nafter the fault"));
+    button(1132)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QFile file(DayFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString saved = varno::FromLegacyCodePage(file.readAll());
+    // The first save's trailer went out with its text; the second adds the new line.
+    const QRegularExpression shape(
+        QStringLiteral("^(.*)\r\n/\\*{13}保存的时间节点 [^\r]*\r\n\r\nafter the fault"
+                       "\r\n/\\*{13}保存的时间节点 [^\r]*\r\n$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = shape.match(saved);
+    QVERIFY(match.hasMatch());
+    QVERIFY(match.captured(1) == expected); // every line once, in order, no byte twice
+}
+
+void FaultsTest::closingWithAnUnwritableLogRetriesOrKeepsTheTextInTheStateFolder_data() {
+    QTest::addColumn<bool>("quitAnyway");
+    QTest::newRow("retry once the folder is back") << false;
+    QTest::newRow("quit anyway") << true;
+}
+
+void FaultsTest::closingWithAnUnwritableLogRetriesOrKeepsTheTextInTheStateFolder() {
+    QFETCH(bool, quitAnyway);
+    const QString state = m_folder->path() + QStringLiteral("/state");
+    qputenv("XDG_STATE_HOME", state.toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
+    StartWindow();
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nsaved before"));
+    button(1132)->click();
+    QVERIFY(QDir().rename(QStringLiteral("log"), QStringLiteral("log.moved")));
+    QFile blocker(QStringLiteral("log"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    m_window->AppendToDisplayLog(QStringLiteral("\r\n网关探测 unsaved 1\r\nunsaved 2"));
+
+    m_boxes->SetAnswer(quitAnyway ? QMessageBox::Discard : QMessageBox::Retry);
+    if (!quitAnyway) { // the folder comes back while the question is asked
+        QTimer::singleShot(300, this, [] {
+            QFile::remove(QStringLiteral("log"));
+            QDir().rename(QStringLiteral("log.moved"), QStringLiteral("log"));
+        });
+    }
+    m_window->close();
+    QVERIFY(m_boxes->texts().contains(QStringLiteral("错误！")));
+    const auto question = std::find_if(m_boxes->seen().begin(), m_boxes->seen().end(), [](const auto& box) {
+        return box.title == QStringLiteral("提示信息");
+    });
+    QVERIFY(question != m_boxes->seen().end());
+    QVERIFY2(question->text.startsWith(QStringLiteral("数据解析区还有 2 行没有写入文件")),
+             qPrintable(question->text));
+    QCOMPARE(question->icon, QMessageBox::Question);
+
+    if (!quitAnyway) {
+        QFile file(DayFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString saved = varno::FromLegacyCodePage(file.readAll());
+        QCOMPARE(saved.count(QStringLiteral("saved before")), 1);
+        QVERIFY(saved.contains(QStringLiteral("****/\r\n\r\n网关探测 unsaved 1\r\nunsaved 2\r\n/****")));
+        return;
+    }
+    const QDir fallback(state + QStringLiteral("/varno"));
+    const QStringList files = fallback.entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(files.first().startsWith(QStringLiteral("data")));
+    QFile file(fallback.filePath(files.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), varno::ToLegacyCodePage(QStringLiteral("\r\n网关探测 unsaved 1\r\nunsaved 2")));
+    QCOMPARE(m_boxes->texts().last(),
+             QStringLiteral("未写入的数据已保存到：\n") + fallback.filePath(files.first()));
 }
 
 void FaultsTest::damagedParamFileAtStartUp_data() {

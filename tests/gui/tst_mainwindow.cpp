@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -159,7 +158,9 @@ void MainWindowTest::saveAppendsGb18030WithTrailer() {
     const QByteArray bytes = file.readAll();
     const QByteArray block =
         varno::ToLegacyCodePage(QStringLiteral("\r\n网关探测\r\n/*************保存的时间节点 "));
-    QCOMPARE(bytes.count(block), 2);
+    // The second save had nothing new: only its trailer.
+    QCOMPARE(bytes.count(block), 1);
+    QCOMPARE(bytes.count(varno::ToLegacyCodePage(QStringLiteral("保存的时间节点"))), 2);
     QVERIFY(bytes.startsWith(QByteArray("\r\n") + QByteArray::fromHex("CDF8B9D8CCBDB2E2")));
     QVERIFY(bytes.endsWith("****************/\r\n"));
     const QString decoded = varno::FromLegacyCodePage(bytes);
@@ -169,6 +170,8 @@ void MainWindowTest::saveAppendsGb18030WithTrailer() {
                 .hasMatch());
 }
 
+// The flush at 1000 new lines keeps the display (the scrollback) and, once the disk takes
+// data again, writes every line once.
 void MainWindowTest::failedFlushKeepsTheDisplayAndReportsOnce() {
     QFile blocker(QStringLiteral("log"));
     QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
@@ -181,10 +184,12 @@ void MainWindowTest::failedFlushKeepsTheDisplayAndReportsOnce() {
     QCOMPARE(catcher.seen().last().title, QStringLiteral("提示消息"));
     QVERIFY(m_window->displayLog().CompleteText().contains(QStringLiteral("frame 999")));
     QVERIFY(QFile::remove(QStringLiteral("log")));
-    QTest::qWait(1200);
-    QCOMPARE(m_window->displayLog().LineCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->displayLog().dailyLog().unwrittenLines(), 0, 3000);
+    QCOMPARE(m_window->displayLog().LineCount(), 1001);
     QDir logDir(QStringLiteral("log"));
     QCOMPARE(logDir.entryList(QDir::Files).size(), 1);
+    auto* status = m_window->findChild<QLabel*>(QStringLiteral("statusLine"));
+    QCOMPARE(status->text(), QStringLiteral("已保存 1000 行到 log/") + logDir.entryList(QDir::Files).first());
 }
 
 void MainWindowTest::closingSavesTheLog() {

@@ -5,6 +5,7 @@
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
+#include "protocol/PacketRecords.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -111,7 +112,9 @@ void SerialLinkTest::openPort() {
 
 void SerialLinkTest::opensATypedPseudoTerminalAtTheGatewaysSettings() {
     qobject_cast<QLineEdit*>(m_window->control(1168))->setText(QStringLiteral("9600"));
-    m_window->displayLog().ShowFiltered(QStringLiteral("a filtered view"));
+    m_window->packetRecords().Add({5, "\r\nrecord", varno::RecordKind::P});
+    m_window->displayLog().ShowSelection(m_window->packetRecords(), {0});
+    QVERIFY(m_window->displayLog().IsFiltered());
     openPort();
     QVERIFY(m_window->connected());
     QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);

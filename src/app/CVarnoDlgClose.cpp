@@ -1,0 +1,67 @@
+// Closing while the display log cannot be written: nothing is thrown away unasked.
+#include "app/CVarnoDlg.h"
+
+#include "session/DailyLog.h"
+#include "widgets/DisplayLog.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+// $XDG_STATE_HOME/varno, or ~/.local/state/varno.
+QString StateFolder() {
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QStringLiteral("/varno");
+}
+
+} // namespace
+
+void CVarnoDlg::ResolveUnsavedLogBeforeClosing() {
+    while (m_saveFailing) {
+        QMessageBox box(
+            QMessageBox::Question, QStringLiteral("提示信息"),
+            QStringLiteral("数据解析区还有 %1 行没有写入文件：\n%2\n\n重试、保存到其他文件夹，还是仍然退出？")
+                .arg(m_log->dailyLog().unwrittenLines())
+                .arg(m_log->dailyLog().lastSave().error),
+            QMessageBox::Retry | QMessageBox::Save | QMessageBox::Discard, this);
+        box.button(QMessageBox::Retry)->setText(QStringLiteral("重试"));
+        box.button(QMessageBox::Save)->setText(QStringLiteral("保存到其他文件夹..."));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("仍然退出"));
+        box.setDefaultButton(QMessageBox::Retry);
+        box.exec();
+        if (box.clickedButton() == box.button(QMessageBox::Retry)) {
+            SaveDisplayLog();
+        } else if (box.clickedButton() == box.button(QMessageBox::Save)) {
+            const QString folder =
+                QFileDialog::getExistingDirectory(this, QStringLiteral("保存数据到文件夹"));
+            if (!folder.isEmpty())
+                SaveDisplayLogInto(folder);
+        } else {
+            WriteUnsavedLogToFallback();
+            return;
+        }
+    }
+}
+
+// Quitting anyway still keeps the text: in the user's state folder, and says where.
+void CVarnoDlg::WriteUnsavedLogToFallback() {
+    const QString folder = StateFolder();
+    const QString path = QDir(folder).filePath(
+        QStringLiteral("data%1-未保存.txt")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    const varno::DailyLog::SaveResult saved = QDir().mkpath(folder)
+                                                  ? m_log->dailyLog().SaveUnwrittenTo(path)
+                                                  : varno::DailyLog::SaveResult{false, path, 0, folder};
+    m_saveFailing = false;
+    if (saved.ok)
+        varno::ShowPrompt(this, QStringLiteral("未写入的数据已保存到：\n") + path);
+    else
+        varno::ShowPrompt(this, QStringLiteral("未写入的数据无法保存到：\n%1\n%2").arg(path, saved.error));
+}

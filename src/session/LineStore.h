@@ -1,0 +1,47 @@
+#pragma once
+
+#include "session/LineKind.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <deque>
+
+namespace varno {
+
+struct LogLine {
+    QString text;
+    qint64 timeMs = 0; // local wall-clock time the line began, ms since the epoch
+    LineKind kind = LineKind::Info;
+};
+
+// The display's scrollback: the latest lines in a ring. Lines are numbered from the start
+// of the run, so a position survives the oldest lines leaving.
+class LineStore {
+public:
+    static constexpr qsizetype kDefaultScrollback = 100000;
+
+    explicit LineStore(qsizetype scrollback = kDefaultScrollback);
+
+    // Each line break in text starts a new line; text before the first break continues
+    // the last line.
+    void Append(QStringView text, LineKind kind, qint64 timeMs);
+    // Forgets every line so far; text that would continue the last line starts a new one.
+    void Clear();
+
+    qint64 firstNumber() const { return m_first; }
+    qint64 endNumber() const { return m_first + static_cast<qint64>(m_lines.size()); }
+    qint64 size() const { return static_cast<qint64>(m_lines.size()); }
+    const LogLine& at(qint64 number) const { return m_lines[static_cast<std::size_t>(number - m_first)]; }
+    qsizetype scrollback() const { return m_scrollback; }
+
+private:
+    LogLine NewLine(QStringView text, LineKind kind, qint64 timeMs);
+
+    qsizetype m_scrollback;
+    qint64 m_first = 0;           // number of the oldest line kept
+    bool m_lastLineShown = false; // false before the first line and after a clear
+    std::deque<LogLine> m_lines;
+};
+
+} // namespace varno

@@ -1,0 +1,214 @@
+// The log view's selection, keys, context menu, find and note entry.
+#include "widgets/LogView.h"
+
+#include "session/DailyLog.h"
+#include "widgets/LogFindBar.h"
+#include "widgets/LogSource.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+
+#include <algorithm>
+
+void LogView::SelectLines(qint64 anchor, qint64 cursor) {
+    m_anchor = anchor;
+    m_cursor = cursor;
+    SetFollowing(false);
+    viewport()->update();
+}
+
+void LogView::SelectAll() {
+    if (!m_source || m_source->end() == m_source->first())
+        return;
+    SelectLines(m_source->first(), m_source->end() - 1);
+}
+
+QString LogView::SelectedText() const {
+    if (!m_source || !HasSelection())
+        return {};
+    const qint64 from = std::max(std::min(m_anchor, m_cursor), m_source->first());
+    const qint64 to = std::min(std::max(m_anchor, m_cursor), m_source->end() - 1);
+    QStringList lines;
+    for (qint64 n = from; n <= to; ++n) {
+        const LogSource::Line line = m_source->line(n);
+        const bool stamped = m_showTime && line.timeMs != 0 && !line.text.isEmpty();
+        lines << (stamped ? varno::DailyLog::TimePrefix(line.timeMs) + line.text : line.text);
+    }
+    return lines.join(u'\n');
+}
+
+void LogView::CopySelection() const {
+    if (HasSelection())
+        QApplication::clipboard()->setText(SelectedText());
+}
+
+void LogView::SetShowTime(bool on) {
+    m_showTime = on;
+    m_widest = 0;
+    viewport()->update();
+}
+
+void LogView::mousePressEvent(QMouseEvent* event) {
+    setFocus();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const qint64 line = LineAt(event->position().toPoint().y());
+    if (line < 0)
+        return;
+    const bool extend = (event->modifiers() & Qt::ShiftModifier) && HasSelection();
+    SelectLines(extend ? m_anchor : line, line);
+}
+
+void LogView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton) || !HasSelection())
+        return;
+    const int y = event->position().toPoint().y();
+    if (y < 0)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (y >= viewport()->height())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    SelectLines(m_anchor, LineAt(y));
+}
+
+void LogView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        SelectAll();
+        return;
+    }
+    if (event->matches(QKeySequence::Find)) {
+        OpenFind();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (m_findBar->isVisible())
+            m_findBar->Close();
+        event->accept(); // never handed on to the window
+        return;
+    case Qt::Key_End:
+        if (event->modifiers() & Qt::ControlModifier) {
+            SetFollowing(true);
+            return;
+        }
+        break;
+    case Qt::Key_Home:
+        if (event->modifiers() & Qt::ControlModifier) {
+            SetFollowing(false);
+            SetTop(m_source ? m_source->first() : 0);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (typed) {
+        OpenNote(text);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void LogView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("复制"), this, &LogView::CopySelection);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(HasSelection());
+    menu.addAction(QStringLiteral("全选"), this, &LogView::SelectAll)->setShortcut(QKeySequence::SelectAll);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("查找..."), this, &LogView::OpenFind)->setShortcut(QKeySequence::Find);
+    QAction* time = menu.addAction(QStringLiteral("显示时间"));
+    time->setCheckable(true);
+    time->setChecked(m_showTime);
+    connect(time, &QAction::toggled, this, [this](bool on) {
+        SetShowTime(on);
+        emit ShowTimeToggled(on);
+    });
+    menu.addAction(QStringLiteral("添加备注..."), this, [this] { OpenNote(QString()); });
+    if (!m_extraActions.isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(m_extraActions);
+    }
+    menu.exec(event->globalPos());
+}
+
+void LogView::OpenFind() {
+    m_findBar->Open();
+    PlaceChildren();
+    if (!m_findBar->text().isEmpty())
+        OnFindTextEdited(m_findBar->text());
+}
+
+void LogView::OnFindTextEdited(const QString& text) {
+    if (!m_source)
+        return;
+    m_finder.Search(text, *m_source);
+    // The first match at or after the top of the view.
+    ShowMatch(m_finder.Next(m_top - 1));
+}
+
+void LogView::FindNext() {
+    const std::optional<qint64> current = m_finder.current();
+    ShowMatch(m_finder.Next(current ? *current : m_top - 1));
+}
+
+void LogView::FindPrevious() {
+    const std::optional<qint64> current = m_finder.current();
+    ShowMatch(m_finder.Previous(current ? *current : m_top + LinesPerPage()));
+}
+
+// A match out of sight is brought to the middle of the view, which then stays there.
+void LogView::ShowMatch(std::optional<qint64> line) {
+    ShowFindCount();
+    if (line && (*line < m_top || *line >= m_top + LinesPerPage())) {
+        SetFollowing(false);
+        SetTop(*line - LinesPerPage() / 2);
+    }
+    viewport()->update();
+}
+
+void LogView::ShowFindCount() {
+    m_findBar->ShowCount(m_finder.currentPlace(), m_finder.count());
+}
+
+void LogView::OpenNote(const QString& firstText) {
+    m_noteEntry->show();
+    m_noteEntry->setText(m_noteEntry->text() + firstText);
+    m_noteEntry->setFocus();
+    PlaceChildren();
+}
+
+void LogView::CloseNote() {
+    m_noteEntry->clear();
+    m_noteEntry->hide();
+    PlaceChildren();
+    setFocus();
+}
+
+bool LogView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_noteEntry || event->type() != QEvent::KeyPress)
+        return QAbstractScrollArea::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        CloseNote();
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return QAbstractScrollArea::eventFilter(watched, event);
+    const QString note = m_noteEntry->text();
+    CloseNote();
+    if (!note.isEmpty())
+        emit NoteEntered(note);
+    return true;
+}
