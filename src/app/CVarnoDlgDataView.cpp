@@ -33,7 +33,7 @@ void CVarnoDlg::OnFindClicked() {
     query.kindIndex = SelectedKindIndex(qobject_cast<QComboBox*>(control(1053)));
     query.lowId = IdOf(control(1145));
     query.highId = IdOf(control(1148));
-    const std::optional<std::string> found = varno::FindPacketRecords(*m_records, query);
+    const std::optional<std::string> found = varno::FindPacketRecords(packetRecords(), query);
     if (!found)
         return;
     m_log->ShowFiltered(QString::fromStdString(*found));

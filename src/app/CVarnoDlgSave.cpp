@@ -1,7 +1,7 @@
 // Saving the display log into the day's file.
 #include "app/CVarnoDlg.h"
 
-#include "app/LegacyText.h"
+#include "session/LegacyText.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/MessageBoxes.h"
 

@@ -1,6 +1,6 @@
-#include "protocol/sim/Gateway.h"
+#include "sim/Gateway.h"
 
-#include "protocol/sim/SimulatedTerminals.h"
+#include "sim/SimulatedTerminals.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "link/SerialReceiver.h"
+#include "session/SerialReceiver.h"
 
 SerialReceiver::SerialReceiver(QObject* parent) : QObject(parent) {
     m_poll.setInterval(varno::SerialStreamCutter::kPollMs);

@@ -1,5 +1,5 @@
-#include "protocol/sim/Gateway.h"
-#include "protocol/sim/SimulatedTerminals.h"
+#include "sim/Gateway.h"
+#include "sim/SimulatedTerminals.h"
 
 #include <algorithm>
 #include <cstdio>

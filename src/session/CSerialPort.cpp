@@ -1,4 +1,4 @@
-#include "link/CSerialPort.h"
+#include "session/CSerialPort.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>

@@ -1,6 +1,6 @@
-#include "protocol/sim/TrafficGenerator.h"
+#include "sim/TrafficGenerator.h"
 
-#include "protocol/sim/SimulatedTerminals.h"
+#include "sim/SimulatedTerminals.h"
 
 #include <algorithm>
 #include <cstdio>

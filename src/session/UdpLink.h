@@ -1,25 +1,39 @@
 #pragma once
 
-#include "protocol/Bytes.h"
+#include "session/Link.h"
 
 #include <QHostAddress>
-#include <QObject>
 #include <QTimer>
 #include <QUdpSocket>
 
 #include <deque>
+#include <string_view>
 
 // The UDP side of the console: one bound socket, one destination, and only the
-// destination's datagrams handed on.
-class UdpLink : public QObject {
+// destination's datagrams handed on. Command frames go out behind 4E 54 55.
+class UdpLink : public varno::Link {
     Q_OBJECT
 public:
     explicit UdpLink(QObject* parent = nullptr);
 
+    // The local port as typed (its leading decimal number).
+    bool Open(const QString& localPort) override;
+    void Close() override;
+    bool isOpen() const override { return bound(); }
+    varno::LinkMode mode() const override { return varno::LinkMode::Udp; }
+    varno::Bytes Framed(varno::ByteView frame) const override;
+    bool Transmit(const varno::Bytes& bytes) override { return Send(bytes); }
+    // Where datagrams go and whose are listened to; a box that is no IPv4 address broadcasts.
+    void SetPeer(const QString& address, const QString& port) override;
+
     // Binds 0.0.0.0:port; false when the port is taken or invalid.
     bool Bind(quint16 port);
-    void Close();
     bool bound() const { return m_socket.state() == QAbstractSocket::BoundState; }
+
+    // The frame that tells the gateway where the console listens; it has a prefix of its own.
+    static varno::Bytes GatewayPortFrame(std::string_view localAddress, std::string_view localPort);
+    // A port box's number, as the gateway reads it.
+    static quint16 PortOfText(const QString& text);
 
     void SetDestination(const QHostAddress& address, quint16 port);
     const QHostAddress& destinationAddress() const { return m_address; }
@@ -31,9 +45,6 @@ public:
     int receiveBufferSize();
 
     static constexpr int kWantedReceiveBuffer = 4 * 1024 * 1024;
-
-signals:
-    void DatagramReceived(const QByteArray& datagram);
 
 private:
     void Drain();

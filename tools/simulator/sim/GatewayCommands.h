@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/sim/DownlinkParser.h"
+#include "sim/DownlinkParser.h"
 
 #include <cstddef>
 #include <cstdint>

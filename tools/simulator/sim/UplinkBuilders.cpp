@@ -1,4 +1,4 @@
-#include "protocol/sim/UplinkBuilders.h"
+#include "sim/UplinkBuilders.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "link/SendGate.h"
+#include "session/SendGate.h"
 
 SendGate::SendGate(QObject* parent) : QObject(parent) {
     m_spacingTimer.setSingleShot(true);

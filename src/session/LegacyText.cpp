@@ -1,4 +1,4 @@
-#include "app/LegacyText.h"
+#include "session/LegacyText.h"
 
 #include <QDir>
 #include <QStringDecoder>
@@ -20,10 +20,15 @@ QString FromLegacyCodePage(const QByteArray& bytes) {
 }
 
 QString LogFolder() {
+    const QString name = QString::fromUtf16(kLogFolderName);
     QDir dir = QDir::current();
-    if (!dir.exists(QStringLiteral("log")) && !dir.mkdir(QStringLiteral("log")))
+    if (!dir.exists(name) && !dir.mkdir(name))
         return {};
-    return dir.filePath(QStringLiteral("log"));
+    return dir.filePath(name);
+}
+
+QString LogFilePath(const QString& fileName) {
+    return QString::fromUtf16(kLogFolderName) + u'/' + fileName;
 }
 
 } // namespace varno

@@ -1,4 +1,4 @@
-#include "protocol/sim/GatewayCommands.h"
+#include "sim/GatewayCommands.h"
 
 #include <array>
 #include <cstdio>

@@ -10,29 +10,35 @@
 
 #include <functional>
 
-class CVarnoDlg;
+class ConsoleSession;
 class QWidget;
 
 namespace varno {
 struct CloneCursor;
-}
+struct CloneSteps;
+} // namespace varno
 
-// The main window's side of a clone transfer: runs the transfer's effects on the links,
-// the display log, the retry timer and the two files.
+// The session's side of a clone transfer: runs the transfer's effects on the links,
+// the display lines, the retry timer and the two files.
 class CloneController : public QObject {
     Q_OBJECT
 public:
-    // The path of an existing file, or empty when the operator cancelled.
+    // The path of an existing file, or empty when the operator cancelled. The window
+    // installs its file dialog; without a chooser there is nothing to open.
     using FileChooser = std::function<QString(QWidget* parent)>;
 
-    explicit CloneController(CVarnoDlg& main);
+    explicit CloneController(ConsoleSession& session);
 
     // Buttons
     void OnReadPressed();
     void OnWritePressed();
     void OnOpenSourcePressed();
+    // Opens the file as the source of the next writes (what choosing it does).
+    void OpenSource(const QString& path);
 
     // Received frames, as the decoder classified them
+    // Frames from either link go in; the transfer ignores what does not belong to it.
+    void OnDecodedFrame(const varno::CloneSteps& steps, varno::ByteView frame);
     void OnCloneFrame(varno::ByteView frame);
     void OnProcessEnd();
     void OnBasicAnswer(std::uint8_t byte9, std::uint8_t byte10);
@@ -52,7 +58,7 @@ private:
     bool CreateReadFile(const QString& name);
     bool AppendReadLine(const std::string& line);
 
-    CVarnoDlg& m_main;
+    ConsoleSession& m_session;
     varno::CloneTransfer m_transfer;
     QTimer m_retryTimer;
     QFile m_readFile;

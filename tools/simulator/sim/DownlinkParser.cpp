@@ -1,4 +1,4 @@
-#include "protocol/sim/DownlinkParser.h"
+#include "sim/DownlinkParser.h"
 
 #include <algorithm>
 

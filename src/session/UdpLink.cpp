@@ -1,13 +1,33 @@
-#include "link/UdpLink.h"
+#include "session/UdpLink.h"
+
+#include "protocol/DownlinkFrame.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QVariant>
 
-UdpLink::UdpLink(QObject* parent) : QObject(parent) {
+UdpLink::UdpLink(QObject* parent) : varno::Link(parent) {
     connect(&m_socket, &QUdpSocket::readyRead, this, &UdpLink::Drain);
     m_deliver.setSingleShot(true);
     connect(&m_deliver, &QTimer::timeout, this, &UdpLink::Deliver);
+}
+
+bool UdpLink::Open(const QString& localPort) {
+    return Bind(PortOfText(localPort));
+}
+
+varno::Bytes UdpLink::Framed(varno::ByteView frame) const {
+    varno::Bytes out(varno::kUdpPrefix.begin(), varno::kUdpPrefix.end());
+    out.insert(out.end(), frame.begin(), frame.end());
+    return out;
+}
+
+varno::Bytes UdpLink::GatewayPortFrame(std::string_view localAddress, std::string_view localPort) {
+    return varno::BuildSetGatewayPortFrame(localAddress, localPort);
+}
+
+quint16 UdpLink::PortOfText(const QString& text) {
+    return static_cast<quint16>(varno::LeadingDecimal(text.toStdU32String()) & 0xFFFF);
 }
 
 bool UdpLink::Bind(quint16 port) {
@@ -23,6 +43,13 @@ void UdpLink::Close() {
     m_socket.close();
     m_received.clear();
     m_deliver.stop();
+}
+
+void UdpLink::SetPeer(const QString& address, const QString& port) {
+    QHostAddress host;
+    if (!host.setAddress(address.left(19)) || host.protocol() != QAbstractSocket::IPv4Protocol)
+        host = QHostAddress::Broadcast;
+    SetDestination(host, PortOfText(port));
 }
 
 void UdpLink::SetDestination(const QHostAddress& address, quint16 port) {
@@ -63,7 +90,7 @@ void UdpLink::Deliver() {
     while (!m_received.empty() && slice.elapsed() < kDeliverSliceMs) {
         const QByteArray datagram = std::move(m_received.front());
         m_received.pop_front();
-        emit DatagramReceived(datagram);
+        emit Received(datagram);
     }
     if (!m_received.empty())
         m_deliver.start(0);

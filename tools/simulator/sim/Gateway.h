@@ -1,9 +1,9 @@
 #pragma once
 
-#include "protocol/sim/CloneImage.h"
-#include "protocol/sim/DownlinkParser.h"
-#include "protocol/sim/GatewayCommands.h"
-#include "protocol/sim/UplinkBuilders.h"
+#include "sim/CloneImage.h"
+#include "sim/DownlinkParser.h"
+#include "sim/GatewayCommands.h"
+#include "sim/UplinkBuilders.h"
 
 #include <array>
 #include <cstdint>

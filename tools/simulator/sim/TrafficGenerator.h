@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/sim/Gateway.h"
+#include "sim/Gateway.h"
 
 #include <cstdint>
 #include <optional>

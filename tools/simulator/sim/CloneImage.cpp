@@ -1,7 +1,7 @@
-#include "protocol/sim/CloneImage.h"
+#include "sim/CloneImage.h"
 
 #include "protocol/DownlinkFrame.h"
-#include "protocol/sim/UplinkBuilders.h"
+#include "sim/UplinkBuilders.h"
 
 namespace varno::sim {
 

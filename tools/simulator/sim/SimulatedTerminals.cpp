@@ -1,4 +1,4 @@
-#include "protocol/sim/SimulatedTerminals.h"
+#include "sim/SimulatedTerminals.h"
 
 namespace varno::sim {
 

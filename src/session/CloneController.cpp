@@ -1,48 +1,42 @@
-#include "app/CloneController.h"
+#include "session/CloneController.h"
 
-#include "app/CVarnoDlg.h"
 #include "protocol/uplink/UplinkDecoder.h"
-#include "widgets/MessageBoxes.h"
+#include "session/ConsoleSession.h"
+#include "session/LegacyText.h"
 
 #include <QDir>
-#include <QFileDialog>
-
-namespace {
-
-const QString kLogFolder = QStringLiteral("log");
-
-QString ChooseExistingFile(QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent);
-}
-
-} // namespace
 
 using Kind = varno::CloneEffect::Kind;
 
-CloneController::CloneController(CVarnoDlg& main)
-    : QObject(&main), m_main(main), m_chooseFile(ChooseExistingFile) {
+CloneController::CloneController(ConsoleSession& session) : QObject(&session), m_session(session) {
     m_retryTimer.setInterval(varno::CloneTransfer::kRetryPeriodMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &CloneController::OnRetryTick);
 }
 
 void CloneController::OnReadPressed() {
-    Apply(m_transfer.OnReadPressed(m_main.linkMode()));
+    Apply(m_transfer.OnReadPressed(m_session.linkMode()));
 }
 
 void CloneController::OnWritePressed() {
-    Apply(m_transfer.OnWritePressed(m_main.linkMode()));
+    Apply(m_transfer.OnWritePressed(m_session.linkMode()));
 }
 
 // A new choice replaces the source; cancelling the dialog keeps the one open.
 void CloneController::OnOpenSourcePressed() {
-    const QString path = m_chooseFile(&m_main);
+    if (!m_chooseFile)
+        return;
+    const QString path = m_chooseFile(nullptr);
     if (path.isEmpty())
         return;
+    OpenSource(path);
+}
+
+void CloneController::OpenSource(const QString& path) {
     m_source.close();
     m_source.setFileName(path);
     if (!m_source.open(QIODevice::ReadOnly)) {
         m_transfer.OnSourceLost();
-        varno::ShowPrompt(&m_main, QStringLiteral("无法打开克隆文件！"));
+        emit m_session.prompt(QStringLiteral("无法打开克隆文件！"));
         return;
     }
     m_transfer.OnSourceOpened([this](char* buffer, std::size_t size) -> std::size_t {
@@ -51,20 +45,29 @@ void CloneController::OnOpenSourcePressed() {
     });
 }
 
+void CloneController::OnDecodedFrame(const varno::CloneSteps& steps, varno::ByteView frame) {
+    if (steps.storeFrame)
+        OnCloneFrame(frame);
+    if (steps.readStep)
+        OnProcessEnd();
+    if (steps.writeStep)
+        OnBasicAnswer(frame[9], frame[10]);
+}
+
 void CloneController::OnCloneFrame(varno::ByteView frame) {
     Apply(m_transfer.OnCloneFrame(frame));
 }
 
 void CloneController::OnProcessEnd() {
-    Apply(m_transfer.OnProcessEnd(m_main.linkMode()));
+    Apply(m_transfer.OnProcessEnd(m_session.linkMode()));
 }
 
 void CloneController::OnBasicAnswer(std::uint8_t byte9, std::uint8_t byte10) {
-    Apply(m_transfer.OnBasicAnswer(m_main.linkMode(), byte9, byte10));
+    Apply(m_transfer.OnBasicAnswer(m_session.linkMode(), byte9, byte10));
 }
 
 void CloneController::OnRetryTick() {
-    Apply(m_transfer.OnTick(m_main.linkMode()));
+    Apply(m_transfer.OnTick(m_session.linkMode()));
 }
 
 varno::CloneCursor CloneController::cursor() const {
@@ -88,13 +91,13 @@ void CloneController::Apply(const varno::CloneEffects& effects) {
 bool CloneController::Run(const varno::CloneEffect& effect) {
     switch (effect.kind) {
     case Kind::Echo:
-        m_main.EchoSentFrame(static_cast<int>(effect.bytes.size()), &effect.bytes,
-                             QString::fromStdString(effect.text));
+        m_session.Echo(static_cast<int>(effect.bytes.size()), &effect.bytes,
+                       QString::fromStdString(effect.text));
         return true;
     case Kind::Send:
-        return m_main.TransmitRaw(effect.bytes);
+        return m_session.TransmitRaw(effect.bytes);
     case Kind::ShowMessage:
-        varno::ShowPrompt(&m_main, QString::fromStdString(effect.text));
+        emit m_session.prompt(QString::fromStdString(effect.text));
         return true;
     case Kind::StartRetryTimer:
         m_retryTimer.start();
@@ -120,9 +123,9 @@ bool CloneController::Run(const varno::CloneEffect& effect) {
 // second of creation, so this only happens when two reads start within one second.
 bool CloneController::CreateReadFile(const QString& name) {
     m_readFile.close();
-    if (!QDir().mkpath(kLogFolder))
+    if (!QDir().mkpath(QString::fromUtf16(varno::kLogFolderName)))
         return false;
-    m_readFile.setFileName(kLogFolder + u'/' + name);
+    m_readFile.setFileName(varno::LogFilePath(name));
     return m_readFile.open(QIODevice::ReadWrite | QIODevice::Append);
 }
 
