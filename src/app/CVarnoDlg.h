@@ -71,7 +71,6 @@ public:
     CDialog2& page2() { return *m_page2; }
     CDialog3& page3() { return *m_page3; }
     CDialog4& page4() { return *m_page4; }
-    CDialog5& page5() { return *m_page5; }
 
     // A control of this window by its numeric id.
     QWidget* control(int id) const { return m_controls.value(id); }

@@ -57,7 +57,6 @@ public:
     bool isOpen() const { return m_port.isOpen(); }
     // Why the last OpenPort failed.
     const QString& lastError() const { return m_lastError; }
-    qint64 bytesToWrite() const { return m_port.bytesToWrite(); }
 
 signals:
     void BytesReceived(const QByteArray& bytes);

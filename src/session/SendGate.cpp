@@ -21,12 +21,3 @@ SendGate::Verdict SendGate::TryPass() {
     m_spacingTimer.start();
     return Verdict::Allowed;
 }
-
-void SendGate::Reset() {
-    m_spacing = false;
-    m_busy = false;
-    m_busyMessage.clear();
-    m_pendingKind = 0;
-    m_spacingTimer.stop();
-    m_response.stop();
-}

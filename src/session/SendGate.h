@@ -29,9 +29,6 @@ public:
     void StopResponseTimer() { m_response.stop(); }
     bool responseTimerActive() const { return m_response.isActive(); }
 
-    // Forgets everything, as at start-up.
-    void Reset();
-
     static constexpr int kSpacingMs = 180;
     static constexpr int kResponseMs = 2000;
 

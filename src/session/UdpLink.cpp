@@ -62,10 +62,6 @@ bool UdpLink::Send(const varno::Bytes& bytes) {
     return m_socket.writeDatagram(data, static_cast<qint64>(bytes.size()), m_address, m_port) >= 0;
 }
 
-int UdpLink::receiveBufferSize() {
-    return m_socket.socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toInt();
-}
-
 // Everything waiting is taken from the kernel on each wake-up, so a burst never
 // overflows the socket buffer; handing it on happens in short slices (Deliver), so
 // timers and painting keep running while a burst is worked off.

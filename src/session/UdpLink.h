@@ -19,7 +19,7 @@ public:
     // The local port as typed (its leading decimal number).
     bool Open(const QString& localPort) override;
     void Close() override;
-    bool isOpen() const override { return bound(); }
+    bool isOpen() const override { return m_socket.state() == QAbstractSocket::BoundState; }
     varno::LinkMode mode() const override { return varno::LinkMode::Udp; }
     varno::Bytes Framed(varno::ByteView frame) const override;
     bool Transmit(const varno::Bytes& bytes) override { return Send(bytes); }
@@ -28,7 +28,6 @@ public:
 
     // Binds 0.0.0.0:port; false when the port is taken or invalid.
     bool Bind(quint16 port);
-    bool bound() const { return m_socket.state() == QAbstractSocket::BoundState; }
 
     // The frame that tells the gateway where the console listens; it has a prefix of its own.
     static varno::Bytes GatewayPortFrame(std::string_view localAddress, std::string_view localPort);
@@ -36,13 +35,9 @@ public:
     static quint16 PortOfText(const QString& text);
 
     void SetDestination(const QHostAddress& address, quint16 port);
-    const QHostAddress& destinationAddress() const { return m_address; }
-    quint16 destinationPort() const { return m_port; }
 
     // One datagram to the destination; false when the system refused it.
     bool Send(const varno::Bytes& bytes);
-    // The receive buffer actually granted by the kernel.
-    int receiveBufferSize();
 
     static constexpr int kWantedReceiveBuffer = 4 * 1024 * 1024;
 

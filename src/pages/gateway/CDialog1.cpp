@@ -2,6 +2,7 @@
 
 #include "pages/gateway/HexFormatTip.h"
 #include "protocol/gateway/GatewayCommands.h"
+#include "protocol/gateway/GatewayFields.h"
 #include "session/PageCommands.h"
 #include "widgets/CEditForHex.h"
 #include "widgets/MessageBoxes.h"
@@ -227,30 +228,17 @@ QGroupBox* CDialog1::BuildCloneGroup() {
 }
 
 void CDialog1::InitPage() {
-    for (int id : kTimeBoxes)
-        SetFieldText(id, QStringLiteral("00"));
-    const std::pair<int, const char*> defaults[] = {{1143, "30"},   {1144, "001"}, {1025, "05"},
-                                                    {1147, "0001"}, {1145, "01"},  {1148, "01"},
-                                                    {1047, "0001"}};
-    for (const auto& [id, text] : defaults)
-        SetFieldText(id, QString::fromLatin1(text));
-
-    const auto fill = [this](int id, int count, const auto& format) {
-        auto* list = static_cast<QComboBox*>(m_controls.value(id));
+    for (const varno::gateway::FieldDefault& field : varno::gateway::FieldDefaults()) {
+        auto* list = qobject_cast<QComboBox*>(m_controls.value(field.id));
+        if (!list || field.items.empty()) {
+            SetFieldText(field.id, QString::fromStdString(field.shown));
+            continue;
+        }
         list->clear();
-        for (int i = 0; i < count; ++i)
-            list->addItem(format(i));
-        list->setCurrentIndex(0);
-    };
-    fill(1050, 17, [](int i) { return QString::number(i + 1); });
-    for (int id : {1054, 1055})
-        fill(id, 16, [](int i) { return QString::number(i, 16).toUpper(); });
-    for (int id : {1052, 1053})
-        fill(id, 3, [](int i) { return QStringLiteral("F%1").arg(i + 1); });
-    for (int id : {1056, 1057})
-        fill(id, 200, [](int i) { return QString::number(i); });
-    fill(1058, 8, [](int i) { return QString::number(i); });
-    static_cast<QComboBox*>(m_controls.value(1058))->setCurrentIndex(7);
+        for (const std::string& item : field.items)
+            list->addItem(QString::fromStdString(item));
+        list->setCurrentIndex(list->findText(QString::fromStdString(field.shown)));
+    }
 
     SetCloneGroupVisible(false);
 

@@ -17,20 +17,20 @@ struct FrameTypeRow {
 };
 
 constexpr FrameTypeRow kFrameTypes[] = {
-    {0x02, uplink::DecodeUplinkP},
-    {0x04, uplink::DecodeUplinkM},
-    {0x06, uplink::DecodeUplinkU},
-    {0x07, uplink::DecodeNormalReport},
-    {0x08, uplink::DecodeUrgentState},
-    {0x0A, uplink::DecodeRequest},
-    {0x0B, uplink::DecodeWoken},
-    {0x0C, uplink::DecodeAsleep},
-    {0x27, uplink::DecodeStaticAttributes},
-    {0x29, uplink::DecodeManagementPacket},
-    {0x50, uplink::DecodeProcedureIndication},
-    {0x60, uplink::DecodeAnswer},
-    {0x70, uplink::DecodeProbe},
-    {0xC0, uplink::DecodeCloneBlock},
+    {frame_type::kPPacket, uplink::DecodeUplinkP},
+    {frame_type::kMPacket, uplink::DecodeUplinkM},
+    {frame_type::kUPacket, uplink::DecodeUplinkU},
+    {frame_type::kNormalReport, uplink::DecodeNormalReport},
+    {frame_type::kUrgentState, uplink::DecodeUrgentState},
+    {frame_type::kRequest, uplink::DecodeRequest},
+    {frame_type::kWoken, uplink::DecodeWoken},
+    {frame_type::kAsleep, uplink::DecodeAsleep},
+    {frame_type::kStaticAttributes, uplink::DecodeStaticAttributes},
+    {frame_type::kCommManagement, uplink::DecodeManagementPacket},
+    {frame_type::kIndication, uplink::DecodeProcedureIndication},
+    {frame_type::kAnswer, uplink::DecodeAnswer},
+    {frame_type::kProbe, uplink::DecodeProbe},
+    {frame_type::kClone, uplink::DecodeCloneBlock},
 };
 
 std::string TimeStampLine(ByteView frame) {

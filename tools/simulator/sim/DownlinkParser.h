@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/Bytes.h"
+#include "protocol/Codes.h"
 #include "protocol/DownlinkFrame.h"
 
 #include <array>
@@ -19,9 +20,6 @@ enum class ParseStatus {
     BadEnd,
     Truncated, // a frame that never completed (datagram end or quiet line)
 };
-
-inline constexpr std::array<std::uint8_t, 4> kSetGatewayPortLead{0x4E, 0x54, 0x4D, 0x49};
-inline constexpr std::size_t kSetGatewayPortSize = 13;
 
 struct ConsoleAddress {
     std::array<std::uint8_t, 4> ip{};

@@ -27,7 +27,7 @@ TimeStamp StampAt(std::uint64_t milliseconds) {
 
 UplinkFrame NewUplinkFrame(std::uint8_t type, TimeStamp stamp) {
     UplinkFrame frame{};
-    frame[0] = kUplinkLeadByte;
+    frame[0] = kUplinkLead;
     frame[1] = stamp.hundredths;
     for (int i = 0; i < 4; ++i)
         frame[2 + i] = static_cast<std::uint8_t>(stamp.seconds >> (8 * i));

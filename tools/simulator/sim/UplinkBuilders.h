@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/Bytes.h"
+#include "protocol/Codes.h"
 
 #include <array>
 #include <cstdint>
@@ -9,34 +10,10 @@
 namespace varno::sim {
 
 // 32 bytes: lead 0xED, time stamp in bytes 1-5, frame type in byte 6, body in 7-31.
-using UplinkFrame = std::array<std::uint8_t, 32>;
+using UplinkFrame = std::array<std::uint8_t, kUplinkFrameSize>;
 
-inline constexpr std::uint8_t kUplinkLeadByte = 0xED;
-
-namespace frame_type {
-inline constexpr std::uint8_t kPPacket = 0x02;
-inline constexpr std::uint8_t kMPacket = 0x04;
-inline constexpr std::uint8_t kUPacket = 0x06;
-inline constexpr std::uint8_t kNormalReport = 0x07;
-inline constexpr std::uint8_t kUrgentState = 0x08;
-inline constexpr std::uint8_t kRequest = 0x0A;
-inline constexpr std::uint8_t kWoken = 0x0B;
-inline constexpr std::uint8_t kAsleep = 0x0C;
-inline constexpr std::uint8_t kStaticAttributes = 0x27;
-inline constexpr std::uint8_t kCommManagement = 0x29;
-inline constexpr std::uint8_t kIndication = 0x50;
-inline constexpr std::uint8_t kAnswer = 0x60;
-inline constexpr std::uint8_t kProbe = 0x70;
-inline constexpr std::uint8_t kClone = 0xC0;
-} // namespace frame_type
-
-namespace indication {
-inline constexpr std::uint8_t kHeartbeat = 0x48;
-inline constexpr std::uint8_t kRestart = 0xF0;
-inline constexpr std::uint8_t kInProgress = 0xF1;
-inline constexpr std::uint8_t kEnded = 0xF2;
-inline constexpr std::uint8_t kResult = 0xF4;
-} // namespace indication
+namespace frame_type = varno::frame_type;
+namespace indication = varno::indication;
 
 // Seconds in bytes 2-5 (little-endian), hundredths in byte 1.
 struct TimeStamp {
