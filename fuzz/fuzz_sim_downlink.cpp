@@ -2,7 +2,7 @@
 // every byte is accounted for, in order, and never read past the input.
 #include "FuzzInput.h"
 
-#include "protocol/sim/DownlinkParser.h"
+#include "sim/DownlinkParser.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Uplink traffic as a busy gateway sends it: terminal packets and reports of 2048
 // terminals with heartbeats, probes and answers between them.
 #include "protocol/Bytes.h"
-#include "protocol/sim/UplinkBuilders.h"
+#include "sim/UplinkBuilders.h"
 
 #include <array>
 #include <cstddef>

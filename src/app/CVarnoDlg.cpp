@@ -1,29 +1,32 @@
 #include "app/CVarnoDlg.h"
 
 #include "app/CAboutDlg.h"
-#include "app/CloneController.h"
-#include "app/LegacyText.h"
-#include "link/SendGate.h"
-#include "link/UdpLink.h"
+#include "session/LegacyText.h"
 #include "pages/commandbar/CDialog5.h"
 #include "pages/gateway/CDialog1.h"
 #include "pages/terminal/CDialog2.h"
 #include "pages/terminal/CDialog3.h"
 #include "pages/terminal/CDialog4.h"
 #include "protocol/PacketRecords.h"
+#include "session/CloneController.h"
+#include "session/SendGate.h"
 #include "widgets/DisplayLog.h"
-#include "widgets/overview/TerminalOverview.h"
 #include "widgets/LogView.h"
+#include "widgets/MessageBoxes.h"
+#include "widgets/overview/TerminalOverview.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
 #include <QHostInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -33,19 +36,18 @@ static void LoadConsoleResources() {
     Q_INIT_RESOURCE(resources);
 }
 
-CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent), m_records(std::make_unique<varno::PacketRecords>()) {
+CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent) {
     LoadConsoleResources();
     setObjectName(QStringLiteral("CVarnoDlg"));
     setWindowTitle(QStringLiteral("Varno_网关模块测试工具V3.1.2"));
     setWindowIcon(QIcon(QStringLiteral(":/varno.png")));
-    m_gate = new SendGate(this);
-    m_udp = new UdpLink(this);
+    m_session = new ConsoleSession(this);
     BuildLayout();
     m_log = new DisplayLog(m_logView, &varno::ToLegacyCodePage, this);
+    BindSession();
     SetUpSerial();
-    m_clone = new CloneController(*this);
-    connect(qobject_cast<QPushButton*>(control(1176)), &QPushButton::clicked, m_clone,
-            &CloneController::OnWritePressed);
+    connect(qobject_cast<QPushButton*>(control(1176)), &QPushButton::clicked, m_session,
+            &ConsoleSession::StartCloneWrite);
 
     RefreshPortList();
     qobject_cast<QLineEdit*>(control(1168))->setText(QStringLiteral("921600"));
@@ -68,14 +70,9 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent), m_records(std::make_uni
         qobject_cast<QLineEdit*>(control(id))->setText(QStringLiteral("0"));
     qobject_cast<QLineEdit*>(control(1144))->setText(QStringLiteral("--"));
 
-    m_watchdog.setInterval(kWatchdogMs);
-    connect(&m_watchdog, &QTimer::timeout, this, [this] { SetResultIndicator(QStringLiteral("--")); });
     m_housekeeping.setInterval(kHousekeepingMs);
     connect(&m_housekeeping, &QTimer::timeout, this, &CVarnoDlg::OnHousekeeping);
     m_housekeeping.start();
-    connect(m_gate, &SendGate::ResponseTimedOut, this,
-            [this] { SetResultIndicator(QStringLiteral("超时")); });
-    connect(m_udp, &UdpLink::DatagramReceived, this, &CVarnoDlg::OnDatagram);
 
     auto* about = new QAction(this);
     about->setShortcut(QKeySequence::HelpContents);
@@ -89,6 +86,39 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent), m_records(std::make_uni
 }
 
 CVarnoDlg::~CVarnoDlg() = default;
+
+// The session reports; the window shows. The destination boxes are read when used.
+void CVarnoDlg::BindSession() {
+    ConsoleSession* session = m_session;
+    connect(session, &ConsoleSession::line, this, &CVarnoDlg::AppendToDisplayLog);
+    connect(session, &ConsoleSession::frameDecoded, m_overview, &TerminalOverview::OnFrameReceived);
+    connect(session, &ConsoleSession::frameSent, m_overview,
+            [this](const varno::Bytes& frame) { m_overview->OnFrameSent(frame); });
+    connect(session, &ConsoleSession::prompt, this,
+            [this](const QString& text) { varno::ShowPrompt(this, text); });
+    connect(session, &ConsoleSession::oversizeDatagram, this, &CVarnoDlg::ShowOversizeDatagram);
+    connect(session, &ConsoleSession::resultIndicatorChanged, this, &CVarnoDlg::SetResultIndicator);
+    connect(session, &ConsoleSession::sentCountChanged, this,
+            [this](qint64 bytes) { m_sendCounter->setText(QString::number(bytes)); });
+    connect(session, &ConsoleSession::receivedCountChanged, this,
+            [this](qint64 bytes) { m_receiveCounter->setText(QString::number(bytes)); });
+    connect(session, &ConsoleSession::busyStarted, this, [this] { SetButtonCursor(true); });
+    connect(session, &ConsoleSession::serviceModeEntered, this, [this] { m_page2->ShowHiddenControls(); });
+    const auto destination = [this] {
+        m_session->SetDestination(m_remoteAddress->text(), m_remotePort->text());
+    };
+    connect(m_remoteAddress, &QLineEdit::textChanged, this, destination);
+    connect(m_remotePort, &QLineEdit::textChanged, this, destination);
+    destination();
+    session->cloneController().SetFileChooser(
+        [this](QWidget*) { return QFileDialog::getOpenFileName(this); });
+}
+
+void CVarnoDlg::ShowOversizeDatagram() {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QStringLiteral("长度超出！"),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
 
 void CVarnoDlg::FillLocalAddress() {
     QString address;
@@ -111,46 +141,25 @@ void CVarnoDlg::AppendToDisplayLog(const QString& text, varno::LineKind kind) {
     m_log->Append(text, kind);
 }
 
-void CVarnoDlg::EchoSentFrame(int length, const varno::Bytes* frame, const QString& label) {
-    m_sentBytes += length;
-    m_sendCounter->setText(QString::number(m_sentBytes));
-    if (!frame)
-        return;
-    m_overview->OnFrameSent(*frame);
-    m_log->Append(QStringLiteral("\r\n") + label + QStringLiteral("  ") +
-                      QString::fromLatin1(varno::BytesToHexText(*frame)),
-                  varno::LineKind::Sent);
-}
-
-void CVarnoDlg::AddReceiveCount(int n) {
-    m_receivedBytes += n;
-    m_receiveCounter->setText(QString::number(m_receivedBytes));
-}
-
 void CVarnoDlg::ClearDisplay() {
-    m_records->Clear();
-    m_stats.Clear();
+    m_session->ClearRecords();
     m_log->Clear();
 }
 
 void CVarnoDlg::ClearCounters() {
-    m_receivedBytes = 0;
-    m_sentBytes = 0;
-    m_receiveCounter->setText(QStringLiteral("0"));
-    m_sendCounter->setText(QStringLiteral("0"));
-    SetResultIndicator(QStringLiteral("--"));
+    m_session->ClearCounters();
 }
 
 void CVarnoDlg::OnHousekeeping() {
     RefreshStatsPanel();
     if (m_log->dailyLog().unwrittenLines() >= kDisplayFlushLines)
         FlushFullDisplay();
-    if (!m_gate->busy())
+    if (!m_session->sendGate().busy())
         SetButtonCursor(false);
 }
 
 void CVarnoDlg::RefreshStatsPanel() {
-    const auto panel = m_statsRefresher.Refresh(m_stats);
+    const auto panel = m_statsRefresher.Refresh(m_session->packetStats());
     if (!panel)
         return;
     const auto set = [this](int id, const std::string& text) {
@@ -167,6 +176,20 @@ void CVarnoDlg::RefreshStatsPanel() {
         set(1149, *panel->mErrorRate);
     if (panel->uErrorRate)
         set(1133, *panel->uErrorRate);
+}
+
+void CVarnoDlg::SetButtonCursor(bool wait) {
+    QList<QWidget*> widgets;
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        widgets << button;
+    for (QGroupBox* group : findChildren<QGroupBox*>())
+        widgets << group;
+    for (QWidget* widget : widgets) {
+        if (wait)
+            widget->setCursor(Qt::WaitCursor);
+        else
+            widget->unsetCursor();
+    }
 }
 
 void CVarnoDlg::ShowAbout() {

@@ -3,14 +3,13 @@
 #include "protocol/LinkMode.h"
 #include "protocol/OutgoingCommand.h"
 #include "protocol/PacketStats.h"
+#include "session/ConsoleSession.h"
 #include "session/LineKind.h"
 
 #include <QHash>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
-
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -19,93 +18,71 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-class CloneController;
 class CDialog1;
 class CDialog2;
 class CDialog3;
 class CDialog4;
 class CDialog5;
-class CSerialPort;
 class DisplayLog;
 class LogView;
-class SendGate;
-class SerialReceiver;
 class TerminalOverview;
-class UdpLink;
-
-namespace varno {
-class PacketRecords;
-struct CloneCursor;
-struct CloneSteps;
-struct SerialBatch;
-} // namespace varno
 
 // The console's main window: the five pages on the left, the display log on the
-// right, both links, and the state the pages and the decoder share.
+// right, and the bindings of both to the session underneath.
 class CVarnoDlg : public QWidget {
     Q_OBJECT
 public:
     explicit CVarnoDlg(QWidget* parent = nullptr);
     ~CVarnoDlg() override;
 
-    // --- links -------------------------------------------------------------
-    varno::LinkMode linkMode() const { return m_linkMode; }
-    bool connected() const { return m_connected; }
-    // Reloads the stored UDP destination from the remote address and port boxes.
-    void RefreshRemoteAddress();
+    ConsoleSession& session() { return *m_session; }
 
-    // --- sending -----------------------------------------------------------
-    bool CheckLink();
+    // --- links (forwards to the session) -----------------------------------------
+    varno::LinkMode linkMode() const { return m_session->linkMode(); }
+    bool connected() const { return m_session->connected(); }
+
+    // --- sending (forwards to the session) -------------------------------------
+    bool CheckLink() { return m_session->CheckLink(); }
     // 0 allowed, 1 blocked.
-    int CheckSendGate();
+    int CheckSendGate() { return m_session->CheckSendGate() ? 0 : 1; }
     // The whole send of one page command; true when the frame left.
-    bool SendCommand(const varno::OutgoingCommand& command);
-    // SendCommand after both checks passed: build, echo, transmit, post-send options.
-    // For pages that read their fields or confirm between the checks and the send.
-    bool DispatchCommand(const varno::OutgoingCommand& command);
-    // Bytes as they stand on the current link (command bar rows, clone frames).
-    bool TransmitRaw(const varno::Bytes& bytes);
-    void MarkBusy();
-    SendGate& sendGate() { return *m_gate; }
+    bool SendCommand(const varno::OutgoingCommand& command) { return m_session->SendCommand(command); }
+    bool TransmitRaw(const varno::Bytes& bytes) { return m_session->TransmitRaw(bytes); }
+    void MarkBusy() { m_session->MarkBusy(); }
+    SendGate& sendGate() { return m_session->sendGate(); }
 
     // --- display -----------------------------------------------------------
     void AppendToDisplayLog(const QString& text, varno::LineKind kind = varno::LineKind::Info);
     // Counts a sent frame and shows it; no bytes = count only.
-    void EchoSentFrame(int length, const varno::Bytes* frame, const QString& label);
-    void AddReceiveCount(int n);
+    void EchoSentFrame(int length, const varno::Bytes* frame, const QString& label) {
+        m_session->Echo(length, frame, label);
+    }
+    void AddReceiveCount(int n) { m_session->AddReceiveCount(n); }
     DisplayLog& displayLog() { return *m_log; }
     void SetResultIndicator(const QString& text);
     void SaveDisplayLog();
     // A short message under the display log (saves, selections); never a box.
     void ShowStatus(const QString& text);
 
-    // --- received data -----------------------------------------------------
-    // Decodes one frame at the head of the received bytes and shows it.
-    void DecodeReceivedFrame(varno::ByteView received);
-    // The clone transfer as the decoder sees it, and the steps a frame asks of it.
-    varno::CloneCursor cloneCursor() const;
-    void ApplyCloneEffects(const varno::CloneSteps& steps, varno::ByteView frame);
-    CloneController& cloneController() { return *m_clone; }
+    // --- records and the clone transfer (the session's) --------------------------
+    CloneController& cloneController() { return m_session->cloneController(); }
+    varno::PacketStats& packetStats() { return m_session->packetStats(); }
+    varno::PacketRecords& packetRecords() { return m_session->packetRecords(); }
 
     // Shows the records of terminals lowId to highId in the display log (the data view by ID).
     void ShowTerminalRecords(int lowId, int highId);
     TerminalOverview& terminalOverview() { return *m_overview; }
-
-    // --- shared records ----------------------------------------------------
-    varno::PacketStats& packetStats() { return m_stats; }
-    varno::PacketRecords& packetRecords() { return *m_records; }
 
     // --- pages -------------------------------------------------------------
     CDialog1& page1() { return *m_page1; }
     CDialog2& page2() { return *m_page2; }
     CDialog3& page3() { return *m_page3; }
     CDialog4& page4() { return *m_page4; }
-    CDialog5& page5() { return *m_page5; }
 
     // A control of this window by its numeric id.
     QWidget* control(int id) const { return m_controls.value(id); }
 
-    static constexpr int kWatchdogMs = 10000;
+    static constexpr int kWatchdogMs = ConsoleSession::kWatchdogMs;
     static constexpr int kHousekeepingMs = 1000;
     static constexpr int kDisplayFlushLines = 1000;
 
@@ -121,6 +98,7 @@ private:
     QWidget* BuildBottomRow();
     QWidget* BuildHiddenControls();
     void BuildPages();
+    void BindSession();
     void InstallKeyboardFilter();
     template <class W> W* Register(int id, W* widget);
 
@@ -141,11 +119,10 @@ private:
     void ClearCounters();
     void ShowAbout();
 
-    // UDP (connect, receive, set gateway port)
+    // UDP (connect, set gateway port)
     void OnUdpConnectClicked();
-    void LoadRemoteAddress();
-    void OnDatagram(const QByteArray& datagram);
     void OnSetGatewayPortClicked();
+    void ShowOversizeDatagram();
 
     // Serial (open/close, port list, received blocks)
     void SetUpSerial();
@@ -156,8 +133,6 @@ private:
     bool IsPortPresent(const QString& port, const QStringList& listed) const;
     bool DropSerialLink();
     void UpdateSerialOpenButton();
-    void WriteSerial(const varno::Bytes& bytes);
-    void OnSerialBatch(const varno::SerialBatch& batch);
 
     // Data view
     void OnFindClicked();
@@ -186,25 +161,12 @@ private:
     CDialog4* m_page4 = nullptr;
     CDialog5* m_page5 = nullptr;
 
+    ConsoleSession* m_session = nullptr;
     DisplayLog* m_log = nullptr;
-    SendGate* m_gate = nullptr;
-    UdpLink* m_udp = nullptr;
-    CSerialPort* m_serialPort = nullptr;
-    SerialReceiver* m_serialReceiver = nullptr;
-    CloneController* m_clone = nullptr;
     QStringList m_knownPorts; // mirrors the items of the port box
     QString m_openedPort;     // the port opened last, empty when none
 
-    varno::LinkMode m_linkMode = varno::LinkMode::None;
-    bool m_connected = false;
-    qint64 m_sentBytes = 0;
-    qint64 m_receivedBytes = 0;
-
-    varno::PacketStats m_stats;
     varno::PacketStatsRefresher m_statsRefresher;
-    std::unique_ptr<varno::PacketRecords> m_records;
-
-    QTimer m_watchdog;
     QTimer m_housekeeping;
     bool m_saveFailing = false; // an error box per failure streak, not per second
 };

@@ -34,10 +34,10 @@ void CVarnoDlg::OnFindClicked() {
     query.kindIndex = SelectedKindIndex(qobject_cast<QComboBox*>(control(1053)));
     query.lowId = IdOf(control(1145));
     query.highId = IdOf(control(1148));
-    const std::optional<std::vector<std::size_t>> found = varno::SelectPacketRecords(*m_records, query);
+    const std::optional<std::vector<std::size_t>> found = varno::SelectPacketRecords(packetRecords(), query);
     if (!found)
         return;
-    m_log->ShowSelection(*m_records, *found);
+    m_log->ShowSelection(packetRecords(), *found);
     ShowStatus(QStringLiteral("查找到 %1 条记录").arg(found->size()));
 }
 

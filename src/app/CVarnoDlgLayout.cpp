@@ -191,11 +191,11 @@ QWidget* CVarnoDlg::BuildHiddenControls() {
 }
 
 void CVarnoDlg::BuildPages() {
-    m_page1 = new CDialog1(*this);
-    m_page2 = new CDialog2(*this);
-    m_page3 = new CDialog3(*this);
-    m_page4 = new CDialog4(*this);
-    m_page5 = new CDialog5(*this);
+    m_page1 = new CDialog1(*m_session);
+    m_page2 = new CDialog2(*m_session);
+    m_page3 = new CDialog3(*m_session);
+    m_page4 = new CDialog4(*m_session);
+    m_page5 = new CDialog5(*m_session);
     m_tabs->addTab(m_page1, QStringLiteral("网关模块"));
     m_tabs->addTab(m_page2, QStringLiteral("一级终端"));
     m_tabs->addTab(m_page3, QStringLiteral("二级终端"));

@@ -2,6 +2,7 @@
 #include "app/CVarnoDlg.h"
 
 #include "session/DailyLog.h"
+#include "session/LegacyText.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/MessageBoxes.h"
 

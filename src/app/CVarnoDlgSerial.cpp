@@ -1,12 +1,8 @@
-// Serial link: open and close, the port list, received blocks.
+// Serial link: open and close, the port list.
 #include "app/CVarnoDlg.h"
 
-#include "app/CloneController.h"
-#include "link/CSerialPort.h"
-#include "link/SendGate.h"
-#include "link/SerialReceiver.h"
-#include "protocol/gateway/GatewayCommands.h"
-#include "protocol/serial/SerialStreamCutter.h"
+#include "session/CSerialPort.h"
+#include "session/Link.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/MessageBoxes.h"
 
@@ -23,13 +19,6 @@ namespace {
 
 const QString kOpenText = QStringLiteral("打开串口");
 const QString kCloseText = QStringLiteral("关闭串口");
-
-// The gateway page's "获取当前时间" button, sent as soon as the port is open.
-constexpr int kGetCurrentTimeButton = 1031;
-
-varno::OutgoingCommand GetCurrentTimeCommand() {
-    return varno::gateway::BuildCommand(*varno::gateway::FindCommandRow(kGetCurrentTimeButton), {}).command;
-}
 
 // Runs an action whenever the watched widget is hidden (the port box's drop-down closing).
 class HideWatcher : public QObject {
@@ -51,16 +40,16 @@ private:
 } // namespace
 
 void CVarnoDlg::SetUpSerial() {
-    m_serialPort = new CSerialPort(this);
-    m_serialReceiver = new SerialReceiver(this);
-    connect(m_serialPort, &CSerialPort::BytesReceived, m_serialReceiver, &SerialReceiver::Feed);
-    connect(m_serialPort, &CSerialPort::PortGone, this, &CVarnoDlg::RefreshPortList);
-    connect(m_serialReceiver, &SerialReceiver::BatchReady, this, &CVarnoDlg::OnSerialBatch);
+    connect(&m_session->serialLink(), &varno::Link::Gone, this, &CVarnoDlg::RefreshPortList);
+    connect(m_session, &ConsoleSession::serialOpened, this, [this] {
+        m_log->ShowComplete();
+        m_serialButton->setText(kCloseText);
+    });
     connect(m_portCombo, &QComboBox::editTextChanged, this, &CVarnoDlg::UpdateSerialOpenButton);
     // The list is rescanned once the drop-down has closed, not while it closes.
     auto* watcher = new HideWatcher(m_portCombo, [this] {
         QTimer::singleShot(0, this, [this] {
-            if (m_linkMode != varno::LinkMode::Udp)
+            if (m_session->linkMode() != varno::LinkMode::Udp)
                 RefreshPortList();
         });
     });
@@ -76,40 +65,22 @@ void CVarnoDlg::OnSerialOpenClicked() {
 
 // The line settings are the gateway's, whatever the baud rate box shows.
 void CVarnoDlg::OpenSerialPort() {
-    m_connected = true;
     for (int id : {1005, 1098, 1130})
         control(id)->setEnabled(false);
     m_openedPort = m_portCombo->currentText().trimmed();
-    if (!m_serialPort->OpenPort(m_openedPort)) {
+    if (!m_session->OpenSerial(m_openedPort)) {
         varno::ShowPrompt(this, QStringLiteral("串口已占用！"));
-        m_connected = false;
         for (int id : {1005, 1098, 1130})
             control(id)->setEnabled(true);
-        return;
     }
-    m_serialPort->StartCommThread();
-    m_log->ShowComplete();
-    m_serialButton->setText(kCloseText);
-    m_linkMode = varno::LinkMode::Serial;
-    m_serialReceiver->Start();
-    m_watchdog.start();
-    SendCommand(GetCurrentTimeCommand());
-    m_gate->SetBusy(false);
-    m_gate->SetBusyMessage(QString());
 }
 
 void CVarnoDlg::CloseSerialPort() {
-    m_connected = false;
     for (int id : {1005, 1098, 1130})
         control(id)->setEnabled(true);
-    m_serialReceiver->Stop();
-    try {
-        m_serialPort->ClosePort();
-    } catch (const CSerialException& failure) {
-        varno::ShowPrompt(this, failure.ErrorText());
-    }
-    m_gate->SetBusy(false);
-    m_linkMode = varno::LinkMode::SerialClosed;
+    QString error;
+    if (!m_session->CloseSerial(&error))
+        varno::ShowPrompt(this, error);
     m_serialButton->setText(kOpenText);
     UpdateSerialOpenButton();
 }
@@ -119,8 +90,8 @@ void CVarnoDlg::CloseSerialPort() {
 bool CVarnoDlg::IsPortPresent(const QString& port, const QStringList& listed) const {
     if (port.isEmpty())
         return false;
-    const bool serialUp = m_connected && m_linkMode == varno::LinkMode::Serial;
-    if (serialUp && !m_serialPort->isOpen())
+    const bool serialUp = m_session->connected() && m_session->linkMode() == varno::LinkMode::Serial;
+    if (serialUp && !m_session->serialPortOpen())
         return false;
     return listed.contains(port) || QFileInfo::exists(DevicePathOf(port));
 }
@@ -141,7 +112,7 @@ void CVarnoDlg::RefreshPortList() {
     const bool vanished = !openedPresent && DropSerialLink();
     const bool changed = vanished || present != m_knownPorts;
     m_knownPorts = present;
-    if (m_connected)
+    if (m_session->connected())
         return;
     if (!changed && m_portCombo->count() == m_knownPorts.size())
         return;
@@ -156,45 +127,14 @@ void CVarnoDlg::RefreshPortList() {
 // The window keeps the other buttons as they were; opening a port again restores them.
 // True when a serial link was up.
 bool CVarnoDlg::DropSerialLink() {
-    const bool serialUp = m_connected && m_linkMode == varno::LinkMode::Serial;
-    m_connected = false;
     m_openedPort.clear();
-    if (!serialUp)
-        return false;
-    m_serialReceiver->Stop();
-    try {
-        m_serialPort->ClosePort();
-    } catch (const CSerialException&) {
-        // The device is gone; there is nobody to tell.
-    }
-    return true;
+    return m_session->DropSerial();
 }
 
 // Usable whenever the box names a device, and always to close an open port; never while
 // the UDP link is up.
 void CVarnoDlg::UpdateSerialOpenButton() {
-    const bool udpUp = m_connected && m_linkMode == varno::LinkMode::Udp;
+    const bool udpUp = m_session->connected() && m_session->linkMode() == varno::LinkMode::Udp;
     const bool serialOpen = m_serialButton->text() == kCloseText;
     m_serialButton->setEnabled(!udpUp && (serialOpen || !m_portCombo->currentText().trimmed().isEmpty()));
-}
-
-void CVarnoDlg::WriteSerial(const varno::Bytes& bytes) {
-    m_serialPort->RequestWrite(bytes, true);
-}
-
-// Each block is decoded and then echoed, exactly like a 32-byte datagram.
-void CVarnoDlg::OnSerialBatch(const varno::SerialBatch& batch) {
-    const std::string skipLine = varno::SkipLineText(batch.skipped);
-    if (!skipLine.empty())
-        AppendToDisplayLog(QString::fromStdString(skipLine), varno::LineKind::Unparsed);
-    for (std::size_t i = 0; i < batch.blockCount(); ++i) {
-        const varno::ByteView block = batch.block(i);
-        AddReceiveCount(static_cast<int>(block.size()));
-        DecodeReceivedFrame(block);
-        AppendToDisplayLog(QStringLiteral("\r\n") + QString::fromLatin1(varno::BytesToHexText(block)),
-                           varno::LineKind::ReceivedHex);
-        const QString cloneEchoes = m_clone->TakeDeferredEchoes();
-        if (!cloneEchoes.isEmpty())
-            AppendToDisplayLog(cloneEchoes, varno::LineKind::Sent);
-    }
 }

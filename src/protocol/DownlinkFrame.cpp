@@ -49,7 +49,8 @@ std::uint8_t AddressPart(std::string_view part) {
 } // namespace
 
 Bytes BuildSetGatewayPortFrame(std::string_view localAddress, std::string_view localPort) {
-    Bytes frame{0x4E, 0x54, 0x4D, 0x49, 0x07, 0x00, 0x08};
+    Bytes frame(kSetGatewayPortLead.begin(), kSetGatewayPortLead.end());
+    frame.insert(frame.end(), kSetGatewayPortKind.begin(), kSetGatewayPortKind.end());
     std::string_view rest = localAddress;
     for (int i = 0; i < 4; ++i) {
         const std::size_t dot = i < 3 ? rest.find('.') : std::string_view::npos;

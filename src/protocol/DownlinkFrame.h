@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/Bytes.h"
+#include "protocol/Codes.h"
 #include "protocol/LinkMode.h"
 
 #include <array>
@@ -11,10 +12,6 @@ namespace varno {
 
 // Bytes 0-1: little-endian 2 + payload length; bytes 2-3: command class and code.
 using CommandHeader = std::array<std::uint8_t, 4>;
-
-inline constexpr std::uint8_t kFrameStart = 0x59;
-inline constexpr std::uint8_t kFrameEnd = 0x47;
-inline constexpr std::array<std::uint8_t, 3> kUdpPrefix{0x4E, 0x54, 0x55};
 
 // Exclusive-or of all bytes, plus one, modulo 256.
 std::uint8_t FrameChecksum(ByteView bytes);

@@ -1,8 +1,8 @@
 // Reading a gateway's clone data into a file and writing it back, against a gateway the
 // test plays on a pseudo-terminal.
 #include "app/CVarnoDlg.h"
-#include "app/CloneController.h"
 #include "pages/gateway/CDialog1.h"
+#include "session/CloneController.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"

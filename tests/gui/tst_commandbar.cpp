@@ -1,6 +1,6 @@
 // The command bar page: rows, sending once and on the timer, the parameter file.
 #include "app/CVarnoDlg.h"
-#include "app/LegacyText.h"
+#include "session/LegacyText.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"

@@ -1,9 +1,9 @@
 // Frames from a fake gateway on 127.0.0.1 read as their texts in the running console;
 // the data view filters the records and gives the complete log back.
 #include "app/CVarnoDlg.h"
-#include "app/LegacyText.h"
-#include "link/SendGate.h"
 #include "protocol/PacketRecords.h"
+#include "session/LegacyText.h"
+#include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"

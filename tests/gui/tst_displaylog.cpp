@@ -1,5 +1,5 @@
 // The display log on its own: scrollback, scroll lock, find, time, notes, kinds, the data view.
-#include "app/LegacyText.h"
+#include "session/LegacyText.h"
 #include "protocol/PacketRecords.h"
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"

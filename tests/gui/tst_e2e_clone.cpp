@@ -1,8 +1,8 @@
 // The console window reads the simulator's whole clone image into a file over the
 // pseudo-terminal, and writes an edited copy of that file back.
 #include "app/CVarnoDlg.h"
-#include "app/CloneController.h"
 #include "pages/gateway/CDialog1.h"
+#include "session/CloneController.h"
 #include "support/ConsoleWithSimulator.h"
 
 #include <QDir>

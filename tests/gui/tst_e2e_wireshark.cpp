@@ -4,10 +4,10 @@
 #include "protocol/CommandCatalogue.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/gateway/GatewayCommands.h"
-#include "protocol/sim/UplinkBuilders.h"
 #include "protocol/terminal/PacketCommands.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "session/CaptureRecorder.h"
+#include "sim/UplinkBuilders.h"
 #include "support/ConsoleWithSimulator.h"
 #include "support/Tshark.h"
 

@@ -2,10 +2,10 @@
 // port held elsewhere, odd datagrams, a full disk and damaged parameter files. After each
 // one the console still works and has lost nothing it received.
 #include "app/CVarnoDlg.h"
-#include "app/LegacyText.h"
-#include "link/CSerialPort.h"
-#include "link/SendGate.h"
-#include "link/SerialReceiver.h"
+#include "session/CSerialPort.h"
+#include "session/LegacyText.h"
+#include "session/SendGate.h"
+#include "session/SerialReceiver.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"

@@ -1,7 +1,7 @@
 // The gateway page driven through its widgets, with a fake gateway on 127.0.0.1.
 #include "app/CVarnoDlg.h"
-#include "link/SendGate.h"
 #include "pages/gateway/CDialog1.h"
+#include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"

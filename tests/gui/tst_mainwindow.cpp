@@ -1,6 +1,6 @@
 // Start-up state, keyboard filter, counters, clearing and saving of the main window.
 #include "app/CVarnoDlg.h"
-#include "app/LegacyText.h"
+#include "session/LegacyText.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"

@@ -1,6 +1,6 @@
 // The send gate: link checks, spacing, busy procedures, the response timer.
 #include "app/CVarnoDlg.h"
-#include "link/SendGate.h"
+#include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"

@@ -1,7 +1,7 @@
 // The serial link against a pseudo-terminal whose far end the test plays.
 #include "app/CVarnoDlg.h"
-#include "link/CSerialPort.h"
-#include "link/SendGate.h"
+#include "session/CSerialPort.h"
+#include "session/SendGate.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"

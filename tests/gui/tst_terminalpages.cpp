@@ -1,11 +1,11 @@
 // The terminal pages driven in the real window, sending to a fake gateway on 127.0.0.1.
 #include "app/CVarnoDlg.h"
-#include "link/SendGate.h"
 #include "pages/terminal/CDialog2.h"
 #include "pages/terminal/CDialog3.h"
 #include "pages/terminal/CDialog4.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/PacketRecords.h"
+#include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"

@@ -1,6 +1,6 @@
 // The UDP link against a fake gateway on 127.0.0.1: connecting, sending, receiving.
 #include "app/CVarnoDlg.h"
-#include "link/SendGate.h"
+#include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"

@@ -1,4 +1,4 @@
-#include "protocol/sim/CloneImage.h"
+#include "sim/CloneImage.h"
 
 #include <gtest/gtest.h>
 

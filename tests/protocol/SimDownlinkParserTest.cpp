@@ -1,6 +1,6 @@
 #include "SimHex.h"
 
-#include "protocol/sim/DownlinkParser.h"
+#include "sim/DownlinkParser.h"
 
 #include <gtest/gtest.h>
 

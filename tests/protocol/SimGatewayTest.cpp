@@ -1,6 +1,6 @@
 #include "SimHex.h"
 
-#include "protocol/sim/Gateway.h"
+#include "sim/Gateway.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "SimHex.h"
 
-#include "protocol/sim/TrafficGenerator.h"
+#include "sim/TrafficGenerator.h"
 
 #include <gtest/gtest.h>
 

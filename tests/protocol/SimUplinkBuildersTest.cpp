@@ -1,6 +1,6 @@
 #include "SimHex.h"
 
-#include "protocol/sim/UplinkBuilders.h"
+#include "sim/UplinkBuilders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "support/ConsoleWithSimulator.h"
 
 #include "app/CVarnoDlg.h"
-#include "link/SendGate.h"
+#include "session/SendGate.h"
 #include "widgets/DisplayLog.h"
 
 #include <QAbstractButton>

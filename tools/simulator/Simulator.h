@@ -2,9 +2,9 @@
 
 #include "SimOptions.h"
 
-#include "protocol/sim/DownlinkParser.h"
-#include "protocol/sim/Gateway.h"
-#include "protocol/sim/TrafficGenerator.h"
+#include "sim/DownlinkParser.h"
+#include "sim/Gateway.h"
+#include "sim/TrafficGenerator.h"
 
 #include <cstdint>
 #include <optional>

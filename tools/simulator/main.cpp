@@ -3,7 +3,7 @@
 #include "SimLog.h"
 #include "StopSignal.h"
 
-#include "protocol/sim/CloneImage.h"
+#include "sim/CloneImage.h"
 
 #include <cstdio>
 #include <fstream>

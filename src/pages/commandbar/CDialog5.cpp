@@ -1,6 +1,6 @@
 #include "pages/commandbar/CDialog5.h"
 
-#include "app/CVarnoDlg.h"
+#include "session/PageCommands.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -89,7 +89,7 @@ QCheckBox* NewRowCheck(QWidget* frame, int id) {
 
 } // namespace
 
-CDialog5::CDialog5(CVarnoDlg& main, QWidget* parent) : QWidget(parent), m_main(main) {
+CDialog5::CDialog5(PageCommands& commands, QWidget* parent) : QWidget(parent), m_commands(commands) {
     setObjectName(QStringLiteral("CDialog5"));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);

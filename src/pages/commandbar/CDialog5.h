@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CVarnoDlg;
+class PageCommands;
 class QCheckBox;
 class QFile;
 class QGroupBox;
@@ -22,7 +22,7 @@ class QScrollArea;
 class CDialog5 : public QWidget {
     Q_OBJECT
 public:
-    explicit CDialog5(CVarnoDlg& main, QWidget* parent = nullptr);
+    explicit CDialog5(PageCommands& commands, QWidget* parent = nullptr);
     // Post-creation set-up and the start-up load of the parameter file.
     void PostCreate();
 
@@ -80,7 +80,7 @@ private:
     // Values beyond the existing edits have no place and are dropped.
     void FillValueEdits(const std::vector<std::string>& values);
 
-    CVarnoDlg& m_main;
+    PageCommands& m_commands;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     QPushButton* m_addButton = nullptr;

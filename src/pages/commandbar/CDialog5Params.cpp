@@ -1,8 +1,8 @@
 // The parameter file log/param.txt: "参数保存", "加载" and the start-up load.
 #include "pages/commandbar/CDialog5.h"
 
-#include "app/LegacyText.h"
 #include "protocol/commandbar/ParamFile.h"
+#include "session/LegacyText.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QFile>
@@ -13,7 +13,7 @@ namespace {
 constexpr int kValuesPerRow = 3;
 
 QString ParamFilePath() {
-    return QStringLiteral("log/param.txt");
+    return varno::LogFilePath(QStringLiteral("param.txt"));
 }
 
 } // namespace

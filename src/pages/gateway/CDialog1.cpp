@@ -1,11 +1,9 @@
 #include "pages/gateway/CDialog1.h"
 
-#include "app/CVarnoDlg.h"
-#include "app/CloneController.h"
-#include "link/SendGate.h"
 #include "pages/gateway/HexFormatTip.h"
-#include "pages/terminal/CDialog2.h"
 #include "protocol/gateway/GatewayCommands.h"
+#include "protocol/gateway/GatewayFields.h"
+#include "session/PageCommands.h"
 #include "widgets/CEditForHex.h"
 #include "widgets/MessageBoxes.h"
 
@@ -44,7 +42,7 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
 
 } // namespace
 
-CDialog1::CDialog1(CVarnoDlg& main, QWidget* parent) : QWidget(parent), m_main(main) {
+CDialog1::CDialog1(PageCommands& commands, QWidget* parent) : QWidget(parent), m_commands(commands) {
     setObjectName(QStringLiteral("CDialog1"));
     LoadAccessCode();
 
@@ -209,7 +207,7 @@ QGroupBox* CDialog1::BuildRetrievalGroup() {
     return group;
 }
 
-// The transfer buttons only call the main window, which owns the clone transfer.
+// The transfer buttons only call the session, which owns the clone transfer.
 QGroupBox* CDialog1::BuildCloneGroup() {
     auto* group = Register(1187, new QGroupBox(QStringLiteral("备份与克隆类命令")));
     auto* grid = new QGridLayout(group);
@@ -219,43 +217,29 @@ QGroupBox* CDialog1::BuildCloneGroup() {
     for (int i = 0; i < 6; ++i)
         grid->addWidget(CommandButton(buttons[i].first, QString::fromUtf8(buttons[i].second), group), i / 3,
                         i % 3);
-    const auto onClick = [this](int id, void (CloneController::*step)()) {
+    const auto onClick = [this](int id, void (PageCommands::*step)()) {
         connect(static_cast<QPushButton*>(m_controls.value(id)), &QPushButton::clicked, this,
-                [this, step] { (m_main.cloneController().*step)(); });
+                [this, step] { (m_commands.*step)(); });
     };
-    onClick(1018, &CloneController::OnReadPressed);
-    onClick(1110, &CloneController::OnOpenSourcePressed);
-    onClick(1020, &CloneController::OnWritePressed);
+    onClick(1018, &PageCommands::StartCloneRead);
+    onClick(1110, &PageCommands::ChooseCloneSource);
+    onClick(1020, &PageCommands::StartCloneWrite);
     return group;
 }
 
 void CDialog1::InitPage() {
-    for (int id : kTimeBoxes)
-        SetFieldText(id, QStringLiteral("00"));
-    const std::pair<int, const char*> defaults[] = {{1143, "30"},   {1144, "001"}, {1025, "05"},
-                                                    {1147, "0001"}, {1145, "01"},  {1148, "01"},
-                                                    {1047, "0001"}};
-    for (const auto& [id, text] : defaults)
-        SetFieldText(id, QString::fromLatin1(text));
-
-    const auto fill = [this](int id, int count, const auto& format) {
-        auto* list = static_cast<QComboBox*>(m_controls.value(id));
+    for (const varno::gateway::FieldDefault& field : varno::gateway::FieldDefaults()) {
+        auto* list = qobject_cast<QComboBox*>(m_controls.value(field.id));
+        if (!list || field.items.empty()) {
+            SetFieldText(field.id, QString::fromStdString(field.shown));
+            continue;
+        }
         list->clear();
-        for (int i = 0; i < count; ++i)
-            list->addItem(format(i));
-        list->setCurrentIndex(0);
-    };
-    fill(1050, 17, [](int i) { return QString::number(i + 1); });
-    for (int id : {1054, 1055})
-        fill(id, 16, [](int i) { return QString::number(i, 16).toUpper(); });
-    for (int id : {1052, 1053})
-        fill(id, 3, [](int i) { return QStringLiteral("F%1").arg(i + 1); });
-    for (int id : {1056, 1057})
-        fill(id, 200, [](int i) { return QString::number(i); });
-    fill(1058, 8, [](int i) { return QString::number(i); });
-    static_cast<QComboBox*>(m_controls.value(1058))->setCurrentIndex(7);
+        for (const std::string& item : field.items)
+            list->addItem(QString::fromStdString(item));
+        list->setCurrentIndex(list->findText(QString::fromStdString(field.shown)));
+    }
 
-    m_main.sendGate().SetBusyMessage(QString());
     SetCloneGroupVisible(false);
 
     auto* tip = new HexFormatTip(this);
@@ -305,7 +289,7 @@ void CDialog1::OnSetTimeClicked() {
         return;
     }
     SetCloneGroupVisible(true);
-    m_main.page2().ShowHiddenControls();
+    m_commands.EnterServiceMode();
 }
 
 void CDialog1::RunCommand(int button) {
@@ -313,19 +297,15 @@ void CDialog1::RunCommand(int button) {
     const QString confirmText = QString::fromStdString(row->confirmText);
     if (row->confirm == Confirm::BeforeLinkCheck && !varno::AskConfirm(this, confirmText))
         return;
-    if (!m_main.CheckLink())
-        return;
-    if (m_main.CheckSendGate() != 0)
-        return;
-
-    varno::gateway::FieldTexts fields;
-    for (int id : varno::gateway::FieldsOf(*row))
-        fields[id] = FieldText(id).toStdU32String();
-    const varno::gateway::BuiltCommand built = varno::gateway::BuildCommand(*row, fields);
-    for (const auto& [id, text] : built.rewrites)
-        SetFieldText(id, QString::fromStdU32String(text));
-
-    if (row->confirm == Confirm::AfterBuild && !varno::AskConfirm(this, confirmText))
-        return;
-    m_main.DispatchCommand(built.command);
+    m_commands.Send({[&]() -> std::optional<Outgoing> {
+        varno::gateway::FieldTexts fields;
+        for (int id : varno::gateway::FieldsOf(*row))
+            fields[id] = FieldText(id).toStdU32String();
+        const varno::gateway::BuiltCommand built = varno::gateway::BuildCommand(*row, fields);
+        for (const auto& [id, text] : built.rewrites)
+            SetFieldText(id, QString::fromStdU32String(text));
+        if (row->confirm == Confirm::AfterBuild && !varno::AskConfirm(this, confirmText))
+            return std::nullopt;
+        return Outgoing::Command(built.command);
+    }});
 }

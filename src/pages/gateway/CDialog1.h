@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class CEditForHex;
-class CVarnoDlg;
+class PageCommands;
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
@@ -17,7 +17,7 @@ class QPushButton;
 class CDialog1 : public QWidget {
     Q_OBJECT
 public:
-    explicit CDialog1(CVarnoDlg& main, QWidget* parent = nullptr);
+    explicit CDialog1(PageCommands& commands, QWidget* parent = nullptr);
     void InitPage();
 
     // Where the service-mode access code comes from, read once at start-up.
@@ -45,7 +45,7 @@ private:
     void SetCloneGroupVisible(bool visible);
     void LoadAccessCode();
 
-    CVarnoDlg& m_main;
+    PageCommands& m_commands;
     QHash<int, QWidget*> m_controls;
     varno::gateway::AccessCode m_accessCode;
 };

@@ -1,10 +1,10 @@
 #include "pages/terminal/CDialog2.h"
 
-#include "app/CVarnoDlg.h"
 #include "pages/terminal/PacketGroup.h"
 #include "pages/terminal/PageKit.h"
 #include "pages/terminal/QuickGroup.h"
 #include "protocol/terminal/FirstLevelCommands.h"
+#include "session/PageCommands.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -36,14 +36,14 @@ QGridLayout* GroupGrid(QGroupBox* group) {
 
 } // namespace
 
-CDialog2::CDialog2(CVarnoDlg& main, QWidget* parent) : QWidget(parent), m_main(main) {
+CDialog2::CDialog2(PageCommands& commands, QWidget* parent) : QWidget(parent), m_commands(commands) {
     setObjectName(QStringLiteral("CDialog2"));
     QVBoxLayout* layout = ScrollingContent(this);
     layout->addWidget(BuildQuickGroup());
     layout->addWidget(BuildSyncWakeGroup());
     layout->addWidget(BuildAsyncWakeGroup());
     auto* transport = new QGroupBox(QStringLiteral("传输类命令"));
-    m_packets = new PacketGroup(m_main, varno::terminal::kFirstLevelPackets);
+    m_packets = new PacketGroup(m_commands, varno::terminal::kFirstLevelPackets);
     (new QVBoxLayout(transport))->addWidget(m_packets);
     layout->addWidget(transport);
     layout->addStretch();
@@ -62,7 +62,7 @@ QWidget* CDialog2::BuildQuickGroup() {
                                            fl::kSingleQuick,
                                            fl::kCategoryQuick,
                                            fl::kMultiQuick};
-    return terminal_page::BuildQuickGroup(m_main, *this, variant);
+    return terminal_page::BuildQuickGroup(m_commands, *this, variant);
 }
 
 QWidget* CDialog2::BuildSyncWakeGroup() {
@@ -80,19 +80,19 @@ QWidget* CDialog2::BuildSyncWakeGroup() {
 
     QPushButton* single = Button(1006, QStringLiteral("单终端唤醒令"));
     connect(single, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, fl::kSingleWake, {1010, 1053});
+        SendRow(m_commands, *this, fl::kSingleWake, {1010, 1053});
     });
     row(0, Label(QStringLiteral("一级ID")), TextEdit(1010, {}), 1188, 1053, single);
 
     QPushButton* byClass = Button(1110, QStringLiteral("同类别唤醒令"));
     connect(byClass, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, fl::kClassWake, {1062, 1059});
+        SendRow(m_commands, *this, fl::kClassWake, {1062, 1059});
     });
     row(1, Label(QStringLiteral("功耗类别")), Combo(1062, NumberItems(1, 7), {}), 1189, 1059, byClass);
 
     QPushButton* broadcast = Button(1007, QStringLiteral("广播唤醒令"));
     connect(broadcast, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, fl::kBroadcastWake, {1061, 1057});
+        SendRow(m_commands, *this, fl::kBroadcastWake, {1061, 1057});
     });
     row(2, Label(QStringLiteral("倒计周期")), Combo(1061, NumberItems(1, 15), {}), 1190, 1057, broadcast);
 
@@ -107,11 +107,11 @@ QWidget* CDialog2::BuildSyncWakeGroup() {
     grid->addWidget(DataText(1012, true), 5, 1, 1, 3);
     QPushButton* multi = Button(1005, QStringLiteral("多终端唤醒令"));
     connect(multi, &QPushButton::clicked, this,
-            [this] { SendMultiTerminal(m_main, *this, fl::kMultiWake, kWakeBox); });
+            [this] { SendMultiTerminal(m_commands, *this, fl::kMultiWake, kWakeBox); });
     grid->addWidget(multi, 5, 4);
 
     QPushButton* all = Button(1011, QStringLiteral("全部唤醒令"));
-    connect(all, &QPushButton::clicked, this, [this] { SendRow(m_main, *this, fl::kWakeAll, {1055}); });
+    connect(all, &QPushButton::clicked, this, [this] { SendRow(m_commands, *this, fl::kWakeAll, {1055}); });
     grid->addWidget(all, 6, 1);
     grid->addWidget(Label(QStringLiteral("命令"), 1192), 6, 2);
     grid->addWidget(Combo(1055, hiddenCommands, {}), 6, 3);
@@ -130,10 +130,11 @@ QWidget* CDialog2::BuildAsyncWakeGroup() {
     grid->addWidget(Label(QStringLiteral("一级ID")), 0, 0);
     grid->addWidget(TextEdit(1144, {}), 0, 1);
     QPushButton* start = Button(1129, QStringLiteral("终端唤醒启动"));
-    connect(start, &QPushButton::clicked, this, [this] { SendRow(m_main, *this, fl::kWakeStart, {1144}); });
+    connect(start, &QPushButton::clicked, this,
+            [this] { SendRow(m_commands, *this, fl::kWakeStart, {1144}); });
     grid->addWidget(start, 0, 2);
     QPushButton* stop = Button(1018, QStringLiteral("终端唤醒停止"));
-    connect(stop, &QPushButton::clicked, this, [this] { SendRow(m_main, *this, fl::kWakeStop, {}); });
+    connect(stop, &QPushButton::clicked, this, [this] { SendRow(m_commands, *this, fl::kWakeStop, {}); });
     grid->addWidget(stop, 0, 3);
     return group;
 }

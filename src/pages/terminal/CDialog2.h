@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
-class CVarnoDlg;
+class PageCommands;
 class PacketGroup;
 
 // Tab "一级终端".
 class CDialog2 : public QWidget {
     Q_OBJECT
 public:
-    explicit CDialog2(CVarnoDlg& main, QWidget* parent = nullptr);
+    explicit CDialog2(PageCommands& commands, QWidget* parent = nullptr);
     void InitPage();
     // Reveals the service-mode controls when the gateway page enters hidden mode.
     void ShowHiddenControls();
@@ -19,6 +19,6 @@ private:
     QWidget* BuildSyncWakeGroup();
     QWidget* BuildAsyncWakeGroup();
 
-    CVarnoDlg& m_main;
+    PageCommands& m_commands;
     PacketGroup* m_packets = nullptr;
 };

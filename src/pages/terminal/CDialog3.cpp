@@ -1,8 +1,8 @@
 #include "pages/terminal/CDialog3.h"
 
-#include "app/CVarnoDlg.h"
 #include "pages/terminal/PageKit.h"
 #include "protocol/terminal/FieldRules.h"
+#include "session/PageCommands.h"
 #include "widgets/CEditForHex.h"
 
 #include <QCheckBox>
@@ -46,7 +46,7 @@ void AddAddress(QGridLayout* grid, int row, int id1, int quality, int id2) {
 
 } // namespace
 
-CDialog3::CDialog3(CVarnoDlg& main, QWidget* parent) : QWidget(parent), m_main(main) {
+CDialog3::CDialog3(PageCommands& commands, QWidget* parent) : QWidget(parent), m_commands(commands) {
     setObjectName(QStringLiteral("CDialog3"));
     QVBoxLayout* layout = ScrollingContent(this);
     auto* group = new QGroupBox(QStringLiteral("传输类命令"));
@@ -83,7 +83,7 @@ QWidget* CDialog3::BuildConfigurationRow() {
 
     QPushButton* send = Button(1018, QStringLiteral("发送配置令"));
     connect(send, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, sl::kConfiguration, {1047, 1053, 1054, 1070},
+        SendRow(m_commands, *this, sl::kConfiguration, {1047, 1053, 1054, 1070},
                 [this] { return ParameterBlockOf(*this, kParameterChecks, kParameterValues); });
     });
     grid->addWidget(send, 1, 4, 1, 2);
@@ -103,7 +103,7 @@ QWidget* CDialog3::BuildManagementRows() {
     grid->addWidget(Combo(1063, NumberItems(0, 5), {}, true), 1, 3);
     QPushButton* logout = Button(1022, QStringLiteral("发送注销令"));
     connect(logout, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, sl::kLogout, {1162, 1062, 1067, 1073, 1063});
+        SendRow(m_commands, *this, sl::kLogout, {1162, 1062, 1067, 1073, 1063});
     });
     grid->addWidget(logout, 1, 4, 1, 2);
 
@@ -112,14 +112,14 @@ QWidget* CDialog3::BuildManagementRows() {
     grid->addWidget(Combo(1066, NumberItems(1, 4), {}, true), 3, 3);
     QPushButton* archive = Button(1102, QStringLiteral("发送查询档案令"));
     connect(archive, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, sl::kArchiveQuery, {1064, 1065, 1068, 1066});
+        SendRow(m_commands, *this, sl::kArchiveQuery, {1064, 1065, 1068, 1066});
     });
     grid->addWidget(archive, 3, 4, 1, 2);
 
     AddAddress(grid, 4, 1164, 1072, 1069);
     QPushButton* attributes = Button(1074, QStringLiteral("发送获取属性令"));
     connect(attributes, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, sl::kAttributes, {1164, 1072, 1069});
+        SendRow(m_commands, *this, sl::kAttributes, {1164, 1072, 1069});
     });
     grid->addWidget(attributes, 5, 4, 1, 2);
     return box;
@@ -171,7 +171,7 @@ void CDialog3::InitPage() {
 }
 
 void CDialog3::OnSendUPacket() {
-    SendTerminalCommand(m_main, *this, [this] {
+    SendTerminalCommand(m_commands, *this, [this] {
         sl::UPacketFields fields{FieldOf(*this, 1157), FieldOf(*this, 1050), FieldOf(*this, 1076),
                                  FieldOf(*this, 1075), FieldOf(*this, 1168), {}};
         for (int i = 0; i < kHexBoxes; ++i)

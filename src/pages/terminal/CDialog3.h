@@ -4,14 +4,14 @@
 
 #include <QWidget>
 
-class CVarnoDlg;
+class PageCommands;
 class QGridLayout;
 
 // Tab "二级终端".
 class CDialog3 : public QWidget {
     Q_OBJECT
 public:
-    explicit CDialog3(CVarnoDlg& main, QWidget* parent = nullptr);
+    explicit CDialog3(PageCommands& commands, QWidget* parent = nullptr);
     void InitPage();
 
     const varno::terminal::second_level::SequenceMemory& sequenceMemory() const { return m_sequences; }
@@ -27,6 +27,6 @@ private:
     // A category other than 0 disables the row's ID2 combo (it is still sent).
     void FollowCategory(int categoryId, int id2Id);
 
-    CVarnoDlg& m_main;
+    PageCommands& m_commands;
     varno::terminal::second_level::SequenceMemory m_sequences;
 };

@@ -1,10 +1,10 @@
 #include "pages/terminal/CDialog4.h"
 
-#include "app/CVarnoDlg.h"
 #include "pages/terminal/PacketGroup.h"
 #include "pages/terminal/PageKit.h"
 #include "pages/terminal/QuickGroup.h"
 #include "protocol/terminal/RouterCommands.h"
+#include "session/PageCommands.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,14 +39,14 @@ void AddAddress(QGridLayout* grid, int row, int id, int quality) {
 
 } // namespace
 
-CDialog4::CDialog4(CVarnoDlg& main, QWidget* parent) : QWidget(parent), m_main(main) {
+CDialog4::CDialog4(PageCommands& commands, QWidget* parent) : QWidget(parent), m_commands(commands) {
     setObjectName(QStringLiteral("CDialog4"));
     QVBoxLayout* layout = ScrollingContent(this);
     layout->addWidget(BuildQuickGroup());
     layout->addWidget(BuildManagementGroup());
     auto* transport = new QGroupBox(QStringLiteral("传输类命令"));
     auto* transportLayout = new QVBoxLayout(transport);
-    m_packets = new PacketGroup(m_main, varno::terminal::kRouterPackets);
+    m_packets = new PacketGroup(m_commands, varno::terminal::kRouterPackets);
     transportLayout->addWidget(m_packets);
     transportLayout->addWidget(BuildArchiveQueryRow());
     layout->addWidget(transport);
@@ -66,7 +66,7 @@ QWidget* CDialog4::BuildQuickGroup() {
                                            rt::kSingleQuick,
                                            rt::kCategoryQuick,
                                            rt::kMultiQuick};
-    return terminal_page::BuildQuickGroup(m_main, *this, variant);
+    return terminal_page::BuildQuickGroup(m_commands, *this, variant);
 }
 
 QWidget* CDialog4::BuildManagementGroup() {
@@ -89,7 +89,7 @@ QWidget* CDialog4::BuildManagementGroup() {
     grid->addLayout(parameters, 1, 0, 1, 4);
     QPushButton* configure = Button(1018, QStringLiteral("发送配置令"));
     connect(configure, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, rt::kConfiguration, {1047, 1053},
+        SendRow(m_commands, *this, rt::kConfiguration, {1047, 1053},
                 [this] { return ParameterBlockOf(*this, kParameterChecks, kParameterValues); });
     });
     grid->addWidget(configure, 0, 6);
@@ -99,7 +99,7 @@ QWidget* CDialog4::BuildManagementGroup() {
     grid->addWidget(Combo(1063, NumberItems(0, 32), {}, true), 2, 5);
     QPushButton* logout = Button(1022, QStringLiteral("发送注销令"));
     connect(logout, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, rt::kLogout, {1162, 1062, 1063});
+        SendRow(m_commands, *this, rt::kLogout, {1162, 1062, 1063});
     });
     grid->addWidget(logout, 2, 6);
 
@@ -108,14 +108,14 @@ QWidget* CDialog4::BuildManagementGroup() {
     grid->addWidget(Combo(1069, NumberItems(1, 32), {}, true), 3, 5);
     QPushButton* activate = Button(1070, QStringLiteral("发送激活令"));
     connect(activate, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, rt::kActivation, {1067, 1068, 1069});
+        SendRow(m_commands, *this, rt::kActivation, {1067, 1068, 1069});
     });
     grid->addWidget(activate, 3, 6);
 
     AddAddress(grid, 4, 1164, 1072);
     QPushButton* attributes = Button(1074, QStringLiteral("发送获取属性令"));
     connect(attributes, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, rt::kAttributes, {1164, 1072});
+        SendRow(m_commands, *this, rt::kAttributes, {1164, 1072});
     });
     grid->addWidget(attributes, 4, 6);
 
@@ -128,7 +128,7 @@ QWidget* CDialog4::BuildManagementGroup() {
                     6, 1, 1, 5);
     QPushButton* control = Button(1078, QStringLiteral("发送控制令"));
     connect(control, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, rt::kControl, {1075, 1076, 1077});
+        SendRow(m_commands, *this, rt::kControl, {1075, 1076, 1077});
     });
     grid->addWidget(control, 5, 6);
     return group;
@@ -145,7 +145,7 @@ QWidget* CDialog4::BuildArchiveQueryRow() {
     grid->addWidget(Combo(1066, NumberItems(1, 32), {}, true), 0, 5);
     QPushButton* query = Button(1102, QStringLiteral("发送查询档案令"));
     connect(query, &QPushButton::clicked, this, [this] {
-        SendRow(m_main, *this, rt::kArchiveQuery, {1064, 1065, 1066});
+        SendRow(m_commands, *this, rt::kArchiveQuery, {1064, 1065, 1066});
     });
     grid->addWidget(query, 0, 6);
     return row;

@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
-class CVarnoDlg;
+class PageCommands;
 class PacketGroup;
 
 // Tab "路由".
 class CDialog4 : public QWidget {
     Q_OBJECT
 public:
-    explicit CDialog4(CVarnoDlg& main, QWidget* parent = nullptr);
+    explicit CDialog4(PageCommands& commands, QWidget* parent = nullptr);
     void InitPage();
 
 private:
@@ -17,6 +17,6 @@ private:
     QWidget* BuildManagementGroup();
     QWidget* BuildArchiveQueryRow();
 
-    CVarnoDlg& m_main;
+    PageCommands& m_commands;
     PacketGroup* m_packets = nullptr;
 };

@@ -15,8 +15,8 @@
 using namespace terminal_page;
 namespace vt = varno::terminal;
 
-PacketGroup::PacketGroup(CVarnoDlg& main, const vt::PacketVariant& variant, QWidget* parent)
-    : QWidget(parent), m_main(main), m_variant(variant) {
+PacketGroup::PacketGroup(PageCommands& commands, const vt::PacketVariant& variant, QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_variant(variant) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(BuildEditingArea());
@@ -141,30 +141,31 @@ void PacketGroup::OnClear() {
 }
 
 void PacketGroup::OnSendU() {
-    SendTerminalCommand(m_main, *this, [this] {
+    SendTerminalCommand(m_commands, *this, [this] {
         return vt::BuildUPacket(m_variant, FieldOf(*this, 1157), FieldOf(*this, 1050), FieldOf(*this, 1019));
     });
 }
 
 void PacketGroup::OnOpenP() {
-    SendTerminalCommand(m_main, *this, [this] {
+    SendTerminalCommand(m_commands, *this, [this] {
         return vt::BuildOpenPChannel(m_variant, FieldOf(*this, 1161), FieldOf(*this, 1051));
     });
 }
 
 void PacketGroup::OnSendP() {
-    SendTerminalCommand(m_main, *this, [this] {
+    SendTerminalCommand(m_commands, *this, [this] {
         return vt::BuildPPacket(m_variant, FieldOf(*this, 1161), FieldOf(*this, 1041), FieldOf(*this, 1023));
     });
 }
 
 void PacketGroup::OnCloseP() {
-    SendTerminalCommand(
-        m_main, *this, [this] { return vt::BuildClosePChannel(FieldOf(*this, 1161), FieldOf(*this, 1051)); });
+    SendTerminalCommand(m_commands, *this, [this] {
+        return vt::BuildClosePChannel(FieldOf(*this, 1161), FieldOf(*this, 1051));
+    });
 }
 
 void PacketGroup::OnSendM() {
-    SendTerminalCommand(m_main, *this, [this] {
+    SendTerminalCommand(m_commands, *this, [this] {
         return vt::BuildMPacket(m_variant, FieldOf(*this, 1042), FieldOf(*this, 1052), FieldOf(*this, 1044));
     });
 }

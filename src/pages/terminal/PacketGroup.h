@@ -6,7 +6,7 @@
 
 #include <array>
 
-class CVarnoDlg;
+class PageCommands;
 class CEditForHex;
 class QPlainTextEdit;
 
@@ -15,7 +15,8 @@ class QPlainTextEdit;
 class PacketGroup : public QWidget {
     Q_OBJECT
 public:
-    PacketGroup(CVarnoDlg& main, const varno::terminal::PacketVariant& variant, QWidget* parent = nullptr);
+    PacketGroup(PageCommands& commands, const varno::terminal::PacketVariant& variant,
+                QWidget* parent = nullptr);
 
     // Initial texts of every control of the group.
     void InitGroup();
@@ -38,7 +39,7 @@ private:
     void OnCloseP();
     void OnSendM();
 
-    CVarnoDlg& m_main;
+    PageCommands& m_commands;
     const varno::terminal::PacketVariant& m_variant;
     std::array<CEditForHex*, kHexBoxes> m_boxes{};
     QPlainTextEdit* m_uData = nullptr;

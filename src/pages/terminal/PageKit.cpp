@@ -1,9 +1,7 @@
 #include "pages/terminal/PageKit.h"
 
-#include "app/CVarnoDlg.h"
-#include "link/SendGate.h"
-#include "protocol/PacketRecords.h"
 #include "protocol/terminal/ParameterBlock.h"
+#include "session/PageCommands.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -138,62 +136,23 @@ void AppendAndScroll(QPlainTextEdit* edit, const QString& text) {
     edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
 }
 
-namespace {
-
-// The data view list a sent packet is found under.
-varno::RecordKind RecordKindOf(varno::PacketKind kind) {
-    switch (kind) {
-    case varno::PacketKind::P:
-        return varno::RecordKind::P;
-    case varno::PacketKind::M:
-        return varno::RecordKind::M;
-    case varno::PacketKind::U:
-        return varno::RecordKind::U;
-    }
-    return varno::RecordKind::None;
-}
-
-} // namespace
-
-bool SendTerminalCommand(CVarnoDlg& main, QWidget& scope,
+// Rewrites and refusals belong to the page; the rest is the session's one send pipeline.
+bool SendTerminalCommand(PageCommands& commands, QWidget& scope,
                          const std::function<varno::terminal::Outcome()>& build) {
-    if (!main.CheckLink())
-        return false;
-    if (main.CheckSendGate() != 0)
-        return false;
-    const varno::terminal::Outcome outcome = build();
-    if (!outcome.send) {
-        varno::ShowPrompt(&scope, QString::fromStdString(outcome.refusal));
-        return false;
-    }
-    const varno::terminal::TerminalSend& send = *outcome.send;
-    ApplyRewrites(scope, send.rewrites);
-    const varno::Bytes frame =
-        varno::BuildDownlinkFrame(main.linkMode(), send.command.header, send.command.payload);
-    main.EchoSentFrame(static_cast<int>(frame.size()), &frame, QString::fromStdString(send.command.label));
-    if (send.note) {
-        main.packetRecords().Add({send.note->id, send.note->line, RecordKindOf(send.note->kind)});
-        main.AppendToDisplayLog(QString::fromStdString(send.note->line), varno::LineKind::Info);
-    }
-    if (send.countedKind)
-        main.packetStats().selector = *send.countedKind;
-    if (send.command.post.pendingKind)
-        main.sendGate().SetPendingKind(*send.command.post.pendingKind);
-    const bool sent = main.TransmitRaw(frame) || main.linkMode() != varno::LinkMode::Udp;
-    if (!sent)
-        varno::ShowPrompt(&scope, QStringLiteral("发送失败！"));
-    if (send.countedKind) {
-        if (sent)
-            main.packetStats().CountSent(*send.countedKind);
-        else
-            main.packetStats().CountFailure(*send.countedKind);
-    }
-    return sent;
+    return commands.Send({[&]() -> std::optional<Outgoing> {
+        const varno::terminal::Outcome outcome = build();
+        if (!outcome.send) {
+            varno::ShowPrompt(&scope, QString::fromStdString(outcome.refusal));
+            return std::nullopt;
+        }
+        ApplyRewrites(scope, outcome.send->rewrites);
+        return Outgoing::Terminal(*outcome.send);
+    }});
 }
 
-bool SendRow(CVarnoDlg& main, QWidget& scope, const varno::terminal::CommandRow& row,
+bool SendRow(PageCommands& commands, QWidget& scope, const varno::terminal::CommandRow& row,
              std::initializer_list<int> fieldIds, const std::function<varno::Bytes()>& block) {
-    return SendTerminalCommand(main, scope, [&] {
+    return SendTerminalCommand(commands, scope, [&] {
         std::vector<varno::terminal::Field> fields;
         for (int id : fieldIds)
             fields.push_back(FieldOf(scope, id));
@@ -211,9 +170,9 @@ void WriteCommandEntry(QWidget& scope, const CommandDataBoxIds& ids) {
     SetControlText(scope, ids.count, QString::fromStdString(entry.count));
 }
 
-bool SendMultiTerminal(CVarnoDlg& main, QWidget& scope, const varno::terminal::MultiTerminalRow& row,
+bool SendMultiTerminal(PageCommands& commands, QWidget& scope, const varno::terminal::MultiTerminalRow& row,
                        const CommandDataBoxIds& ids) {
-    return SendTerminalCommand(main, scope, [&] {
+    return SendTerminalCommand(commands, scope, [&] {
         return varno::terminal::BuildMultiTerminal(row, FieldOf(scope, ids.count), FieldOf(scope, ids.box));
     });
 }

@@ -11,7 +11,7 @@
 #include <array>
 #include <functional>
 
-class CVarnoDlg;
+class PageCommands;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -62,11 +62,11 @@ void AppendAndScroll(QPlainTextEdit* edit, const QString& text);
 
 // Link and send gate, then the command (or its refusal), echo, descriptive line and
 // record, packet kind, pending kind, transmit and counters. True when the frame left.
-bool SendTerminalCommand(CVarnoDlg& main, QWidget& scope,
+bool SendTerminalCommand(PageCommands& commands, QWidget& scope,
                          const std::function<varno::terminal::Outcome()>& build);
 
 // A table row sent with the texts of the controls fieldIds, in the row's order.
-bool SendRow(CVarnoDlg& main, QWidget& scope, const varno::terminal::CommandRow& row,
+bool SendRow(PageCommands& commands, QWidget& scope, const varno::terminal::CommandRow& row,
              std::initializer_list<int> fieldIds, const std::function<varno::Bytes()>& block = {});
 
 // The controls of one command data box: its "写入命令数据框" fields and its send.
@@ -77,7 +77,7 @@ struct CommandDataBoxIds {
     int box = 0;
 };
 void WriteCommandEntry(QWidget& scope, const CommandDataBoxIds& ids);
-bool SendMultiTerminal(CVarnoDlg& main, QWidget& scope, const varno::terminal::MultiTerminalRow& row,
+bool SendMultiTerminal(PageCommands& commands, QWidget& scope, const varno::terminal::MultiTerminalRow& row,
                        const CommandDataBoxIds& ids);
 
 // Parameter block from check boxes and value fields in flag-bit order; id 0 = not on the page.

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class CVarnoDlg;
+class PageCommands;
 class QWidget;
 
 namespace terminal_page {
@@ -26,6 +26,6 @@ struct QuickGroupVariant {
 };
 
 // "单终端快捷令", "同类别快捷令", the command data box and "多终端快捷令".
-QWidget* BuildQuickGroup(CVarnoDlg& main, QWidget& page, const QuickGroupVariant& variant);
+QWidget* BuildQuickGroup(PageCommands& commands, QWidget& page, const QuickGroupVariant& variant);
 
 } // namespace terminal_page

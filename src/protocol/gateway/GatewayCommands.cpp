@@ -1,5 +1,7 @@
 #include "protocol/gateway/GatewayCommands.h"
 
+#include "protocol/Codes.h"
+
 #include <algorithm>
 
 namespace varno::gateway {
@@ -89,15 +91,15 @@ std::vector<CommandRow> MakeRows() {
 
     // Queries (class 04).
     add(1031, "\r\n指令发送：获取当前时间 ", {0x02, 0x00, 0x04, 0x01});
-    add(1006, "\r\n指令发送：获取无线属性 ", {0x02, 0x00, 0x04, 0x03}, {}, Awaits(1));
-    add(1033, "\r\n指令发送：获取运行信息 ", {0x02, 0x00, 0x04, 0x05}, {}, Awaits(2));
-    add(1034, "\r\n指令发送：获取序列号 ", {0x02, 0x00, 0x04, 0x04}, {}, Awaits(4));
-    add(1035, "\r\n指令发送：查询版本号 ", {0x02, 0x00, 0x04, 0x09}, {}, Awaits(3));
-    add(1011, "\r\n指令发送：查询展示编号 ", {0x02, 0x00, 0x04, 0x0A}, {}, Awaits(5));
+    add(1006, "\r\n指令发送：获取无线属性 ", {0x02, 0x00, 0x04, 0x03}, {}, Awaits(kQueryWireless));
+    add(1033, "\r\n指令发送：获取运行信息 ", {0x02, 0x00, 0x04, 0x05}, {}, Awaits(kQueryRunning));
+    add(1034, "\r\n指令发送：获取序列号 ", {0x02, 0x00, 0x04, 0x04}, {}, Awaits(kQuerySerialNumber));
+    add(1035, "\r\n指令发送：查询版本号 ", {0x02, 0x00, 0x04, 0x09}, {}, Awaits(kQueryVersion));
+    add(1011, "\r\n指令发送：查询展示编号 ", {0x02, 0x00, 0x04, 0x0A}, {}, Awaits(kQueryDisplayNumber));
     add(1038, "\r\n发送指令：终端通信异常查询 组号", {0x06, 0x00, 0x04, 0x06},
-        {HexDigit(1054), Zeros(1), DecimalByte(1056), Zeros(1)}, Awaits(7), 1056);
+        {HexDigit(1054), Zeros(1), DecimalByte(1056), Zeros(1)}, Awaits(kQueryAnomaly), 1056);
     add(1044, "\r\n发送指令：终端通信失联查询 组号", {0x06, 0x00, 0x04, 0x08},
-        {HexDigit(1055), Zeros(1), DecimalByte(1057), Zeros(1)}, Awaits(8), 1057);
+        {HexDigit(1055), Zeros(1), DecimalByte(1057), Zeros(1)}, Awaits(kQueryLostContact), 1057);
     add(1032, "\r\n发送指令：获取终端最新状态 ", {0x04, 0x00, 0x04, 0x02}, {Clamped(1147, 2000, 2)},
         {std::nullopt, 9, false, false}, 1147);
 

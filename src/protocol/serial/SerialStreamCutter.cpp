@@ -7,11 +7,7 @@
 
 namespace varno {
 
-namespace {
-
-constexpr std::uint8_t kFrameLead = 0xED;
-
-} // namespace
+namespace {} // namespace
 
 std::size_t SerialBatch::blockCount() const {
     return blocks.size() / SerialStreamCutter::kBlockSize;
@@ -25,7 +21,7 @@ void SerialStreamCutter::Feed(ByteView bytes) {
     if (bytes.empty())
         return;
     if (!m_started) {
-        const auto lead = std::find(bytes.begin(), bytes.end(), kFrameLead);
+        const auto lead = std::find(bytes.begin(), bytes.end(), kUplinkLead);
         if (lead == bytes.end())
             return;
         bytes = bytes.subspan(static_cast<std::size_t>(lead - bytes.begin()));
@@ -53,7 +49,7 @@ SerialBatch SerialStreamCutter::Cut() {
     SerialBatch batch;
     auto start = m_buffer.begin();
     if (m_buffer.size() % kBlockSize != 0) {
-        start = std::find(m_buffer.begin(), m_buffer.end(), kFrameLead);
+        start = std::find(m_buffer.begin(), m_buffer.end(), kUplinkLead);
         batch.skipped.assign(m_buffer.begin(), start);
     }
     const auto whole = static_cast<std::ptrdiff_t>((m_buffer.end() - start) / kBlockSize * kBlockSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/Bytes.h"
+#include "protocol/Codes.h"
 
 #include <cstddef>
 #include <optional>
@@ -26,7 +27,7 @@ struct SerialBatch {
 // stream has started.
 class SerialStreamCutter {
 public:
-    static constexpr std::size_t kBlockSize = 32;
+    static constexpr std::size_t kBlockSize = kUplinkFrameSize;
     static constexpr std::size_t kCapacity = 5242880;
     static constexpr int kPollMs = 5;
     static constexpr int kForcedCutPolls = 10;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/Codes.h"
 #include "protocol/terminal/TerminalCommand.h"
 
 #include <array>
@@ -29,7 +30,7 @@ inline constexpr std::size_t kUDataBytes = 12;
 inline constexpr std::size_t kPMaxBytes = 128;
 inline constexpr std::size_t kMMaxBytes = 1024;
 inline constexpr std::size_t kPieceBytes = 16;
-inline constexpr int kUPacketPendingKind = 201;
+inline constexpr int kUPacketPendingKind = kQueryUPacket;
 
 // U packet: fields ID 1157, quality 1050, data 1019.
 Outcome BuildUPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/Codes.h"
 #include "protocol/terminal/CommandRow.h"
 #include "protocol/terminal/ParameterBlock.h"
 #include "protocol/terminal/QuickCommands.h"
@@ -11,7 +12,7 @@ extern const CommandRow kSingleQuick;      // ID 1143, command 1073
 extern const CommandRow kCategoryQuick;    // category 1101, command 1098
 extern const MultiTerminalRow kMultiQuick; // count 1151, box 1012
 
-inline constexpr int kActivationPendingKind = 401;
+inline constexpr int kActivationPendingKind = kQueryRouterActivation;
 
 // Management commands under the U packet header, addressed with the router marker 3F.
 extern const CommandRow kConfiguration; // ID 1047, quality 1053, then the parameter block

@@ -1,5 +1,6 @@
 // Frames the gateway originates on its own: procedure indications (0x50), the probe
 // (0x70) and clone data blocks (0xC0).
+#include "protocol/Codes.h"
 #include "protocol/uplink/DecoderTables.h"
 #include "protocol/uplink/DecoderTexts.h"
 #include "protocol/uplink/FrameDecoding.h"
@@ -33,9 +34,11 @@ void ProcedureEnded(FrameDecoding& d) {
 }
 
 constexpr IndicationRow kIndications[] = {
-    {0x48, "心跳指示--HO--", Heartbeat}, {0xF0, "重启指示", Restarted},
-    {0xF1, "过程进行中指示", nullptr},   {0xF2, "过程结束指示", ProcedureEnded},
-    {0xF4, "过程结果指示", nullptr},
+    {indication::kHeartbeat, "心跳指示--HO--", Heartbeat},
+    {indication::kRestart, "重启指示", Restarted},
+    {indication::kInProgress, "过程进行中指示", nullptr},
+    {indication::kEnded, "过程结束指示", ProcedureEnded},
+    {indication::kResult, "过程结果指示", nullptr},
 };
 
 } // namespace

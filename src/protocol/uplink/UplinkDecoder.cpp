@@ -15,20 +15,20 @@ using uplink::FrameDecoding;
 using uplink::FrameTypeRow;
 
 constexpr FrameTypeRow kFrameTypes[] = {
-    {0x02, "上行P包", uplink::DecodeUplinkP},
-    {0x04, "上行M包", uplink::DecodeUplinkM},
-    {0x06, "上行U包", uplink::DecodeUplinkU},
-    {0x07, "终端常态报告", uplink::DecodeNormalReport},
-    {0x08, "上行急态", uplink::DecodeUrgentState},
-    {0x0A, "终端申请", uplink::DecodeRequest},
-    {0x0B, "终端唤醒", uplink::DecodeWoken},
-    {0x0C, "终端休眠", uplink::DecodeAsleep},
-    {0x27, "终端静态属性", uplink::DecodeStaticAttributes},
-    {0x29, "通讯管理包", uplink::DecodeManagementPacket},
-    {0x50, "过程指示", uplink::DecodeProcedureIndication},
-    {0x60, "应答", uplink::DecodeAnswer},
-    {0x70, "网关探测", uplink::DecodeProbe},
-    {0xC0, "克隆数据", uplink::DecodeCloneBlock},
+    {frame_type::kPPacket, "上行P包", uplink::DecodeUplinkP},
+    {frame_type::kMPacket, "上行M包", uplink::DecodeUplinkM},
+    {frame_type::kUPacket, "上行U包", uplink::DecodeUplinkU},
+    {frame_type::kNormalReport, "终端常态报告", uplink::DecodeNormalReport},
+    {frame_type::kUrgentState, "上行急态", uplink::DecodeUrgentState},
+    {frame_type::kRequest, "终端申请", uplink::DecodeRequest},
+    {frame_type::kWoken, "终端唤醒", uplink::DecodeWoken},
+    {frame_type::kAsleep, "终端休眠", uplink::DecodeAsleep},
+    {frame_type::kStaticAttributes, "终端静态属性", uplink::DecodeStaticAttributes},
+    {frame_type::kCommManagement, "通讯管理包", uplink::DecodeManagementPacket},
+    {frame_type::kIndication, "过程指示", uplink::DecodeProcedureIndication},
+    {frame_type::kAnswer, "应答", uplink::DecodeAnswer},
+    {frame_type::kProbe, "网关探测", uplink::DecodeProbe},
+    {frame_type::kClone, "克隆数据", uplink::DecodeCloneBlock},
 };
 
 std::string TimeStampLine(ByteView frame) {

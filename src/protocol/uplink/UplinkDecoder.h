@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/Bytes.h"
+#include "protocol/Codes.h"
 #include "protocol/PacketRecords.h"
 #include "protocol/PacketStats.h"
 #include "protocol/uplink/TerminalFacts.h"
@@ -9,23 +10,6 @@
 #include <string>
 
 namespace varno {
-
-inline constexpr std::size_t kUplinkFrameSize = 32;
-inline constexpr std::uint8_t kUplinkLead = 0xED;
-
-// Pending query kinds whose answers the decoder knows.
-enum PendingQuery : int {
-    kQueryNone = 0,
-    kQueryWireless = 1,
-    kQueryRunning = 2,
-    kQueryVersion = 3,
-    kQuerySerialNumber = 4,
-    kQueryDisplayNumber = 5,
-    kQueryAnomaly = 7,
-    kQueryLostContact = 8,
-    kQueryTerminalStatus = 9,
-    kQueryFrequencySearch = 10,
-};
 
 // Where a clone transfer stands, as far as the decoder needs to know.
 struct CloneCursor {

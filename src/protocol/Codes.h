@@ -1,0 +1,81 @@
+#pragma once
+
+// The protocol's named codes, read by the command builders, the decoder and the simulator.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace varno {
+
+// --- Downlink (console to gateway) -------------------------------------------------
+
+// 0x59, header (count, class, code), payload, checksum, 0x47.
+inline constexpr std::uint8_t kFrameStart = 0x59;
+inline constexpr std::uint8_t kFrameEnd = 0x47;
+// Put before every command frame sent over UDP.
+inline constexpr std::array<std::uint8_t, 3> kUdpPrefix{0x4E, 0x54, 0x55};
+// The frame naming the console's address and port: lead, 07 00 08, four address bytes, port.
+inline constexpr std::array<std::uint8_t, 4> kSetGatewayPortLead{0x4E, 0x54, 0x4D, 0x49};
+inline constexpr std::array<std::uint8_t, 3> kSetGatewayPortKind{0x07, 0x00, 0x08};
+inline constexpr std::size_t kSetGatewayPortSize = 13;
+
+// Byte 2 of a command header.
+namespace command_class {
+inline constexpr std::uint8_t kConfiguration = 0x01;
+inline constexpr std::uint8_t kNetwork = 0x02;
+inline constexpr std::uint8_t kTerminal = 0x03;
+inline constexpr std::uint8_t kQuery = 0x04;
+inline constexpr std::uint8_t kRetrieval = 0x05;
+inline constexpr std::uint8_t kPacket = 0x06;
+inline constexpr std::uint8_t kBackupAndClone = 0x0B;
+} // namespace command_class
+
+// --- Uplink (gateway to console) ---------------------------------------------------
+
+// Every uplink frame: 32 bytes, lead 0xED, time stamp in bytes 1-5, frame type in byte 6.
+inline constexpr std::size_t kUplinkFrameSize = 32;
+inline constexpr std::uint8_t kUplinkLead = 0xED;
+
+namespace frame_type {
+inline constexpr std::uint8_t kPPacket = 0x02;
+inline constexpr std::uint8_t kMPacket = 0x04;
+inline constexpr std::uint8_t kUPacket = 0x06;
+inline constexpr std::uint8_t kNormalReport = 0x07;
+inline constexpr std::uint8_t kUrgentState = 0x08;
+inline constexpr std::uint8_t kRequest = 0x0A;
+inline constexpr std::uint8_t kWoken = 0x0B;
+inline constexpr std::uint8_t kAsleep = 0x0C;
+inline constexpr std::uint8_t kStaticAttributes = 0x27;
+inline constexpr std::uint8_t kCommManagement = 0x29;
+inline constexpr std::uint8_t kIndication = 0x50;
+inline constexpr std::uint8_t kAnswer = 0x60;
+inline constexpr std::uint8_t kProbe = 0x70;
+inline constexpr std::uint8_t kClone = 0xC0;
+} // namespace frame_type
+
+// Byte 7 of a procedure indication (frame type 0x50).
+namespace indication {
+inline constexpr std::uint8_t kHeartbeat = 0x48;
+inline constexpr std::uint8_t kRestart = 0xF0;
+inline constexpr std::uint8_t kInProgress = 0xF1;
+inline constexpr std::uint8_t kEnded = 0xF2;
+inline constexpr std::uint8_t kResult = 0xF4;
+} // namespace indication
+
+// The answer the last command awaits; the decoder reads an answer by it.
+enum PendingQuery : int {
+    kQueryNone = 0,
+    kQueryWireless = 1,
+    kQueryRunning = 2,
+    kQueryVersion = 3,
+    kQuerySerialNumber = 4,
+    kQueryDisplayNumber = 5,
+    kQueryAnomaly = 7,
+    kQueryLostContact = 8,
+    kQueryTerminalStatus = 9,
+    kQueryFrequencySearch = 10,
+    kQueryUPacket = 201,          // a downlink U packet awaits the terminal's uplink U packet
+    kQueryRouterActivation = 401, // a router activation awaits its answer
+};
+
+} // namespace varno

@@ -1,0 +1,62 @@
+#include "protocol/gateway/GatewayFields.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace varno::gateway {
+
+namespace {
+
+std::vector<std::string> Items(int count, const std::function<std::string(int)>& format) {
+    std::vector<std::string> items;
+    for (int i = 0; i < count; ++i)
+        items.push_back(format(i));
+    return items;
+}
+
+FieldDefault List(int id, std::vector<std::string> items, std::size_t shown = 0) {
+    std::string text = items[shown];
+    return {id, std::move(items), std::move(text)};
+}
+
+std::vector<FieldDefault> MakeDefaults() {
+    const auto decimal = [](int i) { return std::to_string(i); };
+    const auto hexDigit = [](int i) { return std::string(1, "0123456789ABCDEF"[i]); };
+    const auto band = [](int i) { return "F" + std::to_string(i + 1); };
+    std::vector<FieldDefault> fields;
+    for (int id : {1104, 1105, 1106, 1107})
+        fields.push_back({id, {}, "00"});
+    for (const auto& [id, text] : {std::pair{1143, "30"},
+                                   {1144, "001"},
+                                   {1025, "05"},
+                                   {1147, "0001"},
+                                   {1145, "01"},
+                                   {1148, "01"},
+                                   {1047, "0001"}})
+        fields.push_back({id, {}, text});
+    fields.push_back(List(1050, Items(17, [](int i) { return std::to_string(i + 1); })));
+    for (int id : {1054, 1055})
+        fields.push_back(List(id, Items(16, hexDigit)));
+    for (int id : {1052, 1053})
+        fields.push_back(List(id, Items(3, band)));
+    for (int id : {1056, 1057})
+        fields.push_back(List(id, Items(200, decimal)));
+    fields.push_back(List(1058, Items(8, decimal), 7));
+    return fields;
+}
+
+} // namespace
+
+std::span<const FieldDefault> FieldDefaults() {
+    static const std::vector<FieldDefault> fields = MakeDefaults();
+    return fields;
+}
+
+const FieldDefault* FindFieldDefault(int id) {
+    const auto fields = FieldDefaults();
+    const auto it =
+        std::find_if(fields.begin(), fields.end(), [id](const FieldDefault& f) { return f.id == id; });
+    return it == fields.end() ? nullptr : &*it;
+}
+
+} // namespace varno::gateway

@@ -1,0 +1,343 @@
+#include "session/ConsoleSession.h"
+
+#include "protocol/PacketRecords.h"
+#include "protocol/gateway/GatewayCommands.h"
+#include "protocol/uplink/UplinkDecoder.h"
+#include "session/CloneController.h"
+#include "session/SendGate.h"
+#include "session/SerialLink.h"
+#include "session/UdpLink.h"
+
+namespace {
+
+// The gateway page's "获取当前时间" button, sent as soon as the serial port is open.
+constexpr int kGetCurrentTimeButton = 1031;
+
+varno::OutgoingCommand GetCurrentTimeCommand() {
+    return varno::gateway::BuildCommand(*varno::gateway::FindCommandRow(kGetCurrentTimeButton), {}).command;
+}
+
+// The data view list a sent packet is found under.
+varno::RecordKind RecordKindOf(varno::PacketKind kind) {
+    switch (kind) {
+    case varno::PacketKind::P:
+        return varno::RecordKind::P;
+    case varno::PacketKind::M:
+        return varno::RecordKind::M;
+    case varno::PacketKind::U:
+        return varno::RecordKind::U;
+    }
+    return varno::RecordKind::None;
+}
+
+QString HexLine(varno::ByteView bytes) {
+    return QString::fromLatin1(varno::BytesToHexText(bytes));
+}
+
+} // namespace
+
+ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* serial)
+    : QObject(parent), m_udp(udp ? udp : new UdpLink(this)), m_serial(serial ? serial : new SerialLink(this)),
+      m_gate(new SendGate(this)), m_records(std::make_unique<varno::PacketRecords>()) {
+    m_clone = new CloneController(*this);
+    connect(m_udp, &varno::Link::Received, this, &ConsoleSession::OnDatagram);
+    connect(m_serial, &varno::Link::Received, this, &ConsoleSession::OnUnit);
+    connect(m_serial, &varno::Link::Unparsed, this,
+            [this](const QString& text) { emit line(text, varno::LineKind::Unparsed); });
+    m_watchdog.setInterval(kWatchdogMs);
+    connect(&m_watchdog, &QTimer::timeout, this,
+            [this] { emit resultIndicatorChanged(QStringLiteral("--")); });
+    connect(m_gate, &SendGate::ResponseTimedOut, this,
+            [this] { emit resultIndicatorChanged(QStringLiteral("超时")); });
+}
+
+ConsoleSession::~ConsoleSession() = default;
+
+varno::Link* ConsoleSession::ActiveLink() const {
+    switch (m_mode) {
+    case varno::LinkMode::Udp:
+        return m_udp;
+    case varno::LinkMode::Serial:
+        return m_serial;
+    default:
+        return nullptr;
+    }
+}
+
+// ---- links -------------------------------------------------------------------
+
+void ConsoleSession::SetDestination(const QString& address, const QString& port) {
+    m_remoteAddress = address;
+    m_remotePort = port;
+}
+
+void ConsoleSession::ApplyDestination() {
+    m_udp->SetPeer(m_remoteAddress, m_remotePort);
+}
+
+// Only the destination's gateway is listened to, from the first datagram on.
+bool ConsoleSession::ConnectUdp(const QString& localPort) {
+    m_connected = true;
+    m_mode = varno::LinkMode::Udp;
+    ApplyDestination();
+    emit resultIndicatorChanged(QStringLiteral("无"));
+    if (!m_udp->Open(localPort))
+        return false;
+    m_watchdog.start();
+    m_gate->SetBusy(false);
+    m_gate->SetBusyMessage(QString());
+    return true;
+}
+
+void ConsoleSession::DisconnectUdp() {
+    m_connected = false;
+    m_udp->Close();
+}
+
+// The line settings are the gateway's, whatever the baud rate box shows.
+bool ConsoleSession::OpenSerial(const QString& device) {
+    m_connected = true;
+    if (!m_serial->Open(device)) {
+        m_connected = false;
+        return false;
+    }
+    emit serialOpened();
+    m_mode = varno::LinkMode::Serial;
+    m_watchdog.start();
+    SendCommand(GetCurrentTimeCommand());
+    m_gate->SetBusy(false);
+    m_gate->SetBusyMessage(QString());
+    return true;
+}
+
+bool ConsoleSession::CloseSerial(QString* error) {
+    m_connected = false;
+    m_serial->Close();
+    m_gate->SetBusy(false);
+    m_mode = varno::LinkMode::SerialClosed;
+    *error = m_serial->lastError();
+    return error->isEmpty();
+}
+
+// The window keeps its buttons as they were; opening a port again restores them.
+bool ConsoleSession::DropSerial() {
+    const bool serialUp = m_connected && m_mode == varno::LinkMode::Serial;
+    m_connected = false;
+    if (!serialUp)
+        return false;
+    m_serial->Close(); // the device is gone; a failure to let go has nobody to tell
+    return true;
+}
+
+bool ConsoleSession::serialPortOpen() const {
+    return m_serial->isOpen();
+}
+
+// ---- sending -----------------------------------------------------------------
+
+bool ConsoleSession::CheckLink() {
+    bool ok = true;
+    if (!m_connected) {
+        emit prompt(QStringLiteral("请先连接！"));
+        ok = false;
+    }
+    if (m_remotePort.isEmpty()) {
+        emit prompt(QStringLiteral("填入端口号！"));
+        ok = false;
+    }
+    ApplyDestination();
+    emit resultIndicatorChanged(QStringLiteral("无"));
+    return ok;
+}
+
+bool ConsoleSession::CheckSendGate() {
+    switch (m_gate->TryPass()) {
+    case SendGate::Verdict::Allowed:
+        return true;
+    case SendGate::Verdict::Busy:
+        if (!m_gate->busyMessage().isEmpty())
+            emit prompt(m_gate->busyMessage());
+        return false;
+    case SendGate::Verdict::Spacing:
+        return false;
+    }
+    return false;
+}
+
+bool ConsoleSession::Send(const SendRequest& request) {
+    if (!CheckLink())
+        return false;
+    if (request.gate == SendRequest::Gate::Check && !CheckSendGate())
+        return false;
+    const std::optional<Outgoing> out = request.build();
+    if (!out)
+        return false;
+    return Dispatch(*out);
+}
+
+bool ConsoleSession::SendGatewayPort(const QString& localAddress, const QString& localPort) {
+    return Send({[&] {
+                     Outgoing out;
+                     out.bytes =
+                         UdpLink::GatewayPortFrame(localAddress.toStdString(), localPort.toStdString());
+                     out.framing = Outgoing::Framing::AsIs;
+                     return std::optional<Outgoing>(std::move(out));
+                 },
+                 SendRequest::Gate::Skip});
+}
+
+// Over serial an empty command-bar row is echoed but nothing goes on the line; only a
+// refused datagram is a failure.
+bool ConsoleSession::Dispatch(const Outgoing& out) {
+    const varno::Link* link = ActiveLink();
+    const varno::Bytes bytes =
+        link && out.framing == Outgoing::Framing::Link ? link->Framed(out.bytes) : out.bytes;
+    Echo(static_cast<int>(bytes.size()), &bytes, QString::fromStdString(out.label));
+    if (out.note) {
+        m_records->Add({out.note->id, out.note->line, RecordKindOf(out.note->kind)});
+        emit line(QString::fromStdString(out.note->line), varno::LineKind::Info);
+    }
+    if (out.countedKind)
+        m_stats.selector = *out.countedKind;
+    if (out.awaitsBeforeTransmit && out.post.pendingKind)
+        m_gate->SetPendingKind(*out.post.pendingKind);
+    const bool udp = m_mode == varno::LinkMode::Udp;
+    const bool sent = (bytes.empty() && !udp) || TransmitRaw(bytes) || !udp;
+    if (!sent)
+        emit prompt(QStringLiteral("发送失败！"));
+    if (out.countedKind) {
+        if (sent)
+            m_stats.CountSent(*out.countedKind);
+        else
+            m_stats.CountFailure(*out.countedKind);
+    }
+    if (!sent)
+        return false;
+    ApplyPostSend(out.post);
+    return true;
+}
+
+void ConsoleSession::ApplyPostSend(const varno::PostSend& post) {
+    if (post.busyMessage)
+        m_gate->SetBusyMessage(QString::fromStdString(*post.busyMessage));
+    if (post.pendingKind)
+        m_gate->SetPendingKind(*post.pendingKind);
+    if (post.responseTimer)
+        m_gate->RestartResponseTimer();
+    if (post.markBusy)
+        MarkBusy();
+}
+
+bool ConsoleSession::TransmitRaw(const varno::Bytes& bytes) {
+    varno::Link* link = ActiveLink();
+    if (!link)
+        return false;
+    if (link == m_udp)
+        ApplyDestination(); // sends that skip the link check still go where the boxes say
+    return link->Transmit(bytes);
+}
+
+void ConsoleSession::Echo(int length, const varno::Bytes* bytes, const QString& label) {
+    m_sentBytes += length;
+    emit sentCountChanged(m_sentBytes);
+    if (!bytes)
+        return;
+    emit frameSent(*bytes);
+    emit line(QStringLiteral("\r\n") + label + QStringLiteral("  ") + HexLine(*bytes), varno::LineKind::Sent);
+}
+
+void ConsoleSession::MarkBusy() {
+    m_gate->SetBusy(true);
+    emit busyStarted();
+}
+
+// ---- receiving ---------------------------------------------------------------
+
+void ConsoleSession::OnDatagram(const QByteArray& datagram) {
+    if (!m_connected)
+        return;
+    if (datagram.size() >= kDatagramCapacity) {
+        emit oversizeDatagram();
+        return;
+    }
+    OnUnit(datagram);
+}
+
+void ConsoleSession::OnUnit(const QByteArray& unit) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(unit.constData());
+    Receive(varno::ByteView(data, static_cast<std::size_t>(unit.size())));
+}
+
+// Each unit is decoded and then echoed; clone requests held back over serial follow it.
+void ConsoleSession::Receive(varno::ByteView unit) {
+    AddReceiveCount(static_cast<int>(unit.size()));
+    DecodeReceivedFrame(unit);
+    emit line(QStringLiteral("\r\n") + HexLine(unit), varno::LineKind::ReceivedHex);
+    const QString cloneEchoes = m_clone->TakeDeferredEchoes();
+    if (!cloneEchoes.isEmpty())
+        emit line(cloneEchoes, varno::LineKind::Sent);
+}
+
+void ConsoleSession::AddReceiveCount(int n) {
+    m_receivedBytes += n;
+    emit receivedCountChanged(m_receivedBytes);
+}
+
+void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
+    const varno::DecoderState state{m_gate->pendingKind(), m_stats.selector, m_clone->cursor()};
+    varno::DecodeResult result = varno::DecodeUplinkFrame(received, state);
+    if (result.status == varno::FrameStatus::Empty)
+        return;
+    if (result.resultIndicator)
+        emit resultIndicatorChanged(QString::fromStdString(*result.resultIndicator));
+    if (result.status == varno::FrameStatus::Frame)
+        m_watchdog.start();
+
+    const varno::DecodeEffects& effects = result.effects;
+    if (effects.clearPendingKind)
+        m_gate->SetPendingKind(0);
+    if (effects.stopResponseTimer)
+        m_gate->StopResponseTimer();
+    if (effects.clearBusy)
+        m_gate->SetBusy(false);
+    if (effects.clearBusyMessage)
+        m_gate->SetBusyMessage(QString());
+    if (effects.countFailure)
+        m_stats.CountFailure(*effects.countFailure);
+    emit frameDecoded(result);
+    if (result.record)
+        m_records->Add(std::move(*result.record));
+    if (!result.text.empty())
+        emit line(QString::fromStdString(result.text), varno::LineKind::Decoded);
+    if (result.status == varno::FrameStatus::Frame)
+        m_clone->OnDecodedFrame(effects.clone, received.first(varno::kUplinkFrameSize));
+}
+
+// ---- records -----------------------------------------------------------------
+
+void ConsoleSession::ClearRecords() {
+    m_records->Clear();
+    m_stats.Clear();
+}
+
+void ConsoleSession::ClearCounters() {
+    m_receivedBytes = 0;
+    m_sentBytes = 0;
+    emit receivedCountChanged(0);
+    emit sentCountChanged(0);
+    emit resultIndicatorChanged(QStringLiteral("--"));
+}
+
+// ---- clone transfer ------------------------------------------------------------
+
+void ConsoleSession::StartCloneRead() {
+    m_clone->OnReadPressed();
+}
+
+void ConsoleSession::ChooseCloneSource() {
+    m_clone->OnOpenSourcePressed();
+}
+
+void ConsoleSession::StartCloneWrite() {
+    m_clone->OnWritePressed();
+}

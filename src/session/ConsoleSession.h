@@ -1,0 +1,129 @@
+#pragma once
+
+#include "protocol/PacketStats.h"
+#include "protocol/uplink/UplinkDecoder.h"
+#include "session/LineKind.h"
+#include "session/PageCommands.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class CloneController;
+class SendGate;
+
+namespace varno {
+class Link;
+class PacketRecords;
+} // namespace varno
+
+// The console without its window: both links, the send gate, the packet statistics and
+// records, the link watchdog and the clone transfer. Every send goes through Send (check
+// link, check gate, build, echo, transmit, post-send effects); every received unit through
+// one receive path (decode, apply effects, lines out). It reports by signal.
+class ConsoleSession : public QObject, public PageCommands {
+    Q_OBJECT
+public:
+    // Links are made by the session unless given (tests hand in their own).
+    explicit ConsoleSession(QObject* parent = nullptr, varno::Link* udp = nullptr,
+                            varno::Link* serial = nullptr);
+    ~ConsoleSession() override;
+
+    // --- links ---------------------------------------------------------------
+    varno::LinkMode linkMode() const override { return m_mode; }
+    bool connected() const { return m_connected; }
+    // The remote address and port as typed; applied when a send or a connect uses them.
+    void SetDestination(const QString& address, const QString& port);
+    // Binds the local port; the link counts as up even when binding failed.
+    bool ConnectUdp(const QString& localPort);
+    void DisconnectUdp();
+    // Opens the device and sends the opening time query; false when the port is taken.
+    bool OpenSerial(const QString& device);
+    // False with the system's text when the port reported an error while letting go.
+    bool CloseSerial(QString* error);
+    // The serial device went away: stop cutting and let it go. True when a serial link was up.
+    bool DropSerial();
+    bool serialPortOpen() const;
+    varno::Link& udpLink() { return *m_udp; }
+    varno::Link& serialLink() { return *m_serial; }
+
+    // --- sending -------------------------------------------------------------
+    bool Send(const SendRequest& request) override;
+    bool SendCommand(const varno::OutgoingCommand& command) { return Send(SendRequest::Of(command)); }
+    // The frame telling the gateway where the console listens; no gate.
+    bool SendGatewayPort(const QString& localAddress, const QString& localPort);
+    bool CheckLink() override;
+    // True when the gate lets one send through.
+    bool CheckSendGate();
+    // Echo, transmit and post-send effects of a send whose checks passed.
+    bool Dispatch(const Outgoing& out);
+    // Bytes as they stand on the active link; false without one.
+    bool TransmitRaw(const varno::Bytes& bytes);
+    // Counts sent bytes and shows them; no bytes = count only.
+    void Echo(int length, const varno::Bytes* bytes, const QString& label);
+    void MarkBusy();
+    SendGate& sendGate() { return *m_gate; }
+
+    // --- receiving -----------------------------------------------------------
+    // One received unit: counted, decoded, its hex line shown.
+    void Receive(varno::ByteView unit);
+    void DecodeReceivedFrame(varno::ByteView received);
+    void AddReceiveCount(int n);
+    CloneController& cloneController() { return *m_clone; }
+
+    // --- records -------------------------------------------------------------
+    varno::PacketStats& packetStats() { return m_stats; }
+    varno::PacketRecords& packetRecords() { return *m_records; }
+    void ClearRecords();
+    void ClearCounters();
+
+    // --- pages ---------------------------------------------------------------
+    void EnterServiceMode() override { emit serviceModeEntered(); }
+    void StartCloneRead() override;
+    void ChooseCloneSource() override;
+    void StartCloneWrite() override;
+
+    static constexpr int kWatchdogMs = 10000;
+    static constexpr int kDatagramCapacity = 115200;
+
+signals:
+    void line(const QString& text, varno::LineKind kind);
+    // Every decoded received frame and every echoed sent frame, for views that keep tallies.
+    void frameDecoded(const varno::DecodeResult& result);
+    void frameSent(const varno::Bytes& frame);
+    // An error or result to show: "提示消息", exclamation icon.
+    void prompt(const QString& text);
+    // A datagram too long to take: the application's name as title, no icon.
+    void oversizeDatagram();
+    void resultIndicatorChanged(const QString& text);
+    void sentCountChanged(qint64 bytes);
+    void receivedCountChanged(qint64 bytes);
+    // A long gateway procedure started; the gate reports its end through busy().
+    void busyStarted();
+    // The serial port is open, just before the opening query goes out.
+    void serialOpened();
+    void serviceModeEntered();
+
+private:
+    varno::Link* ActiveLink() const;
+    void ApplyDestination();
+    void ApplyPostSend(const varno::PostSend& post);
+    void OnDatagram(const QByteArray& datagram);
+    void OnUnit(const QByteArray& unit);
+
+    varno::Link* m_udp = nullptr;
+    varno::Link* m_serial = nullptr;
+    SendGate* m_gate = nullptr;
+    CloneController* m_clone = nullptr;
+    varno::LinkMode m_mode = varno::LinkMode::None;
+    bool m_connected = false;
+    QString m_remoteAddress;
+    QString m_remotePort;
+    qint64 m_sentBytes = 0;
+    qint64 m_receivedBytes = 0;
+    varno::PacketStats m_stats;
+    std::unique_ptr<varno::PacketRecords> m_records;
+    QTimer m_watchdog;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "protocol/Bytes.h"
+#include "protocol/LinkMode.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace varno {
+
+// One way to the gateway. Each link adds its own framing to what it sends and hands on
+// what it receives in the units the decoder reads: a datagram, or a 32-byte block.
+class Link : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Where: the local port over UDP, the device over serial. False when it cannot open.
+    virtual bool Open(const QString& where) = 0;
+    virtual void Close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual LinkMode mode() const = 0;
+
+    // A command frame as this link carries it (the UDP prefix, or nothing).
+    virtual Bytes Framed(ByteView frame) const = 0;
+    // Bytes as they stand; false when the system refused them.
+    virtual bool Transmit(const Bytes& bytes) = 0;
+    // The peer as typed (address, port); links with a single peer ignore it.
+    virtual void SetPeer(const QString& address, const QString& port) {
+        Q_UNUSED(address);
+        Q_UNUSED(port);
+    }
+    // The system's text for the last failure to open or close; empty when there was none.
+    virtual QString lastError() const { return {}; }
+
+signals:
+    // One unit to decode, in arrival order.
+    void Received(const QByteArray& unit);
+    // Bytes of the stream the link could not cut into units, as a display line.
+    void Unparsed(const QString& line);
+    // The device went away while open.
+    void Gone();
+};
+
+} // namespace varno

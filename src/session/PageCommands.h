@@ -1,0 +1,24 @@
+#pragma once
+
+#include "protocol/LinkMode.h"
+#include "session/Outgoing.h"
+
+// What a page may ask of the console: nothing more than it needs to turn its fields
+// into commands.
+class PageCommands {
+public:
+    virtual varno::LinkMode linkMode() const = 0;
+    // Prompts when no link is up; the command bar's timer asks before it starts.
+    virtual bool CheckLink() = 0;
+    // The one send pipeline; true when the frame left.
+    virtual bool Send(const SendRequest& request) = 0;
+    // The access code was typed on the gateway page.
+    virtual void EnterServiceMode() = 0;
+    // The clone transfer's buttons.
+    virtual void StartCloneRead() = 0;
+    virtual void ChooseCloneSource() = 0;
+    virtual void StartCloneWrite() = 0;
+
+protected:
+    ~PageCommands() = default;
+};

@@ -1,0 +1,23 @@
+#include "session/SendGate.h"
+
+SendGate::SendGate(QObject* parent) : QObject(parent) {
+    m_spacingTimer.setSingleShot(true);
+    m_spacingTimer.setInterval(kSpacingMs);
+    connect(&m_spacingTimer, &QTimer::timeout, this, [this] { m_spacing = false; });
+    m_response.setSingleShot(true);
+    m_response.setInterval(kResponseMs);
+    connect(&m_response, &QTimer::timeout, this, [this] {
+        m_pendingKind = 0;
+        emit ResponseTimedOut();
+    });
+}
+
+SendGate::Verdict SendGate::TryPass() {
+    if (m_spacing)
+        return Verdict::Spacing;
+    if (m_busy)
+        return Verdict::Busy;
+    m_spacing = true;
+    m_spacingTimer.start();
+    return Verdict::Allowed;
+}

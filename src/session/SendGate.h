@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+// Spacing between sends, the busy state of long gateway procedures, and the answer
+// the last command awaits.
+class SendGate : public QObject {
+    Q_OBJECT
+public:
+    enum class Verdict { Allowed, Spacing, Busy };
+
+    explicit SendGate(QObject* parent = nullptr);
+
+    // Opens the gate for one send (and starts the 180 ms spacing) or says why not.
+    Verdict TryPass();
+
+    bool spacing() const { return m_spacing; }
+    bool busy() const { return m_busy; }
+    void SetBusy(bool busy) { m_busy = busy; }
+    const QString& busyMessage() const { return m_busyMessage; }
+    void SetBusyMessage(const QString& text) { m_busyMessage = text; }
+
+    int pendingKind() const { return m_pendingKind; }
+    void SetPendingKind(int kind) { m_pendingKind = kind; }
+
+    void RestartResponseTimer() { m_response.start(); }
+    void StopResponseTimer() { m_response.stop(); }
+    bool responseTimerActive() const { return m_response.isActive(); }
+
+    static constexpr int kSpacingMs = 180;
+    static constexpr int kResponseMs = 2000;
+
+signals:
+    // The awaited answer did not come in time.
+    void ResponseTimedOut();
+
+private:
+    bool m_spacing = false;
+    bool m_busy = false;
+    QString m_busyMessage;
+    int m_pendingKind = 0;
+    QTimer m_spacingTimer;
+    QTimer m_response;
+};

@@ -1,0 +1,58 @@
+#include "session/SerialLink.h"
+
+#include "protocol/serial/SerialStreamCutter.h"
+#include "session/CSerialPort.h"
+#include "session/SerialReceiver.h"
+
+SerialLink::SerialLink(QObject* parent)
+    : varno::Link(parent), m_port(new CSerialPort(this)), m_receiver(new SerialReceiver(this)) {
+    connect(m_port, &CSerialPort::BytesReceived, m_receiver, &SerialReceiver::Feed);
+    connect(m_port, &CSerialPort::PortGone, this, &varno::Link::Gone);
+    connect(m_receiver, &SerialReceiver::BatchReady, this, &SerialLink::OnBatch);
+}
+
+bool SerialLink::Open(const QString& device) {
+    m_lastError.clear();
+    if (!m_port->OpenPort(device)) {
+        m_lastError = m_port->lastError();
+        return false;
+    }
+    m_port->StartCommThread();
+    m_receiver->Start();
+    return true;
+}
+
+void SerialLink::Close() {
+    m_lastError.clear();
+    m_receiver->Stop();
+    try {
+        m_port->ClosePort();
+    } catch (const CSerialException& failure) {
+        m_lastError = failure.ErrorText();
+    }
+}
+
+bool SerialLink::isOpen() const {
+    return m_port->isOpen();
+}
+
+varno::Bytes SerialLink::Framed(varno::ByteView frame) const {
+    return varno::Bytes(frame.begin(), frame.end());
+}
+
+// Writes are queued whole; the line never refuses them.
+bool SerialLink::Transmit(const varno::Bytes& bytes) {
+    m_port->RequestWrite(bytes, true);
+    return true;
+}
+
+void SerialLink::OnBatch(const varno::SerialBatch& batch) {
+    const std::string skipLine = varno::SkipLineText(batch.skipped);
+    if (!skipLine.empty())
+        emit Unparsed(QString::fromStdString(skipLine));
+    for (std::size_t i = 0; i < batch.blockCount(); ++i) {
+        const varno::ByteView block = batch.block(i);
+        emit Received(
+            QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "session/Link.h"
+
+#include <QHostAddress>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <deque>
+#include <string_view>
+
+// The UDP side of the console: one bound socket, one destination, and only the
+// destination's datagrams handed on. Command frames go out behind 4E 54 55.
+class UdpLink : public varno::Link {
+    Q_OBJECT
+public:
+    explicit UdpLink(QObject* parent = nullptr);
+
+    // The local port as typed (its leading decimal number).
+    bool Open(const QString& localPort) override;
+    void Close() override;
+    bool isOpen() const override { return m_socket.state() == QAbstractSocket::BoundState; }
+    varno::LinkMode mode() const override { return varno::LinkMode::Udp; }
+    varno::Bytes Framed(varno::ByteView frame) const override;
+    bool Transmit(const varno::Bytes& bytes) override { return Send(bytes); }
+    // Where datagrams go and whose are listened to; a box that is no IPv4 address broadcasts.
+    void SetPeer(const QString& address, const QString& port) override;
+
+    // Binds 0.0.0.0:port; false when the port is taken or invalid.
+    bool Bind(quint16 port);
+
+    // The frame that tells the gateway where the console listens; it has a prefix of its own.
+    static varno::Bytes GatewayPortFrame(std::string_view localAddress, std::string_view localPort);
+    // A port box's number, as the gateway reads it.
+    static quint16 PortOfText(const QString& text);
+
+    void SetDestination(const QHostAddress& address, quint16 port);
+
+    // One datagram to the destination; false when the system refused it.
+    bool Send(const varno::Bytes& bytes);
+
+    static constexpr int kWantedReceiveBuffer = 4 * 1024 * 1024;
+
+private:
+    void Drain();
+    void Deliver();
+
+    static constexpr int kDeliverSliceMs = 5;
+
+    QUdpSocket m_socket;
+    std::deque<QByteArray> m_received; // taken from the socket, not yet handed on
+    QTimer m_deliver;
+    QHostAddress m_address{QHostAddress::Broadcast};
+    quint16 m_port = 0;
+};
