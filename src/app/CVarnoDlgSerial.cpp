@@ -4,6 +4,7 @@
 #include "app/CloneController.h"
 #include "link/CSerialPort.h"
 #include "link/SendGate.h"
+#include "link/SerialOpenFailure.h"
 #include "link/SerialReceiver.h"
 #include "protocol/gateway/GatewayCommands.h"
 #include "protocol/serial/SerialStreamCutter.h"
@@ -81,7 +82,10 @@ void CVarnoDlg::OpenSerialPort() {
         control(id)->setEnabled(false);
     m_openedPort = m_portCombo->currentText().trimmed();
     if (!m_serialPort->OpenPort(m_openedPort)) {
-        varno::ShowPrompt(this, QStringLiteral("串口已占用！"));
+        const QString device = DevicePathOf(m_openedPort);
+        varno::ShowPrompt(this, varno::SerialOpenFailureText(m_serialPort->lastErrorCode(),
+                                                             m_serialPort->lastError(), device,
+                                                             varno::ProbeDevice(device)));
         m_connected = false;
         for (int id : {1005, 1098, 1130})
             control(id)->setEnabled(true);

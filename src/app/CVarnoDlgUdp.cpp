@@ -18,6 +18,23 @@ quint16 PortOf(const QLineEdit* box) {
     return static_cast<quint16>(varno::LeadingDecimal(box->text().toStdU32String()) & 0xFFFF);
 }
 
+// The second line of the bind failure box: the port and the system's reason.
+QString BindFailureReason(quint16 port, const UdpLink& link) {
+    QString reason;
+    switch (link.error()) {
+    case QAbstractSocket::AddressInUseError:
+        reason = QStringLiteral("端口已被其他程序占用");
+        break;
+    case QAbstractSocket::SocketAccessError:
+        reason = QStringLiteral("没有权限使用该端口（1024 以下的端口需要特权）");
+        break;
+    default:
+        reason = link.errorString();
+        break;
+    }
+    return QStringLiteral("本地端口 %1：%2").arg(port).arg(reason);
+}
+
 } // namespace
 
 void CVarnoDlg::RefreshRemoteAddress() {
@@ -43,17 +60,20 @@ void CVarnoDlg::OnUdpConnectClicked() {
         m_udp->Close();
         return;
     }
+    // Only the boxes' gateway is listened to, from the first datagram on.
+    RefreshRemoteAddress();
+    const quint16 port = PortOf(m_localPort);
+    // A port that cannot be bound leaves the link down: nothing may go out from
+    // another port the gateway would not answer to.
+    if (!m_udp->Bind(port)) {
+        varno::ShowPrompt(this, QStringLiteral("绑定套接字失败！\n") + BindFailureReason(port, *m_udp));
+        return;
+    }
     m_connected = true;
     m_connectButton->setText(QStringLiteral("已连接"));
     m_linkMode = varno::LinkMode::Udp;
     m_serialButton->setEnabled(false);
     control(1130)->setEnabled(false);
-    // Only the boxes' gateway is listened to, from the first datagram on.
-    RefreshRemoteAddress();
-    if (!m_udp->Bind(PortOf(m_localPort))) {
-        varno::ShowPrompt(this, QStringLiteral("绑定套接字失败！"));
-        return;
-    }
     m_watchdog.start();
     m_gate->SetBusy(false);
     m_gate->SetBusyMessage(QString());

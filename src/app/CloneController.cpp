@@ -11,8 +11,11 @@ namespace {
 
 const QString kLogFolder = QStringLiteral("log");
 
+// Clone files are written to log/ and named 档案数据<date>-<time>.txt, so that is where
+// the operator looks first.
 QString ChooseExistingFile(QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent);
+    return QFileDialog::getOpenFileName(parent, QString(), QDir::current().absoluteFilePath(kLogFolder),
+                                        QStringLiteral("克隆数据文件 (档案数据*.txt);;所有文件 (*)"));
 }
 
 } // namespace

@@ -20,6 +20,9 @@ public:
     bool Bind(quint16 port);
     void Close();
     bool bound() const { return m_socket.state() == QAbstractSocket::BoundState; }
+    // Why the last Bind failed.
+    QAbstractSocket::SocketError error() const { return m_socket.error(); }
+    QString errorString() const { return m_socket.errorString(); }
 
     void SetDestination(const QHostAddress& address, quint16 port);
     const QHostAddress& destinationAddress() const { return m_address; }

@@ -9,13 +9,16 @@
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include <functional>
@@ -145,6 +148,7 @@ private slots:
     void pressWithoutSerialLinkLeavesNoFileAndALaterReadStartsAtTheBeginning();
     void readFileThatCannotBeCreatedStopsTheRead();
     void overUdpEachPressSendsOnceWithoutThePrefix();
+    void theSourceDialogStartsInLogWithCloneFiles();
 
 private:
     CloneController& clone() { return m_window->cloneController(); }
@@ -492,6 +496,37 @@ void CloneTest::overUdpEachPressSendsOnceWithoutThePrefix() {
     pageButton(1020)->click();
     waitForBox(kWritten);
     QCOMPARE(gateway.received().size(), 2);
+}
+
+void CloneTest::theSourceDialogStartsInLogWithCloneFiles() {
+    QVERIFY(QDir().mkpath(QStringLiteral("log")));
+    const QString source =
+        QDir::current().absoluteFilePath(QStringLiteral("log/档案数据20260101-120000.txt"));
+    WriteFile(source, FileLine(Group(0, 0)));
+    WriteFile(QStringLiteral("log/notes.txt"), "not a clone file");
+    QString folder;
+    QStringList filters;
+    QString filterShown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        folder = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        filterShown = dialog->selectedNameFilter();
+        dialog->selectFile(source);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    answer.start(20);
+    pageButton(1110)->click();
+    QCOMPARE(folder, QDir::current().absoluteFilePath(QStringLiteral("log")));
+    QCOMPARE(filters,
+             (QStringList{QStringLiteral("克隆数据文件 (档案数据*.txt)"), QStringLiteral("所有文件 (*)")}));
+    QCOMPARE(filterShown, filters.first());
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QVERIFY(clone().transfer().sourceOpen());
 }
 
 QTEST_MAIN(CloneTest)
