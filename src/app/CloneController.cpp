@@ -12,10 +12,11 @@ namespace {
 const QString kLogFolder = QStringLiteral("log");
 
 // Clone files are written to log/ and named 档案数据<date>-<time>.txt, so that is where
-// the operator looks first.
+// the operator looks first. Qt takes only ASCII in a filter's pattern; the dash of the
+// time stamp tells clone files from the day's logs (dataYYYYMMDD.txt) and param.txt.
 QString ChooseExistingFile(QWidget* parent) {
     return QFileDialog::getOpenFileName(parent, QString(), QDir::current().absoluteFilePath(kLogFolder),
-                                        QStringLiteral("克隆数据文件 (档案数据*.txt);;所有文件 (*)"));
+                                        QStringLiteral("克隆数据文件 (*-*.txt);;所有文件 (*)"));
 }
 
 } // namespace

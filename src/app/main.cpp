@@ -47,8 +47,13 @@ int main(int argc, char* argv[]) {
     QCommandLineParser early;
     DescribeOptions(early);
     early.parse(Arguments(argc, argv));
-    if (early.isSet(QStringLiteral("help")))
-        early.showHelp();
+    if (early.isSet(QStringLiteral("help")) || early.isSet(QStringLiteral("help-all"))) {
+        // Without an application object Qt cannot name the program in the usage line.
+        const QString help =
+            early.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("varno"));
+        std::fputs(help.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     if (early.isSet(QStringLiteral("version")))
         early.showVersion();
 

@@ -7,6 +7,7 @@
 #include "pages/terminal/CDialog2.h"
 #include "protocol/gateway/GatewayCommands.h"
 #include "widgets/CEditForHex.h"
+#include "widgets/FittingScrollArea.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using varno::gateway::CommandRow;
@@ -62,7 +62,7 @@ CDialog1::CDialog1(CVarnoDlg& main, QWidget* parent) : QWidget(parent), m_main(m
     column->addWidget(BuildCloneGroup());
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);
