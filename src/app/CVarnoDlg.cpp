@@ -1,7 +1,6 @@
 #include "app/CVarnoDlg.h"
 
 #include "app/CAboutDlg.h"
-#include "session/LegacyText.h"
 #include "pages/commandbar/CDialog5.h"
 #include "pages/gateway/CDialog1.h"
 #include "pages/terminal/CDialog2.h"
@@ -9,6 +8,7 @@
 #include "pages/terminal/CDialog4.h"
 #include "protocol/PacketRecords.h"
 #include "session/CloneController.h"
+#include "session/LegacyText.h"
 #include "session/SendGate.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogView.h"
@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHostInfo>
@@ -29,6 +30,19 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+
+namespace {
+
+// Clone files are written to log/ and named 档案数据<date>-<time>.txt, so that is where the
+// operator looks first. Qt takes only ASCII in a filter's pattern; the dash of the time stamp
+// tells clone files from the day's logs (dataYYYYMMDD.txt) and param.txt.
+QString ChooseCloneSource(QWidget* parent) {
+    return QFileDialog::getOpenFileName(
+        parent, QString(), QDir::current().absoluteFilePath(QString::fromUtf16(varno::kLogFolderName)),
+        QStringLiteral("克隆数据文件 (*-*.txt);;所有文件 (*)"));
+}
+
+} // namespace
 
 // The icons are linked in from a static library, where nothing else would pull them in;
 // this must stay outside any namespace.
@@ -110,8 +124,7 @@ void CVarnoDlg::BindSession() {
     connect(m_remoteAddress, &QLineEdit::textChanged, this, destination);
     connect(m_remotePort, &QLineEdit::textChanged, this, destination);
     destination();
-    session->cloneController().SetFileChooser(
-        [this](QWidget*) { return QFileDialog::getOpenFileName(this); });
+    session->cloneController().SetFileChooser([this](QWidget*) { return ChooseCloneSource(this); });
 }
 
 void CVarnoDlg::ShowOversizeDatagram() {

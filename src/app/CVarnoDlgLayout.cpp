@@ -83,16 +83,17 @@ QWidget* CVarnoDlg::BuildNetworkGroup() {
     m_remoteAddress = Register(1009, NewAddressBox(group));
     m_remotePort = Register(1010, NewPortBox(group));
     auto* setPort = Register(1098, new QPushButton(QString::fromUtf8(varno::kSetGatewayPortName), group));
-    grid->addWidget(new QLabel(QStringLiteral("本地地址"), group), 0, 0, Qt::AlignHCenter);
-    grid->addWidget(new QLabel(QStringLiteral("本地端口"), group), 0, 1, Qt::AlignHCenter);
-    grid->addWidget(new QLabel(QStringLiteral("远端地址"), group), 0, 3, Qt::AlignHCenter);
-    grid->addWidget(new QLabel(QStringLiteral("远端端口"), group), 0, 4, Qt::AlignHCenter);
-    grid->addWidget(m_localAddress, 1, 0);
-    grid->addWidget(m_localPort, 1, 1);
-    grid->addWidget(m_connectButton, 1, 2);
-    grid->addWidget(m_remoteAddress, 1, 3);
-    grid->addWidget(m_remotePort, 1, 4);
-    grid->addWidget(setPort, 1, 5);
+    // Local and remote side on a line each, so the window still fits a 1 024-px screen.
+    grid->addWidget(new QLabel(QStringLiteral("本地地址"), group), 0, 0);
+    grid->addWidget(m_localAddress, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("本地端口"), group), 0, 2);
+    grid->addWidget(m_localPort, 0, 3);
+    grid->addWidget(m_connectButton, 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("远端地址"), group), 1, 0);
+    grid->addWidget(m_remoteAddress, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("远端端口"), group), 1, 2);
+    grid->addWidget(m_remotePort, 1, 3);
+    grid->addWidget(setPort, 1, 4);
     connect(m_connectButton, &QPushButton::clicked, this, &CVarnoDlg::OnUdpConnectClicked);
     connect(setPort, &QPushButton::clicked, this, &CVarnoDlg::OnSetGatewayPortClicked);
     return group;

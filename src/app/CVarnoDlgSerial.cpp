@@ -69,7 +69,7 @@ void CVarnoDlg::OpenSerialPort() {
         control(id)->setEnabled(false);
     m_openedPort = m_portCombo->currentText().trimmed();
     if (!m_session->OpenSerial(m_openedPort)) {
-        varno::ShowPrompt(this, QStringLiteral("串口已占用！"));
+        varno::ShowPrompt(this, m_session->serialLink().lastError());
         for (int id : {1005, 1098, 1130})
             control(id)->setEnabled(true);
     }

@@ -1,6 +1,7 @@
 // UDP link: connect and disconnect, the set-gateway-port frame.
 #include "app/CVarnoDlg.h"
 
+#include "session/Link.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QLineEdit>
@@ -14,11 +15,15 @@ void CVarnoDlg::OnUdpConnectClicked() {
         m_session->DisconnectUdp();
         return;
     }
+    if (!m_session->ConnectUdp(m_localPort->text())) {
+        // A port that cannot be bound leaves the link down: nothing may go out from
+        // another port the gateway would not answer to.
+        varno::ShowPrompt(this, QStringLiteral("绑定套接字失败！\n") + m_session->udpLink().lastError());
+        return;
+    }
     m_connectButton->setText(QStringLiteral("已连接"));
     m_serialButton->setEnabled(false);
     control(1130)->setEnabled(false);
-    if (!m_session->ConnectUdp(m_localPort->text()))
-        varno::ShowPrompt(this, QStringLiteral("绑定套接字失败！"));
 }
 
 void CVarnoDlg::OnSetGatewayPortClicked() {

@@ -23,6 +23,7 @@ bool CSerialPort::OpenPort(const QString& portName, const SerialSettings& settin
         Configure(settings);
     } catch (const CSerialException& failure) {
         m_lastError = failure.ErrorText();
+        m_lastErrorCode = failure.code();
         if (m_port.isOpen())
             m_port.close();
         return false;

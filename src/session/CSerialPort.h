@@ -55,8 +55,9 @@ public:
     void ClosePort();
 
     bool isOpen() const { return m_port.isOpen(); }
-    // Why the last OpenPort failed.
+    // Why the last OpenPort failed: the system's text and the port's error.
     const QString& lastError() const { return m_lastError; }
+    QSerialPort::SerialPortError lastErrorCode() const { return m_lastErrorCode; }
 
 signals:
     void BytesReceived(const QByteArray& bytes);
@@ -72,6 +73,7 @@ private:
     bool m_watching = false;
     bool m_receiveEnabled = false;
     QString m_lastError;
+    QSerialPort::SerialPortError m_lastErrorCode = QSerialPort::NoError;
 };
 
 // The serial ports the system lists, by port name, in the system's order.

@@ -76,13 +76,14 @@ void ConsoleSession::ApplyDestination() {
 }
 
 // Only the destination's gateway is listened to, from the first datagram on.
+// A port that cannot be bound leaves the link down (the link's lastError says why).
 bool ConsoleSession::ConnectUdp(const QString& localPort) {
-    m_connected = true;
-    m_mode = varno::LinkMode::Udp;
     ApplyDestination();
     emit resultIndicatorChanged(QStringLiteral("无"));
     if (!m_udp->Open(localPort))
         return false;
+    m_connected = true;
+    m_mode = varno::LinkMode::Udp;
     m_watchdog.start();
     m_gate->SetBusy(false);
     m_gate->SetBusyMessage(QString());

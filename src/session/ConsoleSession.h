@@ -36,10 +36,11 @@ public:
     bool connected() const { return m_connected; }
     // The remote address and port as typed; applied when a send or a connect uses them.
     void SetDestination(const QString& address, const QString& port);
-    // Binds the local port; the link counts as up even when binding failed.
+    // Binds the local port; false (link down, udpLink().lastError() says why) when it cannot.
     bool ConnectUdp(const QString& localPort);
     void DisconnectUdp();
-    // Opens the device and sends the opening time query; false when the port is taken.
+    // Opens the device and sends the opening time query; false (serialLink().lastError() says
+    // why) when it cannot be opened.
     bool OpenSerial(const QString& device);
     // False with the system's text when the port reported an error while letting go.
     bool CloseSerial(QString* error);

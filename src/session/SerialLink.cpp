@@ -2,6 +2,7 @@
 
 #include "protocol/serial/SerialStreamCutter.h"
 #include "session/CSerialPort.h"
+#include "session/SerialOpenFailure.h"
 #include "session/SerialReceiver.h"
 
 SerialLink::SerialLink(QObject* parent)
@@ -14,7 +15,9 @@ SerialLink::SerialLink(QObject* parent)
 bool SerialLink::Open(const QString& device) {
     m_lastError.clear();
     if (!m_port->OpenPort(device)) {
-        m_lastError = m_port->lastError();
+        const QString path = DevicePathOf(device);
+        m_lastError = varno::SerialOpenFailureText(m_port->lastErrorCode(), m_port->lastError(), path,
+                                                   varno::ProbeDevice(path));
         return false;
     }
     m_port->StartCommThread();

@@ -26,14 +26,34 @@ varno::Bytes UdpLink::GatewayPortFrame(std::string_view localAddress, std::strin
     return varno::BuildSetGatewayPortFrame(localAddress, localPort);
 }
 
+// The port and the system's reason, as the second line of the bind failure box.
+QString UdpLink::BindFailureReason(quint16 port) const {
+    QString reason;
+    switch (m_socket.error()) {
+    case QAbstractSocket::AddressInUseError:
+        reason = QStringLiteral("端口已被其他程序占用");
+        break;
+    case QAbstractSocket::SocketAccessError:
+        reason = QStringLiteral("没有权限使用该端口（1024 以下的端口需要特权）");
+        break;
+    default:
+        reason = m_socket.errorString();
+        break;
+    }
+    return QStringLiteral("本地端口 %1：%2").arg(port).arg(reason);
+}
+
 quint16 UdpLink::PortOfText(const QString& text) {
     return static_cast<quint16>(varno::LeadingDecimal(text.toStdU32String()) & 0xFFFF);
 }
 
 bool UdpLink::Bind(quint16 port) {
     Close();
-    if (!m_socket.bind(QHostAddress::AnyIPv4, port))
+    m_lastError.clear();
+    if (!m_socket.bind(QHostAddress::AnyIPv4, port)) {
+        m_lastError = BindFailureReason(port);
         return false;
+    }
     // Bursts from the gateway outrun the default buffer; it only takes effect after bind.
     m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kWantedReceiveBuffer);
     return true;

@@ -26,8 +26,9 @@ public:
     // Where datagrams go and whose are listened to; a box that is no IPv4 address broadcasts.
     void SetPeer(const QString& address, const QString& port) override;
 
-    // Binds 0.0.0.0:port; false when the port is taken or invalid.
+    // Binds 0.0.0.0:port; false when the port is taken or invalid, lastError() saying why.
     bool Bind(quint16 port);
+    QString lastError() const override { return m_lastError; }
 
     // The frame that tells the gateway where the console listens; it has a prefix of its own.
     static varno::Bytes GatewayPortFrame(std::string_view localAddress, std::string_view localPort);
@@ -44,6 +45,7 @@ public:
 private:
     void Drain();
     void Deliver();
+    QString BindFailureReason(quint16 port) const;
 
     static constexpr int kDeliverSliceMs = 5;
 
@@ -52,4 +54,5 @@ private:
     QTimer m_deliver;
     QHostAddress m_address{QHostAddress::Broadcast};
     quint16 m_port = 0;
+    QString m_lastError;
 };

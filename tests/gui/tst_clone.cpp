@@ -9,13 +9,17 @@
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <QUdpSocket>
 
 #include <functional>
@@ -145,6 +149,7 @@ private slots:
     void pressWithoutSerialLinkLeavesNoFileAndALaterReadStartsAtTheBeginning();
     void readFileThatCannotBeCreatedStopsTheRead();
     void overUdpEachPressSendsOnceWithoutThePrefix();
+    void theSourceDialogStartsInLogWithCloneFiles();
 
 private:
     CloneController& clone() { return m_window->cloneController(); }
@@ -492,6 +497,47 @@ void CloneTest::overUdpEachPressSendsOnceWithoutThePrefix() {
     pageButton(1020)->click();
     waitForBox(kWritten);
     QCOMPARE(gateway.received().size(), 2);
+}
+
+void CloneTest::theSourceDialogStartsInLogWithCloneFiles() {
+    QVERIFY(QDir().mkpath(QStringLiteral("log")));
+    const QString source =
+        QDir::current().absoluteFilePath(QStringLiteral("log/档案数据20260101-120000.txt"));
+    WriteFile(source, FileLine(Group(0, 0)));
+    WriteFile(QStringLiteral("log/data20260101.txt"), "the day's log");
+    WriteFile(QStringLiteral("log/param.txt"), "3\r\n\r");
+    QString folder;
+    QStringList filters;
+    QString filterShown;
+    QStringList listed;
+    int ticks = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // The folder is read in the background; give it a moment.
+        const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (view->model()->rowCount(view->rootIndex()) == 0 && ++ticks < 100)
+            return;
+        answer.stop();
+        folder = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        filterShown = dialog->selectedNameFilter();
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        dialog->selectFile(source);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    answer.start(20);
+    pageButton(1110)->click();
+    QCOMPARE(folder, QDir::current().absoluteFilePath(QStringLiteral("log")));
+    QCOMPARE(filters,
+             (QStringList{QStringLiteral("克隆数据文件 (*-*.txt)"), QStringLiteral("所有文件 (*)")}));
+    QCOMPARE(filterShown, filters.first());
+    QCOMPARE(listed, QStringList{QStringLiteral("档案数据20260101-120000.txt")});
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QVERIFY(clone().transfer().sourceOpen());
 }
 
 QTEST_MAIN(CloneTest)

@@ -267,10 +267,10 @@ void FaultsTest::takenUdpPortThenFreedConnects() {
     setText(1008, QString::number(m_localPort));
     setText(1010, QString::number(m_gateway->port()));
     button(1005)->click();
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("绑定套接字失败！")});
+    QCOMPARE(m_boxes->texts().size(), 1);
+    QVERIFY(m_boxes->texts().first().startsWith(QStringLiteral("绑定套接字失败！\n")));
     m_boxes->Clear();
-    button(1005)->click();
-    QCOMPARE(button(1005)->text(), QStringLiteral("连接"));
+    QCOMPARE(button(1005)->text(), QStringLiteral("连接")); // the link stays down
     QVERIFY(!m_window->connected());
 
     holder.reset(); // the other program lets the port go

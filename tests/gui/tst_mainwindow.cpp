@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -25,6 +26,7 @@ private slots:
     void startsOnTheGatewayTabWithDefaults();
     void hiddenControlsStayHidden();
     void eachTabShowsExactlyOnePage();
+    void fitsASmallScreen();
     void enterAndSpaceDoNothingOnTheWindowsControls();
     void echoCountsAndShowsTheFrame();
     void clearCountersKeepsTheLogAndClearDisplayKeepsCounters();
@@ -103,6 +105,66 @@ void MainWindowTest::eachTabShowsExactlyOnePage() {
         tabs->setCurrentIndex(i);
         for (int j = 0; j < 5; ++j)
             QCOMPARE(m_window->findChild<QWidget*>(pages[j])->isVisible(), i == j);
+    }
+}
+
+namespace {
+
+bool IsNumbered(const QWidget* widget) {
+    bool numeric = false;
+    widget->objectName().toInt(&numeric);
+    return numeric;
+}
+
+QScrollArea* EnclosingScrollArea(QWidget* widget) {
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up))
+            return area;
+    return nullptr;
+}
+
+} // namespace
+
+// A 1 024 × 640 screen, less a title bar and a panel: the window's own controls stay in
+// view, and every control of every page can be scrolled to within its page.
+void MainWindowTest::fitsASmallScreen() {
+    const QSize screen(1024, 640 - 64);
+    QVERIFY2(m_window->minimumSizeHint().width() <= screen.width() &&
+                 m_window->minimumSizeHint().height() <= screen.height(),
+             qPrintable(QStringLiteral("minimum %1 x %2")
+                            .arg(m_window->minimumSizeHint().width())
+                            .arg(m_window->minimumSizeHint().height())));
+    m_window->resize(screen);
+    QTest::qWait(50);
+    QCOMPARE(m_window->size(), screen);
+    for (QWidget* control : m_window->findChildren<QWidget*>()) {
+        if (!IsNumbered(control) || !control->isVisible() || EnclosingScrollArea(control))
+            continue;
+        const QRect where(control->mapTo(m_window, QPoint(0, 0)), control->size());
+        QVERIFY2(m_window->rect().contains(where), qPrintable(control->objectName()));
+    }
+    auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("1000"));
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QTest::qWait(20);
+        for (QWidget* control : tabs->currentWidget()->findChildren<QWidget*>()) {
+            if (!IsNumbered(control) || !control->isVisible())
+                continue;
+            QScrollArea* area = EnclosingScrollArea(control);
+            QVERIFY2(area, qPrintable(control->objectName()));
+            const QPoint inPage = control->mapTo(area->widget(), QPoint(0, 0));
+            QVERIFY2(area->widget()->rect().contains(QRect(inPage, control->size())),
+                     qPrintable(control->objectName()));
+            // A control wider than the page's view (a data box) is seen in parts as the page scrolls.
+            const QSize view = area->viewport()->size();
+            if (control->width() > view.width() || control->height() > view.height())
+                continue;
+            const QSize half = control->size() / 2;
+            area->ensureVisible(inPage.x() + half.width(), inPage.y() + half.height(), half.width(),
+                                half.height());
+            const QRect where(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+            QVERIFY2(area->viewport()->rect().contains(where), qPrintable(control->objectName()));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/CVarnoDlg.h"
 #include "session/CSerialPort.h"
 #include "session/SendGate.h"
+#include "session/SerialOpenFailure.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
@@ -17,7 +18,10 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -67,6 +71,9 @@ private slots:
     void closingReturnsToTheClosedState();
     void farEndClosingDropsTheLink();
     void aPortHeldElsewhereIsOccupied();
+    void openFailuresSayWhy_data();
+    void openFailuresSayWhy();
+    void aDeviceWithoutPermissionSaysSo();
     void openButtonFollowsThePortBox();
     void receivedBytesWaitForTheFirstSend();
     void closingTheDropDownRescansUnlessUdpWasUsed();
@@ -259,6 +266,82 @@ void SerialLinkTest::aPortHeldElsewhereIsOccupied() {
     for (int id : {1005, 1098, 1130})
         QVERIFY(m_window->control(id)->isEnabled());
     QCOMPARE(m_pty->Read(1, 100), QByteArray());
+}
+
+void SerialLinkTest::openFailuresSayWhy_data() {
+    QTest::addColumn<QString>("device"); // below the scratch folder
+    QTest::addColumn<QString>("shown");  // %1: the device's path
+    QTest::newRow("missing device") << QStringLiteral("ttyUSB9") << QStringLiteral("串口 %1 不存在！");
+    QTest::newRow("directory") << QString() << QStringLiteral("%1 不是串口设备！");
+}
+
+void SerialLinkTest::openFailuresSayWhy() {
+    QFETCH(QString, device);
+    QFETCH(QString, shown);
+    const QString path = QDir::cleanPath(m_folder->path() + u'/' + device);
+    portBox()->setEditText(path);
+    button(1166)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{shown.arg(path)});
+    QCOMPARE(m_boxes->seen().first().title, QStringLiteral("提示消息"));
+    QCOMPARE(m_boxes->seen().first().icon, QMessageBox::Warning);
+    QVERIFY(!m_window->connected());
+    QCOMPARE(button(1166)->text(), QStringLiteral("打开串口"));
+    for (int id : {1005, 1098, 1130})
+        QVERIFY(m_window->control(id)->isEnabled());
+}
+
+namespace {
+
+// Opens the device in a child running as nobody; the child reports what the console would
+// show, or "opened".
+QString OpenAsUserWithoutRights(const QString& device) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        CSerialPort port;
+        QString text = QStringLiteral("opened");
+        if (!port.OpenPort(device))
+            text = varno::SerialOpenFailureText(port.lastErrorCode(), port.lastError(), device,
+                                                varno::ProbeDevice(device));
+        const QByteArray bytes = text.toUtf8();
+        const bool written = ::write(channel[1], bytes.constData(), bytes.size()) == bytes.size();
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(channel[1]);
+    QByteArray got;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        got.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("child failed");
+    return QString::fromUtf8(got);
+}
+
+} // namespace
+
+void SerialLinkTest::aDeviceWithoutPermissionSaysSo() {
+    const QString device = m_pty->devicePath();
+    const QString expected = QStringLiteral("没有权限打开串口 %1！（请把用户加入 dialout 组）").arg(device);
+    if (::geteuid() != 0) {
+        QCOMPARE(::chmod(device.toLocal8Bit().constData(), 0), 0);
+        portBox()->setEditText(device);
+        button(1166)->click();
+        QCOMPARE(m_boxes->texts(), QStringList{expected});
+        QVERIFY(!m_window->connected());
+        return;
+    }
+    // Root opens every device; a child that gave up root meets the refusal a user would.
+    QCOMPARE(::chmod(device.toLocal8Bit().constData(), 0600), 0);
+    QCOMPARE(OpenAsUserWithoutRights(device), expected);
 }
 
 void SerialLinkTest::openButtonFollowsThePortBox() {

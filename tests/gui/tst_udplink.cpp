@@ -58,7 +58,7 @@ private slots:
     void aStrangersDatagramIsIgnored();
     void aLongBurstArrivesWholeAndInOrder();
     void rawSendsGoWhereTheBoxesSay();
-    void failedBindKeepsTheConnectedLookUntilClickedAgain();
+    void failedBindLeavesTheLinkDown();
     void disconnectReenablesTheSerialSide();
 
 private:
@@ -252,24 +252,33 @@ void UdpLinkTest::rawSendsGoWhereTheBoxesSay() {
     QVERIFY(m_gateway->received().isEmpty());
 }
 
-void UdpLinkTest::failedBindKeepsTheConnectedLookUntilClickedAgain() {
-    QUdpSocket holder;
-    QVERIFY(holder.bind(QHostAddress::AnyIPv4, m_localPort));
+void UdpLinkTest::failedBindLeavesTheLinkDown() {
+    auto holder = std::make_unique<QUdpSocket>();
+    QVERIFY(holder->bind(QHostAddress::LocalHost, m_localPort));
     button(1005)->click();
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("绑定套接字失败！")});
+    const QString reason =
+        QStringLiteral("绑定套接字失败！\n本地端口 %1：端口已被其他程序占用").arg(m_localPort);
+    QCOMPARE(m_boxes->texts(), QStringList{reason});
     QCOMPARE(m_boxes->seen().first().title, QStringLiteral("提示消息"));
     QCOMPARE(m_boxes->seen().first().icon, QMessageBox::Warning);
-    QCOMPARE(text(1005), QStringLiteral("已连接"));
-    QVERIFY(m_window->connected());
-    QVERIFY(!button(1166)->isEnabled());
-    QVERIFY(!button(1130)->isEnabled());
-
-    m_boxes->Clear();
-    button(1005)->click();
-    QVERIFY(m_boxes->seen().isEmpty());
     QCOMPARE(text(1005), QStringLiteral("连接"));
     QVERIFY(!m_window->connected());
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::None);
+    QVERIFY(button(1166)->isEnabled());
     QVERIFY(button(1130)->isEnabled());
+
+    // Nothing leaves from another port.
+    m_boxes->Clear();
+    QVERIFY(!m_window->SendCommand(Command("\r\n指令发送：查询版本 ", {0x02, 0x00, 0x04, 0x06})));
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请先连接！")});
+    QTest::qWait(100);
+    QVERIFY(m_gateway->received().isEmpty());
+
+    // Once the port is free the same press connects.
+    holder.reset();
+    m_boxes->Clear();
+    connectLink();
+    QVERIFY(m_window->connected());
 }
 
 void UdpLinkTest::disconnectReenablesTheSerialSide() {

@@ -5,6 +5,7 @@
 #include "protocol/gateway/GatewayFields.h"
 #include "session/PageCommands.h"
 #include "widgets/CEditForHex.h"
+#include "widgets/FittingScrollArea.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using varno::gateway::CommandRow;
@@ -60,12 +60,10 @@ CDialog1::CDialog1(PageCommands& commands, QWidget* parent) : QWidget(parent), m
     column->addWidget(BuildCloneGroup());
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
-    scroll->setMinimumWidth(content->sizeHint().width() + 20);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

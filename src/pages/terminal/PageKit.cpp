@@ -2,6 +2,7 @@
 
 #include "protocol/terminal/ParameterBlock.h"
 #include "session/PageCommands.h"
+#include "widgets/FittingScrollArea.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -193,7 +193,7 @@ varno::Bytes ParameterBlockOf(const QWidget& scope, const std::array<int, 5>& ch
 QVBoxLayout* ScrollingContent(QWidget* page) {
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
+    auto* scroll = new FittingScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
