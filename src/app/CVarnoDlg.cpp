@@ -113,6 +113,8 @@ void CVarnoDlg::BindSession() {
     destination();
     session->cloneController().SetFileChooser(
         [this](QWidget*) { return QFileDialog::getOpenFileName(this); });
+    session->cloneController().SetConfirmer(
+        [this](const QString& question) { return varno::AskConfirm(this, question); });
 }
 
 void CVarnoDlg::ShowOversizeDatagram() {

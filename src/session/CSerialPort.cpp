@@ -44,11 +44,15 @@ void CSerialPort::StartCommThread() {
     HandOnReceived();
 }
 
-void CSerialPort::RequestWrite(varno::ByteView bytes, bool receiveEnabled) {
+bool CSerialPort::RequestWrite(varno::ByteView bytes, bool receiveEnabled) {
+    if (!m_port.isOpen())
+        return false;
     m_receiveEnabled = receiveEnabled;
-    if (m_port.isOpen() && !bytes.empty())
-        m_port.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    const auto size = static_cast<qint64>(bytes.size());
+    const bool queued =
+        bytes.empty() || m_port.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
     HandOnReceived();
+    return queued;
 }
 
 void CSerialPort::ClosePort() {

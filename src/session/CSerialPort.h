@@ -50,7 +50,8 @@ public:
     // Starts watching the port; no thread is needed, the event loop delivers.
     void StartCommThread();
     // Queues the bytes for the line; receiveEnabled lets received bytes through from now on.
-    void RequestWrite(varno::ByteView bytes, bool receiveEnabled = true);
+    // False when the port is closed or refused the bytes.
+    bool RequestWrite(varno::ByteView bytes, bool receiveEnabled = true);
     // Throws CSerialException when the port reports an error while letting go.
     void ClosePort();
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 
 using namespace varno;
 
@@ -14,6 +15,7 @@ constexpr const char* kReadLabel = "\r\n发送指令：获取克隆数据 ";
 constexpr const char* kWriteLabel = "\r\n发送指令：写入克隆数据 ";
 constexpr const char* kNoSerialLabel = "\r\n串口未连接 ";
 constexpr const char* kFileName = "档案数据20240102-030405.txt";
+constexpr const char* kUnfinishedName = "档案数据20240102-030405-未完成.txt";
 
 std::tm FixedTime() {
     std::tm t{};
@@ -74,13 +76,16 @@ struct FakeWindow {
     std::vector<std::pair<std::string, Bytes>> echoes;
     std::vector<Bytes> sent;
     std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    bool answerYes = true;
     bool timerRunning = false;
+    bool writeTimerRunning = false;
     std::map<std::string, std::string> files;
     std::optional<std::string> readFile;
     std::string source;
     std::size_t sourceOffset = 0;
     bool sourceOpen = false;
-    bool failCreate = false, failAppend = false, failSend = false;
+    bool failCreate = false, failAppend = false, failSend = false, failMark = false;
 
     void Apply(const CloneEffects& effects) {
         for (const CloneEffect& e : effects) {
@@ -105,18 +110,25 @@ struct FakeWindow {
         case K::ShowMessage:
             messages.push_back(e.text);
             return true;
+        case K::Ask:
+            questions.push_back(e.text);
+            Apply(clone.OnShortSourceAnswered(link, answerYes));
+            return true;
         case K::StartRetryTimer:
-            timerRunning = true;
+            TimerOf(e.side) = true;
             return true;
         case K::StopRetryTimer:
-            timerRunning = false;
+            TimerOf(e.side) = false;
             return true;
         case K::CreateReadFile:
             EXPECT_FALSE(readFile) << "a read file is already open";
             if (failCreate)
                 return false;
             readFile = e.text;
-            files[e.text];
+            for (int n = 2;
+                 files.count(*readFile) || files.count(MarkedCloneFileName(*readFile, kUnfinishedMark)); ++n)
+                readFile = MarkedCloneFileName(e.text, std::to_string(n));
+            files[*readFile];
             return true;
         case K::AppendReadLine:
             EXPECT_TRUE(readFile);
@@ -127,6 +139,15 @@ struct FakeWindow {
         case K::CloseReadFile:
             readFile.reset();
             return true;
+        case K::MarkReadFileUnfinished: {
+            EXPECT_TRUE(readFile);
+            const std::string name = *std::exchange(readFile, std::nullopt);
+            if (failMark)
+                return false;
+            files[MarkedCloneFileName(name, kUnfinishedMark)] = files[name];
+            files.erase(name);
+            return true;
+        }
         case K::CloseSource:
             sourceOpen = false;
             return true;
@@ -134,21 +155,30 @@ struct FakeWindow {
         return false;
     }
 
+    bool& TimerOf(CloneEffect::Side side) {
+        return side == CloneEffect::Side::Read ? timerRunning : writeTimerRunning;
+    }
+
     void OpenSource(std::string data) {
         source = std::move(data);
         sourceOffset = 0;
         sourceOpen = true;
-        clone.OnSourceOpened([this](char* buffer, std::size_t size) {
+        const auto pull = [this](char* buffer, std::size_t size) {
             const std::size_t n = std::min(size, source.size() - sourceOffset);
             std::copy_n(source.data() + sourceOffset, n, buffer);
             sourceOffset += n;
             return n;
-        });
+        };
+        const int lines = CountCloneLines(pull, kClonePositions);
+        sourceOffset = 0;
+        clone.OnSourceOpened(pull, lines);
     }
 
     void Press() { Apply(clone.OnReadPressed(link)); }
     void Write() { Apply(clone.OnWritePressed(link)); }
     void Tick() { Apply(clone.OnTick(link)); }
+    void WriteTick() { Apply(clone.OnWriteTick(link)); }
+    void LinkLost() { Apply(clone.OnLinkLost()); }
     void Frame(const Bytes& f) { Apply(clone.OnCloneFrame(f)); }
     void ProcessEnd() { Apply(clone.OnProcessEnd(link)); }
     void Group(int high, int low) {
@@ -319,19 +349,115 @@ INSTANTIATE_TEST_SUITE_P(Links, CloneReadWithoutSerial,
                                            NoSerialCase{"Udp", LinkMode::Udp, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CloneRead, LinkLostDuringAReadAbandonsItAtTheNextRepeat) {
+enum class Loss {
+    Told,          // the session reports the link down
+    TickOffSerial, // the retry timer finds the link mode changed
+    SendRefused,   // the repeat goes to a port that no longer takes bytes
+};
+
+struct ReadStopCase {
+    const char* name;
+    Loss loss;
+    bool failMark;
+    const char* message;
+};
+
+class CloneReadStop : public ::testing::TestWithParam<ReadStopCase> {};
+
+// Two positions stored, the third requested: the read stops with the count reached, its
+// file keeps both lines under a name marked unfinished, and the next read starts over in a
+// file of its own.
+TEST_P(CloneReadStop, KeepsWhatWasStoredInAFileMarkedUnfinished) {
+    const ReadStopCase& c = GetParam();
     FakeWindow w;
+    w.failMark = c.failMark;
     w.Press();
-    w.Group(0, 0);
-    w.ProcessEnd();
-    w.link = LinkMode::SerialClosed;
-    for (int i = 0; i < 3; ++i)
+    std::size_t answered = 0;
+    for (int low = 0; low < 2; ++low) {
+        w.Group(0, low);
+        w.ProcessEnd();
+    }
+    answered = w.sent.size();
+    ASSERT_EQ(answered, 3u);
+    const std::size_t echoes = w.echoes.size();
+    switch (c.loss) {
+    case Loss::Told:
+        w.LinkLost();
+        break;
+    case Loss::TickOffSerial:
+        w.link = LinkMode::SerialClosed;
         w.Tick();
-    EXPECT_EQ(w.echoes.back().first, kNoSerialLabel);
+        break;
+    case Loss::SendRefused:
+        w.failSend = true;
+        for (int i = 0; i < 3; ++i)
+            w.Tick();
+        break;
+    }
+    EXPECT_EQ(w.messages, (std::vector<std::string>{c.message}));
+    EXPECT_EQ(w.sent.size(), answered);
+    EXPECT_EQ(w.echoes.size(), echoes) << "nothing shown as sent";
     EXPECT_FALSE(w.clone.reading());
     EXPECT_FALSE(w.timerRunning);
     EXPECT_FALSE(w.readFile);
-    EXPECT_EQ(w.clone.high() * 256 + w.clone.low(), 0);
+    EXPECT_EQ(w.clone.TakeDeferredEchoes(), "");
+    const std::string kept = c.failMark ? kFileName : kUnfinishedName;
+    ASSERT_EQ(w.files.size(), 1u);
+    EXPECT_EQ(w.files.begin()->first, kept);
+    EXPECT_TRUE(w.files[kept] == ExpectedLine(0, 0) + ExpectedLine(0, 1));
+
+    // Late frames of the stopped read change nothing; a new read starts at (0,0) elsewhere.
+    w.Group(0, 2);
+    w.ProcessEnd();
+    EXPECT_EQ(w.sent.size(), answered);
+    w.link = LinkMode::Serial;
+    w.failSend = false;
+    w.Press();
+    EXPECT_EQ(w.sent.back(), ExpectedRequest(0, 0));
+    w.Group(0, 0);
+    ASSERT_TRUE(w.readFile);
+    EXPECT_NE(*w.readFile, kept);
+    EXPECT_EQ(w.files[*w.readFile], ExpectedLine(0, 0));
+    EXPECT_TRUE(w.files[kept] == ExpectedLine(0, 0) + ExpectedLine(0, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, CloneReadStop,
+    ::testing::Values(ReadStopCase{"LinkLost", Loss::Told, false,
+                                   "连接已断开，已读出 2 行（共 1665 行），读出已停止！"},
+                      ReadStopCase{"RepeatOffSerial", Loss::TickOffSerial, false,
+                                   "连接已断开，已读出 2 行（共 1665 行），读出已停止！"},
+                      ReadStopCase{"RepeatRefusedByThePort", Loss::SendRefused, false,
+                                   "串口发送失败，已读出 2 行（共 1665 行），读出已停止！"},
+                      ReadStopCase{"FileCannotBeRenamed", Loss::Told, true,
+                                   "连接已断开，已读出 2 行（共 1665 行），读出已停止！"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CloneRead, TwoReadsWithinOneSecondGetFilesOfTheirOwn) {
+    FakeWindow w;
+    w.Press();
+    w.Group(0, 0);
+    w.LinkLost();
+    w.Press();
+    w.Group(0, 0);
+    w.ProcessEnd();
+    w.LinkLost();
+    w.Press();
+    EXPECT_EQ(w.files.size(), 3u);
+    EXPECT_EQ(w.files.count(kUnfinishedName), 1u);
+    EXPECT_EQ(w.files.count("档案数据20240102-030405-2-未完成.txt"), 1u);
+    EXPECT_EQ(w.files.count("档案数据20240102-030405-3.txt"), 1u);
+    EXPECT_EQ(w.files["档案数据20240102-030405-2-未完成.txt"], ExpectedLine(0, 0));
+}
+
+TEST(CloneRead, LinkLostWithoutAReadChangesNothing) {
+    FakeWindow w;
+    w.LinkLost();
+    w.link = LinkMode::SerialClosed;
+    w.Press();
+    w.LinkLost();
+    EXPECT_TRUE(w.messages.empty());
+    EXPECT_TRUE(w.files.empty());
 }
 
 struct ReadFailureCase {
@@ -375,7 +501,9 @@ INSTANTIATE_TEST_SUITE_P(
                                       "无法创建克隆数据文件，读出已停止！", 0},
                       ReadFailureCase{"FileNotWritten", false, true, false, LinkMode::Serial,
                                       "克隆数据文件写入失败，读出已停止！", 1},
-                      ReadFailureCase{"UdpSendFailed", false, false, true, LinkMode::Udp, "发送失败！", 0}),
+                      ReadFailureCase{"UdpSendFailed", false, false, true, LinkMode::Udp, "发送失败！", 0},
+                      ReadFailureCase{"SerialSendRefused", false, false, true, LinkMode::Serial,
+                                      "串口发送失败，已读出 0 行（共 1665 行），读出已停止！", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- write -----------------------------------------------------------------
@@ -406,10 +534,12 @@ TEST(CloneWrite, WritingAReadFileBackSendsEveryLineConfirmedByBasicAnswers) {
         ASSERT_EQ(c[265], static_cast<std::uint8_t>(x + 1)) << i;
         ASSERT_EQ(c[266], 0x47);
     }
-    EXPECT_EQ(w.messages, (std::vector<std::string>{"档案已写入！"}));
+    EXPECT_EQ(w.messages, (std::vector<std::string>{"档案已写入！\n共写入 1665 行"}));
+    EXPECT_TRUE(w.questions.empty()) << "a full image needs no confirmation";
     EXPECT_FALSE(w.sourceOpen);
     EXPECT_FALSE(w.clone.sourceOpen());
     EXPECT_FALSE(w.clone.writing());
+    EXPECT_FALSE(w.writeTimerRunning);
 }
 
 TEST(CloneWrite, EachCommandIsEchoedAtOnceAndAgainAfterTheNextFrame) {
@@ -426,6 +556,7 @@ TEST(CloneWrite, EachCommandIsEchoedAtOnceAndAgainAfterTheNextFrame) {
 struct SourceCase {
     const char* name;
     std::string data;
+    std::string question;
     std::string message;
 };
 
@@ -436,18 +567,152 @@ TEST_P(CloneWriteSource, FirstPressEndsWithItsMessage) {
     w.OpenSource(GetParam().data);
     w.Write();
     EXPECT_TRUE(w.sent.empty());
+    EXPECT_EQ(w.questions, (std::vector<std::string>{GetParam().question}));
     EXPECT_EQ(w.messages, (std::vector<std::string>{GetParam().message}));
     EXPECT_FALSE(w.sourceOpen);
     w.Write();
     EXPECT_EQ(w.messages.back(), "请先打开克隆文件");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, CloneWriteSource,
-                         ::testing::Values(SourceCase{"Empty", "", "档案已写入！"},
-                                           SourceCase{"OnlyLineEnds", "\r\r\n\r\n", "档案已写入！"},
-                                           SourceCase{"DamagedFirstLine", "59 06 00\r\r\n",
-                                                      "克隆文件第1行数据无效，写入已停止！"}),
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CloneWriteSource,
+    ::testing::Values(
+        SourceCase{"Empty", "", "文件只有 0 行（完整为 1665 行），继续写入？", "档案已写入！\n共写入 0 行"},
+        SourceCase{"OnlyLineEnds", "\r\r\n\r\n", "文件只有 0 行（完整为 1665 行），继续写入？",
+                   "档案已写入！\n共写入 0 行"},
+        SourceCase{"DamagedFirstLine", "59 06 00\r\r\n", "文件只有 1 行（完整为 1665 行），继续写入？",
+                   "克隆文件第1行数据无效，写入已停止！"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CloneWrite, ShortSourceIsWrittenOnlyWhenConfirmed) {
+    FakeWindow w;
+    w.OpenSource(ExpectedLine(2, 0) + ExpectedLine(2, 1));
+    w.answerYes = false;
+    w.Write();
+    EXPECT_EQ(w.questions, (std::vector<std::string>{"文件只有 2 行（完整为 1665 行），继续写入？"}));
+    EXPECT_TRUE(w.sent.empty());
+    EXPECT_TRUE(w.echoes.empty());
+    EXPECT_TRUE(w.messages.empty());
+    EXPECT_FALSE(w.clone.writing());
+    EXPECT_FALSE(w.writeTimerRunning);
+    EXPECT_TRUE(w.clone.sourceOpen());
+
+    // Asked again at the next press; confirmed once, the whole source goes out.
+    w.answerYes = true;
+    w.Write();
+    std::size_t answered = 0;
+    w.ConfirmWrites(answered);
+    EXPECT_EQ(w.questions.size(), 2u);
+    ASSERT_EQ(w.sent.size(), 2u);
+    EXPECT_EQ(w.sent[1][7], 1);
+    EXPECT_EQ(w.messages, (std::vector<std::string>{"档案已写入！\n共写入 2 行"}));
+}
+
+TEST(CloneWrite, SuccessCountsOnlyLinesThatWentOutOverUdp) {
+    FakeWindow w;
+    w.link = LinkMode::Udp;
+    w.OpenSource(ExpectedLine(0, 0) + ExpectedLine(0, 1));
+    w.failSend = true;
+    w.Write();
+    w.failSend = false;
+    for (int i = 0; i < 3; ++i)
+        w.Write();
+    EXPECT_EQ(w.sent.size(), 2u);
+    EXPECT_EQ(w.messages.back(), "档案已写入！\n共写入 2 行");
+}
+
+enum class WriteStop { Refused, LinkLost, SendRefused, OffSerial };
+
+struct WriteStopCase {
+    const char* name;
+    WriteStop how;
+    const char* message;
+};
+
+class CloneWriteStop : public ::testing::TestWithParam<WriteStopCase> {};
+
+// Line 1 confirmed, line 2 sent and waiting for its answer.
+TEST_P(CloneWriteStop, EndsTheWriteWithTheLineReached) {
+    const WriteStopCase& c = GetParam();
+    FakeWindow w;
+    w.OpenSource(ExpectedLine(0, 0) + ExpectedLine(0, 1) + ExpectedLine(0, 2));
+    w.Write();
+    w.Apply(w.clone.OnBasicAnswer(w.link, 0, 0));
+    ASSERT_EQ(w.sent.size(), 2u);
+    const std::size_t echoes = w.echoes.size();
+    switch (c.how) {
+    case WriteStop::Refused:
+        w.Apply(w.clone.OnWriteRefused());
+        break;
+    case WriteStop::LinkLost:
+        w.LinkLost();
+        break;
+    case WriteStop::SendRefused:
+        w.failSend = true;
+        for (int i = 0; i < 3; ++i)
+            w.WriteTick();
+        break;
+    case WriteStop::OffSerial:
+        w.link = LinkMode::SerialClosed;
+        w.WriteTick();
+        break;
+    }
+    EXPECT_EQ(w.messages, (std::vector<std::string>{c.message}));
+    EXPECT_EQ(w.sent.size(), 2u);
+    EXPECT_EQ(w.echoes.size(), echoes) << "nothing shown as sent";
+    EXPECT_FALSE(w.clone.writing());
+    EXPECT_FALSE(w.writeTimerRunning);
+    EXPECT_FALSE(w.sourceOpen);
+    EXPECT_EQ(w.clone.TakeDeferredEchoes(), "");
+
+    // The answer that comes too late, or a further refusal, sends nothing.
+    w.link = LinkMode::Serial;
+    w.failSend = false;
+    w.Apply(w.clone.OnBasicAnswer(w.link, 1, 0));
+    w.Apply(w.clone.OnWriteRefused());
+    EXPECT_EQ(w.sent.size(), 2u);
+    EXPECT_EQ(w.messages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, CloneWriteStop,
+                         ::testing::Values(WriteStopCase{"RefusedByTheGateway", WriteStop::Refused,
+                                                         "网关拒绝克隆文件第 2 行，写入已停止！"},
+                                           WriteStopCase{"LinkLost", WriteStop::LinkLost,
+                                                         "连接已断开，已写入 1 行，写入已停止！"},
+                                           WriteStopCase{"RepeatRefusedByThePort", WriteStop::SendRefused,
+                                                         "串口发送失败，已写入 1 行，写入已停止！"},
+                                           WriteStopCase{"RepeatOffSerial", WriteStop::OffSerial,
+                                                         "连接已断开，已写入 1 行，写入已停止！"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Like the read: a line unanswered for three ticks goes out again; after the third repeat
+// also stays unanswered the write stops. A confirmation starts the count afresh.
+TEST(CloneWrite, UnansweredLineIsRepeatedThreeTimesThenTheWriteStops) {
+    FakeWindow w;
+    w.OpenSource(FullCloneFile());
+    w.Write();
+    EXPECT_TRUE(w.writeTimerRunning);
+    for (int i = 0; i < 2; ++i)
+        w.WriteTick();
+    EXPECT_EQ(w.sent.size(), 1u);
+    w.WriteTick();
+    ASSERT_EQ(w.sent.size(), 2u);
+    EXPECT_EQ(w.sent[1], w.sent[0]);
+    EXPECT_EQ(w.clone.TakeDeferredEchoes().empty(), false);
+
+    w.Apply(w.clone.OnBasicAnswer(w.link, 0, 0));
+    ASSERT_EQ(w.sent.size(), 3u);
+    EXPECT_EQ(w.sent[2][7], 1);
+    for (int i = 0; i < 12; ++i)
+        w.WriteTick();
+    ASSERT_EQ(w.sent.size(), 6u);
+    for (std::size_t i = 3; i < 6; ++i)
+        EXPECT_EQ(w.sent[i], w.sent[2]);
+    EXPECT_EQ(w.messages, (std::vector<std::string>{"克隆文件第 2 行无应答，写入已停止！"}));
+    EXPECT_FALSE(w.writeTimerRunning);
+    EXPECT_FALSE(w.clone.writing());
+    EXPECT_FALSE(w.sourceOpen);
+}
 
 TEST(CloneWrite, WithoutASourceAsksForOne) {
     FakeWindow w;
