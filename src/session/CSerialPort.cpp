@@ -12,6 +12,7 @@ CSerialPort::CSerialPort(QObject* parent) : QObject(parent) {
 }
 
 bool CSerialPort::OpenPort(const QString& portName, const SerialSettings& settings) {
+    ++m_openings;
     m_watching = false;
     m_receiveEnabled = false;
     if (m_port.isOpen())
@@ -93,7 +94,9 @@ void CSerialPort::OnError(QSerialPort::SerialPortError error) {
     m_watching = false;
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, opening = m_openings] {
+            if (opening != m_openings)
+                return; // another device was opened meanwhile; this one is closed already
             m_port.close();
             emit PortGone();
         },

@@ -72,6 +72,7 @@ private:
 
     QSerialPort m_port;
     bool m_watching = false;
+    quint64 m_openings = 0; // tells a late notice of a vanished device from the port opened since
     bool m_receiveEnabled = false;
     QString m_lastError;
 };

@@ -190,14 +190,14 @@ bool ConsoleSession::SendGatewayPort(const QString& localAddress, const QString&
 }
 
 // Over serial an empty command-bar row is echoed but nothing goes on the line. A serial
-// write the port refuses (closed, gone) shows and counts nothing; a refused datagram is
-// echoed, as it was built, and then reported.
+// port that is closed or gone (before the link is dropped) takes nothing, so nothing is
+// shown or counted as sent; a refused write or datagram is reported after its echo.
 bool ConsoleSession::Dispatch(const Outgoing& out) {
     const varno::Link* link = ActiveLink();
     const varno::Bytes bytes =
         link && out.framing == Outgoing::Framing::Link ? link->Framed(out.bytes) : out.bytes;
     const bool udp = m_mode == varno::LinkMode::Udp;
-    if (!udp && !bytes.empty() && !TransmitRaw(bytes))
+    if (!udp && !bytes.empty() && !(link && link->isOpen()))
         return ReportSendFailure(out);
     Echo(static_cast<int>(bytes.size()), &bytes, QString::fromStdString(out.label));
     if (out.note) {
@@ -208,7 +208,8 @@ bool ConsoleSession::Dispatch(const Outgoing& out) {
         m_stats.selector = *out.countedKind;
     if (out.awaitsBeforeTransmit && out.post.pendingKind)
         m_gate->SetPendingKind(*out.post.pendingKind);
-    if (udp && !TransmitRaw(bytes))
+    const bool sent = (bytes.empty() && !udp) || TransmitRaw(bytes);
+    if (!sent)
         return ReportSendFailure(out);
     if (out.countedKind)
         m_stats.CountSent(*out.countedKind);
