@@ -125,6 +125,8 @@ void CVarnoDlg::BindSession() {
     connect(m_remotePort, &QLineEdit::textChanged, this, destination);
     destination();
     session->cloneController().SetFileChooser([this](QWidget*) { return ChooseCloneSource(this); });
+    session->cloneController().SetConfirmer(
+        [this](const QString& question) { return varno::AskConfirm(this, question); });
 }
 
 void CVarnoDlg::ShowOversizeDatagram() {

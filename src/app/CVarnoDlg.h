@@ -132,6 +132,7 @@ private:
     void RefreshPortList();
     bool IsPortPresent(const QString& port, const QStringList& listed) const;
     bool DropSerialLink();
+    void ShowPortInUse();
     void UpdateSerialOpenButton();
 
     // Data view

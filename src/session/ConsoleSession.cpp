@@ -93,6 +93,7 @@ bool ConsoleSession::ConnectUdp(const QString& localPort) {
 void ConsoleSession::DisconnectUdp() {
     m_connected = false;
     m_udp->Close();
+    m_clone->OnLinkLost();
 }
 
 // The line settings are the gateway's, whatever the baud rate box shows.
@@ -117,6 +118,7 @@ bool ConsoleSession::CloseSerial(QString* error) {
     m_gate->SetBusy(false);
     m_mode = varno::LinkMode::SerialClosed;
     *error = m_serial->lastError();
+    m_clone->OnLinkLost();
     return error->isEmpty();
 }
 
@@ -127,6 +129,7 @@ bool ConsoleSession::DropSerial() {
     if (!serialUp)
         return false;
     m_serial->Close(); // the device is gone; a failure to let go has nobody to tell
+    m_clone->OnLinkLost();
     return true;
 }
 
@@ -187,12 +190,16 @@ bool ConsoleSession::SendGatewayPort(const QString& localAddress, const QString&
                  SendRequest::Gate::Skip});
 }
 
-// Over serial an empty command-bar row is echoed but nothing goes on the line; only a
-// refused datagram is a failure.
+// Over serial an empty command-bar row is echoed but nothing goes on the line. A serial
+// port that is closed or gone (before the link is dropped) takes nothing, so nothing is
+// shown or counted as sent; a refused write or datagram is reported after its echo.
 bool ConsoleSession::Dispatch(const Outgoing& out) {
     const varno::Link* link = ActiveLink();
     const varno::Bytes bytes =
         link && out.framing == Outgoing::Framing::Link ? link->Framed(out.bytes) : out.bytes;
+    const bool udp = m_mode == varno::LinkMode::Udp;
+    if (!udp && !bytes.empty() && !(link && link->isOpen()))
+        return ReportSendFailure(out);
     Echo(static_cast<int>(bytes.size()), &bytes, QString::fromStdString(out.label));
     if (out.note) {
         m_records->Add({out.note->id, out.note->line, RecordKindOf(out.note->kind)});
@@ -202,20 +209,20 @@ bool ConsoleSession::Dispatch(const Outgoing& out) {
         m_stats.selector = *out.countedKind;
     if (out.awaitsBeforeTransmit && out.post.pendingKind)
         m_gate->SetPendingKind(*out.post.pendingKind);
-    const bool udp = m_mode == varno::LinkMode::Udp;
-    const bool sent = (bytes.empty() && !udp) || TransmitRaw(bytes) || !udp;
+    const bool sent = (bytes.empty() && !udp) || TransmitRaw(bytes);
     if (!sent)
-        emit prompt(QStringLiteral("发送失败！"));
-    if (out.countedKind) {
-        if (sent)
-            m_stats.CountSent(*out.countedKind);
-        else
-            m_stats.CountFailure(*out.countedKind);
-    }
-    if (!sent)
-        return false;
+        return ReportSendFailure(out);
+    if (out.countedKind)
+        m_stats.CountSent(*out.countedKind);
     ApplyPostSend(out.post);
     return true;
+}
+
+bool ConsoleSession::ReportSendFailure(const Outgoing& out) {
+    emit prompt(QStringLiteral("发送失败！"));
+    if (out.countedKind)
+        m_stats.CountFailure(*out.countedKind);
+    return false;
 }
 
 void ConsoleSession::ApplyPostSend(const varno::PostSend& post) {

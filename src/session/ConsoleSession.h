@@ -111,6 +111,7 @@ private:
     varno::Link* ActiveLink() const;
     void ApplyDestination();
     void ApplyPostSend(const varno::PostSend& post);
+    bool ReportSendFailure(const Outgoing& out);
     void OnDatagram(const QByteArray& datagram);
     void OnUnit(const QByteArray& unit);
 

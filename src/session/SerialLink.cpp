@@ -43,10 +43,9 @@ varno::Bytes SerialLink::Framed(varno::ByteView frame) const {
     return varno::Bytes(frame.begin(), frame.end());
 }
 
-// Writes are queued whole; the line never refuses them.
+// Writes are queued whole; only a closed or failing port refuses them.
 bool SerialLink::Transmit(const varno::Bytes& bytes) {
-    m_port->RequestWrite(bytes, true);
-    return true;
+    return m_port->RequestWrite(bytes, true);
 }
 
 void SerialLink::OnBatch(const varno::SerialBatch& batch) {

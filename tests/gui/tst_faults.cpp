@@ -202,6 +202,7 @@ void FaultsTest::serialDeviceVanishesMidStreamAndComesBack() {
     QTest::qWait(SendGate::kSpacingMs + 20);
     OpenPort(second);
     QVERIFY(m_window->connected());
+    QCOMPARE(portBox()->currentText(), second.devicePath());
     second.Write(UplinkFrame(4));
     QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(4))));
     QVERIFY(log().contains(StampLine(4)));
