@@ -1,7 +1,6 @@
 #include "app/CVarnoDlg.h"
 
 #include "app/CAboutDlg.h"
-#include "session/LegacyText.h"
 #include "pages/commandbar/CDialog5.h"
 #include "pages/gateway/CDialog1.h"
 #include "pages/terminal/CDialog2.h"
@@ -9,6 +8,7 @@
 #include "pages/terminal/CDialog4.h"
 #include "protocol/PacketRecords.h"
 #include "session/CloneController.h"
+#include "session/LegacyText.h"
 #include "session/SendGate.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogView.h"
@@ -78,6 +78,7 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent) {
     about->setShortcut(QKeySequence::HelpContents);
     connect(about, &QAction::triggered, this, &CVarnoDlg::ShowAbout);
     addAction(about);
+    SetUpCapture();
     auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), this);
     connect(aboutEntry, &QAction::triggered, this, &CVarnoDlg::ShowAbout);
     m_logView->AddMenuAction(aboutEntry);
@@ -198,6 +199,7 @@ void CVarnoDlg::ShowAbout() {
 }
 
 void CVarnoDlg::closeEvent(QCloseEvent* event) {
+    m_captureAction->setChecked(false); // ends a running capture
     SaveDisplayLog();
     if (m_saveFailing)
         ResolveUnsavedLogBeforeClosing();

@@ -44,6 +44,9 @@ public:
 private:
     void Drain();
     void Deliver();
+    // The address the system sends from towards the destination (the socket itself is bound
+    // to every address); looked up once per destination, only while a capture runs.
+    QHostAddress LocalAddressTowards(const QHostAddress& destination);
 
     static constexpr int kDeliverSliceMs = 5;
 
@@ -52,4 +55,6 @@ private:
     QTimer m_deliver;
     QHostAddress m_address{QHostAddress::Broadcast};
     quint16 m_port = 0;
+    QHostAddress m_routeDestination;
+    QHostAddress m_routeSource;
 };
