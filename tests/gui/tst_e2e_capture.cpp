@@ -3,9 +3,9 @@
 // sent and received, in order, with the console's own decoded texts.
 #include "app/CVarnoDlg.h"
 #include "session/ConsoleSession.h"
-#include "session/Link.h"
 #include "support/ConsoleWithSimulator.h"
 #include "support/MessageBoxCatcher.h"
+#include "support/PcapngPackets.h"
 #include "support/ScratchFolder.h"
 #include "support/Tshark.h"
 
@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
-#include <QtEndian>
 
 namespace {
 
@@ -39,39 +38,22 @@ public:
                                          static_cast<qsizetype>(frame.size())),
                               {}});
         });
-        for (varno::Link* link : {&session.udpLink(), &session.serialLink()})
-            connect(link, &varno::Link::Received, this, [this](const QByteArray& unit) {
-                m_seen.push_back({false, unit, {}});
-            });
+        // A received unit shows its decoded text first, then its hex line.
         connect(&session, &ConsoleSession::line, this, [this](const QString& text, varno::LineKind kind) {
-            if (kind == varno::LineKind::Decoded && !m_seen.empty())
-                m_seen.back().texts << (text.startsWith(QStringLiteral("\r\n")) ? text.mid(2) : text);
+            if (kind == varno::LineKind::Decoded) {
+                m_texts << (text.startsWith(QStringLiteral("\r\n")) ? text.mid(2) : text);
+            } else if (kind == varno::LineKind::ReceivedHex) {
+                m_seen.push_back({false, QByteArray::fromHex(text.toLatin1()), m_texts});
+                m_texts.clear();
+            }
         });
     }
     const std::vector<Seen>& seen() const { return m_seen; }
 
 private:
     std::vector<Seen> m_seen;
+    QStringList m_texts;
 };
-
-// The packet data of every block of a pcapng file (enhanced packet blocks), in file order.
-QList<QByteArray> PacketData(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = file.readAll();
-    QList<QByteArray> packets;
-    for (qsizetype at = 0; at + 12 <= all.size();) {
-        const quint32 type = qFromLittleEndian<quint32>(all.constData() + at);
-        const quint32 length = qFromLittleEndian<quint32>(all.constData() + at + 4);
-        if (length < 12 || at + length > all.size())
-            break;
-        if (type == 6)
-            packets << all.mid(at + 28, qFromLittleEndian<quint32>(all.constData() + at + 20));
-        at += length;
-    }
-    return packets;
-}
 
 QAction* CaptureToggle(CVarnoDlg& window) {
     return window.findChild<QAction*>(QStringLiteral("captureToggle"));
@@ -153,7 +135,7 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
     traffic.reset();
     QCOMPARE(StatusLine(window), QStringLiteral("抓包结束：%1 帧，%2").arg(seen.size()).arg(shown));
 
-    const QList<QByteArray> packets = PacketData(path);
+    const QList<QByteArray> packets = PcapngPackets(path);
     QCOMPARE(packets.size(), static_cast<qsizetype>(seen.size()));
     const tshark::Dissection dissection =
         tshark::Dissect(Dissector(), path,
@@ -212,7 +194,7 @@ void EndToEndCaptureTest::closingTheWindowEndsTheCapture() {
     QVERIFY(!window.session().capturing());
     QVERIFY(!toggle->isChecked());
     QVERIFY(QFile::exists(window.session().capturePath()));
-    QVERIFY(PacketData(window.session().capturePath()).isEmpty());
+    QVERIFY(PcapngPackets(window.session().capturePath()).isEmpty());
 }
 
 // The log folder cannot be made (a file stands in its place): the reason in a box, no capture.
