@@ -158,6 +158,8 @@ QWidget* CVarnoDlg::BuildBottomRow() {
     row->addWidget(m_sendCounter);
     m_statusLine = new QLabel(bar);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    // A long note (a file path) is cut off rather than widening the window past the screen.
+    m_statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addSpacing(16);
     row->addWidget(m_statusLine, 1);
     row->addWidget(clearCounts);

@@ -60,12 +60,7 @@ QAction* CaptureToggle(CVarnoDlg& window) {
 }
 
 QString StatusLine(CVarnoDlg& window) {
-    for (QLabel* label : window.findChildren<QLabel*>()) {
-        if (label->text().startsWith(QStringLiteral("正在抓包")) ||
-            label->text().startsWith(QStringLiteral("抓包")))
-            return label->text();
-    }
-    return {};
+    return window.findChild<QLabel*>(QStringLiteral("statusLine"))->text();
 }
 
 QString Dissector() {
@@ -187,9 +182,15 @@ void EndToEndCaptureTest::closingTheWindowEndsTheCapture() {
     ScratchFolder folder;
     MessageBoxCatcher boxes;
     CVarnoDlg window;
+    window.show();
+    const int width = window.width();
     QAction* toggle = CaptureToggle(window);
     toggle->trigger();
     QVERIFY(window.session().capturing());
+    // The note with its long path leaves the window as wide as it was.
+    QVERIFY(StatusLine(window).startsWith(QStringLiteral("正在抓包：log/capture")));
+    QTest::qWait(100);
+    QCOMPARE(window.width(), width);
     window.close();
     QVERIFY(!window.session().capturing());
     QVERIFY(!toggle->isChecked());
