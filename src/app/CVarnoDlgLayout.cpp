@@ -7,8 +7,8 @@
 #include "pages/terminal/CDialog3.h"
 #include "pages/terminal/CDialog4.h"
 #include "protocol/CommandCatalogue.h"
-#include "widgets/overview/TerminalOverview.h"
 #include "widgets/LogView.h"
+#include "widgets/overview/TerminalOverview.h"
 
 #include <QCheckBox>
 #include <QComboBox>

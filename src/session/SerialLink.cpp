@@ -50,7 +50,7 @@ bool SerialLink::Transmit(const varno::Bytes& bytes) {
 
 void SerialLink::Record(varno::capture::Direction direction, varno::ByteView bytes) {
     varno::CaptureRecorder* capture = captureRecorder();
-    if (!capture || bytes.empty())
+    if (!capture || !capture->isRecording() || bytes.empty())
         return;
     capture->recordSerial(direction, QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<qsizetype>(bytes.size())));
