@@ -92,6 +92,7 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent) {
     about->setShortcut(QKeySequence::HelpContents);
     connect(about, &QAction::triggered, this, &CVarnoDlg::ShowAbout);
     addAction(about);
+    SetUpCapture();
     auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), this);
     connect(aboutEntry, &QAction::triggered, this, &CVarnoDlg::ShowAbout);
     m_logView->AddMenuAction(aboutEntry);
@@ -213,6 +214,7 @@ void CVarnoDlg::ShowAbout() {
 }
 
 void CVarnoDlg::closeEvent(QCloseEvent* event) {
+    m_captureAction->setChecked(false); // ends a running capture
     SaveDisplayLog();
     if (m_saveFailing)
         ResolveUnsavedLogBeforeClosing();

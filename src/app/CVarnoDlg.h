@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -135,6 +136,13 @@ private:
     void ShowPortInUse();
     void UpdateSerialOpenButton();
 
+    // Capture (the display log's menu)
+    void SetUpCapture();
+    void StartCapture();
+    void StopCapture();
+    void OnCaptureFailed(const QString& reason, qint64 frames);
+    void ShowCaptureChecked(bool on);
+
     // Data view
     void OnFindClicked();
     void OnBackClicked();
@@ -149,6 +157,7 @@ private:
     QComboBox* m_portCombo = nullptr;
     QPushButton* m_serialButton = nullptr;
     LogView* m_logView = nullptr;
+    QAction* m_captureAction = nullptr; // 抓包, checked while capturing
     QLabel* m_statusLine = nullptr;
     QTabWidget* m_logTabs = nullptr; // the display log and the terminal overview
     TerminalOverview* m_overview = nullptr;

@@ -7,8 +7,8 @@
 #include "pages/terminal/CDialog3.h"
 #include "pages/terminal/CDialog4.h"
 #include "protocol/CommandCatalogue.h"
-#include "widgets/overview/TerminalOverview.h"
 #include "widgets/LogView.h"
+#include "widgets/overview/TerminalOverview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -159,6 +159,8 @@ QWidget* CVarnoDlg::BuildBottomRow() {
     row->addWidget(m_sendCounter);
     m_statusLine = new QLabel(bar);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    // A long note (a file path) is cut off rather than widening the window past the screen.
+    m_statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addSpacing(16);
     row->addWidget(m_statusLine, 1);
     row->addWidget(clearCounts);

@@ -26,6 +26,7 @@ QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
 
 void CVarnoDlg::ShowStatus(const QString& text) {
     m_statusLine->setText(text);
+    m_statusLine->setToolTip(text);
 }
 
 void CVarnoDlg::ReportSaveFailure(const QString& error) {

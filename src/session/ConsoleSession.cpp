@@ -3,6 +3,7 @@
 #include "protocol/PacketRecords.h"
 #include "protocol/gateway/GatewayCommands.h"
 #include "protocol/uplink/UplinkDecoder.h"
+#include "session/CaptureRecorder.h"
 #include "session/CloneController.h"
 #include "session/SendGate.h"
 #include "session/SerialLink.h"
@@ -38,8 +39,17 @@ QString HexLine(varno::ByteView bytes) {
 
 ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* serial)
     : QObject(parent), m_udp(udp ? udp : new UdpLink(this)), m_serial(serial ? serial : new SerialLink(this)),
-      m_gate(new SendGate(this)), m_records(std::make_unique<varno::PacketRecords>()) {
+      m_gate(new SendGate(this)), m_records(std::make_unique<varno::PacketRecords>()),
+      m_capture(std::make_unique<varno::CaptureRecorder>()) {
     m_clone = new CloneController(*this);
+    m_udp->SetCaptureRecorder(m_capture.get());
+    m_serial->SetCaptureRecorder(m_capture.get());
+    // Reported later, not from inside the link's send or receive.
+    m_capture->SetFailureHandler([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit captureFailed(m_capture->errorString(), m_capture->recordCount()); },
+            Qt::QueuedConnection);
+    });
     connect(m_udp, &varno::Link::Received, this, &ConsoleSession::OnDatagram);
     connect(m_serial, &varno::Link::Received, this, &ConsoleSession::OnUnit);
     connect(m_serial, &varno::Link::Unparsed, this,
@@ -51,7 +61,11 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
             [this] { emit resultIndicatorChanged(QStringLiteral("超时")); });
 }
 
-ConsoleSession::~ConsoleSession() = default;
+// The links may outlive the recorder when they were handed in.
+ConsoleSession::~ConsoleSession() {
+    m_udp->SetCaptureRecorder(nullptr);
+    m_serial->SetCaptureRecorder(nullptr);
+}
 
 varno::Link* ConsoleSession::ActiveLink() const {
     switch (m_mode) {
@@ -334,6 +348,28 @@ void ConsoleSession::ClearCounters() {
     emit receivedCountChanged(0);
     emit sentCountChanged(0);
     emit resultIndicatorChanged(QStringLiteral("--"));
+}
+
+// ---- capture -----------------------------------------------------------------
+
+bool ConsoleSession::StartCapture(const QString& path, QString* error) {
+    if (m_capture->start(path))
+        return true;
+    *error = m_capture->errorString();
+    return false;
+}
+
+qint64 ConsoleSession::StopCapture() {
+    m_capture->stop();
+    return m_capture->recordCount();
+}
+
+bool ConsoleSession::capturing() const {
+    return m_capture->isRecording();
+}
+
+QString ConsoleSession::capturePath() const {
+    return m_capture->path();
 }
 
 // ---- clone transfer ------------------------------------------------------------

@@ -15,6 +15,7 @@ class CloneController;
 class SendGate;
 
 namespace varno {
+class CaptureRecorder;
 class Link;
 class PacketRecords;
 } // namespace varno
@@ -80,6 +81,15 @@ public:
     void ClearRecords();
     void ClearCounters();
 
+    // --- capture ---------------------------------------------------------------
+    // Writes every frame sent and received on the links into path (pcapng) from now on;
+    // false with the reason when the file cannot be written.
+    bool StartCapture(const QString& path, QString* error);
+    // Ends the capture; the number of records written.
+    qint64 StopCapture();
+    bool capturing() const;
+    QString capturePath() const;
+
     // --- pages ---------------------------------------------------------------
     void EnterServiceMode() override { emit serviceModeEntered(); }
     void StartCloneRead() override;
@@ -106,6 +116,8 @@ signals:
     // The serial port is open, just before the opening query goes out.
     void serialOpened();
     void serviceModeEntered();
+    // A write into the capture failed and ended it: the reason and the records written.
+    void captureFailed(const QString& reason, qint64 records);
 
 private:
     varno::Link* ActiveLink() const;
@@ -127,5 +139,6 @@ private:
     qint64 m_receivedBytes = 0;
     varno::PacketStats m_stats;
     std::unique_ptr<varno::PacketRecords> m_records;
+    std::unique_ptr<varno::CaptureRecorder> m_capture;
     QTimer m_watchdog;
 };

@@ -2,6 +2,7 @@
 
 #include "protocol/serial/SerialStreamCutter.h"
 #include "session/CSerialPort.h"
+#include "session/CaptureRecorder.h"
 #include "session/SerialOpenFailure.h"
 #include "session/SerialReceiver.h"
 
@@ -45,10 +46,26 @@ varno::Bytes SerialLink::Framed(varno::ByteView frame) const {
 
 // Writes are queued whole; only a closed or failing port refuses them.
 bool SerialLink::Transmit(const varno::Bytes& bytes) {
-    return m_port->RequestWrite(bytes, true);
+    if (!m_port->RequestWrite(bytes, true))
+        return false;
+    Record(varno::CaptureRecorder::Direction::Sent, bytes);
+    return true;
 }
 
+void SerialLink::Record(varno::capture::Direction direction, varno::ByteView bytes) {
+    varno::CaptureRecorder* capture = captureRecorder();
+    if (!capture || !capture->isRecording() || bytes.empty())
+        return;
+    capture->recordSerial(direction, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<qsizetype>(bytes.size())));
+}
+
+// One record per frame the console decodes; bytes it could not cut are recorded too, as
+// they arrived, so the capture holds everything the line carried.
 void SerialLink::OnBatch(const varno::SerialBatch& batch) {
+    Record(varno::CaptureRecorder::Direction::Received, batch.skipped);
+    for (std::size_t i = 0; i < batch.blockCount(); ++i)
+        Record(varno::CaptureRecorder::Direction::Received, batch.block(i));
     const std::string skipLine = varno::SkipLineText(batch.skipped);
     if (!skipLine.empty())
         emit Unparsed(QString::fromStdString(skipLine));

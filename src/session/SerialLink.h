@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/capture/PcapngFormat.h"
 #include "session/Link.h"
 
 #include <QStringList>
@@ -31,6 +32,7 @@ public:
 
 private:
     void OnBatch(const varno::SerialBatch& batch);
+    void Record(varno::capture::Direction direction, varno::ByteView bytes);
 
     CSerialPort* m_port = nullptr;
     SerialReceiver* m_receiver = nullptr;

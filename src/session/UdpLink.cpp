@@ -1,6 +1,7 @@
 #include "session/UdpLink.h"
 
 #include "protocol/DownlinkFrame.h"
+#include "session/CaptureRecorder.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -79,7 +80,28 @@ void UdpLink::SetDestination(const QHostAddress& address, quint16 port) {
 
 bool UdpLink::Send(const varno::Bytes& bytes) {
     const auto* data = reinterpret_cast<const char*>(bytes.data());
-    return m_socket.writeDatagram(data, static_cast<qint64>(bytes.size()), m_address, m_port) >= 0;
+    const auto size = static_cast<qint64>(bytes.size());
+    if (m_socket.writeDatagram(data, size, m_address, m_port) < 0)
+        return false;
+    varno::CaptureRecorder* capture = captureRecorder();
+    if (capture && capture->isRecording()) {
+        capture->recordUdp(LocalAddressTowards(m_address), m_socket.localPort(), m_address, m_port,
+                           QByteArray(data, size));
+    }
+    return true;
+}
+
+QHostAddress UdpLink::LocalAddressTowards(const QHostAddress& destination) {
+    if (destination == m_routeDestination && !m_routeSource.isNull())
+        return m_routeSource;
+    // Connecting a UDP socket sends nothing; it only asks the routing table.
+    QUdpSocket probe;
+    probe.connectToHost(destination, m_port ? m_port : 9);
+    probe.waitForConnected(100);
+    m_routeDestination = destination;
+    m_routeSource =
+        probe.state() == QAbstractSocket::ConnectedState ? probe.localAddress() : m_socket.localAddress();
+    return m_routeSource;
 }
 
 // Everything waiting is taken from the kernel on each wake-up, so a burst never
@@ -94,6 +116,14 @@ void UdpLink::Drain() {
         // Only the gateway in the remote address box is listened to.
         if (!datagram.senderAddress().isEqual(m_address, QHostAddress::TolerantConversion))
             continue;
+        varno::CaptureRecorder* capture = captureRecorder();
+        if (capture && capture->isRecording()) {
+            const QHostAddress local = datagram.destinationAddress().isNull()
+                                           ? LocalAddressTowards(datagram.senderAddress())
+                                           : datagram.destinationAddress();
+            capture->recordUdp(datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()), local,
+                               m_socket.localPort(), datagram.data());
+        }
         m_received.push_back(datagram.data());
     }
     if (!m_received.empty() && !m_deliver.isActive())

@@ -46,6 +46,9 @@ private:
     void Drain();
     void Deliver();
     QString BindFailureReason(quint16 port) const;
+    // The address the system sends from towards the destination (the socket itself is bound
+    // to every address); looked up once per destination, only while a capture runs.
+    QHostAddress LocalAddressTowards(const QHostAddress& destination);
 
     static constexpr int kDeliverSliceMs = 5;
 
@@ -55,4 +58,6 @@ private:
     QHostAddress m_address{QHostAddress::Broadcast};
     quint16 m_port = 0;
     QString m_lastError;
+    QHostAddress m_routeDestination;
+    QHostAddress m_routeSource;
 };
