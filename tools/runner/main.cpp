@@ -44,6 +44,8 @@ std::optional<Script> LoadScript(const QString& path) {
 
 bool OpenLink(ConsoleSession& session, const RunOptions& options) {
     if (!options.serialDevice.isEmpty()) {
+        // The link check wants a remote port even over serial, as the window's box always has one.
+        session.SetDestination(QString(), QStringLiteral("3100"));
         if (session.OpenSerial(options.serialDevice))
             return true;
         Complain(
