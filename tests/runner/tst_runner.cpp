@@ -85,6 +85,7 @@ private slots:
     void scriptErrorsStopBeforeAnythingIsSent();
     void linkErrorsExitWithTwo();
     void pressWaitsForTheBusyGateway();
+    void fieldsKeepTheirTextsLikeThePage();
     void expectCountsFromThePreviousStep();
     void junitReportParsesBack();
     void dayLogHoldsTheLinesWithTheirTimes();
@@ -226,6 +227,22 @@ void RunnerTest::pressWaitsForTheBusyGateway() {
     // Sent once, never dropped and sent again.
     QVERIFY(!simulator.WaitFor(QRegularExpression(QStringLiteral(" <- .*query version"))).isEmpty());
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral(" <- .*query version"))), 1);
+}
+
+// A clamp writes the value back into its box, so the next press sends it again; a list
+// takes its item by text and the echo shows it.
+void RunnerTest::fieldsKeepTheirTextsLikeThePage() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 设定心跳周期 1143=999\n"
+                                                             "press gateway 1012\n"
+                                                             "press gateway 单独跳转 1053=F2\n"
+                                                             "expect 基本应答--OK--\n"));
+    const RunResult result = runner.Run(Udp(port) << script);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.count(QStringLiteral("设定心跳周期   4E 54 55 59 04 00 01 08 2C 01 ")), 2);
+    QCOMPARE(result.out.count(QStringLiteral("单独跳转 F2  4E 54 55 59 04 00 02 06 02 00 ")), 1);
 }
 
 void RunnerTest::expectCountsFromThePreviousStep() {
