@@ -1,7 +1,6 @@
 #include "app/CVarnoDlg.h"
 
 #include "app/CAboutDlg.h"
-#include "session/LegacyText.h"
 #include "pages/commandbar/CDialog5.h"
 #include "pages/gateway/CDialog1.h"
 #include "pages/terminal/CDialog2.h"
@@ -9,6 +8,7 @@
 #include "pages/terminal/CDialog4.h"
 #include "protocol/PacketRecords.h"
 #include "session/CloneController.h"
+#include "session/LegacyText.h"
 #include "session/SendGate.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogView.h"
@@ -102,6 +102,9 @@ void CVarnoDlg::BindSession() {
             [this](qint64 bytes) { m_sendCounter->setText(QString::number(bytes)); });
     connect(session, &ConsoleSession::receivedCountChanged, this,
             [this](qint64 bytes) { m_receiveCounter->setText(QString::number(bytes)); });
+    connect(session, &ConsoleSession::droppedCountChanged, this, [this](qint64 total) {
+        ShowStatus(QStringLiteral("已丢弃 %1 个数据报（接收过快）").arg(total));
+    });
     connect(session, &ConsoleSession::busyStarted, this, [this] { SetButtonCursor(true); });
     connect(session, &ConsoleSession::serviceModeEntered, this, [this] { m_page2->ShowHiddenControls(); });
     const auto destination = [this] {

@@ -2,13 +2,18 @@
 
 #include "protocol/serial/SerialStreamCutter.h"
 #include "session/CSerialPort.h"
+#include "session/ReceiveQueue.h"
 #include "session/SerialReceiver.h"
 
 SerialLink::SerialLink(QObject* parent)
-    : varno::Link(parent), m_port(new CSerialPort(this)), m_receiver(new SerialReceiver(this)) {
+    : varno::Link(parent), m_port(new CSerialPort(this)), m_receiver(new SerialReceiver(this)),
+      m_queue(new ReceiveQueue(this)) {
     connect(m_port, &CSerialPort::BytesReceived, m_receiver, &SerialReceiver::Feed);
     connect(m_port, &CSerialPort::PortGone, this, &varno::Link::Gone);
     connect(m_receiver, &SerialReceiver::BatchReady, this, &SerialLink::OnBatch);
+    connect(m_queue, &ReceiveQueue::Unit, this, &varno::Link::Received);
+    connect(m_queue, &ReceiveQueue::Unparsed, this, &varno::Link::Unparsed);
+    connect(m_queue, &ReceiveQueue::Dropped, this, &varno::Link::Dropped);
 }
 
 bool SerialLink::Open(const QString& device) {
@@ -46,13 +51,11 @@ bool SerialLink::Transmit(const varno::Bytes& bytes) {
     return true;
 }
 
+// A batch may hold megabytes of blocks: they are handed on in slices, and what the
+// bounded queue cannot hold is dropped and counted.
 void SerialLink::OnBatch(const varno::SerialBatch& batch) {
-    const std::string skipLine = varno::SkipLineText(batch.skipped);
-    if (!skipLine.empty())
-        emit Unparsed(QString::fromStdString(skipLine));
-    for (std::size_t i = 0; i < batch.blockCount(); ++i) {
-        const varno::ByteView block = batch.block(i);
-        emit Received(
-            QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
-    }
+    const QString skipLine = QString::fromStdString(varno::SkipLineText(batch.skipped));
+    const QByteArray blocks(reinterpret_cast<const char*>(batch.blocks.data()),
+                            static_cast<qsizetype>(batch.blocks.size()));
+    m_queue->PushBlocks(blocks, static_cast<int>(varno::SerialStreamCutter::kBlockSize), skipLine);
 }
