@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QSettings>
 
+#include <algorithm>
+
 ReceiveQueue::ReceiveQueue(QObject* parent) : QObject(parent), m_limit(ConfiguredLimit()) {
     m_deliver.setSingleShot(true);
     connect(&m_deliver, &QTimer::timeout, this, &ReceiveQueue::Deliver);
