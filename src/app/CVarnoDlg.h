@@ -149,6 +149,7 @@ private:
     QPushButton* m_serialButton = nullptr;
     LogView* m_logView = nullptr;
     QLabel* m_statusLine = nullptr;
+    QString m_dropStatus;            // kept beside whatever the status line says
     QTabWidget* m_logTabs = nullptr; // the display log and the terminal overview
     TerminalOverview* m_overview = nullptr;
     QLabel* m_receiveCounter = nullptr;

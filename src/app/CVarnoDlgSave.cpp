@@ -25,7 +25,9 @@ QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
 } // namespace
 
 void CVarnoDlg::ShowStatus(const QString& text) {
-    m_statusLine->setText(text);
+    m_statusLine->setText(m_dropStatus.isEmpty() || text.isEmpty()
+                              ? text + m_dropStatus
+                              : text + QStringLiteral("；") + m_dropStatus);
 }
 
 void CVarnoDlg::ReportSaveFailure(const QString& error) {

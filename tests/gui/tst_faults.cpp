@@ -481,7 +481,7 @@ void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
     QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() + session.droppedCount() * 32, burst.size(), 30000);
     QVERIFY(session.droppedCount() > 0);
     QTest::qWait(ConsoleSession::kDropReportMs + 100);
-    QCOMPARE(Sum(DropLines(log())), session.droppedCount());
+    QCOMPARE(Sum(DropLines(SavedAndShown(*m_window))), session.droppedCount());
     qInfo("dropped %lld blocks, longest event-loop gap %lld ms, peak %.0f MiB", session.droppedCount(),
           probe.longestMs(), probe.peakMiB());
 
