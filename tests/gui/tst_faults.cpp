@@ -486,9 +486,9 @@ void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
           probe.longestMs(), probe.peakMiB());
 
     const qint64 droppedBefore = session.droppedCount();
-    pty.Write(UplinkFrame(6));
-    QTRY_VERIFY(log().contains(StampLine(6)));
-    QVERIFY(log().endsWith(HexLine(UplinkFrame(6))));
+    pty.Write(UplinkFrame(106)); // a fraction the burst never used
+    QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(106))));
+    QVERIFY(log().contains(StampLine(106)));
     QCOMPARE(session.droppedCount(), droppedBefore);
 }
 

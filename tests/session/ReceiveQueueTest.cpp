@@ -18,7 +18,7 @@ struct Handed {
 };
 
 // Runs the loop until the queue is empty.
-Handed Run(ReceiveQueue& queue, const std::function<void()>& push) {
+Handed HandOn(ReceiveQueue& queue, const std::function<void()>& push) {
     Handed handed;
     QObject::connect(&queue, &ReceiveQueue::Unit, [&](const QByteArray& unit) {
         handed.order << QStringLiteral("U:%1").arg(unit.size());
@@ -65,7 +65,7 @@ TEST_F(ReceiveQueueTest, DatagramsBeyondTheBoundAreDroppedAndCounted) {
     for (const DatagramCase& c : cases) {
         ReceiveQueue queue;
         queue.SetLimit(c.limit);
-        const Handed handed = Run(queue, [&] {
+        const Handed handed = HandOn(queue, [&] {
             for (int size : c.sizes)
                 queue.PushDatagram(QByteArray(size, '\xED'));
             EXPECT_LE(queue.heldBytes(), c.limit) << c.name;
@@ -80,15 +80,15 @@ TEST_F(ReceiveQueueTest, DatagramsBeyondTheBoundAreDroppedAndCounted) {
 // are dropped, and the queue takes more once it has handed on.
 TEST_F(ReceiveQueueTest, BlocksKeepTheirOrderAndOnlyTheExcessIsDropped) {
     ReceiveQueue queue;
-    queue.SetLimit(3 * 32 + kCost);
-    const Handed handed = Run(queue, [&] {
+    queue.SetLimit(3 * 32 + 2 * kCost); // the line's entry and the blocks' entry
+    const Handed handed = HandOn(queue, [&] {
         queue.PushBlocks(QByteArray(5 * 32, '\xED'), 32, QStringLiteral("skip"));
-        EXPECT_LE(queue.heldBytes(), queue.limit() + kCost); // the short line rides on top
+        EXPECT_LE(queue.heldBytes(), queue.limit());
     });
-    EXPECT_EQ(handed.order, (QStringList{"P:skip", "U:32", "U:32"}));
-    EXPECT_EQ(handed.dropped, 3);
+    EXPECT_EQ(handed.order, (QStringList{"P:skip", "U:32", "U:32", "U:32"}));
+    EXPECT_EQ(handed.dropped, 2);
 
-    const Handed again = Run(queue, [&] { queue.PushBlocks(QByteArray(3 * 32, '\xED'), 32); });
+    const Handed again = HandOn(queue, [&] { queue.PushBlocks(QByteArray(3 * 32, '\xED'), 32); });
     EXPECT_EQ(again.order, (QStringList{"U:32", "U:32", "U:32"}));
     EXPECT_EQ(again.dropped, 0);
 }
@@ -109,7 +109,7 @@ TEST_F(ReceiveQueueTest, ABurstWithinTheBoundIsHandedOnWholeOverSeveralTurns) {
         turnsAtLastUnit = turns;
     });
     turn.start(0);
-    const Handed handed = Run(queue, [&] { queue.PushBlocks(QByteArray(kBlocks * 32, '\xED'), 32); });
+    const Handed handed = HandOn(queue, [&] { queue.PushBlocks(QByteArray(kBlocks * 32, '\xED'), 32); });
     EXPECT_EQ(handed.order.size(), kBlocks);
     EXPECT_EQ(handed.dropped, 0);
     EXPECT_GT(turnsAtLastUnit, turnsAtFirstUnit);
