@@ -159,6 +159,7 @@ private:
     LogView* m_logView = nullptr;
     QAction* m_captureAction = nullptr; // 抓包, checked while capturing
     QLabel* m_statusLine = nullptr;
+    QString m_dropStatus;            // kept beside whatever the status line says
     QTabWidget* m_logTabs = nullptr; // the display log and the terminal overview
     TerminalOverview* m_overview = nullptr;
     QLabel* m_receiveCounter = nullptr;

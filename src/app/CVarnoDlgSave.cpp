@@ -25,8 +25,10 @@ QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
 } // namespace
 
 void CVarnoDlg::ShowStatus(const QString& text) {
-    m_statusLine->setText(text);
-    m_statusLine->setToolTip(text);
+    m_statusLine->setText(m_dropStatus.isEmpty() || text.isEmpty()
+                              ? text + m_dropStatus
+                              : text + QStringLiteral("；") + m_dropStatus);
+    m_statusLine->setToolTip(m_statusLine->text());
 }
 
 void CVarnoDlg::ReportSaveFailure(const QString& error) {

@@ -54,6 +54,11 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
     connect(m_serial, &varno::Link::Received, this, &ConsoleSession::OnUnit);
     connect(m_serial, &varno::Link::Unparsed, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Unparsed); });
+    for (varno::Link* link : {m_udp, m_serial})
+        connect(link, &varno::Link::Dropped, this, &ConsoleSession::OnDropped);
+    m_dropReport.setSingleShot(true);
+    m_dropReport.setInterval(kDropReportMs);
+    connect(&m_dropReport, &QTimer::timeout, this, &ConsoleSession::ReportDrops);
     m_watchdog.setInterval(kWatchdogMs);
     connect(&m_watchdog, &QTimer::timeout, this,
             [this] { emit resultIndicatorChanged(QStringLiteral("--")); });
@@ -303,6 +308,24 @@ void ConsoleSession::Receive(varno::ByteView unit) {
 void ConsoleSession::AddReceiveCount(int n) {
     m_receivedBytes += n;
     emit receivedCountChanged(m_receivedBytes);
+}
+
+// The total is reported at once; the log hears of drops once a second at most.
+void ConsoleSession::OnDropped(qint64 units) {
+    m_dropped += units;
+    m_dropsNotLogged += units;
+    emit droppedCountChanged(m_dropped);
+    if (!m_dropReport.isActive())
+        ReportDrops();
+}
+
+void ConsoleSession::ReportDrops() {
+    if (m_dropsNotLogged == 0)
+        return;
+    emit line(QStringLiteral("\r\n丢弃 %1 个数据报（接收过快）").arg(m_dropsNotLogged),
+              varno::LineKind::Info);
+    m_dropsNotLogged = 0;
+    m_dropReport.start();
 }
 
 void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {

@@ -73,6 +73,8 @@ public:
     void Receive(varno::ByteView unit);
     void DecodeReceivedFrame(varno::ByteView received);
     void AddReceiveCount(int n);
+    // Units the links dropped because they came too fast, since the start.
+    qint64 droppedCount() const { return m_dropped; }
     CloneController& cloneController() { return *m_clone; }
 
     // --- records -------------------------------------------------------------
@@ -98,6 +100,8 @@ public:
 
     static constexpr int kWatchdogMs = 10000;
     static constexpr int kDatagramCapacity = 115200;
+    // A flood is reported in the log at most this often.
+    static constexpr int kDropReportMs = 1000;
 
 signals:
     void line(const QString& text, varno::LineKind kind);
@@ -111,6 +115,8 @@ signals:
     void resultIndicatorChanged(const QString& text);
     void sentCountChanged(qint64 bytes);
     void receivedCountChanged(qint64 bytes);
+    // The running total of units dropped because they came too fast.
+    void droppedCountChanged(qint64 total);
     // A long gateway procedure started; the gate reports its end through busy().
     void busyStarted();
     // The serial port is open, just before the opening query goes out.
@@ -126,6 +132,8 @@ private:
     bool ReportSendFailure(const Outgoing& out);
     void OnDatagram(const QByteArray& datagram);
     void OnUnit(const QByteArray& unit);
+    void OnDropped(qint64 units);
+    void ReportDrops();
 
     varno::Link* m_udp = nullptr;
     varno::Link* m_serial = nullptr;
@@ -141,4 +149,7 @@ private:
     std::unique_ptr<varno::PacketRecords> m_records;
     std::unique_ptr<varno::CaptureRecorder> m_capture;
     QTimer m_watchdog;
+    qint64 m_dropped = 0;
+    qint64 m_dropsNotLogged = 0;
+    QTimer m_dropReport; // runs while a log line about drops would come too soon
 };

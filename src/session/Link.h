@@ -46,6 +46,9 @@ signals:
     void Unparsed(const QString& line);
     // The device went away while open.
     void Gone();
+    // Units lost because they came faster than they could be taken (by the console's
+    // bounded queue or, where the system counts them, by the system itself).
+    void Dropped(qint64 units);
 
 protected:
     CaptureRecorder* captureRecorder() const { return m_capture; }

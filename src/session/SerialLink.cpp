@@ -4,13 +4,18 @@
 #include "session/CSerialPort.h"
 #include "session/CaptureRecorder.h"
 #include "session/SerialOpenFailure.h"
+#include "session/ReceiveQueue.h"
 #include "session/SerialReceiver.h"
 
 SerialLink::SerialLink(QObject* parent)
-    : varno::Link(parent), m_port(new CSerialPort(this)), m_receiver(new SerialReceiver(this)) {
+    : varno::Link(parent), m_port(new CSerialPort(this)), m_receiver(new SerialReceiver(this)),
+      m_queue(new ReceiveQueue(this)) {
     connect(m_port, &CSerialPort::BytesReceived, m_receiver, &SerialReceiver::Feed);
     connect(m_port, &CSerialPort::PortGone, this, &varno::Link::Gone);
     connect(m_receiver, &SerialReceiver::BatchReady, this, &SerialLink::OnBatch);
+    connect(m_queue, &ReceiveQueue::Unit, this, &varno::Link::Received);
+    connect(m_queue, &ReceiveQueue::Unparsed, this, &varno::Link::Unparsed);
+    connect(m_queue, &ReceiveQueue::Dropped, this, &varno::Link::Dropped);
 }
 
 bool SerialLink::Open(const QString& device) {
@@ -60,18 +65,16 @@ void SerialLink::Record(varno::capture::Direction direction, varno::ByteView byt
                                                 static_cast<qsizetype>(bytes.size())));
 }
 
-// One record per frame the console decodes; bytes it could not cut are recorded too, as
-// they arrived, so the capture holds everything the line carried.
+// One record per frame the console decodes; bytes it could not cut are recorded too, as they
+// arrived, so the capture holds everything the line carried. A batch may hold megabytes of
+// blocks: they are handed on in slices, and what the bounded queue cannot hold is dropped and
+// counted.
 void SerialLink::OnBatch(const varno::SerialBatch& batch) {
     Record(varno::CaptureRecorder::Direction::Received, batch.skipped);
     for (std::size_t i = 0; i < batch.blockCount(); ++i)
         Record(varno::CaptureRecorder::Direction::Received, batch.block(i));
-    const std::string skipLine = varno::SkipLineText(batch.skipped);
-    if (!skipLine.empty())
-        emit Unparsed(QString::fromStdString(skipLine));
-    for (std::size_t i = 0; i < batch.blockCount(); ++i) {
-        const varno::ByteView block = batch.block(i);
-        emit Received(
-            QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
-    }
+    const QString skipLine = QString::fromStdString(varno::SkipLineText(batch.skipped));
+    const QByteArray blocks(reinterpret_cast<const char*>(batch.blocks.data()),
+                            static_cast<qsizetype>(batch.blocks.size()));
+    m_queue->PushBlocks(blocks, static_cast<int>(varno::SerialStreamCutter::kBlockSize), skipLine);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class CSerialPort;
+class ReceiveQueue;
 class SerialReceiver;
 
 namespace varno {
@@ -36,5 +37,6 @@ private:
 
     CSerialPort* m_port = nullptr;
     SerialReceiver* m_receiver = nullptr;
+    ReceiveQueue* m_queue = nullptr; // cut, not yet handed on
     QString m_lastError;
 };
