@@ -2,6 +2,7 @@
 // ends of every datagram, nothing of strangers, and a write that fails midway.
 #include "protocol/capture/PcapngFormat.h"
 #include "session/ConsoleSession.h"
+#include "support/FileSizeLimit.h"
 #include "support/PcapngPackets.h"
 
 #include <QNetworkDatagram>
@@ -10,9 +11,6 @@
 #include <QTest>
 #include <QUdpSocket>
 #include <QtEndian>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -41,22 +39,6 @@ Ends Parse(const QByteArray& packet) {
             QHostAddress(qFromBigEndian<quint32>(p + 16)), qFromBigEndian<quint16>(p + header + 2),
             packet.mid(header + 8)};
 }
-
-// The process may write no more than this many bytes into any file while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old{};
-};
 
 } // namespace
 
