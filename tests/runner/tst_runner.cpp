@@ -150,8 +150,32 @@ void RunnerTest::scriptErrorsStopBeforeAnythingIsSent_data() {
                                   << "line 2: unknown step \"prss\"";
     QTest::newRow("unknown page") << ok + "press window 1035\n"
                                   << "line 2: unknown page \"window\"";
-    QTest::newRow("terminal page") << ok + "press terminal1 1001\n"
-                                   << "line 2: page terminal1 is not supported yet";
+    QTest::newRow("unknown terminal button") << ok + "press terminal1 1001\n"
+                                             << "line 2: the terminal1 page has no button \"1001\"";
+    QTest::newRow("unknown terminal alias") << ok + "press router 发送唤醒令\n"
+                                            << "line 2: the router page has no button \"发送唤醒令\"";
+    QTest::newRow("unknown terminal field") << ok + "press terminal2 1020 1147=1\n"
+                                            << "line 2: the terminal2 page has no field 1147";
+    QTest::newRow("not a terminal list item") << ok + "press terminal1 1095 1073=9\n"
+                                              << "line 2: field 1073 has no item \"9\"";
+    QTest::newRow("hex box") << ok + "press terminal2 1020 1083=1G\n"
+                             << "line 2: field 1083 takes at most 2 hex digits";
+    QTest::newRow("check box") << ok + "press router 1018 1049=yes\n"
+                               << "line 2: field 1049 is a check box";
+    QTest::newRow("hidden wake command") << ok + "press terminal1 1006 1053=3\n"
+                                         << "line 2: field 1053 is shown in service mode only";
+    QTest::newRow("hidden wake button") << ok + "press terminal1 全部唤醒令\n"
+                                        << "line 2: button 1011 is shown in service mode only";
+    QTest::newRow("disabled by its category") << ok + "press terminal2 1020 1075=A 1076=3\n"
+                                              << "line 2: field 1076 is disabled";
+    QTest::newRow("open quote") << ok + "press terminal1 1020 1019=\"01 02\n"
+                                << "line 2: a quoted text is not closed";
+    // The page would refuse it: the command data box is still empty, its count 0.
+    QTest::newRow("refused by the page") << ok + "press terminal1 1099\n"
+                                         << "line 2: the page refuses button 1099 here: 客包数量有误！";
+    QTest::newRow("refused after earlier presses")
+        << ok + "press terminal1 写入快捷令数据框\npress router 1099 1151=1\npress terminal1 1099 1145=XY\n"
+        << "line 4: the page refuses button 1099 here: 异常字符，请更正！";
     QTest::newRow("unknown button") << ok + "press gateway 9999\n"
                                     << "line 2: the gateway page has no command button \"9999\"";
     QTest::newRow("unknown alias") << ok + "press gateway 设定\n"
