@@ -86,6 +86,8 @@ private slots:
     void linkErrorsExitWithTwo();
     void pressWaitsForTheBusyGateway();
     void fieldsKeepTheirTextsLikeThePage();
+    void terminalPagesPressLikeThePages();
+    void buttonListNamesEveryPage();
     void expectCountsFromThePreviousStep();
     void junitReportParsesBack();
     void dayLogHoldsTheLinesWithTheirTimes();
@@ -96,6 +98,7 @@ void RunnerTest::examplesPassOverUdp_data() {
     QTest::addColumn<QString>("script");
     QTest::newRow("smoke") << Example("smoke.txt");
     QTest::newRow("power level") << Example("power-level.txt");
+    QTest::newRow("terminal U packet") << Example("terminal-u-packet.txt");
 }
 
 void RunnerTest::examplesPassOverUdp() {
@@ -112,7 +115,7 @@ void RunnerTest::examplesPassOverUdp() {
 }
 
 void RunnerTest::examplesPassOverPseudoTerminal() {
-    for (const char* name : {"smoke.txt", "power-level.txt"}) {
+    for (const char* name : {"smoke.txt", "power-level.txt", "terminal-u-packet.txt"}) {
         SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
         const QString device = simulator.StartSerial(kQuietSimulator);
         QVERIFY(!device.isEmpty());
@@ -267,6 +270,60 @@ void RunnerTest::fieldsKeepTheirTextsLikeThePage() {
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out.count(QStringLiteral("设定心跳周期   4E 54 55 59 04 00 01 08 2C 01 ")), 2);
     QCOMPARE(result.out.count(QStringLiteral("单独跳转 F2  4E 54 55 59 04 00 02 06 02 00 ")), 1);
+}
+
+// Echoes and frames as the pages' own tests see them; fields, data boxes and the U sequence
+// kept from press to press within each page.
+void RunnerTest::terminalPagesPressLikeThePages() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script =
+        runner.WriteScript(QStringLiteral("press terminal1 单终端快捷令 1143=2500 1073=3\n"
+                                          "expect 基本应答--OK--\n"
+                                          "press terminal1 1095\n"
+                                          "press terminal1 写入快捷令数据框 1063=1 1147=1\n"
+                                          "press terminal1 1022 1147=2\n"
+                                          "press terminal1 多终端快捷令\n"
+                                          "expect 基本应答--OK--\n"
+                                          "press terminal2 发送U包 1076=3\n"
+                                          "expect 二级终端SS ID=03 上行应答\n"
+                                          "press terminal2 1020\n"
+                                          "expect 二级终端SS ID=03 上行应答\n"
+                                          "press router 发送激活令 1069=40\n"
+                                          "press router 1070\n"
+                                          "press router 清零\n"
+                                          "press router 发送M包 1044=\"01 02\\n03\"\n"));
+    const RunResult result = runner.Run(Udp(port) << script);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    // The ID clamped to 2000 stays so for the next press.
+    QCOMPARE(result.out.count(QStringLiteral("单终端快捷令 命令：3  4E 54 55 59 06 00 03 01 D0 07 03 00 ")),
+             2);
+    QVERIFY(result.out.contains(QStringLiteral(
+        "多终端快捷令 命令： 01 01 00  01 02 00   4E 54 55 59 0A 00 03 04 02 00 01 01 00 01 02 00 ")));
+    QVERIFY(result.out.contains(QStringLiteral("ID1=1 ID2=3 流水数=2 下行U包")));
+    QVERIFY(result.out.contains(QStringLiteral("ID1=1 ID2=3 流水数=3 下行U包")));
+    QVERIFY(result.out.contains(
+        QStringLiteral("发送激活令 40  4E 54 55 59 16 00 06 0E 01 00 01 00 3F 0F 00 20 ")));
+    QVERIFY(result.out.contains(
+        QStringLiteral("发送激活令 32  4E 54 55 59 16 00 06 0E 01 00 01 00 3F 0F 00 20 ")));
+    // The data box's two lines, each shown with its time.
+    QVERIFY(result.out.contains(
+        QRegularExpression(QStringLiteral(R"(路由SR ID=1 下行M包 数据：01 02\n\d\d:\d\d:\d\d\.\d{3} 03\n)"))));
+    QTest::qWait(300);
+    QCOMPARE(FramesReceived(simulator), 8);
+}
+
+void RunnerTest::buttonListNamesEveryPage() {
+    Runner runner;
+    const RunResult result = runner.Run({QStringLiteral("--buttons")});
+    QCOMPARE(result.exitCode, 0);
+    for (const char* line :
+         {"gateway 1049 设定功率等级\n", "terminal1 1095 单终端快捷令\n",
+          "terminal1 1020 发送下行U包 发送U包\n", "terminal1 1022 写入快捷令数据框\n",
+          "terminal2 1020 发送U包\n", "router 1097 写入命令数据框\n", "router 1024 清零\n"})
+        QVERIFY2(result.out.contains(QString::fromUtf8(line)), line);
+    QVERIFY(!result.out.contains(QStringLiteral("terminal1 1011 "))); // shown in service mode only
 }
 
 void RunnerTest::expectCountsFromThePreviousStep() {
