@@ -308,8 +308,8 @@ void RunnerTest::terminalPagesPressLikeThePages() {
     QVERIFY(result.out.contains(
         QStringLiteral("发送激活令 32  4E 54 55 59 16 00 06 0E 01 00 01 00 3F 0F 00 20 ")));
     // The data box's two lines, each shown with its time.
-    QVERIFY(result.out.contains(
-        QRegularExpression(QStringLiteral(R"(路由SR ID=1 下行M包 数据：01 02\n\d\d:\d\d:\d\d\.\d{3} 03\n)"))));
+    QVERIFY(result.out.contains(QRegularExpression(
+        QStringLiteral(R"(路由SR ID=1 下行M包 数据：01 02\n\d\d:\d\d:\d\d\.\d{3} 03\n)"))));
     QTest::qWait(300);
     QCOMPARE(FramesReceived(simulator), 8);
 }
