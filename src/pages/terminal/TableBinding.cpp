@@ -59,14 +59,19 @@ QWidget* Field(const vt::PageTable& table, int id) {
         return Combo(id, ItemsOf(field), {});
     case vt::FieldKind::EditableList:
         return Combo(id, ItemsOf(field), {}, true);
-    default:
+    case vt::FieldKind::Text:
         return TextEdit(id, {});
+    case vt::FieldKind::HexBox:
+    case vt::FieldKind::DataBox:
+    case vt::FieldKind::Check:
+        break;
     }
+    qFatal("field %d has a widget of its own kind", id);
 }
 
 QPushButton* Button(const vt::PageTable& table, int id) {
-    return Button(id, QString::fromUtf8(table.FindButton(id)->caption.data(),
-                                        static_cast<qsizetype>(table.FindButton(id)->caption.size())));
+    const std::string_view caption = table.FindButton(id)->caption;
+    return Button(id, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 }
 
 void LoadFields(const QWidget& page, const vt::PageTable& table, vt::PageState& state) {

@@ -12,7 +12,8 @@ class QWidget;
 // what each list's choice changes; the widgets hold the texts.
 namespace terminal_page {
 
-// The widget of a line-edit or list field, made as the table describes it.
+// The widget of a line-edit or list field, made as the table describes it (hex boxes, data
+// boxes and check boxes are made by their pages).
 QWidget* Field(const varno::terminal::PageTable& table, int id);
 // A button with the table's caption.
 QPushButton* Button(const varno::terminal::PageTable& table, int id);

@@ -3,10 +3,12 @@
 #include "protocol/terminal/CommandRow.h"
 #include "protocol/terminal/PacketCommands.h"
 #include "protocol/terminal/PageTable.h"
+#include "protocol/terminal/ParameterBlock.h"
 #include "protocol/terminal/QuickCommands.h"
 
 #include <array>
-#include <initializer_list>
+#include <string>
+#include <vector>
 
 // Pieces the terminal pages' tables share: item lists, rows of fields and buttons, and the
 // groups the first-level page and the router page both carry.
