@@ -86,6 +86,8 @@ private slots:
     void linkErrorsExitWithTwo();
     void pressWaitsForTheBusyGateway();
     void fieldsKeepTheirTextsLikeThePage();
+    void terminalPagesPressLikeThePages();
+    void buttonListNamesEveryPage();
     void expectCountsFromThePreviousStep();
     void junitReportParsesBack();
     void dayLogHoldsTheLinesWithTheirTimes();
@@ -96,6 +98,7 @@ void RunnerTest::examplesPassOverUdp_data() {
     QTest::addColumn<QString>("script");
     QTest::newRow("smoke") << Example("smoke.txt");
     QTest::newRow("power level") << Example("power-level.txt");
+    QTest::newRow("terminal U packet") << Example("terminal-u-packet.txt");
 }
 
 void RunnerTest::examplesPassOverUdp() {
@@ -112,7 +115,7 @@ void RunnerTest::examplesPassOverUdp() {
 }
 
 void RunnerTest::examplesPassOverPseudoTerminal() {
-    for (const char* name : {"smoke.txt", "power-level.txt"}) {
+    for (const char* name : {"smoke.txt", "power-level.txt", "terminal-u-packet.txt"}) {
         SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
         const QString device = simulator.StartSerial(kQuietSimulator);
         QVERIFY(!device.isEmpty());
@@ -150,8 +153,32 @@ void RunnerTest::scriptErrorsStopBeforeAnythingIsSent_data() {
                                   << "line 2: unknown step \"prss\"";
     QTest::newRow("unknown page") << ok + "press window 1035\n"
                                   << "line 2: unknown page \"window\"";
-    QTest::newRow("terminal page") << ok + "press terminal1 1001\n"
-                                   << "line 2: page terminal1 is not supported yet";
+    QTest::newRow("unknown terminal button") << ok + "press terminal1 1001\n"
+                                             << "line 2: the terminal1 page has no button \"1001\"";
+    QTest::newRow("unknown terminal alias") << ok + "press router 发送唤醒令\n"
+                                            << "line 2: the router page has no button \"发送唤醒令\"";
+    QTest::newRow("unknown terminal field") << ok + "press terminal2 1020 1147=1\n"
+                                            << "line 2: the terminal2 page has no field 1147";
+    QTest::newRow("not a terminal list item") << ok + "press terminal1 1095 1073=9\n"
+                                              << "line 2: field 1073 has no item \"9\"";
+    QTest::newRow("hex box") << ok + "press terminal2 1020 1083=1G\n"
+                             << "line 2: field 1083 takes at most 2 hex digits";
+    QTest::newRow("check box") << ok + "press router 1018 1049=yes\n"
+                               << "line 2: field 1049 is a check box";
+    QTest::newRow("hidden wake command") << ok + "press terminal1 1006 1053=3\n"
+                                         << "line 2: field 1053 is shown in service mode only";
+    QTest::newRow("hidden wake button") << ok + "press terminal1 全部唤醒令\n"
+                                        << "line 2: button 1011 is shown in service mode only";
+    QTest::newRow("disabled by its category") << ok + "press terminal2 1020 1075=A 1076=3\n"
+                                              << "line 2: field 1076 is disabled";
+    QTest::newRow("open quote") << ok + "press terminal1 1020 1019=\"01 02\n"
+                                << "line 2: a quoted text is not closed";
+    // The page would refuse it: the command data box is still empty, its count 0.
+    QTest::newRow("refused by the page") << ok + "press terminal1 1099\n"
+                                         << "line 2: the page refuses button 1099 here: 客包数量有误！";
+    QTest::newRow("refused after earlier presses")
+        << ok + "press terminal1 写入快捷令数据框\npress router 1099 1151=1\npress terminal1 1099 1145=XY\n"
+        << "line 4: the page refuses button 1099 here: 异常字符，请更正！";
     QTest::newRow("unknown button") << ok + "press gateway 9999\n"
                                     << "line 2: the gateway page has no command button \"9999\"";
     QTest::newRow("unknown alias") << ok + "press gateway 设定\n"
@@ -243,6 +270,60 @@ void RunnerTest::fieldsKeepTheirTextsLikeThePage() {
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out.count(QStringLiteral("设定心跳周期   4E 54 55 59 04 00 01 08 2C 01 ")), 2);
     QCOMPARE(result.out.count(QStringLiteral("单独跳转 F2  4E 54 55 59 04 00 02 06 02 00 ")), 1);
+}
+
+// Echoes and frames as the pages' own tests see them; fields, data boxes and the U sequence
+// kept from press to press within each page.
+void RunnerTest::terminalPagesPressLikeThePages() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script =
+        runner.WriteScript(QStringLiteral("press terminal1 单终端快捷令 1143=2500 1073=3\n"
+                                          "expect 基本应答--OK--\n"
+                                          "press terminal1 1095\n"
+                                          "press terminal1 写入快捷令数据框 1063=1 1147=1\n"
+                                          "press terminal1 1022 1147=2\n"
+                                          "press terminal1 多终端快捷令\n"
+                                          "expect 基本应答--OK--\n"
+                                          "press terminal2 发送U包 1076=3\n"
+                                          "expect 二级终端SS ID=03 上行应答\n"
+                                          "press terminal2 1020\n"
+                                          "expect 二级终端SS ID=03 上行应答\n"
+                                          "press router 发送激活令 1069=40\n"
+                                          "press router 1070\n"
+                                          "press router 清零\n"
+                                          "press router 发送M包 1044=\"01 02\\n03\"\n"));
+    const RunResult result = runner.Run(Udp(port) << script);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    // The ID clamped to 2000 stays so for the next press.
+    QCOMPARE(result.out.count(QStringLiteral("单终端快捷令 命令：3  4E 54 55 59 06 00 03 01 D0 07 03 00 ")),
+             2);
+    QVERIFY(result.out.contains(QStringLiteral(
+        "多终端快捷令 命令： 01 01 00  01 02 00   4E 54 55 59 0A 00 03 04 02 00 01 01 00 01 02 00 ")));
+    QVERIFY(result.out.contains(QStringLiteral("ID1=1 ID2=3 流水数=2 下行U包")));
+    QVERIFY(result.out.contains(QStringLiteral("ID1=1 ID2=3 流水数=3 下行U包")));
+    QVERIFY(result.out.contains(
+        QStringLiteral("发送激活令 40  4E 54 55 59 16 00 06 0E 01 00 01 00 3F 0F 00 20 ")));
+    QVERIFY(result.out.contains(
+        QStringLiteral("发送激活令 32  4E 54 55 59 16 00 06 0E 01 00 01 00 3F 0F 00 20 ")));
+    // The data box's two lines, each shown with its time.
+    QVERIFY(result.out.contains(QRegularExpression(
+        QStringLiteral(R"(路由SR ID=1 下行M包 数据：01 02\n\d\d:\d\d:\d\d\.\d{3} 03\n)"))));
+    QTest::qWait(300);
+    QCOMPARE(FramesReceived(simulator), 8);
+}
+
+void RunnerTest::buttonListNamesEveryPage() {
+    Runner runner;
+    const RunResult result = runner.Run({QStringLiteral("--buttons")});
+    QCOMPARE(result.exitCode, 0);
+    for (const char* line :
+         {"gateway 1049 设定功率等级\n", "terminal1 1095 单终端快捷令\n",
+          "terminal1 1020 发送下行U包 发送U包\n", "terminal1 1022 写入快捷令数据框\n",
+          "terminal2 1020 发送U包\n", "router 1097 写入命令数据框\n", "router 1024 清零\n"})
+        QVERIFY2(result.out.contains(QString::fromUtf8(line)), line);
+    QVERIFY(!result.out.contains(QStringLiteral("terminal1 1011 "))); // shown in service mode only
 }
 
 void RunnerTest::expectCountsFromThePreviousStep() {

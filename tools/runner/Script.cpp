@@ -1,8 +1,11 @@
 #include "Script.h"
 
 #include "GatewayPage.h"
+#include "TerminalPage.h"
 
 #include "protocol/DownlinkFrame.h"
+
+#include <map>
 
 namespace varno::runner {
 
@@ -12,8 +15,45 @@ namespace {
 constexpr std::size_t kRowByteLimit = 1024;
 constexpr int kLongestWaitMs = 24 * 60 * 60 * 1000;
 
-const QStringList kTerminalPages = {QStringLiteral("terminal1"), QStringLiteral("terminal2"),
-                                    QStringLiteral("router")};
+// Words of a press: blanks separate them except inside double quotes; \n is a line break,
+// \" a quote and \\ a backslash. Nothing when a quote is left open.
+std::optional<QStringList> SplitPressWords(const QString& text) {
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            const QChar next = text[i + 1];
+            if (next == QLatin1Char('n') || next == QLatin1Char('"') || next == QLatin1Char('\\')) {
+                word += next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
+                inWord = true;
+                ++i;
+                continue;
+            }
+        }
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            inWord = true;
+            continue;
+        }
+        if (c.isSpace() && !quoted) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        word += c;
+        inWord = true;
+    }
+    if (quoted)
+        return std::nullopt;
+    if (inWord)
+        words << word;
+    return words;
+}
 
 std::optional<int> Milliseconds(const QString& text) {
     bool ok = false;
@@ -64,30 +104,17 @@ private:
 
     bool ParsePress(Step& step, const QString& rest) {
         step.kind = Step::Kind::Press;
-        const QStringList words = rest.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const std::optional<QStringList> split = SplitPressWords(rest);
+        if (!split) {
+            Fail(step.line, QStringLiteral("a quoted text is not closed"));
+            return false;
+        }
+        const QStringList& words = *split;
         if (words.size() < 2) {
             Fail(step.line, QStringLiteral("press needs a page and a button"));
             return false;
         }
-        if (kTerminalPages.contains(words[0])) {
-            Fail(step.line, QStringLiteral("page %1 is not supported yet").arg(words[0]));
-            return false;
-        }
-        if (words[0] != QLatin1String("gateway")) {
-            Fail(step.line,
-                 QStringLiteral("unknown page \"%1\" (gateway, terminal1, terminal2, router)").arg(words[0]));
-            return false;
-        }
-        const std::optional<int> button = GatewayPage::FindButton(words[1].toStdString());
-        if (!button) {
-            Fail(step.line, QStringLiteral("the gateway page has no command button \"%1\"").arg(words[1]));
-            return false;
-        }
-        if (GatewayPage::ServiceModeOnly(*button)) {
-            Fail(step.line, QStringLiteral("button %1 is shown in service mode only").arg(*button));
-            return false;
-        }
-        step.button = *button;
+        std::vector<std::pair<int, std::u32string>> fields;
         bool ok = true;
         for (const QString& word : words.mid(2)) {
             const qsizetype equals = word.indexOf(QLatin1Char('='));
@@ -98,7 +125,33 @@ private:
                 ok = false;
                 continue;
             }
-            const std::u32string value = word.mid(equals + 1).toStdU32String();
+            fields.emplace_back(field, word.mid(equals + 1).toStdU32String());
+        }
+        if (!ok)
+            return false;
+        if (words[0] == QLatin1String("gateway"))
+            return ParseGatewayPress(step, words[1], fields);
+        if (const terminal::PageTable* table = TerminalPage::FindTable(words[0].toStdString()))
+            return ParseTerminalPress(step, *table, words[1], fields);
+        Fail(step.line,
+             QStringLiteral("unknown page \"%1\" (gateway, terminal1, terminal2, router)").arg(words[0]));
+        return false;
+    }
+
+    bool ParseGatewayPress(Step& step, const QString& name,
+                           const std::vector<std::pair<int, std::u32string>>& fields) {
+        const std::optional<int> button = GatewayPage::FindButton(name.toStdString());
+        if (!button) {
+            Fail(step.line, QStringLiteral("the gateway page has no command button \"%1\"").arg(name));
+            return false;
+        }
+        if (GatewayPage::ServiceModeOnly(*button)) {
+            Fail(step.line, QStringLiteral("button %1 is shown in service mode only").arg(*button));
+            return false;
+        }
+        step.button = *button;
+        bool ok = true;
+        for (const auto& [field, value] : fields) {
             if (const auto why = GatewayPage::CheckField(field, value)) {
                 Fail(step.line, QString::fromStdString(*why));
                 ok = false;
@@ -109,6 +162,49 @@ private:
         if (ok)
             ok = CheckServiceMode(step);
         return ok;
+    }
+
+    // The press is played on the page's fields as they stand after the steps before it.
+    bool ParseTerminalPress(Step& step, const terminal::PageTable& table, const QString& name,
+                            const std::vector<std::pair<int, std::u32string>>& fields) {
+        const QString page = QString::fromUtf8(table.name.data(), static_cast<qsizetype>(table.name.size()));
+        const std::optional<int> button = TerminalPage::FindButton(table, name.toStdString());
+        if (!button) {
+            Fail(step.line, QStringLiteral("the %1 page has no button \"%2\"").arg(page, name));
+            return false;
+        }
+        if (table.ServiceModeOnly(*button)) {
+            Fail(step.line, QStringLiteral("button %1 is shown in service mode only").arg(*button));
+            return false;
+        }
+        step.terminalPage = &table;
+        step.button = *button;
+        step.sends = table.FindButton(*button)->sends();
+        TerminalPage& state = m_terminalPages.try_emplace(&table, table).first->second;
+        bool ok = true;
+        for (const auto& [field, value] : fields) {
+            const std::string text = QString::fromStdU32String(value).toStdString();
+            if (const auto why = state.Type(field, text)) {
+                Fail(step.line, QString::fromStdString(*why));
+                ok = false;
+                continue;
+            }
+            step.fields.emplace_back(field,
+                                     QString::fromStdString(state.state().Text(field)).toStdU32String());
+        }
+        if (!ok)
+            return false;
+        if (!step.sends) {
+            state.Edit(*button);
+            return true;
+        }
+        const terminal::Outcome outcome = state.Build(*button);
+        if (outcome.send)
+            return true;
+        Fail(step.line, QStringLiteral("the page refuses button %1 here: %2")
+                            .arg(*button)
+                            .arg(QString::fromStdString(outcome.refusal)));
+        return false;
     }
 
     // The fields keep their texts from press to press, so the check follows them too.
@@ -170,6 +266,7 @@ private:
 
     Script m_script;
     GatewayPage m_page;
+    std::map<const terminal::PageTable*, TerminalPage> m_terminalPages;
 };
 
 } // namespace

@@ -9,6 +9,10 @@
 #include <utility>
 #include <vector>
 
+namespace varno::terminal {
+struct PageTable;
+}
+
 namespace varno::runner {
 
 struct Step {
@@ -18,7 +22,9 @@ struct Step {
     int line = 0;   // 1-based line of the script
     QString source; // the line as written, for messages and reports
     // press
+    const terminal::PageTable* terminalPage = nullptr; // none: the gateway page
     int button = 0;
+    bool sends = true; // false for buttons that only change fields
     std::vector<std::pair<int, std::u32string>> fields;
     // send-hex
     Bytes bytes;
@@ -35,7 +41,8 @@ struct Script {
     QStringList errors; // "line N: why", every fault of the script
 };
 
-// Checks the whole script before anything is sent.
+// Checks the whole script before anything is sent: the presses are played on the pages'
+// fields, so a field a press cannot take or a command its page would refuse is an error.
 Script ParseScript(const QString& text);
 
 inline constexpr int kDefaultExpectMs = 3000;

@@ -67,8 +67,19 @@ void ScriptRun::BeginStep() {
     const Step& s = step();
     switch (s.kind) {
     case Step::Kind::Press:
-        for (const auto& [field, text] : s.fields)
-            m_page.Type(field, text);
+        if (!s.terminalPage) {
+            for (const auto& [field, text] : s.fields)
+                m_page.Type(field, text);
+        } else {
+            // Checked with the script: the page takes these texts.
+            for (const auto& [field, text] : s.fields)
+                TerminalPageOf(s).Type(field, QString::fromStdU32String(text).toStdString());
+        }
+        if (!s.sends) {
+            TerminalPageOf(s).Edit(s.button);
+            Next();
+            return;
+        }
         connect(&m_timer, &QTimer::timeout, this, &ScriptRun::TryPress);
         TryPress();
         return;
@@ -107,12 +118,31 @@ void ScriptRun::TryPress() {
         m_timer.start(kGatePollMs);
         return;
     }
-    if (!m_session.SendCommand(m_page.Press(step().button))) {
+    if (!SendPress()) {
         Finish(kError,
                QStringLiteral("line %1: the command did not leave: %2").arg(step().line).arg(step().source));
         return;
     }
     Next();
+}
+
+bool ScriptRun::SendPress() {
+    const Step& s = step();
+    if (!s.terminalPage)
+        return m_session.SendCommand(m_page.Press(s.button));
+    TerminalPage& page = TerminalPageOf(s);
+    return m_session.Send({[this, &page, &s]() -> std::optional<Outgoing> {
+        const terminal::Outcome outcome = page.Build(s.button);
+        if (!outcome.send) {
+            m_output.Prompt(QString::fromStdString(outcome.refusal));
+            return std::nullopt;
+        }
+        return Outgoing::Terminal(*outcome.send);
+    }});
+}
+
+TerminalPage& ScriptRun::TerminalPageOf(const Step& s) {
+    return m_terminalPages.try_emplace(s.terminalPage, *s.terminalPage).first->second;
 }
 
 // A command-bar row with its HEX box ticked: the bytes as typed, no frame, no gate.

@@ -3,6 +3,7 @@
 #include "GatewayPage.h"
 #include "RunOutput.h"
 #include "Script.h"
+#include "TerminalPage.h"
 
 #include "session/LineKind.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <map>
 #include <vector>
 
 class ConsoleSession;
@@ -56,6 +58,8 @@ private:
     void Next();
     void BeginStep();
     void TryPress();
+    bool SendPress();
+    TerminalPage& TerminalPageOf(const Step& step);
     void SendHex();
     bool CheckExpect();
     void ExpectTimedOut();
@@ -67,6 +71,7 @@ private:
     const Script& m_script;
     RunOutput& m_output;
     GatewayPage m_page;
+    std::map<const terminal::PageTable*, TerminalPage> m_terminalPages;
     std::size_t m_index = 0;
     bool m_done = false;
     QStringList m_decoded;              // decoded received lines in arrival order

@@ -5,6 +5,7 @@
 #include "Script.h"
 #include "ScriptRun.h"
 #include "StopSignal.h"
+#include "TerminalPage.h"
 
 #include "protocol/gateway/GatewayCommands.h"
 #include "session/ConsoleSession.h"
@@ -59,10 +60,22 @@ bool OpenLink(ConsoleSession& session, const RunOptions& options) {
     return false;
 }
 
+// One line per button: page, id, readable name, and the caption where it names the button too.
 void PrintButtons() {
     for (const varno::gateway::CommandRow& row : varno::gateway::CommandRows())
         if (!GatewayPage::ServiceModeOnly(row.button))
             std::printf("gateway %d %s\n", row.button, GatewayPage::AliasOf(row.button).c_str());
+    for (const varno::terminal::PageTable* table : TerminalPage::Tables()) {
+        const std::string page(table->name);
+        for (const varno::terminal::ButtonSpec& button : table->buttons) {
+            if (table->ServiceModeOnly(button.id))
+                continue;
+            std::string line = page + " " + std::to_string(button.id) + " " + TerminalPage::AliasOf(button);
+            if (const auto caption = TerminalPage::CaptionAlias(*table, button))
+                line += " " + *caption;
+            std::printf("%s\n", line.c_str());
+        }
+    }
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "protocol/terminal/PageTable.h"
+
 #include <QWidget>
 
 class PageCommands;
-class PacketGroup;
 
 // Tab "一级终端".
 class CDialog2 : public QWidget {
@@ -15,10 +16,9 @@ public:
     void ShowHiddenControls();
 
 private:
-    QWidget* BuildQuickGroup();
     QWidget* BuildSyncWakeGroup();
     QWidget* BuildAsyncWakeGroup();
+    void SetHiddenControlsVisible(bool visible);
 
-    PageCommands& m_commands;
-    PacketGroup* m_packets = nullptr;
+    varno::terminal::PageState m_state;
 };

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "protocol/terminal/SecondLevelCommands.h"
+#include "protocol/terminal/PageTable.h"
 
 #include <QWidget>
 
 class PageCommands;
-class QGridLayout;
 
 // Tab "二级终端".
 class CDialog3 : public QWidget {
@@ -14,19 +13,14 @@ public:
     explicit CDialog3(PageCommands& commands, QWidget* parent = nullptr);
     void InitPage();
 
-    const varno::terminal::second_level::SequenceMemory& sequenceMemory() const { return m_sequences; }
+    const varno::terminal::second_level::SequenceMemory& sequenceMemory() const {
+        return m_state.sequences();
+    }
 
 private:
     QWidget* BuildManagementRows();
     QWidget* BuildConfigurationRow();
     QWidget* BuildUPacketRow();
 
-    void OnSendUPacket();
-    void OnUCategoryChosen();
-    void OnUId2Chosen();
-    // A category other than 0 disables the row's ID2 combo (it is still sent).
-    void FollowCategory(int categoryId, int id2Id);
-
-    PageCommands& m_commands;
-    varno::terminal::second_level::SequenceMemory m_sequences;
+    varno::terminal::PageState m_state;
 };

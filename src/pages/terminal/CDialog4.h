@@ -1,9 +1,10 @@
 #pragma once
 
+#include "protocol/terminal/PageTable.h"
+
 #include <QWidget>
 
 class PageCommands;
-class PacketGroup;
 
 // Tab "路由".
 class CDialog4 : public QWidget {
@@ -13,10 +14,8 @@ public:
     void InitPage();
 
 private:
-    QWidget* BuildQuickGroup();
     QWidget* BuildManagementGroup();
     QWidget* BuildArchiveQueryRow();
 
-    PageCommands& m_commands;
-    PacketGroup* m_packets = nullptr;
+    varno::terminal::PageState m_state;
 };

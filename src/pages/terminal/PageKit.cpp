@@ -1,11 +1,7 @@
 #include "pages/terminal/PageKit.h"
 
-#include "protocol/terminal/ParameterBlock.h"
-#include "session/PageCommands.h"
 #include "widgets/FittingScrollArea.h"
-#include "widgets/MessageBoxes.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,20 +67,6 @@ UpperCaseTextEdit* DataText(int id, bool scrollBar) {
     return edit;
 }
 
-QStringList NumberItems(int first, int last) {
-    QStringList items;
-    for (int i = first; i <= last; ++i)
-        items << QString::number(i);
-    return items;
-}
-
-QStringList HexDigitItems() {
-    QStringList items = NumberItems(0, 9);
-    items << QStringLiteral("A") << QStringLiteral("B") << QStringLiteral("C") << QStringLiteral("D")
-          << QStringLiteral("E") << QStringLiteral("F");
-    return items;
-}
-
 namespace {
 
 QWidget* Find(const QWidget& scope, int id) {
@@ -104,10 +86,6 @@ QString ControlText(const QWidget& scope, int id) {
     return {};
 }
 
-varno::terminal::Field FieldOf(const QWidget& scope, int id) {
-    return {id, ControlText(scope, id).toStdString()};
-}
-
 void SetControlText(const QWidget& scope, int id, const QString& text) {
     QWidget* w = Find(scope, id);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -125,69 +103,10 @@ void SetControlText(const QWidget& scope, int id, const QString& text) {
         plain->setPlainText(text);
 }
 
-void ApplyRewrites(const QWidget& scope, const std::vector<varno::terminal::Rewrite>& rewrites) {
-    for (const varno::terminal::Rewrite& rewrite : rewrites)
-        SetControlText(scope, rewrite.id, QString::fromStdString(rewrite.text));
-}
-
 void AppendAndScroll(QPlainTextEdit* edit, const QString& text) {
     edit->moveCursor(QTextCursor::End);
     edit->insertPlainText(text);
     edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
-}
-
-// Rewrites and refusals belong to the page; the rest is the session's one send pipeline.
-bool SendTerminalCommand(PageCommands& commands, QWidget& scope,
-                         const std::function<varno::terminal::Outcome()>& build) {
-    return commands.Send({[&]() -> std::optional<Outgoing> {
-        const varno::terminal::Outcome outcome = build();
-        if (!outcome.send) {
-            varno::ShowPrompt(&scope, QString::fromStdString(outcome.refusal));
-            return std::nullopt;
-        }
-        ApplyRewrites(scope, outcome.send->rewrites);
-        return Outgoing::Terminal(*outcome.send);
-    }});
-}
-
-bool SendRow(PageCommands& commands, QWidget& scope, const varno::terminal::CommandRow& row,
-             std::initializer_list<int> fieldIds, const std::function<varno::Bytes()>& block) {
-    return SendTerminalCommand(commands, scope, [&] {
-        std::vector<varno::terminal::Field> fields;
-        for (int id : fieldIds)
-            fields.push_back(FieldOf(scope, id));
-        const varno::Bytes extra = block ? block() : varno::Bytes{};
-        return varno::terminal::Outcome::Send(varno::terminal::BuildFromRow(row, fields, extra));
-    });
-}
-
-void WriteCommandEntry(QWidget& scope, const CommandDataBoxIds& ids) {
-    const varno::terminal::CommandEntry entry = varno::terminal::WriteCommandEntry(
-        FieldOf(scope, ids.command), FieldOf(scope, ids.id), FieldOf(scope, ids.count));
-    ApplyRewrites(scope, entry.rewrites);
-    AppendAndScroll(scope.findChild<QPlainTextEdit*>(QString::number(ids.box)),
-                    QString::fromStdString(entry.appended));
-    SetControlText(scope, ids.count, QString::fromStdString(entry.count));
-}
-
-bool SendMultiTerminal(PageCommands& commands, QWidget& scope, const varno::terminal::MultiTerminalRow& row,
-                       const CommandDataBoxIds& ids) {
-    return SendTerminalCommand(commands, scope, [&] {
-        return varno::terminal::BuildMultiTerminal(row, FieldOf(scope, ids.count), FieldOf(scope, ids.box));
-    });
-}
-
-varno::Bytes ParameterBlockOf(const QWidget& scope, const std::array<int, 5>& checks,
-                              const std::array<int, 5>& values) {
-    varno::terminal::ParameterInputs inputs;
-    for (std::size_t i = 0; i < checks.size(); ++i) {
-        if (checks[i] == 0)
-            continue;
-        auto* check = scope.findChild<QCheckBox*>(QString::number(checks[i]));
-        inputs.ticked[i] = check && check->isChecked();
-        inputs.values[i] = FieldOf(scope, values[i]);
-    }
-    return varno::terminal::BuildParameterBlock(inputs);
 }
 
 QVBoxLayout* ScrollingContent(QWidget* page) {

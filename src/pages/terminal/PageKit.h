@@ -1,27 +1,17 @@
 #pragma once
 
-#include "protocol/terminal/CommandRow.h"
-#include "protocol/terminal/QuickCommands.h"
-#include "protocol/terminal/TerminalCommand.h"
-
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 
-#include <array>
-#include <functional>
-
-class PageCommands;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
-// Building blocks of the terminal pages: numbered controls, reading fields, and the one
-// send procedure of their commands.
+// Building blocks of the terminal pages: numbered controls and reading fields.
 namespace terminal_page {
 
 // Multi-line data text that upper-cases what is typed.
@@ -47,42 +37,12 @@ QPushButton* Button(int id, const QString& text);
 QLabel* Label(const QString& text, int id = 0);
 UpperCaseTextEdit* DataText(int id, bool scrollBar);
 
-// Item lists used by several pages.
-QStringList NumberItems(int first, int last);
-QStringList HexDigitItems();
-
 // The text of control id inside scope, as the protocol layer reads it.
 QString ControlText(const QWidget& scope, int id);
-varno::terminal::Field FieldOf(const QWidget& scope, int id);
 void SetControlText(const QWidget& scope, int id, const QString& text);
-void ApplyRewrites(const QWidget& scope, const std::vector<varno::terminal::Rewrite>& rewrites);
 
 // Appends to a command data box or packet data text and scrolls to its last line.
 void AppendAndScroll(QPlainTextEdit* edit, const QString& text);
-
-// Link and send gate, then the command (or its refusal), echo, descriptive line and
-// record, packet kind, pending kind, transmit and counters. True when the frame left.
-bool SendTerminalCommand(PageCommands& commands, QWidget& scope,
-                         const std::function<varno::terminal::Outcome()>& build);
-
-// A table row sent with the texts of the controls fieldIds, in the row's order.
-bool SendRow(PageCommands& commands, QWidget& scope, const varno::terminal::CommandRow& row,
-             std::initializer_list<int> fieldIds, const std::function<varno::Bytes()>& block = {});
-
-// The controls of one command data box: its "写入命令数据框" fields and its send.
-struct CommandDataBoxIds {
-    int command = 0;
-    int id = 0;
-    int count = 0;
-    int box = 0;
-};
-void WriteCommandEntry(QWidget& scope, const CommandDataBoxIds& ids);
-bool SendMultiTerminal(PageCommands& commands, QWidget& scope, const varno::terminal::MultiTerminalRow& row,
-                       const CommandDataBoxIds& ids);
-
-// Parameter block from check boxes and value fields in flag-bit order; id 0 = not on the page.
-varno::Bytes ParameterBlockOf(const QWidget& scope, const std::array<int, 5>& checks,
-                              const std::array<int, 5>& values);
 
 // The page's content area, scrolled vertically when the tab is smaller than the page.
 QVBoxLayout* ScrollingContent(QWidget* page);

@@ -32,8 +32,6 @@ constexpr CommandHeader kOpenPHeader{0x06, 0x00, 0x06, 0x0A};
 constexpr CommandHeader kClosePHeader{0x06, 0x00, 0x06, 0x14};
 constexpr CommandHeader kPHeader{0x16, 0x00, 0x06, 0x10};
 constexpr CommandHeader kMHeader{0x16, 0x00, 0x06, 0x0C};
-constexpr std::string_view kCloseLabel = "\r\n发送指令：关闭下行P包通道 ";
-constexpr std::string_view kPLabel = "\r\n发送指令：发送P包 ";
 constexpr long long kMaxId = 2000;
 constexpr long long kMaxQuality = 15;
 constexpr long long kMaxPieces = 8;
@@ -102,7 +100,7 @@ Outcome BuildOpenPChannel(const PacketVariant& variant, const Field& id, const F
 }
 
 Outcome BuildClosePChannel(const Field& id, const Field& quality) {
-    return Outcome::Send(PChannel(kCloseLabel, kClosePHeader, id, quality));
+    return Outcome::Send(PChannel(kClosePLabel, kClosePHeader, id, quality));
 }
 
 Outcome BuildPPacket(const PacketVariant& variant, const Field& id, const Field& count, const Field& data) {
@@ -122,7 +120,7 @@ Outcome BuildPPacket(const PacketVariant& variant, const Field& id, const Field&
     AppendWord(payload, pieces);
     const Bytes pieceData = PadToPieces(parsed.bytes);
     payload.insert(payload.end(), pieceData.begin(), pieceData.end());
-    TerminalSend send = Packet(kPLabel, kPHeader, std::move(payload));
+    TerminalSend send = Packet(kPPacketLabel, kPHeader, std::move(payload));
     send.rewrites = std::move(rewrites);
     send.note = Note(variant.pLine, idValue, data, PacketKind::P);
     return Outcome::Send(std::move(send));
@@ -157,8 +155,8 @@ std::vector<LabelledHeader> PacketCommandLabels() {
         labels.push_back({variant->openLabel, kOpenPHeader});
         labels.push_back({variant->mLabel, kMHeader});
     }
-    labels.push_back({kCloseLabel, kClosePHeader});
-    labels.push_back({kPLabel, kPHeader});
+    labels.push_back({kClosePLabel, kClosePHeader});
+    labels.push_back({kPPacketLabel, kPHeader});
     return labels;
 }
 

@@ -23,6 +23,10 @@ struct PacketVariant {
     std::string_view mLine;
 };
 
+// Labels both pages share.
+inline constexpr std::string_view kClosePLabel = "\r\n发送指令：关闭下行P包通道 ";
+inline constexpr std::string_view kPPacketLabel = "\r\n发送指令：发送P包 ";
+
 extern const PacketVariant kFirstLevelPackets;
 extern const PacketVariant kRouterPackets;
 

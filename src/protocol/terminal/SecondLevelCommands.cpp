@@ -115,7 +115,7 @@ Outcome BuildUPacket(const UPacketFields& fields, SequenceMemory& memory) {
     payload.push_back(0);
     payload.insert(payload.end(), data.begin(), data.end());
     send.command.header = kUHeader;
-    send.command.label = "\r\n发送指令：发送U包 ";
+    send.command.label = std::string(kUPacketLabel);
     send.command.post.pendingKind = kUPacketPendingKind;
     send.countedKind = PacketKind::U;
     std::string line = "\n网关SG向 二级终端SS ID1=" + Decimal(id1) + " ID2=" + Decimal(id2) +

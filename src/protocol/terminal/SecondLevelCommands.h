@@ -43,6 +43,8 @@ struct UPacketFields {
     std::array<Field, 12> boxes; // 1083-1094
 };
 
+inline constexpr std::string_view kUPacketLabel = "\r\n发送指令：发送U包 ";
+
 // U packet to a second-level terminal; advances the sequence of ID2 when category is 0.
 Outcome BuildUPacket(const UPacketFields& fields, SequenceMemory& memory);
 

@@ -1,0 +1,132 @@
+#include "pages/terminal/TableBinding.h"
+
+#include "pages/terminal/PageKit.h"
+#include "session/PageCommands.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vt = varno::terminal;
+
+namespace terminal_page {
+
+namespace {
+
+QStringList ItemsOf(const vt::FieldSpec& field) {
+    QStringList items;
+    for (const std::string& item : field.items)
+        items << QString::fromStdString(item);
+    return items;
+}
+
+QWidget* Control(const QWidget& page, int id) {
+    return page.findChild<QWidget*>(QString::number(id));
+}
+
+void Press(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt::PageState& state,
+           const vt::ButtonSpec& button) {
+    if (!button.sends()) {
+        LoadFields(page, table, state);
+        button.edit(state);
+        ApplyEdits(page, state.TakeEdits());
+        return;
+    }
+    // Rewrites and refusals belong to the page; the rest is the session's one send pipeline.
+    commands.Send({[&]() -> std::optional<Outgoing> {
+        LoadFields(page, table, state);
+        const vt::Outcome outcome = vt::PressSending(button, state);
+        const std::vector<vt::FieldEdit> edits = state.TakeEdits();
+        if (!outcome.send) {
+            varno::ShowPrompt(&page, QString::fromStdString(outcome.refusal));
+            return std::nullopt;
+        }
+        ApplyEdits(page, edits);
+        return Outgoing::Terminal(*outcome.send);
+    }});
+}
+
+} // namespace
+
+QWidget* Field(const vt::PageTable& table, int id) {
+    const vt::FieldSpec& field = *table.FindField(id);
+    switch (field.kind) {
+    case vt::FieldKind::Digits:
+        return DigitsEdit(id, {});
+    case vt::FieldKind::List:
+        return Combo(id, ItemsOf(field), {});
+    case vt::FieldKind::EditableList:
+        return Combo(id, ItemsOf(field), {}, true);
+    case vt::FieldKind::Text:
+        return TextEdit(id, {});
+    case vt::FieldKind::HexBox:
+    case vt::FieldKind::DataBox:
+    case vt::FieldKind::Check:
+        break;
+    }
+    qFatal("field %d has a widget of its own kind", id);
+}
+
+QPushButton* Button(const vt::PageTable& table, int id) {
+    const std::string_view caption = table.FindButton(id)->caption;
+    return Button(id, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void LoadFields(const QWidget& page, const vt::PageTable& table, vt::PageState& state) {
+    for (const vt::FieldSpec& field : table.fields) {
+        if (field.kind == vt::FieldKind::Check) {
+            auto* check = qobject_cast<QCheckBox*>(Control(page, field.id));
+            state.Load(field.id, check && check->isChecked() ? "1" : "0");
+            continue;
+        }
+        state.Load(field.id, ControlText(page, field.id).toStdString());
+    }
+}
+
+void ApplyEdits(const QWidget& page, const std::vector<vt::FieldEdit>& edits) {
+    for (const vt::FieldEdit& edit : edits) {
+        const QString text = QString::fromStdString(edit.text);
+        switch (edit.kind) {
+        case vt::FieldEdit::Kind::Set:
+            SetControlText(page, edit.id, text);
+            break;
+        case vt::FieldEdit::Kind::Append:
+            AppendAndScroll(page.findChild<QPlainTextEdit*>(QString::number(edit.id)), text);
+            break;
+        case vt::FieldEdit::Kind::Enable:
+        case vt::FieldEdit::Kind::Disable:
+            Control(page, edit.id)->setEnabled(edit.kind == vt::FieldEdit::Kind::Enable);
+            break;
+        }
+    }
+}
+
+void InitFields(const QWidget& page, const vt::PageTable& table) {
+    for (const vt::FieldSpec& field : table.fields) {
+        if (auto* check = qobject_cast<QCheckBox*>(Control(page, field.id)))
+            check->setChecked(field.initial == "1");
+        else
+            SetControlText(page, field.id, QString::fromStdString(field.initial));
+    }
+}
+
+void BindTable(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt::PageState& state) {
+    for (const vt::ButtonSpec& button : table.buttons) {
+        auto* widget = page.findChild<QPushButton*>(QString::number(button.id));
+        QObject::connect(widget, &QPushButton::clicked, &page, [&commands, &page, &table, &state, &button] {
+            Press(commands, page, table, state, button);
+        });
+    }
+    for (const vt::ChoiceReaction& reaction : table.reactions) {
+        auto* combo = page.findChild<QComboBox*>(QString::number(reaction.field));
+        QObject::connect(combo, &QComboBox::activated, &page, [&page, &table, &state, &reaction] {
+            LoadFields(page, table, state);
+            reaction.react(state);
+            ApplyEdits(page, state.TakeEdits());
+        });
+    }
+}
+
+} // namespace terminal_page

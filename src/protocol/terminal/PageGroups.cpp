@@ -1,0 +1,191 @@
+#include "protocol/terminal/PageGroups.h"
+
+#include "protocol/terminal/ParameterBlock.h"
+
+namespace varno::terminal {
+
+std::vector<std::string> NumberItems(int first, int last) {
+    std::vector<std::string> items;
+    for (int i = first; i <= last; ++i)
+        items.push_back(std::to_string(i));
+    return items;
+}
+
+std::vector<std::string> HexDigitItems() {
+    std::vector<std::string> items;
+    for (char c : std::string_view("0123456789ABCDEF"))
+        items.emplace_back(1, c);
+    return items;
+}
+
+FieldSpec Digits(int id, std::string initial) {
+    return {id, FieldKind::Digits, {}, std::move(initial)};
+}
+
+FieldSpec Text(int id, std::string initial) {
+    return {id, FieldKind::Text, {}, std::move(initial)};
+}
+
+FieldSpec List(int id, std::vector<std::string> items, std::string initial) {
+    return {id, FieldKind::List, std::move(items), std::move(initial)};
+}
+
+FieldSpec EditableList(int id, std::vector<std::string> items, std::string initial) {
+    return {id, FieldKind::EditableList, std::move(items), std::move(initial)};
+}
+
+FieldSpec DataBox(int id) {
+    return {id, FieldKind::DataBox, {}, {}};
+}
+
+FieldSpec Check(int id) {
+    return {id, FieldKind::Check, {}, "0"};
+}
+
+FieldSpec HexBox(int id) {
+    return {id, FieldKind::HexBox, {}, "00"};
+}
+
+namespace {
+
+std::vector<Field> FieldsOf(const PageState& state, const std::vector<int>& ids) {
+    std::vector<Field> fields;
+    for (int id : ids)
+        fields.push_back(state.FieldOf(id));
+    return fields;
+}
+
+} // namespace
+
+ButtonSpec RowButton(int id, std::string_view caption, const CommandRow& row, std::vector<int> fieldIds) {
+    return {id, caption, row.label, {}, [&row, fieldIds](PageState& state) {
+                return Outcome::Send(BuildFromRow(row, FieldsOf(state, fieldIds)));
+            }};
+}
+
+ButtonSpec RowButtonWithBlock(int id, std::string_view caption, const CommandRow& row,
+                              std::vector<int> fieldIds, ParameterBlockIds block) {
+    return {id, caption, row.label, {}, [&row, fieldIds, block](PageState& state) {
+                return Outcome::Send(
+                    BuildFromRow(row, FieldsOf(state, fieldIds), ParameterBlockOf(state, block)));
+            }};
+}
+
+Bytes ParameterBlockOf(const PageState& state, const ParameterBlockIds& ids) {
+    ParameterInputs inputs;
+    for (std::size_t i = 0; i < kParameterCount; ++i) {
+        if (ids.checks[i] == 0)
+            continue;
+        inputs.ticked[i] = state.Checked(ids.checks[i]);
+        inputs.values[i] = state.FieldOf(ids.values[i]);
+    }
+    return BuildParameterBlock(inputs);
+}
+
+void WriteCommandEntry(PageState& state, const CommandDataBoxIds& ids) {
+    const CommandEntry entry =
+        WriteCommandEntry(state.FieldOf(ids.command), state.FieldOf(ids.id), state.FieldOf(ids.count));
+    state.Apply(entry.rewrites);
+    state.Append(ids.box, entry.appended);
+    state.Set(ids.count, entry.count);
+}
+
+ButtonSpec WriteEntryButton(int id, std::string_view alias, const CommandDataBoxIds& ids) {
+    ButtonSpec button{id, "写入命令数据框", {}, alias};
+    button.edit = [ids](PageState& state) { WriteCommandEntry(state, ids); };
+    return button;
+}
+
+ButtonSpec MultiTerminalButton(int id, std::string_view caption, const MultiTerminalRow& row,
+                               const CommandDataBoxIds& ids) {
+    return {id, caption, row.label, {}, [&row, ids](PageState& state) {
+                return BuildMultiTerminal(row, state.FieldOf(ids.count), state.FieldOf(ids.box));
+            }};
+}
+
+void AddQuickGroup(PageTable& table, const QuickGroupSpec& spec) {
+    namespace q = quick_group_ids;
+    const std::vector<std::string> commands = NumberItems(1, 8);
+    const CommandDataBoxIds& box = spec.box;
+    table.fields.insert(table.fields.end(), {Digits(q::kId, "0001"),
+                                             List(q::kCommand, commands, "1"),
+                                             List(q::kCategory, HexDigitItems(), "0"),
+                                             List(q::kCategoryCommand, commands, "1"),
+                                             {box.id, spec.entryIdKind, {}, "0001"},
+                                             List(box.command, commands, "1"),
+                                             {box.count, spec.countKind, {}, "0000"},
+                                             DataBox(box.box)});
+    table.buttons.push_back(RowButton(q::kSingleButton, "单终端快捷令", spec.single, {q::kId, q::kCommand}));
+    table.buttons.push_back(
+        RowButton(q::kCategoryButton, "同类别快捷令", spec.category, {q::kCategory, q::kCategoryCommand}));
+    table.buttons.push_back(WriteEntryButton(spec.writeButton, spec.writeAlias, box));
+    table.buttons.push_back(MultiTerminalButton(q::kMultiButton, "多终端快捷令", spec.multi, box));
+}
+
+namespace {
+
+// The data-editing area's boxes from the first one on, as texts.
+std::vector<std::string> BoxTexts(const PageState& state, int first) {
+    std::vector<std::string> texts;
+    for (int i = first; i < packet_group_ids::kHexBoxes; ++i)
+        texts.push_back(state.Text(packet_group_ids::kFirstHexBox + i));
+    return texts;
+}
+
+ButtonSpec EditButton(int id, std::string_view caption, std::function<void(PageState&)> edit) {
+    ButtonSpec button{id, caption};
+    button.edit = std::move(edit);
+    return button;
+}
+
+} // namespace
+
+void AddPacketGroup(PageTable& table, const PacketVariant& variant) {
+    namespace p = packet_group_ids;
+    for (int i = 0; i < p::kHexBoxes; ++i)
+        table.fields.push_back(HexBox(p::kFirstHexBox + i));
+    const std::vector<std::string> qualities = NumberItems(0, 15);
+    table.fields.insert(table.fields.end(),
+                        {Digits(p::kUId, "0001"), List(p::kUQuality, qualities, "1"), DataBox(p::kUData),
+                         Digits(p::kPId, "0001"), List(p::kPQuality, qualities, "1"),
+                         Digits(p::kPCount, "0000"), DataBox(p::kPData), Digits(p::kMId, "0001"),
+                         List(p::kMQuality, qualities, "1"), DataBox(p::kMData)});
+
+    constexpr int kFirstUBox = 4; // the first four boxes are not U data
+    table.buttons.push_back(EditButton(p::kWriteUButton, "写入U包", [](PageState& state) {
+        state.Set(p::kUData, JoinBoxTexts(BoxTexts(state, kFirstUBox)));
+    }));
+    table.buttons.push_back(EditButton(p::kWritePButton, "写入P包", [](PageState& state) {
+        state.Append(p::kPData, JoinBoxTexts(BoxTexts(state, 0)));
+        state.Set(p::kPCount, NextPieceCount(state.FieldOf(p::kPCount)));
+    }));
+    table.buttons.push_back(EditButton(p::kWriteMButton, "写入M包", [](PageState& state) {
+        state.Append(p::kMData, JoinBoxTexts(BoxTexts(state, 0)));
+    }));
+    table.buttons.push_back(EditButton(p::kClearButton, "清零", [](PageState& state) {
+        for (int i = 0; i < p::kHexBoxes; ++i)
+            state.Set(p::kFirstHexBox + i, "00");
+    }));
+
+    const PacketVariant* v = &variant;
+    table.buttons.push_back({p::kSendUButton, "发送U包", v->uLabel, {}, [v](PageState& s) {
+                                 return BuildUPacket(*v, s.FieldOf(p::kUId), s.FieldOf(p::kUQuality),
+                                                     s.FieldOf(p::kUData));
+                             }});
+    table.buttons.push_back({p::kOpenPButton, "启动", v->openLabel, {}, [v](PageState& s) {
+                                 return BuildOpenPChannel(*v, s.FieldOf(p::kPId), s.FieldOf(p::kPQuality));
+                             }});
+    table.buttons.push_back({p::kSendPButton, "发送P包", kPPacketLabel, {}, [v](PageState& s) {
+                                 return BuildPPacket(*v, s.FieldOf(p::kPId), s.FieldOf(p::kPCount),
+                                                     s.FieldOf(p::kPData));
+                             }});
+    table.buttons.push_back({p::kClosePButton, "停止", kClosePLabel, {}, [](PageState& s) {
+                                 return BuildClosePChannel(s.FieldOf(p::kPId), s.FieldOf(p::kPQuality));
+                             }});
+    table.buttons.push_back({p::kSendMButton, "发送M包", v->mLabel, {}, [v](PageState& s) {
+                                 return BuildMPacket(*v, s.FieldOf(p::kMId), s.FieldOf(p::kMQuality),
+                                                     s.FieldOf(p::kMData));
+                             }});
+}
+
+} // namespace varno::terminal

@@ -1,0 +1,138 @@
+#include "protocol/terminal/PageTable.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace varno::terminal {
+
+namespace {
+
+template <class Row> const Row* FindById(const std::vector<Row>& rows, int id) {
+    const auto it = std::find_if(rows.begin(), rows.end(), [id](const Row& row) { return row.id == id; });
+    return it == rows.end() ? nullptr : &*it;
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+TypedText Refuse(const FieldSpec& field, const std::string& why) {
+    return {std::nullopt, "field " + std::to_string(field.id) + " " + why};
+}
+
+} // namespace
+
+const FieldSpec* PageTable::FindField(int id) const {
+    return FindById(fields, id);
+}
+
+const ButtonSpec* PageTable::FindButton(int id) const {
+    return FindById(buttons, id);
+}
+
+const ChoiceReaction* PageTable::FindReaction(int field) const {
+    const auto it = std::find_if(reactions.begin(), reactions.end(),
+                                 [field](const ChoiceReaction& r) { return r.field == field; });
+    return it == reactions.end() ? nullptr : &*it;
+}
+
+bool PageTable::ServiceModeOnly(int id) const {
+    return std::find(serviceModeOnly.begin(), serviceModeOnly.end(), id) != serviceModeOnly.end();
+}
+
+PageState::PageState(const PageTable& table) : m_table(table) {
+    Reset();
+}
+
+void PageState::Reset() {
+    m_texts.clear();
+    for (const FieldSpec& field : m_table.fields)
+        m_texts[field.id] = field.initial;
+    m_sequences.Reset();
+    m_edits.clear();
+}
+
+const std::string& PageState::Text(int id) const {
+    static const std::string kNone;
+    const auto it = m_texts.find(id);
+    return it == m_texts.end() ? kNone : it->second;
+}
+
+void PageState::Set(int id, std::string text) {
+    m_texts[id] = text;
+    m_edits.push_back({FieldEdit::Kind::Set, id, std::move(text)});
+}
+
+void PageState::Append(int id, const std::string& text) {
+    m_texts[id] += text;
+    m_edits.push_back({FieldEdit::Kind::Append, id, text});
+}
+
+void PageState::SetEnabled(int id, bool enabled) {
+    if (enabled)
+        m_disabled.erase(id);
+    else
+        m_disabled.insert(id);
+    m_edits.push_back({enabled ? FieldEdit::Kind::Enable : FieldEdit::Kind::Disable, id, {}});
+}
+
+void PageState::Apply(const std::vector<Rewrite>& rewrites) {
+    for (const Rewrite& rewrite : rewrites)
+        Set(rewrite.id, rewrite.text);
+}
+
+std::vector<FieldEdit> PageState::TakeEdits() {
+    return std::exchange(m_edits, {});
+}
+
+TypedText Type(const FieldSpec& field, const std::string& text) {
+    switch (field.kind) {
+    case FieldKind::Digits:
+        if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return Refuse(field, "takes digits only");
+        return {text, {}};
+    case FieldKind::Text:
+    case FieldKind::EditableList:
+        if (text.find('\n') != std::string::npos)
+            return Refuse(field, "takes one line");
+        return {text, {}};
+    case FieldKind::List:
+        if (std::find(field.items.begin(), field.items.end(), text) == field.items.end())
+            return Refuse(field, "has no item \"" + text + "\"");
+        return {text, {}};
+    case FieldKind::HexBox:
+        if (text.size() > 2 ||
+            !std::all_of(text.begin(), text.end(), [](char c) { return IsHexDigit(c) || c == ' '; }))
+            return Refuse(field, "takes at most 2 hex digits");
+        return {UpperAscii(text), {}};
+    case FieldKind::DataBox:
+        return {UpperAscii(text), {}};
+    case FieldKind::Check:
+        if (text != "0" && text != "1")
+            return Refuse(field, "is a check box: 1 ticks it, 0 clears it");
+        return {text, {}};
+    }
+    return Refuse(field, "is unknown");
+}
+
+void TypeInto(const PageTable& table, PageState& state, int field, std::string text) {
+    state.Load(field, std::move(text));
+    if (const ChoiceReaction* reaction = table.FindReaction(field))
+        reaction->react(state);
+}
+
+Outcome PressSending(const ButtonSpec& button, PageState& state) {
+    Outcome outcome = button.build(state);
+    if (outcome.send)
+        state.Apply(outcome.send->rewrites);
+    return outcome;
+}
+
+} // namespace varno::terminal

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "protocol/terminal/SecondLevelCommands.h"
+#include "protocol/terminal/TerminalCommand.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varno::terminal {
+
+// What kind of control a field is; it decides what can be typed into it.
+enum class FieldKind {
+    Digits,       // line edit taking digits only
+    Text,         // line edit taking any one line
+    List,         // drop-down list: one of its items
+    EditableList, // combo that also takes typed text
+    HexBox,       // one byte in hex: two characters at most, hex digits and blanks
+    DataBox,      // multi-line hex data text, typed in upper case
+    Check,        // check box: "1" ticked, "0" not
+};
+
+struct FieldSpec {
+    int id = 0;
+    FieldKind kind = FieldKind::Text;
+    std::vector<std::string> items; // List and EditableList
+    std::string initial;            // what the page shows once initialised
+};
+
+class PageState;
+
+// One button of a page. A sending button builds its command from the page's fields (it
+// runs once the link and the send gate let it through); an editing button only changes
+// fields.
+struct ButtonSpec {
+    int id = 0;
+    std::string_view caption;
+    std::string_view echo;  // echo label of a sending button
+    std::string_view alias; // the runner's name where neither echo nor caption serves
+    std::function<Outcome(PageState&)> build;
+    std::function<void(PageState&)> edit;
+
+    bool sends() const { return static_cast<bool>(build); }
+};
+
+// What choosing an item in a list does to other fields.
+struct ChoiceReaction {
+    int field = 0;
+    std::function<void(PageState&)> react;
+};
+
+struct PageTable {
+    std::string_view name; // the runner's page name
+    std::vector<FieldSpec> fields;
+    std::vector<ButtonSpec> buttons;
+    std::vector<ChoiceReaction> reactions;
+    std::vector<int> serviceModeOnly; // controls shown in service mode only
+
+    const FieldSpec* FindField(int id) const;
+    const ButtonSpec* FindButton(int id) const;
+    const ChoiceReaction* FindReaction(int field) const;
+    bool ServiceModeOnly(int id) const;
+};
+
+// A change of a page's control that the view carries out.
+struct FieldEdit {
+    enum class Kind { Set, Append, Enable, Disable };
+    Kind kind = Kind::Set;
+    int id = 0;
+    std::string text;
+    bool operator==(const FieldEdit&) const = default;
+};
+
+// The texts of a page's fields, which of them are disabled, and the second-level page's
+// sequence memory. Changes made by buttons and reactions are kept as edits for the view.
+class PageState {
+public:
+    explicit PageState(const PageTable& table);
+
+    // Every field back to its initial text, the sequence memory reset; no edits kept.
+    void Reset();
+
+    const std::string& Text(int id) const;
+    Field FieldOf(int id) const { return {id, Text(id)}; }
+    bool Checked(int id) const { return Text(id) == "1"; }
+    bool Enabled(int id) const { return !m_disabled.contains(id); }
+
+    // The view's current text; not an edit.
+    void Load(int id, std::string text) { m_texts[id] = std::move(text); }
+    void Set(int id, std::string text);
+    void Append(int id, const std::string& text);
+    void SetEnabled(int id, bool enabled);
+    void Apply(const std::vector<Rewrite>& rewrites);
+
+    second_level::SequenceMemory& sequences() { return m_sequences; }
+    const second_level::SequenceMemory& sequences() const { return m_sequences; }
+
+    std::vector<FieldEdit> TakeEdits();
+
+private:
+    const PageTable& m_table;
+    std::map<int, std::string> m_texts;
+    std::set<int> m_disabled;
+    second_level::SequenceMemory m_sequences;
+    std::vector<FieldEdit> m_edits;
+};
+
+// What typing TEXT (UTF-8) into the field gives (hex boxes and data boxes upper-case
+// it), or why the field does not take it.
+struct TypedText {
+    std::optional<std::string> text;
+    std::string refusal;
+};
+TypedText Type(const FieldSpec& field, const std::string& text);
+
+// Typing into a field as the page's user does: a list's choice runs its reaction.
+void TypeInto(const PageTable& table, PageState& state, int field, std::string text);
+
+// A sending button's command: built, and on success its rewrites applied to the state.
+Outcome PressSending(const ButtonSpec& button, PageState& state);
+
+} // namespace varno::terminal

@@ -1,0 +1,117 @@
+#include "protocol/terminal/Terminal2Page.h"
+
+#include "protocol/terminal/FieldRules.h"
+#include "protocol/terminal/SecondLevelCommands.h"
+
+namespace varno::terminal {
+
+namespace {
+
+namespace ids = terminal2_ids;
+namespace sl = second_level;
+
+Outcome SendUPacket(PageState& state) {
+    sl::UPacketFields fields{state.FieldOf(ids::kUId1),      state.FieldOf(ids::kUQuality),
+                             state.FieldOf(ids::kUId2),      state.FieldOf(ids::kUCategory),
+                             state.FieldOf(ids::kUSequence), {}};
+    for (int i = 0; i < ids::kUHexBoxes; ++i)
+        fields.boxes[static_cast<std::size_t>(i)] = state.FieldOf(ids::kFirstUHexBox + i);
+    return sl::BuildUPacket(fields, state.sequences());
+}
+
+// A category other than 0 disables the row's ID2 (it is still sent).
+std::function<void(PageState&)> FollowCategory(int category, int id2) {
+    return [category, id2](PageState& state) {
+        state.SetEnabled(id2, sl::IsCategoryZero(state.Text(category)));
+    };
+}
+
+// The U row's category: other than 0 there is no sequence; back at 0 the ID2's is shown.
+void UCategoryChosen(PageState& state) {
+    const bool zero = sl::IsCategoryZero(state.Text(ids::kUCategory));
+    state.SetEnabled(ids::kUId2, zero);
+    state.SetEnabled(ids::kUSequence, zero);
+    if (!zero) {
+        state.Set(ids::kUSequence, "0");
+        return;
+    }
+    state.Set(ids::kUSequence, Decimal(state.sequences().Entry(ReadDecimal(state.FieldOf(ids::kUId2)))));
+}
+
+void UId2Chosen(PageState& state) {
+    const int entry = state.sequences().Entry(ReadDecimal(state.FieldOf(ids::kUId2)));
+    if (entry != ReadDecimal(state.FieldOf(ids::kUSequence)))
+        state.Set(ids::kUSequence, Decimal(entry));
+}
+
+PageTable MakeTable() {
+    PageTable table;
+    table.name = "terminal2";
+    const std::vector<std::string> qualities = NumberItems(0, 15);
+    const std::vector<std::string> id2s = NumberItems(1, sl::kSecondLevelIds);
+    table.fields = {
+        Digits(ids::kConfigId1, "0001"),
+        List(ids::kConfigQuality, qualities, "1"),
+        List(ids::kConfigId2, id2s, "1"),
+        List(ids::kConfigCategory, HexDigitItems(), "0"),
+        Check(ids::kFrequencyCheck),
+        Check(ids::kRateCheck),
+        Check(ids::kPowerCheck),
+        Check(ids::kRetransmissionCheck),
+        Check(ids::kHeartbeatCheck),
+        EditableList(ids::kFrequency, NumberItems(1, 8), "1"),
+        EditableList(ids::kRate, NumberItems(1, 7), "1"),
+        EditableList(ids::kPower, NumberItems(0, 7), "0"),
+        EditableList(ids::kRetransmissions, NumberItems(0, 9), "0"),
+        Digits(ids::kHeartbeat, "43200"),
+        Digits(ids::kLogoutId1, "0001"),
+        List(ids::kLogoutQuality, qualities, "1"),
+        List(ids::kLogoutId2, id2s, "1"),
+        List(ids::kLogoutCategory, HexDigitItems(), "0"),
+        EditableList(ids::kLogoutIndex, NumberItems(0, 5), "0"),
+        Digits(ids::kArchiveId1, "0001"),
+        List(ids::kArchiveQuality, qualities, "1"),
+        List(ids::kArchiveId2, id2s, "1"),
+        EditableList(ids::kArchiveIndex, NumberItems(1, 4), "1"),
+        Digits(ids::kAttributesId1, "0001"),
+        List(ids::kAttributesQuality, qualities, "1"),
+        List(ids::kAttributesId2, id2s, "1"),
+        Digits(ids::kUId1, "0001"),
+        List(ids::kUQuality, qualities, "1"),
+        List(ids::kUId2, id2s, "1"),
+        List(ids::kUCategory, HexDigitItems(), "0"),
+        Text(ids::kUSequence, "1"),
+    };
+    for (int i = 0; i < ids::kUHexBoxes; ++i)
+        table.fields.push_back(HexBox(ids::kFirstUHexBox + i));
+
+    table.buttons = {
+        RowButtonWithBlock(ids::kConfigButton, "发送配置令", sl::kConfiguration,
+                           {ids::kConfigId1, ids::kConfigQuality, ids::kConfigId2, ids::kConfigCategory},
+                           kTerminal2Parameters),
+        RowButton(
+            ids::kLogoutButton, "发送注销令", sl::kLogout,
+            {ids::kLogoutId1, ids::kLogoutQuality, ids::kLogoutId2, ids::kLogoutCategory, ids::kLogoutIndex}),
+        RowButton(ids::kArchiveButton, "发送查询档案令", sl::kArchiveQuery,
+                  {ids::kArchiveId1, ids::kArchiveQuality, ids::kArchiveId2, ids::kArchiveIndex}),
+        RowButton(ids::kAttributesButton, "发送获取属性令", sl::kAttributes,
+                  {ids::kAttributesId1, ids::kAttributesQuality, ids::kAttributesId2}),
+        {ids::kSendUButton, "发送U包", sl::kUPacketLabel, {}, SendUPacket},
+    };
+    table.reactions = {
+        {ids::kConfigCategory, FollowCategory(ids::kConfigCategory, ids::kConfigId2)},
+        {ids::kLogoutCategory, FollowCategory(ids::kLogoutCategory, ids::kLogoutId2)},
+        {ids::kUCategory, UCategoryChosen},
+        {ids::kUId2, UId2Chosen},
+    };
+    return table;
+}
+
+} // namespace
+
+const PageTable& Terminal2Table() {
+    static const PageTable table = MakeTable();
+    return table;
+}
+
+} // namespace varno::terminal
