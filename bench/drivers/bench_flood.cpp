@@ -231,11 +231,22 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("varno-bench"));
     const double seconds = bench::Option(argc, argv, "--seconds", 20);
     const double megabytes = bench::Option(argc, argv, "--serial-mb", 10);
-    std::printf("UDP flood of 32-byte single-frame datagrams, %.0f s:\n", seconds);
-    UdpRun("single-frame flood", seconds, false);
-    std::printf("every datagram size 1..65 507 (0 carries nothing), as fast as the sender goes:\n");
-    UdpRun("size sweep", 0, true);
-    std::printf("serial burst of %.0f MB:\n", megabytes);
-    SerialRun(static_cast<long long>(megabytes * 1024 * 1024));
+    // --only flood|sweep|serial runs one phase, so a slow phase does not keep the next from running.
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype only = args.indexOf(QStringLiteral("--only"));
+    const QString phase = only >= 0 && only + 1 < args.size() ? args[only + 1] : QString();
+    const auto runs = [&](const char* name) { return phase.isEmpty() || phase == QLatin1String(name); };
+    if (runs("flood")) {
+        std::printf("UDP flood of 32-byte single-frame datagrams, %.0f s:\n", seconds);
+        UdpRun("single-frame flood", seconds, false);
+    }
+    if (runs("sweep")) {
+        std::printf("every datagram size 1..65 507 (0 carries nothing), as fast as the sender goes:\n");
+        UdpRun("size sweep", 0, true);
+    }
+    if (runs("serial")) {
+        std::printf("serial burst of %.0f MB:\n", megabytes);
+        SerialRun(static_cast<long long>(megabytes * 1024 * 1024));
+    }
     return 0;
 }
