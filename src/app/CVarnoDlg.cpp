@@ -58,6 +58,7 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent) {
     m_session = new ConsoleSession(this);
     BuildLayout();
     m_log = new DisplayLog(m_logView, &varno::ToLegacyCodePage, this);
+    connect(m_log, &DisplayLog::FileQueueFull, this, &CVarnoDlg::WriteDisplayLogAhead);
     BindSession();
     SetUpSerial();
     connect(qobject_cast<QPushButton*>(control(1176)), &QPushButton::clicked, m_session,
@@ -172,7 +173,8 @@ void CVarnoDlg::ClearCounters() {
 
 void CVarnoDlg::OnHousekeeping() {
     RefreshStatsPanel();
-    if (m_log->dailyLog().unwrittenLines() >= kDisplayFlushLines)
+    const varno::DailyLog& file = m_log->dailyLog();
+    if (file.linesSinceSave() >= kDisplayFlushLines || file.unwrittenBytes() >= DisplayLog::kWriteAheadBytes)
         FlushFullDisplay();
     if (!m_session->sendGate().busy())
         SetButtonCursor(false);
