@@ -45,11 +45,12 @@ long long KernelDrops(quint16 port) {
     return -1;
 }
 
-// Sum of N over the "丢弃 N 个数据报（接收过快）" lines of the day's files.
-long long ReportedDrops(CVarnoDlg& console) {
+// Sum of N over the "丢弃 N 个数据报（接收过快）" lines of the day's files (unit "字节" for
+// the serial line).
+long long ReportedDrops(CVarnoDlg& console, const QString& unit = QStringLiteral("个数据报")) {
     console.SaveDisplayLog();
     long long total = 0;
-    const QRegularExpression dropLine(QStringLiteral("丢弃 (\\d+) 个数据报"));
+    const QRegularExpression dropLine(QStringLiteral("丢弃 (\\d+) %1（接收过快）").arg(unit));
     const QDir log(QStringLiteral("log"));
     for (const QString& name : log.entryList({QStringLiteral("data*.txt")}, QDir::Files)) {
         QFile file(log.filePath(name));
@@ -214,10 +215,10 @@ void SerialRun(long long bytes) {
     Settle(console);
     watch.Print("serial burst");
     const long long counter = bench::ReceiveCounter(console);
-    const long long reported = ReportedDrops(console);
-    std::printf("  wrote %lld bytes; receive counter %lld; reported %lld blocks dropped; counter + dropped "
-                "blocks = %lld\n",
-                static_cast<long long>(burst.size()), counter, reported, counter + reported * 32);
+    const long long reported = ReportedDrops(console, QStringLiteral("字节"));
+    std::printf("  wrote %lld bytes; receive counter %lld; reported %lld bytes dropped; counter + dropped "
+                "= %lld\n",
+                static_cast<long long>(burst.size()), counter, reported, counter + reported);
     std::fflush(stdout);
     ::close(slave);
     ::close(master);

@@ -118,8 +118,8 @@ void CVarnoDlg::BindSession() {
             [this](qint64 bytes) { m_sendCounter->setText(QString::number(bytes)); });
     connect(session, &ConsoleSession::receivedCountChanged, this,
             [this](qint64 bytes) { m_receiveCounter->setText(QString::number(bytes)); });
-    connect(session, &ConsoleSession::droppedCountChanged, this, [this](qint64 total) {
-        m_dropStatus = QStringLiteral("已丢弃 %1 个数据报（接收过快）").arg(total);
+    connect(session, &ConsoleSession::dropsChanged, this, [this] {
+        m_dropStatus = m_session->dropTotalText();
         ShowStatus(QString());
     });
     connect(session, &ConsoleSession::busyStarted, this, [this] { SetButtonCursor(true); });
