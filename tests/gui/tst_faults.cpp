@@ -460,11 +460,11 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(4))));
     QCOMPARE(session.droppedDatagrams(), droppedBefore);
 
-    // 清计数 starts the drop total again with the other counters; the log keeps its lines.
+    // 清计数 starts the drop total again with the other counters; the day's file keeps its lines.
     button(1017)->click();
     QCOMPARE(session.droppedDatagrams(), 0);
     QVERIFY2(!status->text().contains(QStringLiteral("丢弃")), qPrintable(status->text()));
-    QCOMPARE(Sum(DropLines(log())), droppedBefore);
+    QCOMPARE(Sum(DropLines(SavedAndShown(*m_window))), droppedBefore);
 }
 
 // A 10 MB burst on the serial line with a 1 MB bound: every byte from the first lead is
