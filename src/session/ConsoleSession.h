@@ -74,7 +74,7 @@ public:
     void Receive(varno::ByteView unit);
     void DecodeReceivedFrame(varno::ByteView received);
     void AddReceiveCount(int n);
-    // What the links dropped because it came too fast, since the start or the last 清零.
+    // What the links dropped because it came too fast, since the start or the last 清计数.
     qint64 droppedDatagrams() const { return m_drops.total(DropTally::Unit::Datagrams); }
     qint64 droppedSerialBytes() const { return m_drops.total(DropTally::Unit::Bytes); }
     // The running totals for the status line; empty when nothing was dropped.
