@@ -45,11 +45,12 @@ long long KernelDrops(quint16 port) {
     return -1;
 }
 
-// Sum of N over the "丢弃 N 个数据报（接收过快）" lines of the day's files.
-long long ReportedDrops(CVarnoDlg& console) {
+// Sum of N over the "丢弃 N 个数据报（接收过快）" lines of the day's files (unit "字节" for
+// the serial line).
+long long ReportedDrops(CVarnoDlg& console, const QString& unit = QStringLiteral("个数据报")) {
     console.SaveDisplayLog();
     long long total = 0;
-    const QRegularExpression dropLine(QStringLiteral("丢弃 (\\d+) 个数据报"));
+    const QRegularExpression dropLine(QStringLiteral("丢弃 (\\d+) %1（接收过快）").arg(unit));
     const QDir log(QStringLiteral("log"));
     for (const QString& name : log.entryList({QStringLiteral("data*.txt")}, QDir::Files)) {
         QFile file(log.filePath(name));
@@ -214,10 +215,10 @@ void SerialRun(long long bytes) {
     Settle(console);
     watch.Print("serial burst");
     const long long counter = bench::ReceiveCounter(console);
-    const long long reported = ReportedDrops(console);
-    std::printf("  wrote %lld bytes; receive counter %lld; reported %lld blocks dropped; counter + dropped "
-                "blocks = %lld\n",
-                static_cast<long long>(burst.size()), counter, reported, counter + reported * 32);
+    const long long reported = ReportedDrops(console, QStringLiteral("字节"));
+    std::printf("  wrote %lld bytes; receive counter %lld; reported %lld bytes dropped; counter + dropped "
+                "= %lld\n",
+                static_cast<long long>(burst.size()), counter, reported, counter + reported);
     std::fflush(stdout);
     ::close(slave);
     ::close(master);
@@ -231,11 +232,22 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("varno-bench"));
     const double seconds = bench::Option(argc, argv, "--seconds", 20);
     const double megabytes = bench::Option(argc, argv, "--serial-mb", 10);
-    std::printf("UDP flood of 32-byte single-frame datagrams, %.0f s:\n", seconds);
-    UdpRun("single-frame flood", seconds, false);
-    std::printf("every datagram size 1..65 507 (0 carries nothing), as fast as the sender goes:\n");
-    UdpRun("size sweep", 0, true);
-    std::printf("serial burst of %.0f MB:\n", megabytes);
-    SerialRun(static_cast<long long>(megabytes * 1024 * 1024));
+    // --only flood|sweep|serial runs one phase, so a slow phase does not keep the next from running.
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype only = args.indexOf(QStringLiteral("--only"));
+    const QString phase = only >= 0 && only + 1 < args.size() ? args[only + 1] : QString();
+    const auto runs = [&](const char* name) { return phase.isEmpty() || phase == QLatin1String(name); };
+    if (runs("flood")) {
+        std::printf("UDP flood of 32-byte single-frame datagrams, %.0f s:\n", seconds);
+        UdpRun("single-frame flood", seconds, false);
+    }
+    if (runs("sweep")) {
+        std::printf("every datagram size 1..65 507 (0 carries nothing), as fast as the sender goes:\n");
+        UdpRun("size sweep", 0, true);
+    }
+    if (runs("serial")) {
+        std::printf("serial burst of %.0f MB:\n", megabytes);
+        SerialRun(static_cast<long long>(megabytes * 1024 * 1024));
+    }
     return 0;
 }

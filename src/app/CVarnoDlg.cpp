@@ -58,6 +58,7 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent) {
     m_session = new ConsoleSession(this);
     BuildLayout();
     m_log = new DisplayLog(m_logView, &varno::ToLegacyCodePage, this);
+    connect(m_log, &DisplayLog::FileQueueFull, this, &CVarnoDlg::WriteDisplayLogAhead);
     BindSession();
     SetUpSerial();
     connect(qobject_cast<QPushButton*>(control(1176)), &QPushButton::clicked, m_session,
@@ -117,8 +118,8 @@ void CVarnoDlg::BindSession() {
             [this](qint64 bytes) { m_sendCounter->setText(QString::number(bytes)); });
     connect(session, &ConsoleSession::receivedCountChanged, this,
             [this](qint64 bytes) { m_receiveCounter->setText(QString::number(bytes)); });
-    connect(session, &ConsoleSession::droppedCountChanged, this, [this](qint64 total) {
-        m_dropStatus = QStringLiteral("已丢弃 %1 个数据报（接收过快）").arg(total);
+    connect(session, &ConsoleSession::dropsChanged, this, [this] {
+        m_dropStatus = m_session->dropTotalText();
         ShowStatus(QString());
     });
     connect(session, &ConsoleSession::busyStarted, this, [this] { SetButtonCursor(true); });
@@ -172,7 +173,8 @@ void CVarnoDlg::ClearCounters() {
 
 void CVarnoDlg::OnHousekeeping() {
     RefreshStatsPanel();
-    if (m_log->dailyLog().unwrittenLines() >= kDisplayFlushLines)
+    const varno::DailyLog& file = m_log->dailyLog();
+    if (file.linesSinceSave() >= kDisplayFlushLines || file.unwrittenBytes() >= DisplayLog::kWriteAheadBytes)
         FlushFullDisplay();
     if (!m_session->sendGate().busy())
         SetButtonCursor(false);

@@ -109,6 +109,7 @@ private:
     bool SaveDisplayLogInto(const QString& folder);
     void ReportSaveFailure(const QString& error);
     void FlushFullDisplay();
+    void WriteDisplayLogAhead();
     // Closing while the log cannot be written: retry, another folder, or quit anyway.
     void ResolveUnsavedLogBeforeClosing();
     void WriteUnsavedLogToFallback();

@@ -64,3 +64,15 @@ void CVarnoDlg::FlushFullDisplay() {
     else if (!wasFailing)
         ReportSaveFailure(saved.error);
 }
+
+// Long lines under a flood: what piles up between saves goes out early, without a trailer.
+// While saving fails, the once-a-second flush retries instead.
+void CVarnoDlg::WriteDisplayLogAhead() {
+    if (m_saveFailing)
+        return;
+    const varno::DailyLog::SaveResult written =
+        m_log->dailyLog().WriteAhead(LogFolderPath(), QDate::currentDate());
+    m_saveFailing = !written.ok;
+    if (m_saveFailing)
+        ReportSaveFailure(written.error);
+}

@@ -2,6 +2,7 @@
 
 #include "protocol/PacketRecords.h"
 #include "protocol/gateway/GatewayCommands.h"
+#include "protocol/serial/SerialStreamCutter.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "session/CaptureRecorder.h"
 #include "session/CloneController.h"
@@ -54,8 +55,13 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
     connect(m_serial, &varno::Link::Received, this, &ConsoleSession::OnUnit);
     connect(m_serial, &varno::Link::Unparsed, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Unparsed); });
-    for (varno::Link* link : {m_udp, m_serial})
-        connect(link, &varno::Link::Dropped, this, &ConsoleSession::OnDropped);
+    connect(m_udp, &varno::Link::Dropped, this,
+            [this](qint64 datagrams) { OnDropped(DropTally::Unit::Datagrams, datagrams); });
+    // The serial link drops whole blocks of the stream cutter; the log counts their bytes.
+    connect(m_serial, &varno::Link::Dropped, this, [this](qint64 blocks) {
+        OnDropped(DropTally::Unit::Bytes,
+                  blocks * static_cast<qint64>(varno::SerialStreamCutter::kBlockSize));
+    });
     m_dropReport.setSingleShot(true);
     m_dropReport.setInterval(kDropReportMs);
     connect(&m_dropReport, &QTimer::timeout, this, &ConsoleSession::ReportDrops);
@@ -311,20 +317,17 @@ void ConsoleSession::AddReceiveCount(int n) {
 }
 
 // The total is reported at once; the log hears of drops once a second at most.
-void ConsoleSession::OnDropped(qint64 units) {
-    m_dropped += units;
-    m_dropsNotLogged += units;
-    emit droppedCountChanged(m_dropped);
+void ConsoleSession::OnDropped(DropTally::Unit unit, qint64 count) {
+    m_drops.Add(unit, count);
+    emit dropsChanged();
     if (!m_dropReport.isActive())
         ReportDrops();
 }
 
 void ConsoleSession::ReportDrops() {
-    if (m_dropsNotLogged == 0)
+    if (!m_drops.anyUnlogged())
         return;
-    emit line(QStringLiteral("\r\n丢弃 %1 个数据报（接收过快）").arg(m_dropsNotLogged),
-              varno::LineKind::Info);
-    m_dropsNotLogged = 0;
+    emit line(m_drops.TakeLogLines(), varno::LineKind::Info);
     m_dropReport.start();
 }
 
@@ -371,6 +374,8 @@ void ConsoleSession::ClearCounters() {
     emit receivedCountChanged(0);
     emit sentCountChanged(0);
     emit resultIndicatorChanged(QStringLiteral("--"));
+    m_drops.ClearTotals();
+    emit dropsChanged();
 }
 
 // ---- capture -----------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "protocol/PacketStats.h"
 #include "protocol/uplink/UplinkDecoder.h"
+#include "session/DropTally.h"
 #include "session/LineKind.h"
 #include "session/PageCommands.h"
 
@@ -73,8 +74,11 @@ public:
     void Receive(varno::ByteView unit);
     void DecodeReceivedFrame(varno::ByteView received);
     void AddReceiveCount(int n);
-    // Units the links dropped because they came too fast, since the start.
-    qint64 droppedCount() const { return m_dropped; }
+    // What the links dropped because it came too fast, since the start or the last 清计数.
+    qint64 droppedDatagrams() const { return m_drops.total(DropTally::Unit::Datagrams); }
+    qint64 droppedSerialBytes() const { return m_drops.total(DropTally::Unit::Bytes); }
+    // The running totals for the status line; empty when nothing was dropped.
+    QString dropTotalText() const { return m_drops.StatusText(); }
     CloneController& cloneController() { return *m_clone; }
 
     // --- records -------------------------------------------------------------
@@ -115,8 +119,8 @@ signals:
     void resultIndicatorChanged(const QString& text);
     void sentCountChanged(qint64 bytes);
     void receivedCountChanged(qint64 bytes);
-    // The running total of units dropped because they came too fast.
-    void droppedCountChanged(qint64 total);
+    // The totals of dropTotalText() changed.
+    void dropsChanged();
     // A long gateway procedure started; the gate reports its end through busy().
     void busyStarted();
     // The serial port is open, just before the opening query goes out.
@@ -132,7 +136,7 @@ private:
     bool ReportSendFailure(const Outgoing& out);
     void OnDatagram(const QByteArray& datagram);
     void OnUnit(const QByteArray& unit);
-    void OnDropped(qint64 units);
+    void OnDropped(DropTally::Unit unit, qint64 count);
     void ReportDrops();
 
     varno::Link* m_udp = nullptr;
@@ -149,7 +153,6 @@ private:
     std::unique_ptr<varno::PacketRecords> m_records;
     std::unique_ptr<varno::CaptureRecorder> m_capture;
     QTimer m_watchdog;
-    qint64 m_dropped = 0;
-    qint64 m_dropsNotLogged = 0;
+    DropTally m_drops;
     QTimer m_dropReport; // runs while a log line about drops would come too soon
 };

@@ -24,6 +24,12 @@ qint64 WriteAll(QFile& file, const QByteArray& bytes, QString* error) {
     return done;
 }
 
+// A folder that cannot be made shows in the file's own error, which names the reason.
+QDir MadeFolder(const QString& folder) {
+    QDir().mkpath(folder);
+    return QDir(folder);
+}
+
 qint64 AppendToFile(const QString& path, const QByteArray& bytes, QString* error) {
     QFile file(path);
     // Unbuffered, so a full disk fails the write itself and is reported with its reason.
@@ -83,10 +89,24 @@ QString DailyLog::TimePrefix(qint64 timeMs) {
 }
 
 DailyLog::SaveResult DailyLog::Save(const QString& folder, const QDateTime& now) {
-    // A folder that cannot be made shows in the file's own error, which names the reason.
-    QDir().mkpath(folder);
-    const QDir dir(folder);
-    return Write(dir.filePath(m_tailName), dir.filePath(FileName(now.date())), Trailer(now));
+    const qint64 aheadLines = m_writtenAheadLines;
+    const QDir dir = MadeFolder(folder);
+    SaveResult saved = Write(dir.filePath(m_tailName), dir.filePath(FileName(now.date())), Trailer(now));
+    if (saved.ok) {
+        saved.lines += aheadLines;
+        m_writtenAheadLines = 0;
+        m_last = saved;
+    }
+    return saved;
+}
+
+DailyLog::SaveResult DailyLog::WriteAhead(const QString& folder, const QDate& today) {
+    const qint64 lines = m_pendingLines;
+    const QDir dir = MadeFolder(folder);
+    const SaveResult written = Write(dir.filePath(m_tailName), dir.filePath(FileName(today)), QString());
+    if (written.ok)
+        m_writtenAheadLines += lines;
+    return written;
 }
 
 DailyLog::SaveResult DailyLog::SaveUnwrittenTo(const QString& path) {
@@ -113,10 +133,11 @@ DailyLog::SaveResult DailyLog::Write(const QString& tailPath, const QString& pat
         m_pendingLines = 0;
         return m_last;
     }
-    if (written > 0) { // the trailer went with it, so the rest goes out unchanged
+    if (written > 0) { // what went out stays out, so the rest goes out unchanged
         m_tail = bytes.sliced(written);
         m_tailName = QFileInfo(path).fileName();
         m_encoded.clear();
+        m_writtenAheadLines += m_pendingLines;
         m_pendingLines = 0;
     }
     m_last = SaveResult{false, path, 0, error};

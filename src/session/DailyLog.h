@@ -12,6 +12,8 @@ namespace varno {
 // The day's log file (data + yyyyMMdd + .txt in a folder): every text added reaches it
 // exactly once, whatever the display keeps. A save appends what was not written yet and
 // a time trailer; a save that stops midway continues from the first byte not written.
+// Between saves, a write-ahead hands on what has piled up without a trailer, so the text
+// waiting in memory stays small however fast lines come.
 class DailyLog {
 public:
     using Encode = std::function<QByteArray(const QString&)>;
@@ -31,10 +33,17 @@ public:
     void SetTimePrefix(bool on) { m_timePrefix = on; }
 
     SaveResult Save(const QString& folder, const QDateTime& now);
+    // Appends what was not written yet to the day's file, without a trailer; the next save's
+    // count of lines includes these.
+    SaveResult WriteAhead(const QString& folder, const QDate& today);
     // Writes what was never written, without a trailer, into one file and forgets it on success.
     SaveResult SaveUnwrittenTo(const QString& path);
 
     qint64 unwrittenLines() const { return m_pendingLines; }
+    // Lines added since the last save with its trailer, written ahead or not.
+    qint64 linesSinceSave() const { return m_pendingLines + m_writtenAheadLines; }
+    // Text waiting in memory: encoded bytes and characters not encoded yet.
+    qint64 unwrittenBytes() const { return m_encoded.size() + m_pending.size() + m_tail.size(); }
     const SaveResult& lastSave() const { return m_last; }
 
     static QString FileName(const QDate& day);
@@ -55,8 +64,9 @@ private:
     QString m_pending;          // added, not yet encoded
     QByteArray m_encoded;       // added and encoded, not yet handed to a write
     qint64 m_pendingLines = 0;
-    QByteArray m_tail;  // the rest of a write that stopped midway
-    QString m_tailName; // file name the rest belongs to
+    qint64 m_writtenAheadLines = 0; // written since the last save's trailer
+    QByteArray m_tail;              // the rest of a write that stopped midway
+    QString m_tailName;             // file name the rest belongs to
     SaveResult m_last;
 };
 

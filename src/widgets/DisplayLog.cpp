@@ -9,20 +9,27 @@
 
 namespace {
 
-qsizetype ScrollbackSetting() {
-    return QSettings()
-        .value(QLatin1String(DisplayLog::kScrollbackKey), varno::LineStore::kDefaultScrollback)
-        .toLongLong();
+varno::LineStore StoreFromSettings() {
+    const QSettings settings;
+    return varno::LineStore(
+        settings.value(QLatin1String(DisplayLog::kScrollbackKey), varno::LineStore::kDefaultScrollback)
+            .toLongLong(),
+        settings
+            .value(QLatin1String(DisplayLog::kScrollbackBytesKey), varno::LineStore::kDefaultScrollbackBytes)
+            .toLongLong());
 }
 
 } // namespace
 
 DisplayLog::DisplayLog(LogView* view, varno::DailyLog::Encode encode, QObject* parent)
-    : QObject(parent), m_view(view), m_store(ScrollbackSetting()), m_file(std::move(encode)),
+    : QObject(parent), m_view(view), m_store(StoreFromSettings()), m_file(std::move(encode)),
       m_scrollback(m_store) {
     m_repaint.setSingleShot(true);
     m_repaint.setInterval(kRepaintMs);
     connect(&m_repaint, &QTimer::timeout, this, &DisplayLog::Flush);
+    m_fileQueueFull.setSingleShot(true);
+    m_fileQueueFull.setInterval(0);
+    connect(&m_fileQueueFull, &QTimer::timeout, this, &DisplayLog::FileQueueFull);
     m_view->SetSource(&m_scrollback);
     SetShowTime(QSettings().value(QLatin1String(kShowTimeKey), false).toBool());
     connect(m_view, &LogView::ShowTimeToggled, this, [this](bool on) {
@@ -46,6 +53,8 @@ void DisplayLog::Append(const QString& text, varno::LineKind kind) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     m_store.Append(text, kind, now);
     m_file.Add(text, now);
+    if (m_file.unwrittenBytes() >= kWriteAheadBytes && !m_fileQueueFull.isActive())
+        m_fileQueueFull.start();
     if (!m_repaint.isActive())
         m_repaint.start();
 }

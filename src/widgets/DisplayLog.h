@@ -53,6 +53,14 @@ public:
     static constexpr int kRepaintMs = 200;
     static constexpr auto kShowTimeKey = "display/showTime";
     static constexpr auto kScrollbackKey = "display/scrollbackLines";
+    static constexpr auto kScrollbackBytesKey = "display/scrollbackBytes";
+    // Text waiting for the day's file beyond this asks for a write-ahead.
+    static constexpr qint64 kWriteAheadBytes = 4 * 1024 * 1024;
+
+signals:
+    // The day's file queue holds kWriteAheadBytes or more; the owner knows where it goes.
+    // Sent from the event loop, never from inside an append.
+    void FileQueueFull();
 
 private:
     void SetShowTime(bool on);
@@ -63,4 +71,5 @@ private:
     ScrollbackSource m_scrollback;
     std::unique_ptr<RecordSelection> m_selection;
     QTimer m_repaint;
+    QTimer m_fileQueueFull;
 };

@@ -3,6 +3,7 @@
 #include "session/DailyLog.h"
 #include "widgets/LogFindBar.h"
 #include "widgets/LogSource.h"
+#include "widgets/VisibleSlice.h"
 
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -220,17 +221,19 @@ void LogView::PaintLine(QPainter& painter, qint64 number, int y) {
         painter.drawText(x, baseline, prefix);
         x += metrics.horizontalAdvance(prefix);
     }
+    const VisibleSlice slice = VisibleSlice::Of(metrics, line.text, x, viewport()->width());
+    const QStringView shown = QStringView(line.text).sliced(slice.from, slice.to - slice.from);
     const QString& needle = m_finder.needle();
-    for (qsizetype at = needle.isEmpty() ? -1 : line.text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
-         at = line.text.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
-        const int from = x + metrics.horizontalAdvance(line.text.left(at));
+    for (qsizetype at = needle.isEmpty() ? -1 : shown.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+         at = shown.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
+        const int from = slice.x + metrics.horizontalAdvance(shown.left(at).toString());
         painter.fillRect(
-            QRect(from, y, metrics.horizontalAdvance(line.text.mid(at, needle.size())), row.height()),
+            QRect(from, y, metrics.horizontalAdvance(shown.mid(at, needle.size()).toString()), row.height()),
             QColor(0xff, 0xd8, 0x4a));
     }
     painter.setPen(selected ? palette().color(QPalette::HighlightedText) : KindColour(line.kind, palette()));
-    painter.drawText(x, baseline, line.text);
-    m_widest = std::max(m_widest, x - left + metrics.horizontalAdvance(line.text));
+    painter.drawText(slice.x, baseline, shown.size() == line.text.size() ? line.text : shown.toString());
+    m_widest = std::max(m_widest, x - left + slice.width);
 }
 
 QString LogView::ShownText() const {

@@ -1,10 +1,11 @@
 // The display log on its own: scrollback, scroll lock, find, time, notes, kinds, the data view.
-#include "session/LegacyText.h"
 #include "protocol/PacketRecords.h"
+#include "session/LegacyText.h"
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogFindBar.h"
 #include "widgets/LogView.h"
+#include "widgets/VisibleSlice.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +29,8 @@ private slots:
     void cleanup();
     void appendsKeepOrderAndLineEnds();
     void scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryLine();
+    void scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine();
+    void longLinesAreShapedOnlyWhereShown();
     void scrollLockHoldsWhileTenThousandLinesArrive();
     void scrolledBackToTheEndFollowsAgain();
     void selectedLinesAreCopied();
@@ -104,6 +107,74 @@ void DisplayLogTest::scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryL
     const QString saved = DayFileText();
     QVERIFY(saved.startsWith(Lines(0, 2500, QStringLiteral("line")) + QStringLiteral("\r\n/*************")));
     QCOMPARE(saved.count(QStringLiteral("line ")), 2500);
+}
+
+// Long hex lines: the bytes bound keeps the scrollback small, the day's file queue is
+// handed on past its bound without waiting for a save, and the file still gets every line.
+void DisplayLogTest::scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine() {
+    constexpr qint64 kBound = 1024 * 1024;
+    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackBytesKey), kBound);
+    m_log = std::make_unique<DisplayLog>(m_view.get(), &varno::ToLegacyCodePage);
+    QCOMPARE(m_log->store().scrollbackBytes(), kBound);
+    int queueFull = 0;
+    connect(m_log.get(), &DisplayLog::FileQueueFull, this, [&] {
+        ++queueFull;
+        QVERIFY(m_log->dailyLog().WriteAhead(QStringLiteral("log"), QDate::currentDate()).ok);
+    });
+    const QString body(100000, u'A');
+    QString appended;
+    for (int i = 0; i < 100; ++i) {
+        const QString line = QStringLiteral("\r\n%1 ").arg(i) + body;
+        m_log->Append(line, varno::LineKind::ReceivedHex);
+        appended += line;
+        QVERIFY(m_log->store().bytes() <= kBound);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY2(queueFull >= 2, qPrintable(QString::number(queueFull)));
+    QVERIFY(m_log->dailyLog().unwrittenBytes() < DisplayLog::kWriteAheadBytes);
+    QCOMPARE(m_log->LineCount(), 5); // 200 000 bytes and the overhead a line
+    QVERIFY(m_log->CompleteText().startsWith(QStringLiteral("95 ")));
+    Save();
+    // Every line once, in order, and one trailer: the save's.
+    const QString saved = DayFileText();
+    QVERIFY(saved.startsWith(appended));
+    QVERIFY(saved.sliced(appended.size()).startsWith(QStringLiteral("\r\n/*************保存的时间节点 ")));
+    QCOMPARE(saved.sliced(appended.size()).count(u'\n'), 2);
+}
+
+// A line of 200 000 characters: a screenful of it is shaped, where the view is scrolled to,
+// and its width for the scroll bar is estimated closely; short lines are measured exactly.
+void DisplayLogTest::longLinesAreShapedOnlyWhereShown() {
+    const QFontMetrics metrics = m_view->fontMetrics();
+    const QString shortLine = QStringLiteral("ED 05 78 56 34 12 70");
+    const VisibleSlice whole = VisibleSlice::Of(metrics, shortLine, 4, 600);
+    QCOMPARE(whole.from, 0);
+    QCOMPARE(whole.to, shortLine.size());
+    QCOMPARE(whole.width, metrics.horizontalAdvance(shortLine));
+
+    QString hex;
+    for (int i = 0; hex.size() < 200000; ++i)
+        hex += QStringLiteral("%1 ").arg(i % 256, 2, 16, QLatin1Char('0')).toUpper();
+    const int trueWidth = metrics.horizontalAdvance(hex);
+    for (const int scrolled : {0, 50000, trueWidth - 300}) {
+        const VisibleSlice slice = VisibleSlice::Of(metrics, hex, 4 - scrolled, 600);
+        QVERIFY(slice.to - slice.from <=
+                600 / std::max(1, metrics.horizontalAdvance(u' ')) + 2 * VisibleSlice::kPiece);
+        QVERIFY(slice.x <= 0 || slice.from == 0);
+        // Pieces are measured one by one: a pixel of rounding each.
+        const int exactX = 4 - scrolled + metrics.horizontalAdvance(hex.left(slice.from));
+        QVERIFY(std::abs(slice.x - exactX) <= slice.from / VisibleSlice::kPiece + 1);
+        QVERIFY(slice.x + metrics.horizontalAdvance(hex.sliced(slice.from, slice.to - slice.from)) >= 590 ||
+                slice.to == hex.size());
+        QVERIFY2(std::abs(slice.width - trueWidth) <= trueWidth / 50,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(slice.width).arg(trueWidth)));
+    }
+
+    m_log->Append(QStringLiteral("\r\n") + hex, varno::LineKind::ReceivedHex);
+    m_log->Flush();
+    m_view->grab();
+    const int range = m_view->horizontalScrollBar()->maximum();
+    QVERIFY2(std::abs(range - trueWidth) <= trueWidth / 50, qPrintable(QString::number(range)));
 }
 
 void DisplayLogTest::scrollLockHoldsWhileTenThousandLinesArrive() {

@@ -159,10 +159,11 @@ private:
     std::thread m_thread;
 };
 
-// The N of every "丢弃 N 个数据报（接收过快）" line, in order.
-QList<qint64> DropLines(const QString& text) {
+// The N of every "丢弃 N 个数据报（接收过快）" line (or "丢弃 N 字节（接收过快）" for the
+// serial line), in order.
+QList<qint64> DropLines(const QString& text, const QString& unit = QStringLiteral("个数据报")) {
     QList<qint64> counts;
-    const QRegularExpression dropLine(QStringLiteral("\r\n丢弃 (\\d+) 个数据报（接收过快）"));
+    const QRegularExpression dropLine(QStringLiteral("\r\n丢弃 (\\d+) %1（接收过快）").arg(unit));
     for (const QRegularExpressionMatch& match : dropLine.globalMatch(text))
         counts << match.captured(1).toLongLong();
     return counts;
@@ -194,6 +195,7 @@ private slots:
     void datagramsOfAnySize();
     void udpFloodIsBoundedAndEveryDropIsReported();
     void serialBurstBeyondTheBoundIsCountedNotHeld();
+    void veryLargeDatagramsStayBoundedAndReachTheFileWhole();
     void failedSaveKeepsTheDisplayForTheNextSave_data();
     void failedSaveKeepsTheDisplayForTheNextSave();
     void fullDiskAtHousekeepingLosesNoLine();
@@ -436,26 +438,33 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     const qint64 floodMs = floodTime.elapsed();
 
     const ConsoleSession& session = m_window->session();
-    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() / 32 + session.droppedCount(), flood.sent(), 20000);
-    QVERIFY2(session.droppedCount() > 0, "the flood never outran the console");
+    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() / 32 + session.droppedDatagrams(), flood.sent(),
+                              20000);
+    QVERIFY2(session.droppedDatagrams() > 0, "the flood never outran the console");
     QTest::qWait(ConsoleSession::kDropReportMs + 100); // the last drops reach the log
     const QList<qint64> lines = DropLines(SavedAndShown(*m_window));
-    QCOMPARE(Sum(lines), session.droppedCount());
+    QCOMPARE(Sum(lines), session.droppedDatagrams());
     QVERIFY2(lines.size() <= floodMs / ConsoleSession::kDropReportMs + 3,
              qPrintable(QString::number(lines.size())));
     const auto* status = m_window->findChild<QLabel*>(QStringLiteral("statusLine"));
-    QVERIFY(status->text().contains(QString::number(session.droppedCount())));
+    QVERIFY(status->text().contains(QString::number(session.droppedDatagrams())));
     // The queue's bound plus the scrollback and records a few seconds fill.
     QVERIFY2(probe.peakMiB() - idleMiB < 150, qPrintable(QString::number(probe.peakMiB() - idleMiB)));
     qInfo("sent %lld, dropped %lld in %lld lines, longest event-loop gap %lld ms, %.0f -> %.0f MiB",
-          flood.sent(), session.droppedCount(), qint64(lines.size()), probe.longestMs(), idleMiB,
+          flood.sent(), session.droppedDatagrams(), qint64(lines.size()), probe.longestMs(), idleMiB,
           probe.peakMiB());
 
     // Once the flood is over nothing more is lost.
-    const qint64 droppedBefore = session.droppedCount();
+    const qint64 droppedBefore = session.droppedDatagrams();
     m_gateway->Send(UplinkFrame(4), m_localPort);
     QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(4))));
-    QCOMPARE(session.droppedCount(), droppedBefore);
+    QCOMPARE(session.droppedDatagrams(), droppedBefore);
+
+    // 清计数 starts the drop total again with the other counters; the day's file keeps its lines.
+    button(1017)->click();
+    QCOMPARE(session.droppedDatagrams(), 0);
+    QVERIFY2(!status->text().contains(QStringLiteral("丢弃")), qPrintable(status->text()));
+    QCOMPARE(Sum(DropLines(SavedAndShown(*m_window))), droppedBefore);
 }
 
 // A 10 MB burst on the serial line with a 1 MB bound: every byte from the first lead is
@@ -479,18 +488,69 @@ void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
     auto join = qScopeGuard([&] { writer.join(); });
     QTRY_VERIFY_WITH_TIMEOUT(written, 60000);
     const ConsoleSession& session = m_window->session();
-    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() + session.droppedCount() * 32, burst.size(), 30000);
-    QVERIFY(session.droppedCount() > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() + session.droppedSerialBytes(), burst.size(), 30000);
+    QVERIFY(session.droppedSerialBytes() > 0);
     QTest::qWait(ConsoleSession::kDropReportMs + 100);
-    QCOMPARE(Sum(DropLines(SavedAndShown(*m_window))), session.droppedCount());
-    qInfo("dropped %lld blocks, longest event-loop gap %lld ms, peak %.0f MiB", session.droppedCount(),
+    QCOMPARE(Sum(DropLines(SavedAndShown(*m_window), QStringLiteral("字节"))), session.droppedSerialBytes());
+    qInfo("dropped %lld bytes, longest event-loop gap %lld ms, peak %.0f MiB", session.droppedSerialBytes(),
           probe.longestMs(), probe.peakMiB());
 
-    const qint64 droppedBefore = session.droppedCount();
+    const qint64 droppedBefore = session.droppedSerialBytes();
     pty.Write(UplinkFrame(106)); // a fraction the burst never used
     QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(106))));
     QVERIFY(log().contains(StampLine(106)));
-    QCOMPARE(session.droppedCount(), droppedBefore);
+    QCOMPARE(session.droppedSerialBytes(), droppedBefore);
+}
+
+// Datagrams of the largest size make hex lines of almost 200 000 characters: the scrollback
+// keeps to its bound in bytes, the day's file queue is written ahead instead of growing, and
+// the file still gets every line once, in order.
+void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
+    constexpr qint64 kScrollbackBytes = 2 * 1024 * 1024;
+    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackBytesKey), kScrollbackBytes);
+    auto forgetBound =
+        qScopeGuard([] { QSettings().remove(QLatin1String(DisplayLog::kScrollbackBytesKey)); });
+    StartWindow();
+    ConnectUdp();
+    const varno::LineStore& store = m_window->displayLog().store();
+    const varno::DailyLog& file = m_window->displayLog().dailyLog();
+    qint64 mostShown = 0;
+    qint64 mostWaiting = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        mostShown = std::max(mostShown, store.bytes());
+        mostWaiting = std::max(mostWaiting, file.unwrittenBytes());
+    });
+    watch.start(5);
+
+    constexpr int kDatagrams = 120;
+    QList<QByteArray> sent;
+    qint64 sentBytes = 0;
+    for (int i = 0; i < kDatagrams; ++i) {
+        sent << UplinkFrame(quint8(i)).repeated(2048).left(65507);
+        m_gateway->Send(sent.last(), m_localPort);
+        sentBytes += sent.last().size();
+        if (i % 8 == 7) // within the kernel's buffer, so none is dropped
+            QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong(), sentBytes, 20000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong(), sentBytes, 20000);
+    QCOMPARE(m_window->session().droppedDatagrams(), 0);
+    QVERIFY2(mostShown <= kScrollbackBytes + varno::LineStore::BytesOf(3 * 65507),
+             qPrintable(QString::number(mostShown)));
+    QVERIFY2(mostWaiting < DisplayLog::kWriteAheadBytes + 16 * 3 * 65507,
+             qPrintable(QString::number(mostWaiting)));
+    QVERIFY(store.size() < kDatagrams);
+
+    const QString saved = SavedAndShown(*m_window);
+    qsizetype at = 0;
+    for (int i = 0; i < kDatagrams; ++i) {
+        const QString line = HexLine(sent[i]);
+        const qsizetype found = saved.indexOf(line, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("datagram %1 missing or out of order").arg(i)));
+        QCOMPARE(saved.indexOf(line, found + line.size()), -1);
+        at = found + line.size();
+    }
+    QCOMPARE(m_boxes->texts(), QStringList{});
 }
 
 void FaultsTest::failedSaveKeepsTheDisplayForTheNextSave_data() {

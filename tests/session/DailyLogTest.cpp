@@ -88,4 +88,54 @@ TEST_F(DailyLogTest, NothingWrittenKeepsEverythingWithoutAStrayTrailer) {
                   "\r\nkept\r\n/*************保存的时间节点 2026-12-15 12:00:05****************/\r\n")));
 }
 
+// Written ahead between saves: the day's file holds the text once, in order, with trailers
+// only where saves were; the save counts the lines written ahead.
+TEST_F(DailyLogTest, WriteAheadHandsOnTextWithoutATrailer) {
+    const QString first = QStringLiteral("\r\n网关探测 ED 05\r\nsecond");
+    m_log.Add(first, 0);
+    const varno::DailyLog::SaveResult ahead = m_log.WriteAhead(m_dir.path(), kNoon.date());
+    EXPECT_TRUE(ahead.ok);
+    EXPECT_EQ(m_log.unwrittenBytes(), 0);
+    EXPECT_EQ(m_log.unwrittenLines(), 0);
+    EXPECT_EQ(m_log.linesSinceSave(), 2);
+    EXPECT_EQ(Read(DayFile()), Gb18030(first));
+    m_log.Add(u" continued\r\nthird", 0);
+    EXPECT_TRUE(m_log.WriteAhead(m_dir.path(), kNoon.date()).ok);
+    m_log.Add(u"\r\nfourth", 0);
+    const varno::DailyLog::SaveResult saved = m_log.Save(m_dir.path(), kNoon);
+    EXPECT_TRUE(saved.ok);
+    EXPECT_EQ(saved.lines, 4);
+    EXPECT_EQ(m_log.linesSinceSave(), 0);
+    const QString trailer =
+        QStringLiteral("\r\n/*************保存的时间节点 2026-12-15 12:00:05****************/\r\n");
+    EXPECT_EQ(Read(DayFile()), Gb18030(first + QStringLiteral(" continued\r\nthird\r\nfourth") + trailer));
+}
+
+// A write-ahead that stops midway, then more text, more write-aheads and a save: every
+// byte once and in order.
+TEST_F(DailyLogTest, WriteAheadStoppedMidwayDuplicatesNothing) {
+    QString text;
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("\r\n第 %1 行 ED 05 78 56").arg(i);
+    m_log.Add(text, 0);
+    {
+        const FileSizeLimit limit(3000);
+        const varno::DailyLog::SaveResult failed = m_log.WriteAhead(m_dir.path(), kNoon.date());
+        EXPECT_FALSE(failed.ok);
+        EXPECT_EQ(failed.error, QStringLiteral("File too large"));
+        m_log.Add(u"\r\nwhile failing", 0);
+        EXPECT_FALSE(m_log.WriteAhead(m_dir.path(), kNoon.date()).ok);
+        EXPECT_EQ(Read(DayFile()).size(), 3000);
+    }
+    EXPECT_GT(m_log.unwrittenBytes(), 0);
+    EXPECT_TRUE(m_log.WriteAhead(m_dir.path(), kNoon.date()).ok);
+    m_log.Add(u"\r\nlast", 0);
+    const varno::DailyLog::SaveResult saved = m_log.Save(m_dir.path(), kNoon);
+    EXPECT_TRUE(saved.ok);
+    EXPECT_EQ(saved.lines, 402);
+    const QString trailer =
+        QStringLiteral("\r\n/*************保存的时间节点 2026-12-15 12:00:05****************/\r\n");
+    EXPECT_EQ(Read(DayFile()), Gb18030(text + QStringLiteral("\r\nwhile failing\r\nlast") + trailer));
+}
+
 } // namespace
