@@ -7,9 +7,11 @@
 #include "pages/terminal/CDialog3.h"
 #include "pages/terminal/CDialog4.h"
 #include "protocol/PacketRecords.h"
+#include "session/CSerialPort.h"
 #include "session/CloneController.h"
 #include "session/LegacyText.h"
 #include "session/SendGate.h"
+#include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
@@ -108,6 +110,8 @@ void CVarnoDlg::BindSession() {
     connect(session, &ConsoleSession::frameDecoded, m_overview, &TerminalOverview::OnFrameReceived);
     connect(session, &ConsoleSession::frameSent, m_overview,
             [this](const varno::Bytes& frame) { m_overview->OnFrameSent(frame); });
+    connect(session, &ConsoleSession::frameDecoded, this, [this] { ++m_framesIn; });
+    connect(session, &ConsoleSession::frameSent, this, [this] { ++m_framesOut; });
     connect(session, &ConsoleSession::prompt, this,
             [this](const QString& text) { varno::ShowPrompt(this, text); });
     connect(session, &ConsoleSession::oversizeDatagram, this, &CVarnoDlg::ShowOversizeDatagram);
@@ -116,7 +120,10 @@ void CVarnoDlg::BindSession() {
             [this](qint64 bytes) { m_sendCounter->setText(QString::number(bytes)); });
     connect(session, &ConsoleSession::receivedCountChanged, this,
             [this](qint64 bytes) { m_receiveCounter->setText(QString::number(bytes)); });
-    connect(session, &ConsoleSession::busyStarted, this, [this] { SetButtonCursor(true); });
+    connect(session, &ConsoleSession::busyStarted, this, [this] {
+        SetButtonCursor(true);
+        m_statusBar->ShowBusy(true, m_session->sendGate().busyMessage());
+    });
     connect(session, &ConsoleSession::serviceModeEntered, this, [this] { m_page2->ShowHiddenControls(); });
     const auto destination = [this] {
         m_session->SetDestination(m_remoteAddress->text(), m_remotePort->text());
@@ -165,6 +172,7 @@ void CVarnoDlg::ClearCounters() {
 
 void CVarnoDlg::OnHousekeeping() {
     RefreshStatsPanel();
+    RefreshStatusBar();
     if (m_log->dailyLog().unwrittenLines() >= kDisplayFlushLines)
         FlushFullDisplay();
     if (!m_session->sendGate().busy())
@@ -189,6 +197,24 @@ void CVarnoDlg::RefreshStatsPanel() {
         set(1149, *panel->mErrorRate);
     if (panel->uErrorRate)
         set(1133, *panel->uErrorRate);
+}
+
+void CVarnoDlg::RefreshStatusBar() {
+    ShowLinkState();
+    m_statusBar->ShowRates(m_framesIn, m_framesOut);
+    m_framesIn = 0;
+    m_framesOut = 0;
+    m_statusBar->ShowBusy(m_session->sendGate().busy(), m_session->sendGate().busyMessage());
+}
+
+void CVarnoDlg::ShowLinkState() {
+    if (!m_session->connected())
+        m_statusBar->ShowLink(ConsoleStatusBar::DownLinkText());
+    else if (m_session->linkMode() == varno::LinkMode::Serial)
+        m_statusBar->ShowLink(ConsoleStatusBar::SerialLinkText(DevicePathOf(m_openedPort)));
+    else
+        m_statusBar->ShowLink(ConsoleStatusBar::UdpLinkText(m_localAddress->text(), m_localPort->text(),
+                                                            m_remoteAddress->text(), m_remotePort->text()));
 }
 
 void CVarnoDlg::SetButtonCursor(bool wait) {

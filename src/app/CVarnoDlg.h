@@ -23,6 +23,7 @@ class CDialog2;
 class CDialog3;
 class CDialog4;
 class CDialog5;
+class ConsoleStatusBar;
 class DisplayLog;
 class LogView;
 class TerminalOverview;
@@ -61,8 +62,10 @@ public:
     DisplayLog& displayLog() { return *m_log; }
     void SetResultIndicator(const QString& text);
     void SaveDisplayLog();
-    // A short message under the display log (saves, selections); never a box.
+    // A short message in the status bar (saves, selections); never a box.
     void ShowStatus(const QString& text);
+    // The total of datagrams dropped so far, in the status bar.
+    void ShowDrops(qint64 total);
 
     // --- records and the clone transfer (the session's) --------------------------
     CloneController& cloneController() { return m_session->cloneController(); }
@@ -113,6 +116,9 @@ private:
     void WriteUnsavedLogToFallback();
     void OnHousekeeping();
     void RefreshStatsPanel();
+    // Link, frame rates of the last second and busy state into the status bar.
+    void RefreshStatusBar();
+    void ShowLinkState();
     // Wait or arrow cursor over every button, check box and group box of the window.
     void SetButtonCursor(bool wait);
     void ClearDisplay();
@@ -148,7 +154,9 @@ private:
     QComboBox* m_portCombo = nullptr;
     QPushButton* m_serialButton = nullptr;
     LogView* m_logView = nullptr;
-    QLabel* m_statusLine = nullptr;
+    ConsoleStatusBar* m_statusBar = nullptr;
+    int m_framesIn = 0; // since the last housekeeping tick
+    int m_framesOut = 0;
     QTabWidget* m_logTabs = nullptr; // the display log and the terminal overview
     TerminalOverview* m_overview = nullptr;
     QLabel* m_receiveCounter = nullptr;

@@ -7,8 +7,9 @@
 #include "pages/terminal/CDialog3.h"
 #include "pages/terminal/CDialog4.h"
 #include "protocol/CommandCatalogue.h"
-#include "widgets/overview/TerminalOverview.h"
+#include "widgets/ConsoleStatusBar.h"
 #include "widgets/LogView.h"
+#include "widgets/overview/TerminalOverview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,9 +68,13 @@ void CVarnoDlg::BuildLayout() {
     right->addWidget(m_logTabs, 1);
     right->addWidget(BuildBottomRow());
 
-    auto* root = new QHBoxLayout(this);
-    root->addLayout(left, 0);
-    root->addLayout(right, 1);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 0);
+    columns->addLayout(right, 1);
+    m_statusBar = new ConsoleStatusBar(this);
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(columns, 1);
+    root->addWidget(m_statusBar);
     BuildHiddenControls();
     BuildPages();
 }
@@ -157,10 +162,7 @@ QWidget* CVarnoDlg::BuildBottomRow() {
     row->addWidget(m_receiveCounter);
     row->addWidget(new QLabel(QStringLiteral("发送："), bar));
     row->addWidget(m_sendCounter);
-    m_statusLine = new QLabel(bar);
-    m_statusLine->setObjectName(QStringLiteral("statusLine"));
-    row->addSpacing(16);
-    row->addWidget(m_statusLine, 1);
+    row->addStretch(1);
     row->addWidget(clearCounts);
     row->addWidget(clearDisplay);
     connect(save, &QPushButton::clicked, this, &CVarnoDlg::SaveDisplayLog);

@@ -3,12 +3,12 @@
 
 #include "session/DailyLog.h"
 #include "session/LegacyText.h"
+#include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QLabel>
 
 namespace {
 
@@ -25,7 +25,11 @@ QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
 } // namespace
 
 void CVarnoDlg::ShowStatus(const QString& text) {
-    m_statusLine->setText(text);
+    m_statusBar->ShowMessage(text);
+}
+
+void CVarnoDlg::ShowDrops(qint64 total) {
+    m_statusBar->ShowDrops(total);
 }
 
 void CVarnoDlg::ReportSaveFailure(const QString& error) {

@@ -44,6 +44,7 @@ void CVarnoDlg::SetUpSerial() {
     connect(m_session, &ConsoleSession::serialOpened, this, [this] {
         m_log->ShowComplete();
         m_serialButton->setText(kCloseText);
+        ShowLinkState();
     });
     connect(m_portCombo, &QComboBox::editTextChanged, this, &CVarnoDlg::UpdateSerialOpenButton);
     // The list is rescanned once the drop-down has closed, not while it closes.
@@ -83,6 +84,7 @@ void CVarnoDlg::CloseSerialPort() {
         varno::ShowPrompt(this, error);
     m_serialButton->setText(kOpenText);
     UpdateSerialOpenButton();
+    ShowLinkState();
 }
 
 // A typed device (a pseudo-terminal, say) is present while its device file exists. A
@@ -128,7 +130,9 @@ void CVarnoDlg::RefreshPortList() {
 // True when a serial link was up.
 bool CVarnoDlg::DropSerialLink() {
     m_openedPort.clear();
-    return m_session->DropSerial();
+    const bool wasUp = m_session->DropSerial();
+    ShowLinkState();
+    return wasUp;
 }
 
 // Usable whenever the box names a device, and always to close an open port; never while

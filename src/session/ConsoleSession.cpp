@@ -187,12 +187,22 @@ bool ConsoleSession::SendGatewayPort(const QString& localAddress, const QString&
                  SendRequest::Gate::Skip});
 }
 
+namespace {
+
+varno::Bytes BytesOnLink(const varno::Link* link, const Outgoing& out) {
+    return link && out.framing == Outgoing::Framing::Link ? link->Framed(out.bytes) : out.bytes;
+}
+
+} // namespace
+
+varno::Bytes ConsoleSession::PreviewBytes(const Outgoing& out) const {
+    return BytesOnLink(m_connected ? ActiveLink() : m_udp, out);
+}
+
 // Over serial an empty command-bar row is echoed but nothing goes on the line; only a
 // refused datagram is a failure.
 bool ConsoleSession::Dispatch(const Outgoing& out) {
-    const varno::Link* link = ActiveLink();
-    const varno::Bytes bytes =
-        link && out.framing == Outgoing::Framing::Link ? link->Framed(out.bytes) : out.bytes;
+    const varno::Bytes bytes = BytesOnLink(ActiveLink(), out);
     Echo(static_cast<int>(bytes.size()), &bytes, QString::fromStdString(out.label));
     if (out.note) {
         m_records->Add({out.note->id, out.note->line, RecordKindOf(out.note->kind)});

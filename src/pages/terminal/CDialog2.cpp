@@ -79,21 +79,15 @@ QWidget* CDialog2::BuildSyncWakeGroup() {
     };
 
     QPushButton* single = Button(1006, QStringLiteral("单终端唤醒令"));
-    connect(single, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, fl::kSingleWake, {1010, 1053});
-    });
+    BindCommand(single, m_commands, *this, RowBuild(*this, fl::kSingleWake, {1010, 1053}));
     row(0, Label(QStringLiteral("一级ID")), TextEdit(1010, {}), 1188, 1053, single);
 
     QPushButton* byClass = Button(1110, QStringLiteral("同类别唤醒令"));
-    connect(byClass, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, fl::kClassWake, {1062, 1059});
-    });
+    BindCommand(byClass, m_commands, *this, RowBuild(*this, fl::kClassWake, {1062, 1059}));
     row(1, Label(QStringLiteral("功耗类别")), Combo(1062, NumberItems(1, 7), {}), 1189, 1059, byClass);
 
     QPushButton* broadcast = Button(1007, QStringLiteral("广播唤醒令"));
-    connect(broadcast, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, fl::kBroadcastWake, {1061, 1057});
-    });
+    BindCommand(broadcast, m_commands, *this, RowBuild(*this, fl::kBroadcastWake, {1061, 1057}));
     row(2, Label(QStringLiteral("倒计周期")), Combo(1061, NumberItems(1, 15), {}), 1190, 1057, broadcast);
 
     QPushButton* write = Button(1097, QStringLiteral("写入命令数据框"));
@@ -106,12 +100,11 @@ QWidget* CDialog2::BuildSyncWakeGroup() {
     grid->addWidget(Label(QStringLiteral("命令数据框")), 5, 0);
     grid->addWidget(DataText(1012, true), 5, 1, 1, 3);
     QPushButton* multi = Button(1005, QStringLiteral("多终端唤醒令"));
-    connect(multi, &QPushButton::clicked, this,
-            [this] { SendMultiTerminal(m_commands, *this, fl::kMultiWake, kWakeBox); });
+    BindCommand(multi, m_commands, *this, MultiTerminalBuild(*this, fl::kMultiWake, kWakeBox));
     grid->addWidget(multi, 5, 4);
 
     QPushButton* all = Button(1011, QStringLiteral("全部唤醒令"));
-    connect(all, &QPushButton::clicked, this, [this] { SendRow(m_commands, *this, fl::kWakeAll, {1055}); });
+    BindCommand(all, m_commands, *this, RowBuild(*this, fl::kWakeAll, {1055}));
     grid->addWidget(all, 6, 1);
     grid->addWidget(Label(QStringLiteral("命令"), 1192), 6, 2);
     grid->addWidget(Combo(1055, hiddenCommands, {}), 6, 3);
@@ -130,11 +123,10 @@ QWidget* CDialog2::BuildAsyncWakeGroup() {
     grid->addWidget(Label(QStringLiteral("一级ID")), 0, 0);
     grid->addWidget(TextEdit(1144, {}), 0, 1);
     QPushButton* start = Button(1129, QStringLiteral("终端唤醒启动"));
-    connect(start, &QPushButton::clicked, this,
-            [this] { SendRow(m_commands, *this, fl::kWakeStart, {1144}); });
+    BindCommand(start, m_commands, *this, RowBuild(*this, fl::kWakeStart, {1144}));
     grid->addWidget(start, 0, 2);
     QPushButton* stop = Button(1018, QStringLiteral("终端唤醒停止"));
-    connect(stop, &QPushButton::clicked, this, [this] { SendRow(m_commands, *this, fl::kWakeStop, {}); });
+    BindCommand(stop, m_commands, *this, RowBuild(*this, fl::kWakeStop, {}));
     grid->addWidget(stop, 0, 3);
     return group;
 }

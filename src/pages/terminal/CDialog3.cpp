@@ -82,10 +82,9 @@ QWidget* CDialog3::BuildConfigurationRow() {
     grid->addLayout(parameters, 2, 0, 1, 6);
 
     QPushButton* send = Button(1018, QStringLiteral("发送配置令"));
-    connect(send, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, sl::kConfiguration, {1047, 1053, 1054, 1070},
-                [this] { return ParameterBlockOf(*this, kParameterChecks, kParameterValues); });
-    });
+    BindCommand(send, m_commands, *this,
+                RowBuild(*this, sl::kConfiguration, {1047, 1053, 1054, 1070},
+                         [this] { return ParameterBlockOf(*this, kParameterChecks, kParameterValues); }));
     grid->addWidget(send, 1, 4, 1, 2);
     return box;
 }
@@ -102,25 +101,19 @@ QWidget* CDialog3::BuildManagementRows() {
     grid->addWidget(Label(QStringLiteral("二级档案索引")), 1, 2);
     grid->addWidget(Combo(1063, NumberItems(0, 5), {}, true), 1, 3);
     QPushButton* logout = Button(1022, QStringLiteral("发送注销令"));
-    connect(logout, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, sl::kLogout, {1162, 1062, 1067, 1073, 1063});
-    });
+    BindCommand(logout, m_commands, *this, RowBuild(*this, sl::kLogout, {1162, 1062, 1067, 1073, 1063}));
     grid->addWidget(logout, 1, 4, 1, 2);
 
     AddAddress(grid, 2, 1064, 1065, 1068);
     grid->addWidget(Label(QStringLiteral("二级档案索引")), 3, 2);
     grid->addWidget(Combo(1066, NumberItems(1, 4), {}, true), 3, 3);
     QPushButton* archive = Button(1102, QStringLiteral("发送查询档案令"));
-    connect(archive, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, sl::kArchiveQuery, {1064, 1065, 1068, 1066});
-    });
+    BindCommand(archive, m_commands, *this, RowBuild(*this, sl::kArchiveQuery, {1064, 1065, 1068, 1066}));
     grid->addWidget(archive, 3, 4, 1, 2);
 
     AddAddress(grid, 4, 1164, 1072, 1069);
     QPushButton* attributes = Button(1074, QStringLiteral("发送获取属性令"));
-    connect(attributes, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, sl::kAttributes, {1164, 1072, 1069});
-    });
+    BindCommand(attributes, m_commands, *this, RowBuild(*this, sl::kAttributes, {1164, 1072, 1069}));
     grid->addWidget(attributes, 5, 4, 1, 2);
     return box;
 }
@@ -149,7 +142,13 @@ QWidget* CDialog3::BuildUPacketRow() {
     }
     grid->addLayout(boxes, 2, 0, 2, 4, Qt::AlignLeft);
     QPushButton* send = Button(1020, QStringLiteral("发送U包"));
-    connect(send, &QPushButton::clicked, this, &CDialog3::OnSendUPacket);
+    connect(send, &QPushButton::clicked, this,
+            [this] { SendTerminalCommand(m_commands, *this, [this] { return BuildUPacket(m_sequences); }); });
+    // The preview leaves the sequence numbers where they are.
+    AttachPreview(send, m_commands, [this] {
+        auto sequences = m_sequences;
+        return BuildUPacket(sequences);
+    });
     grid->addWidget(send, 3, 4, 1, 2);
     return box;
 }
@@ -170,14 +169,13 @@ void CDialog3::InitPage() {
         findChild<QCheckBox*>(QString::number(id))->setChecked(false);
 }
 
-void CDialog3::OnSendUPacket() {
-    SendTerminalCommand(m_commands, *this, [this] {
-        sl::UPacketFields fields{FieldOf(*this, 1157), FieldOf(*this, 1050), FieldOf(*this, 1076),
-                                 FieldOf(*this, 1075), FieldOf(*this, 1168), {}};
-        for (int i = 0; i < kHexBoxes; ++i)
-            fields.boxes[static_cast<std::size_t>(i)] = FieldOf(*this, kFirstHexBox + i);
-        return sl::BuildUPacket(fields, m_sequences);
-    });
+varno::terminal::Outcome
+CDialog3::BuildUPacket(varno::terminal::second_level::SequenceMemory& sequences) const {
+    sl::UPacketFields fields{FieldOf(*this, 1157), FieldOf(*this, 1050), FieldOf(*this, 1076),
+                             FieldOf(*this, 1075), FieldOf(*this, 1168), {}};
+    for (int i = 0; i < kHexBoxes; ++i)
+        fields.boxes[static_cast<std::size_t>(i)] = FieldOf(*this, kFirstHexBox + i);
+    return sl::BuildUPacket(fields, sequences);
 }
 
 void CDialog3::OnUCategoryChosen() {

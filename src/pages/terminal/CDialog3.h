@@ -21,7 +21,7 @@ private:
     QWidget* BuildConfigurationRow();
     QWidget* BuildUPacketRow();
 
-    void OnSendUPacket();
+    varno::terminal::Outcome BuildUPacket(varno::terminal::second_level::SequenceMemory& sequences) const;
     void OnUCategoryChosen();
     void OnUId2Chosen();
     // A category other than 0 disables the row's ID2 combo (it is still sent).

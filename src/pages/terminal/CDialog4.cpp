@@ -88,35 +88,28 @@ QWidget* CDialog4::BuildManagementGroup() {
     parameters->addWidget(Combo(1061, NumberItems(0, 9), {}, true), 1, 3);
     grid->addLayout(parameters, 1, 0, 1, 4);
     QPushButton* configure = Button(1018, QStringLiteral("发送配置令"));
-    connect(configure, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, rt::kConfiguration, {1047, 1053},
-                [this] { return ParameterBlockOf(*this, kParameterChecks, kParameterValues); });
-    });
+    BindCommand(configure, m_commands, *this, RowBuild(*this, rt::kConfiguration, {1047, 1053}, [this] {
+                    return ParameterBlockOf(*this, kParameterChecks, kParameterValues);
+                }));
     grid->addWidget(configure, 0, 6);
 
     AddAddress(grid, 2, 1162, 1062);
     grid->addWidget(Label(QStringLiteral("二级ID")), 2, 4);
     grid->addWidget(Combo(1063, NumberItems(0, 32), {}, true), 2, 5);
     QPushButton* logout = Button(1022, QStringLiteral("发送注销令"));
-    connect(logout, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, rt::kLogout, {1162, 1062, 1063});
-    });
+    BindCommand(logout, m_commands, *this, RowBuild(*this, rt::kLogout, {1162, 1062, 1063}));
     grid->addWidget(logout, 2, 6);
 
     AddAddress(grid, 3, 1067, 1068);
     grid->addWidget(Label(QStringLiteral("二级ID")), 3, 4);
     grid->addWidget(Combo(1069, NumberItems(1, 32), {}, true), 3, 5);
     QPushButton* activate = Button(1070, QStringLiteral("发送激活令"));
-    connect(activate, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, rt::kActivation, {1067, 1068, 1069});
-    });
+    BindCommand(activate, m_commands, *this, RowBuild(*this, rt::kActivation, {1067, 1068, 1069}));
     grid->addWidget(activate, 3, 6);
 
     AddAddress(grid, 4, 1164, 1072);
     QPushButton* attributes = Button(1074, QStringLiteral("发送获取属性令"));
-    connect(attributes, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, rt::kAttributes, {1164, 1072});
-    });
+    BindCommand(attributes, m_commands, *this, RowBuild(*this, rt::kAttributes, {1164, 1072}));
     grid->addWidget(attributes, 4, 6);
 
     AddAddress(grid, 5, 1075, 1076);
@@ -127,9 +120,7 @@ QWidget* CDialog4::BuildManagementGroup() {
                           {}),
                     6, 1, 1, 5);
     QPushButton* control = Button(1078, QStringLiteral("发送控制令"));
-    connect(control, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, rt::kControl, {1075, 1076, 1077});
-    });
+    BindCommand(control, m_commands, *this, RowBuild(*this, rt::kControl, {1075, 1076, 1077}));
     grid->addWidget(control, 5, 6);
     return group;
 }
@@ -144,9 +135,7 @@ QWidget* CDialog4::BuildArchiveQueryRow() {
     grid->addWidget(Label(QStringLiteral("二级档案索引")), 0, 4);
     grid->addWidget(Combo(1066, NumberItems(1, 32), {}, true), 0, 5);
     QPushButton* query = Button(1102, QStringLiteral("发送查询档案令"));
-    connect(query, &QPushButton::clicked, this, [this] {
-        SendRow(m_commands, *this, rt::kArchiveQuery, {1064, 1065, 1066});
-    });
+    BindCommand(query, m_commands, *this, RowBuild(*this, rt::kArchiveQuery, {1064, 1065, 1066}));
     grid->addWidget(query, 0, 6);
     return row;
 }

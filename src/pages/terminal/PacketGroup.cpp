@@ -58,8 +58,9 @@ QWidget* PacketGroup::BuildPacketRows() {
     auto* grid = new QGridLayout(rows);
     grid->setContentsMargins(0, 0, 0, 0);
     const QStringList qualities = NumberItems(0, 15);
-    const auto connectButton = [this](QPushButton* button, void (PacketGroup::*handler)()) {
-        connect(button, &QPushButton::clicked, this, handler);
+    const auto connectButton = [this](QPushButton* button,
+                                      varno::terminal::Outcome (PacketGroup::*build)() const) {
+        BindCommand(button, m_commands, *this, [this, build] { return (this->*build)(); });
         return button;
     };
 
@@ -68,7 +69,7 @@ QWidget* PacketGroup::BuildPacketRows() {
     grid->addWidget(DigitsEdit(1157, {}), 0, 1);
     grid->addWidget(Label(QStringLiteral("服务质量")), 0, 2);
     grid->addWidget(Combo(1050, qualities, {}), 0, 3);
-    grid->addWidget(connectButton(Button(1020, QStringLiteral("发送U包")), &PacketGroup::OnSendU), 0, 4, 1,
+    grid->addWidget(connectButton(Button(1020, QStringLiteral("发送U包")), &PacketGroup::BuildSendU), 0, 4, 1,
                     2);
     grid->addWidget(Label(QStringLiteral("U包数据")), 1, 0);
     grid->addWidget(m_uData, 1, 1, 1, 5);
@@ -81,9 +82,9 @@ QWidget* PacketGroup::BuildPacketRows() {
     grid->addWidget(Label(QStringLiteral("客包总数")), 2, 4);
     grid->addWidget(DigitsEdit(1041, {}), 2, 5);
     auto* pButtons = new QHBoxLayout;
-    pButtons->addWidget(connectButton(Button(1046, QStringLiteral("启动")), &PacketGroup::OnOpenP));
-    pButtons->addWidget(connectButton(Button(1040, QStringLiteral("发送P包")), &PacketGroup::OnSendP));
-    pButtons->addWidget(connectButton(Button(1054, QStringLiteral("停止")), &PacketGroup::OnCloseP));
+    pButtons->addWidget(connectButton(Button(1046, QStringLiteral("启动")), &PacketGroup::BuildOpenP));
+    pButtons->addWidget(connectButton(Button(1040, QStringLiteral("发送P包")), &PacketGroup::BuildSendP));
+    pButtons->addWidget(connectButton(Button(1054, QStringLiteral("停止")), &PacketGroup::BuildCloseP));
     grid->addWidget(Label(QStringLiteral("P包数据")), 3, 0);
     grid->addWidget(m_pData, 3, 1, 1, 5);
     grid->addLayout(pButtons, 4, 1, 1, 5);
@@ -93,7 +94,7 @@ QWidget* PacketGroup::BuildPacketRows() {
     grid->addWidget(DigitsEdit(1042, {}), 5, 1);
     grid->addWidget(Label(QStringLiteral("服务质量")), 5, 2);
     grid->addWidget(Combo(1052, qualities, {}), 5, 3);
-    grid->addWidget(connectButton(Button(1045, QStringLiteral("发送M包")), &PacketGroup::OnSendM), 5, 4, 1,
+    grid->addWidget(connectButton(Button(1045, QStringLiteral("发送M包")), &PacketGroup::BuildSendM), 5, 4, 1,
                     2);
     grid->addWidget(Label(QStringLiteral("M包数据")), 6, 0);
     grid->addWidget(m_mData, 6, 1, 1, 5);
@@ -140,32 +141,22 @@ void PacketGroup::OnClear() {
         box->setText(QStringLiteral("00"));
 }
 
-void PacketGroup::OnSendU() {
-    SendTerminalCommand(m_commands, *this, [this] {
-        return vt::BuildUPacket(m_variant, FieldOf(*this, 1157), FieldOf(*this, 1050), FieldOf(*this, 1019));
-    });
+varno::terminal::Outcome PacketGroup::BuildSendU() const {
+    return vt::BuildUPacket(m_variant, FieldOf(*this, 1157), FieldOf(*this, 1050), FieldOf(*this, 1019));
 }
 
-void PacketGroup::OnOpenP() {
-    SendTerminalCommand(m_commands, *this, [this] {
-        return vt::BuildOpenPChannel(m_variant, FieldOf(*this, 1161), FieldOf(*this, 1051));
-    });
+varno::terminal::Outcome PacketGroup::BuildOpenP() const {
+    return vt::BuildOpenPChannel(m_variant, FieldOf(*this, 1161), FieldOf(*this, 1051));
 }
 
-void PacketGroup::OnSendP() {
-    SendTerminalCommand(m_commands, *this, [this] {
-        return vt::BuildPPacket(m_variant, FieldOf(*this, 1161), FieldOf(*this, 1041), FieldOf(*this, 1023));
-    });
+varno::terminal::Outcome PacketGroup::BuildSendP() const {
+    return vt::BuildPPacket(m_variant, FieldOf(*this, 1161), FieldOf(*this, 1041), FieldOf(*this, 1023));
 }
 
-void PacketGroup::OnCloseP() {
-    SendTerminalCommand(m_commands, *this, [this] {
-        return vt::BuildClosePChannel(FieldOf(*this, 1161), FieldOf(*this, 1051));
-    });
+varno::terminal::Outcome PacketGroup::BuildCloseP() const {
+    return vt::BuildClosePChannel(FieldOf(*this, 1161), FieldOf(*this, 1051));
 }
 
-void PacketGroup::OnSendM() {
-    SendTerminalCommand(m_commands, *this, [this] {
-        return vt::BuildMPacket(m_variant, FieldOf(*this, 1042), FieldOf(*this, 1052), FieldOf(*this, 1044));
-    });
+varno::terminal::Outcome PacketGroup::BuildSendM() const {
+    return vt::BuildMPacket(m_variant, FieldOf(*this, 1042), FieldOf(*this, 1052), FieldOf(*this, 1044));
 }

@@ -33,11 +33,11 @@ private:
     void OnWriteP();
     void OnWriteM();
     void OnClear();
-    void OnSendU();
-    void OnOpenP();
-    void OnSendP();
-    void OnCloseP();
-    void OnSendM();
+    varno::terminal::Outcome BuildSendU() const;
+    varno::terminal::Outcome BuildOpenP() const;
+    varno::terminal::Outcome BuildSendP() const;
+    varno::terminal::Outcome BuildCloseP() const;
+    varno::terminal::Outcome BuildSendM() const;
 
     PageCommands& m_commands;
     const varno::terminal::PacketVariant& m_variant;

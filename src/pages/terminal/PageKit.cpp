@@ -1,7 +1,9 @@
 #include "pages/terminal/PageKit.h"
 
+#include "pages/SendPreview.h"
 #include "protocol/terminal/ParameterBlock.h"
 #include "session/PageCommands.h"
+#include "widgets/ComputedTip.h"
 #include "widgets/FittingScrollArea.h"
 #include "widgets/MessageBoxes.h"
 
@@ -137,8 +139,7 @@ void AppendAndScroll(QPlainTextEdit* edit, const QString& text) {
 }
 
 // Rewrites and refusals belong to the page; the rest is the session's one send pipeline.
-bool SendTerminalCommand(PageCommands& commands, QWidget& scope,
-                         const std::function<varno::terminal::Outcome()>& build) {
+bool SendTerminalCommand(PageCommands& commands, QWidget& scope, const TerminalBuild& build) {
     return commands.Send({[&]() -> std::optional<Outgoing> {
         const varno::terminal::Outcome outcome = build();
         if (!outcome.send) {
@@ -150,15 +151,30 @@ bool SendTerminalCommand(PageCommands& commands, QWidget& scope,
     }});
 }
 
-bool SendRow(PageCommands& commands, QWidget& scope, const varno::terminal::CommandRow& row,
-             std::initializer_list<int> fieldIds, const std::function<varno::Bytes()>& block) {
-    return SendTerminalCommand(commands, scope, [&] {
+void AttachPreview(QPushButton* button, const PageCommands& commands, TerminalBuild build) {
+    ComputedTip::Attach(button, [&commands, build = std::move(build)] {
+        const varno::terminal::Outcome outcome = build();
+        if (!outcome.send)
+            return SendPreviewText(commands, std::nullopt, QString::fromStdString(outcome.refusal));
+        return SendPreviewText(commands, Outgoing::Terminal(*outcome.send));
+    });
+}
+
+void BindCommand(QPushButton* button, PageCommands& commands, QWidget& scope, TerminalBuild build) {
+    QObject::connect(button, &QPushButton::clicked, &scope,
+                     [&commands, &scope, build] { SendTerminalCommand(commands, scope, build); });
+    AttachPreview(button, commands, std::move(build));
+}
+
+TerminalBuild RowBuild(const QWidget& scope, const varno::terminal::CommandRow& row,
+                       std::vector<int> fieldIds, std::function<varno::Bytes()> block) {
+    return [&scope, &row, fieldIds = std::move(fieldIds), block = std::move(block)] {
         std::vector<varno::terminal::Field> fields;
         for (int id : fieldIds)
             fields.push_back(FieldOf(scope, id));
         const varno::Bytes extra = block ? block() : varno::Bytes{};
         return varno::terminal::Outcome::Send(varno::terminal::BuildFromRow(row, fields, extra));
-    });
+    };
 }
 
 void WriteCommandEntry(QWidget& scope, const CommandDataBoxIds& ids) {
@@ -170,11 +186,11 @@ void WriteCommandEntry(QWidget& scope, const CommandDataBoxIds& ids) {
     SetControlText(scope, ids.count, QString::fromStdString(entry.count));
 }
 
-bool SendMultiTerminal(PageCommands& commands, QWidget& scope, const varno::terminal::MultiTerminalRow& row,
-                       const CommandDataBoxIds& ids) {
-    return SendTerminalCommand(commands, scope, [&] {
+TerminalBuild MultiTerminalBuild(const QWidget& scope, const varno::terminal::MultiTerminalRow& row,
+                                 const CommandDataBoxIds& ids) {
+    return [&scope, &row, ids] {
         return varno::terminal::BuildMultiTerminal(row, FieldOf(scope, ids.count), FieldOf(scope, ids.box));
-    });
+    };
 }
 
 varno::Bytes ParameterBlockOf(const QWidget& scope, const std::array<int, 5>& checks,

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class PageCommands;
 class QComboBox;
@@ -60,14 +61,20 @@ void ApplyRewrites(const QWidget& scope, const std::vector<varno::terminal::Rewr
 // Appends to a command data box or packet data text and scrolls to its last line.
 void AppendAndScroll(QPlainTextEdit* edit, const QString& text);
 
+using TerminalBuild = std::function<varno::terminal::Outcome()>;
+
 // Link and send gate, then the command (or its refusal), echo, descriptive line and
 // record, packet kind, pending kind, transmit and counters. True when the frame left.
-bool SendTerminalCommand(PageCommands& commands, QWidget& scope,
-                         const std::function<varno::terminal::Outcome()>& build);
+bool SendTerminalCommand(PageCommands& commands, QWidget& scope, const TerminalBuild& build);
 
-// A table row sent with the texts of the controls fieldIds, in the row's order.
-bool SendRow(PageCommands& commands, QWidget& scope, const varno::terminal::CommandRow& row,
-             std::initializer_list<int> fieldIds, const std::function<varno::Bytes()>& block = {});
+// Hovering shows what build would make from the fields now, as the button's tooltip.
+void AttachPreview(QPushButton* button, const PageCommands& commands, TerminalBuild build);
+// A click sends what build makes; hovering previews it.
+void BindCommand(QPushButton* button, PageCommands& commands, QWidget& scope, TerminalBuild build);
+
+// A table row built from the texts of the controls fieldIds, in the row's order.
+TerminalBuild RowBuild(const QWidget& scope, const varno::terminal::CommandRow& row,
+                       std::vector<int> fieldIds, std::function<varno::Bytes()> block = {});
 
 // The controls of one command data box: its "写入命令数据框" fields and its send.
 struct CommandDataBoxIds {
@@ -77,8 +84,8 @@ struct CommandDataBoxIds {
     int box = 0;
 };
 void WriteCommandEntry(QWidget& scope, const CommandDataBoxIds& ids);
-bool SendMultiTerminal(PageCommands& commands, QWidget& scope, const varno::terminal::MultiTerminalRow& row,
-                       const CommandDataBoxIds& ids);
+TerminalBuild MultiTerminalBuild(const QWidget& scope, const varno::terminal::MultiTerminalRow& row,
+                                 const CommandDataBoxIds& ids);
 
 // Parameter block from check boxes and value fields in flag-bit order; id 0 = not on the page.
 varno::Bytes ParameterBlockOf(const QWidget& scope, const std::array<int, 5>& checks,

@@ -29,9 +29,7 @@ QWidget* BuildQuickGroup(PageCommands& commands, QWidget& page, const QuickGroup
     grid->addWidget(Label(QStringLiteral("命令")), 0, 2);
     grid->addWidget(Combo(1073, commandNumbers, {}), 0, 3);
     QPushButton* single = Button(1095, QStringLiteral("单终端快捷令"));
-    QObject::connect(single, &QPushButton::clicked, &page, [&commands, &page, &row = v.single] {
-        SendRow(commands, page, row, {1143, 1073});
-    });
+    BindCommand(single, commands, page, RowBuild(page, v.single, {1143, 1073}));
     grid->addWidget(single, 0, 4);
 
     grid->addWidget(Label(v.categoryLabel), 1, 0);
@@ -39,9 +37,7 @@ QWidget* BuildQuickGroup(PageCommands& commands, QWidget& page, const QuickGroup
     grid->addWidget(Label(QStringLiteral("命令")), 1, 2);
     grid->addWidget(Combo(1098, commandNumbers, {}), 1, 3);
     QPushButton* category = Button(1096, QStringLiteral("同类别快捷令"));
-    QObject::connect(category, &QPushButton::clicked, &page, [&commands, &page, &row = v.category] {
-        SendRow(commands, page, row, {1101, 1098});
-    });
+    BindCommand(category, commands, page, RowBuild(page, v.category, {1101, 1098}));
     grid->addWidget(category, 1, 4);
 
     grid->addWidget(Label(QStringLiteral("一级ID")), 2, 0);
@@ -59,9 +55,7 @@ QWidget* BuildQuickGroup(PageCommands& commands, QWidget& page, const QuickGroup
     grid->addWidget(Label(v.dataLabel), 4, 0);
     grid->addWidget(DataText(v.box.box, true), 4, 1, 1, 3);
     QPushButton* multi = Button(1099, QStringLiteral("多终端快捷令"));
-    QObject::connect(multi, &QPushButton::clicked, &page, [&commands, &page, &row = v.multi, box = v.box] {
-        SendMultiTerminal(commands, page, row, box);
-    });
+    BindCommand(multi, commands, page, MultiTerminalBuild(page, v.multi, v.box));
     grid->addWidget(multi, 4, 4);
     return group;
 }
