@@ -13,6 +13,7 @@
 #include "session/SendGate.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
+#include "widgets/LastFolder.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/overview/TerminalOverview.h"
@@ -39,9 +40,12 @@ namespace {
 // operator looks first. Qt takes only ASCII in a filter's pattern; the dash of the time stamp
 // tells clone files from the day's logs (dataYYYYMMDD.txt) and param.txt.
 QString ChooseCloneSource(QWidget* parent) {
-    return QFileDialog::getOpenFileName(
-        parent, QString(), QDir::current().absoluteFilePath(QString::fromUtf16(varno::kLogFolderName)),
-        QStringLiteral("克隆数据文件 (*-*.txt);;所有文件 (*)"));
+    const QString logFolder = QDir::current().absoluteFilePath(QString::fromUtf16(varno::kLogFolderName));
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QString(), last_folder::Get(QStringLiteral("clone"), logFolder),
+                                     QStringLiteral("克隆数据文件 (*-*.txt);;所有文件 (*)"));
+    last_folder::RememberFile(QStringLiteral("clone"), path);
+    return path;
 }
 
 } // namespace
@@ -99,6 +103,7 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent) {
     m_logView->AddMenuAction(aboutEntry);
     InstallKeyboardFilter();
     resize(1360, 760);
+    RestoreSettings();
 }
 
 CVarnoDlg::~CVarnoDlg() = default;
@@ -237,6 +242,7 @@ void CVarnoDlg::ShowAbout() {
 }
 
 void CVarnoDlg::closeEvent(QCloseEvent* event) {
+    StoreSettings();
     SaveDisplayLog();
     if (m_saveFailing)
         ResolveUnsavedLogBeforeClosing();

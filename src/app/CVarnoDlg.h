@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 
 class CDialog1;
@@ -106,6 +107,10 @@ private:
     template <class W> W* Register(int id, W* widget);
 
     void FillLocalAddress();
+    // Settings kept between runs (CVarnoDlgSettings.cpp); stored values replace the
+    // start-up defaults, values naming something gone are skipped.
+    void RestoreSettings();
+    void StoreSettings() const;
     // Saves into the day's file in folder, reports a failure in boxes and a success in the
     // status line; true when saved.
     bool SaveDisplayLogInto(const QString& folder);
@@ -146,6 +151,7 @@ private:
 
     QHash<int, QWidget*> m_controls;
     QTabWidget* m_tabs = nullptr;
+    QSplitter* m_split = nullptr; // pages | log
     QLineEdit* m_localAddress = nullptr;
     QLineEdit* m_localPort = nullptr;
     QLineEdit* m_remoteAddress = nullptr;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -53,11 +54,15 @@ void CVarnoDlg::BuildLayout() {
     m_logView = Register(1153, new LogView(this));
     m_logView->setMinimumWidth(420);
 
-    auto* left = new QVBoxLayout;
+    auto* pages = new QWidget(this);
+    auto* left = new QVBoxLayout(pages);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(BuildNetworkGroup());
     left->addWidget(m_tabs, 1);
 
-    auto* right = new QVBoxLayout;
+    auto* logSide = new QWidget(this);
+    auto* right = new QVBoxLayout(logSide);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(BuildSerialGroup());
     right->addWidget(BuildDataViewRow());
     m_overview = new TerminalOverview(this);
@@ -68,12 +73,17 @@ void CVarnoDlg::BuildLayout() {
     right->addWidget(m_logTabs, 1);
     right->addWidget(BuildBottomRow());
 
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left, 0);
-    columns->addLayout(right, 1);
+    // The operator moves the border between pages and log; it is kept with the settings.
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("pageLogSplit"));
+    m_split->setChildrenCollapsible(false);
+    m_split->addWidget(pages);
+    m_split->addWidget(logSide);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
     m_statusBar = new ConsoleStatusBar(this);
     auto* root = new QVBoxLayout(this);
-    root->addLayout(columns, 1);
+    root->addWidget(m_split, 1);
     root->addWidget(m_statusBar);
     BuildHiddenControls();
     BuildPages();

@@ -191,7 +191,8 @@ void SendPreviewTest::aRefusalShowsItsTextAndNoBox() {
 void SendPreviewTest::clampedFieldsAreNotRewrittenByHovering() {
     SetField(m_window->page1(), 1050, QStringLiteral("25"));
     HoverTip(Button(m_window->page1(), 1009));
-    QCOMPARE(m_window->page1().findChild<QComboBox*>(QStringLiteral("1050"))->currentText(), QStringLiteral("25"));
+    QCOMPARE(m_window->page1().findChild<QComboBox*>(QStringLiteral("1050"))->currentText(),
+             QStringLiteral("25"));
     const QString first = HoverTip(Button(m_window->page3(), 1020));
     QCOMPARE(HoverTip(Button(m_window->page3(), 1020)), first); // hovering takes no sequence number
 }

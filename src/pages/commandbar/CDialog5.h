@@ -60,6 +60,9 @@ private:
     void OnAddClicked();
     bool AppendRow();
     void RemoveLastRow();
+    void KeepTicks(const Row& row, int index);
+    void ForgetTicks(int index);
+    static QString TickKey(const char* tick, int index);
     void LayOutContent();
     void UpdateScrollBar();
 
