@@ -1,5 +1,6 @@
 // The status bar: link state, frame rates, busy state, messages and drops.
 #include "app/CVarnoDlg.h"
+#include "pages/gateway/CDialog1.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
