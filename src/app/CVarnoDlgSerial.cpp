@@ -44,7 +44,6 @@ void CVarnoDlg::SetUpSerial() {
     connect(m_session, &ConsoleSession::serialOpened, this, [this] {
         m_log->ShowComplete();
         m_serialButton->setText(kCloseText);
-        ShowLinkState();
     });
     connect(m_portCombo, &QComboBox::editTextChanged, this, &CVarnoDlg::UpdateSerialOpenButton);
     // The list is rescanned once the drop-down has closed, not while it closes.
@@ -74,6 +73,7 @@ void CVarnoDlg::OpenSerialPort() {
         for (int id : {1005, 1098, 1130})
             control(id)->setEnabled(true);
     }
+    ShowLinkState();
 }
 
 void CVarnoDlg::CloseSerialPort() {
