@@ -35,7 +35,9 @@ void CVarnoDlg::RestoreSettings() {
     if (!device.isEmpty() && (m_knownPorts.contains(device) || QFileInfo::exists(DevicePathOf(device))))
         m_portCombo->setEditText(device);
     restoreGeometry(settings.value(kGeometry).toByteArray());
-    m_split->restoreState(settings.value(kSplit).toByteArray());
+    // Without a stored split the pages get their full width, as the fixed layout gave them.
+    if (!m_split->restoreState(settings.value(kSplit).toByteArray()))
+        m_split->setSizes({m_split->widget(0)->sizeHint().width(), width()});
 }
 
 void CVarnoDlg::StoreSettings() const {
