@@ -98,6 +98,7 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent) {
     about->setShortcut(QKeySequence::HelpContents);
     connect(about, &QAction::triggered, this, &CVarnoDlg::ShowAbout);
     addAction(about);
+    SetUpCapture();
     auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), this);
     connect(aboutEntry, &QAction::triggered, this, &CVarnoDlg::ShowAbout);
     m_logView->AddMenuAction(aboutEntry);
@@ -125,6 +126,7 @@ void CVarnoDlg::BindSession() {
             [this](qint64 bytes) { m_sendCounter->setText(QString::number(bytes)); });
     connect(session, &ConsoleSession::receivedCountChanged, this,
             [this](qint64 bytes) { m_receiveCounter->setText(QString::number(bytes)); });
+    connect(session, &ConsoleSession::droppedCountChanged, this, &CVarnoDlg::ShowDrops);
     connect(session, &ConsoleSession::busyStarted, this, [this] {
         SetButtonCursor(true);
         m_statusBar->ShowBusy(true, m_session->sendGate().busyMessage());
@@ -137,6 +139,8 @@ void CVarnoDlg::BindSession() {
     connect(m_remotePort, &QLineEdit::textChanged, this, destination);
     destination();
     session->cloneController().SetFileChooser([this](QWidget*) { return ChooseCloneSource(this); });
+    session->cloneController().SetConfirmer(
+        [this](const QString& question) { return varno::AskConfirm(this, question); });
 }
 
 void CVarnoDlg::ShowOversizeDatagram() {
@@ -243,6 +247,7 @@ void CVarnoDlg::ShowAbout() {
 
 void CVarnoDlg::closeEvent(QCloseEvent* event) {
     StoreSettings();
+    m_captureAction->setChecked(false); // ends a running capture
     SaveDisplayLog();
     if (m_saveFailing)
         ResolveUnsavedLogBeforeClosing();

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -143,7 +144,15 @@ private:
     void RefreshPortList();
     bool IsPortPresent(const QString& port, const QStringList& listed) const;
     bool DropSerialLink();
+    void ShowPortInUse();
     void UpdateSerialOpenButton();
+
+    // Capture (the display log's menu)
+    void SetUpCapture();
+    void StartCapture();
+    void StopCapture();
+    void OnCaptureFailed(const QString& reason, qint64 frames);
+    void ShowCaptureChecked(bool on);
 
     // Data view
     void OnFindClicked();
@@ -163,6 +172,7 @@ private:
     ConsoleStatusBar* m_statusBar = nullptr;
     int m_framesIn = 0; // since the last housekeeping tick
     int m_framesOut = 0;
+    QAction* m_captureAction = nullptr; // 抓包, checked while capturing
     QTabWidget* m_logTabs = nullptr; // the display log and the terminal overview
     TerminalOverview* m_overview = nullptr;
     QLabel* m_receiveCounter = nullptr;

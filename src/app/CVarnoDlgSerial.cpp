@@ -72,8 +72,16 @@ void CVarnoDlg::OpenSerialPort() {
         varno::ShowPrompt(this, m_session->serialLink().lastError());
         for (int id : {1005, 1098, 1130})
             control(id)->setEnabled(true);
+        return;
     }
     ShowLinkState();
+    ShowPortInUse();
+}
+
+// While a port is open the box names it, whatever was picked or typed since.
+void CVarnoDlg::ShowPortInUse() {
+    if (m_portCombo->currentText() != m_openedPort)
+        m_portCombo->setEditText(m_openedPort);
 }
 
 void CVarnoDlg::CloseSerialPort() {
@@ -114,8 +122,11 @@ void CVarnoDlg::RefreshPortList() {
     const bool vanished = !openedPresent && DropSerialLink();
     const bool changed = vanished || present != m_knownPorts;
     m_knownPorts = present;
-    if (m_session->connected())
+    if (m_session->connected()) {
+        if (m_session->linkMode() == varno::LinkMode::Serial)
+            ShowPortInUse();
         return;
+    }
     if (!changed && m_portCombo->count() == m_knownPorts.size())
         return;
     m_portCombo->clear();

@@ -12,6 +12,7 @@ CSerialPort::CSerialPort(QObject* parent) : QObject(parent) {
 }
 
 bool CSerialPort::OpenPort(const QString& portName, const SerialSettings& settings) {
+    ++m_openings;
     m_watching = false;
     m_receiveEnabled = false;
     if (m_port.isOpen())
@@ -45,11 +46,15 @@ void CSerialPort::StartCommThread() {
     HandOnReceived();
 }
 
-void CSerialPort::RequestWrite(varno::ByteView bytes, bool receiveEnabled) {
+bool CSerialPort::RequestWrite(varno::ByteView bytes, bool receiveEnabled) {
+    if (!m_port.isOpen())
+        return false;
     m_receiveEnabled = receiveEnabled;
-    if (m_port.isOpen() && !bytes.empty())
-        m_port.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    const auto size = static_cast<qint64>(bytes.size());
+    const bool queued =
+        bytes.empty() || m_port.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
     HandOnReceived();
+    return queued;
 }
 
 void CSerialPort::ClosePort() {
@@ -90,7 +95,9 @@ void CSerialPort::OnError(QSerialPort::SerialPortError error) {
     m_watching = false;
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, opening = m_openings] {
+            if (opening != m_openings)
+                return; // another device was opened meanwhile; this one is closed already
             m_port.close();
             emit PortGone();
         },

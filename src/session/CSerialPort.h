@@ -50,7 +50,8 @@ public:
     // Starts watching the port; no thread is needed, the event loop delivers.
     void StartCommThread();
     // Queues the bytes for the line; receiveEnabled lets received bytes through from now on.
-    void RequestWrite(varno::ByteView bytes, bool receiveEnabled = true);
+    // False when the port is closed or refused the bytes.
+    bool RequestWrite(varno::ByteView bytes, bool receiveEnabled = true);
     // Throws CSerialException when the port reports an error while letting go.
     void ClosePort();
 
@@ -71,6 +72,7 @@ private:
 
     QSerialPort m_port;
     bool m_watching = false;
+    quint64 m_openings = 0; // tells a late notice of a vanished device from the port opened since
     bool m_receiveEnabled = false;
     QString m_lastError;
     QSerialPort::SerialPortError m_lastErrorCode = QSerialPort::NoError;

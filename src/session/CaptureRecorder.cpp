@@ -1,5 +1,7 @@
 #include "session/CaptureRecorder.h"
 
+#include "session/LegacyText.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -37,20 +39,20 @@ CaptureRecorder::~CaptureRecorder() {
 
 QString CaptureRecorder::DefaultPath(const QString& folder, const QDateTime& moment) {
     return QDir(folder).filePath(
-        QStringLiteral("log/capture%1.pcapng").arg(moment.toString("yyyyMMdd-HHmmss")));
+        LogFilePath(QStringLiteral("capture%1.pcapng").arg(moment.toString("yyyyMMdd-HHmmss"))));
 }
 
 bool CaptureRecorder::start(const QString& path) {
     stop();
     m_error.clear();
+    m_records = 0;
     QDir().mkpath(QFileInfo(path).absolutePath());
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_error = m_file.errorString();
         return false;
     }
-    write(capture::CaptureFileHeader());
-    return isRecording();
+    return write(capture::CaptureFileHeader());
 }
 
 void CaptureRecorder::stop() {
@@ -63,25 +65,35 @@ void CaptureRecorder::recordUdp(const QHostAddress& fromAddress, quint16 fromPor
                                 std::optional<QDateTime> when) {
     if (!isRecording())
         return;
-    write(capture::UdpRecord(Microseconds(when), EndpointOf(fromAddress, fromPort),
-                             EndpointOf(toAddress, toPort), ViewOf(datagram)));
+    record(capture::UdpRecord(Microseconds(when), EndpointOf(fromAddress, fromPort),
+                              EndpointOf(toAddress, toPort), ViewOf(datagram)));
 }
 
 void CaptureRecorder::recordSerial(Direction direction, const QByteArray& bytes,
                                    std::optional<QDateTime> when) {
     if (!isRecording())
         return;
-    write(capture::SerialRecord(Microseconds(when), direction, ViewOf(bytes)));
+    record(capture::SerialRecord(Microseconds(when), direction, ViewOf(bytes)));
+}
+
+void CaptureRecorder::record(const Bytes& block) {
+    if (write(block)) {
+        ++m_records;
+        return;
+    }
+    if (m_onFailure)
+        m_onFailure();
 }
 
 // A failed write (disk full) ends the capture with its reason instead of leaving a
 // truncated block behind silently.
-void CaptureRecorder::write(const Bytes& bytes) {
+bool CaptureRecorder::write(const Bytes& bytes) {
     const auto size = static_cast<qint64>(bytes.size());
     if (m_file.write(reinterpret_cast<const char*>(bytes.data()), size) == size)
-        return;
+        return true;
     m_error = m_file.errorString();
     m_file.close();
+    return false;
 }
 
 } // namespace varno

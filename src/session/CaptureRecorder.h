@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace varno {
@@ -30,6 +31,10 @@ public:
     bool isRecording() const { return m_file.isOpen(); }
     QString errorString() const { return m_error; }
     QString path() const { return m_file.fileName(); }
+    // Records written since the last start.
+    qint64 recordCount() const { return m_records; }
+    // Called once when a write fails and ends the capture (errorString() says why).
+    void SetFailureHandler(std::function<void()> handler) { m_onFailure = std::move(handler); }
 
     // One datagram sent or received over UDP, with both ends.
     void recordUdp(const QHostAddress& fromAddress, quint16 fromPort, const QHostAddress& toAddress,
@@ -39,10 +44,13 @@ public:
                       std::optional<QDateTime> when = std::nullopt);
 
 private:
-    void write(const Bytes& bytes);
+    void record(const Bytes& block);
+    bool write(const Bytes& bytes);
 
     QFile m_file;
     QString m_error;
+    qint64 m_records = 0;
+    std::function<void()> m_onFailure;
 };
 
 } // namespace varno

@@ -5,12 +5,26 @@
 #include "session/LegacyText.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using Kind = varno::CloneEffect::Kind;
 
+namespace {
+
+// A read file name is taken by at most this many reads started within one second.
+constexpr int kNameVariants = 100;
+
+QString LogPath(const std::string& name) {
+    return varno::LogFilePath(QString::fromStdString(name));
+}
+
+} // namespace
+
 CloneController::CloneController(ConsoleSession& session) : QObject(&session), m_session(session) {
     m_retryTimer.setInterval(varno::CloneTransfer::kRetryPeriodMs);
+    m_writeRetryTimer.setInterval(varno::CloneTransfer::kRetryPeriodMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &CloneController::OnRetryTick);
+    connect(&m_writeRetryTimer, &QTimer::timeout, this, &CloneController::OnWriteRetryTick);
 }
 
 void CloneController::OnReadPressed() {
@@ -39,10 +53,18 @@ void CloneController::OpenSource(const QString& path) {
         emit m_session.prompt(QStringLiteral("无法打开克隆文件！"));
         return;
     }
-    m_transfer.OnSourceOpened([this](char* buffer, std::size_t size) -> std::size_t {
+    const auto pull = [this](char* buffer, std::size_t size) -> std::size_t {
         const qint64 got = m_source.read(buffer, static_cast<qint64>(size));
         return got > 0 ? static_cast<std::size_t>(got) : 0;
-    });
+    };
+    const int lines = varno::CountCloneLines(pull, varno::kClonePositions);
+    if (!m_source.seek(0)) {
+        m_source.close();
+        m_transfer.OnSourceLost();
+        emit m_session.prompt(QStringLiteral("无法打开克隆文件！"));
+        return;
+    }
+    m_transfer.OnSourceOpened(pull, lines);
 }
 
 void CloneController::OnDecodedFrame(const varno::CloneSteps& steps, varno::ByteView frame) {
@@ -52,6 +74,8 @@ void CloneController::OnDecodedFrame(const varno::CloneSteps& steps, varno::Byte
         OnProcessEnd();
     if (steps.writeStep)
         OnBasicAnswer(frame[9], frame[10]);
+    if (steps.writeRefused)
+        OnWriteRefused();
 }
 
 void CloneController::OnCloneFrame(varno::ByteView frame) {
@@ -66,8 +90,20 @@ void CloneController::OnBasicAnswer(std::uint8_t byte9, std::uint8_t byte10) {
     Apply(m_transfer.OnBasicAnswer(m_session.linkMode(), byte9, byte10));
 }
 
+void CloneController::OnWriteRefused() {
+    Apply(m_transfer.OnWriteRefused());
+}
+
+void CloneController::OnLinkLost() {
+    Apply(m_transfer.OnLinkLost());
+}
+
 void CloneController::OnRetryTick() {
     Apply(m_transfer.OnTick(m_session.linkMode()));
+}
+
+void CloneController::OnWriteRetryTick() {
+    Apply(m_transfer.OnWriteTick(m_session.linkMode()));
 }
 
 varno::CloneCursor CloneController::cursor() const {
@@ -99,19 +135,24 @@ bool CloneController::Run(const varno::CloneEffect& effect) {
     case Kind::ShowMessage:
         emit m_session.prompt(QString::fromStdString(effect.text));
         return true;
+    case Kind::Ask:
+        Ask(QString::fromStdString(effect.text));
+        return true;
     case Kind::StartRetryTimer:
-        m_retryTimer.start();
+        TimerOf(effect.side).start();
         return true;
     case Kind::StopRetryTimer:
-        m_retryTimer.stop();
+        TimerOf(effect.side).stop();
         return true;
     case Kind::CreateReadFile:
-        return CreateReadFile(QString::fromStdString(effect.text));
+        return CreateReadFile(effect.text);
     case Kind::AppendReadLine:
         return AppendReadLine(effect.text);
     case Kind::CloseReadFile:
         m_readFile.close();
         return true;
+    case Kind::MarkReadFileUnfinished:
+        return MarkReadFileUnfinished();
     case Kind::CloseSource:
         m_source.close();
         return true;
@@ -119,14 +160,43 @@ bool CloneController::Run(const varno::CloneEffect& effect) {
     return true;
 }
 
-// Appends to a file of the same name instead of truncating it; the name carries the
-// second of creation, so this only happens when two reads start within one second.
-bool CloneController::CreateReadFile(const QString& name) {
+QTimer& CloneController::TimerOf(varno::CloneEffect::Side side) {
+    return side == varno::CloneEffect::Side::Read ? m_retryTimer : m_writeRetryTimer;
+}
+
+// The answer is read after the box closed, from the link as it is then.
+void CloneController::Ask(const QString& question) {
+    const bool write = m_confirm && m_confirm(question);
+    Apply(m_transfer.OnShortSourceAnswered(m_session.linkMode(), write));
+}
+
+// Every read gets a file of its own: the name carries the second of creation, and a second
+// read within that second takes the next numbered name. A name whose unfinished form exists
+// is taken too, so marking this read unfinished later finds its name free.
+bool CloneController::CreateReadFile(const std::string& name) {
     m_readFile.close();
     if (!QDir().mkpath(QString::fromUtf16(varno::kLogFolderName)))
         return false;
-    m_readFile.setFileName(varno::LogFilePath(name));
-    return m_readFile.open(QIODevice::ReadWrite | QIODevice::Append);
+    for (int variant = 1; variant <= kNameVariants; ++variant) {
+        const std::string candidate =
+            variant == 1 ? name : varno::MarkedCloneFileName(name, std::to_string(variant));
+        if (QFile::exists(LogPath(varno::MarkedCloneFileName(candidate, varno::kUnfinishedMark))))
+            continue;
+        m_readFile.setFileName(LogPath(candidate));
+        if (m_readFile.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+            return true;
+        if (!m_readFile.exists())
+            return false;
+    }
+    return false;
+}
+
+bool CloneController::MarkReadFileUnfinished() {
+    m_readFile.close();
+    const QString path = m_readFile.fileName();
+    const QString name = QFileInfo(path).fileName();
+    const std::string marked = varno::MarkedCloneFileName(name.toStdString(), varno::kUnfinishedMark);
+    return QFile::rename(path, QFileInfo(path).dir().filePath(QString::fromStdString(marked)));
 }
 
 // Each line reaches the disk at once, so a read cut short keeps every stored position.

@@ -26,6 +26,8 @@ public:
     // The path of an existing file, or empty when the operator cancelled. The window
     // installs its file dialog; without a chooser there is nothing to open.
     using FileChooser = std::function<QString(QWidget* parent)>;
+    // A question with OK and Cancel; true on OK. Without one nothing is confirmed.
+    using Confirmer = std::function<bool(const QString& question)>;
 
     explicit CloneController(ConsoleSession& session);
 
@@ -42,26 +44,37 @@ public:
     void OnCloneFrame(varno::ByteView frame);
     void OnProcessEnd();
     void OnBasicAnswer(std::uint8_t byte9, std::uint8_t byte10);
+    void OnWriteRefused();
+    // The active link went down: a running transfer stops.
+    void OnLinkLost();
     varno::CloneCursor cursor() const;
 
     // Text shown after the next serial frame's hex line; empty when there is none.
     QString TakeDeferredEchoes();
 
     void OnRetryTick();
+    void OnWriteRetryTick();
     QTimer& retryTimer() { return m_retryTimer; }
+    QTimer& writeRetryTimer() { return m_writeRetryTimer; }
     const varno::CloneTransfer& transfer() const { return m_transfer; }
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    void SetConfirmer(Confirmer confirm) { m_confirm = std::move(confirm); }
 
 private:
     void Apply(const varno::CloneEffects& effects);
     bool Run(const varno::CloneEffect& effect);
-    bool CreateReadFile(const QString& name);
+    QTimer& TimerOf(varno::CloneEffect::Side side);
+    bool CreateReadFile(const std::string& name);
     bool AppendReadLine(const std::string& line);
+    bool MarkReadFileUnfinished();
+    void Ask(const QString& question);
 
     ConsoleSession& m_session;
     varno::CloneTransfer m_transfer;
     QTimer m_retryTimer;
+    QTimer m_writeRetryTimer;
     QFile m_readFile;
     QFile m_source;
     FileChooser m_chooseFile;
+    Confirmer m_confirm;
 };

@@ -3,6 +3,7 @@
 #include "protocol/PacketRecords.h"
 #include "protocol/gateway/GatewayCommands.h"
 #include "protocol/uplink/UplinkDecoder.h"
+#include "session/CaptureRecorder.h"
 #include "session/CloneController.h"
 #include "session/SendGate.h"
 #include "session/SerialLink.h"
@@ -38,12 +39,26 @@ QString HexLine(varno::ByteView bytes) {
 
 ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* serial)
     : QObject(parent), m_udp(udp ? udp : new UdpLink(this)), m_serial(serial ? serial : new SerialLink(this)),
-      m_gate(new SendGate(this)), m_records(std::make_unique<varno::PacketRecords>()) {
+      m_gate(new SendGate(this)), m_records(std::make_unique<varno::PacketRecords>()),
+      m_capture(std::make_unique<varno::CaptureRecorder>()) {
     m_clone = new CloneController(*this);
+    m_udp->SetCaptureRecorder(m_capture.get());
+    m_serial->SetCaptureRecorder(m_capture.get());
+    // Reported later, not from inside the link's send or receive.
+    m_capture->SetFailureHandler([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { emit captureFailed(m_capture->errorString(), m_capture->recordCount()); },
+            Qt::QueuedConnection);
+    });
     connect(m_udp, &varno::Link::Received, this, &ConsoleSession::OnDatagram);
     connect(m_serial, &varno::Link::Received, this, &ConsoleSession::OnUnit);
     connect(m_serial, &varno::Link::Unparsed, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Unparsed); });
+    for (varno::Link* link : {m_udp, m_serial})
+        connect(link, &varno::Link::Dropped, this, &ConsoleSession::OnDropped);
+    m_dropReport.setSingleShot(true);
+    m_dropReport.setInterval(kDropReportMs);
+    connect(&m_dropReport, &QTimer::timeout, this, &ConsoleSession::ReportDrops);
     m_watchdog.setInterval(kWatchdogMs);
     connect(&m_watchdog, &QTimer::timeout, this,
             [this] { emit resultIndicatorChanged(QStringLiteral("--")); });
@@ -51,7 +66,11 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
             [this] { emit resultIndicatorChanged(QStringLiteral("超时")); });
 }
 
-ConsoleSession::~ConsoleSession() = default;
+// The links may outlive the recorder when they were handed in.
+ConsoleSession::~ConsoleSession() {
+    m_udp->SetCaptureRecorder(nullptr);
+    m_serial->SetCaptureRecorder(nullptr);
+}
 
 varno::Link* ConsoleSession::ActiveLink() const {
     switch (m_mode) {
@@ -93,6 +112,7 @@ bool ConsoleSession::ConnectUdp(const QString& localPort) {
 void ConsoleSession::DisconnectUdp() {
     m_connected = false;
     m_udp->Close();
+    m_clone->OnLinkLost();
 }
 
 // The line settings are the gateway's, whatever the baud rate box shows.
@@ -117,6 +137,7 @@ bool ConsoleSession::CloseSerial(QString* error) {
     m_gate->SetBusy(false);
     m_mode = varno::LinkMode::SerialClosed;
     *error = m_serial->lastError();
+    m_clone->OnLinkLost();
     return error->isEmpty();
 }
 
@@ -127,6 +148,7 @@ bool ConsoleSession::DropSerial() {
     if (!serialUp)
         return false;
     m_serial->Close(); // the device is gone; a failure to let go has nobody to tell
+    m_clone->OnLinkLost();
     return true;
 }
 
@@ -199,10 +221,15 @@ varno::Bytes ConsoleSession::PreviewBytes(const Outgoing& out) const {
     return BytesOnLink(m_connected ? ActiveLink() : m_udp, out);
 }
 
-// Over serial an empty command-bar row is echoed but nothing goes on the line; only a
-// refused datagram is a failure.
+// Over serial an empty command-bar row is echoed but nothing goes on the line. A serial
+// port that is closed or gone (before the link is dropped) takes nothing, so nothing is
+// shown or counted as sent; a refused write or datagram is reported after its echo.
 bool ConsoleSession::Dispatch(const Outgoing& out) {
-    const varno::Bytes bytes = BytesOnLink(ActiveLink(), out);
+    const varno::Link* link = ActiveLink();
+    const varno::Bytes bytes = BytesOnLink(link, out);
+    const bool udp = m_mode == varno::LinkMode::Udp;
+    if (!udp && !bytes.empty() && !(link && link->isOpen()))
+        return ReportSendFailure(out);
     Echo(static_cast<int>(bytes.size()), &bytes, QString::fromStdString(out.label));
     if (out.note) {
         m_records->Add({out.note->id, out.note->line, RecordKindOf(out.note->kind)});
@@ -212,20 +239,20 @@ bool ConsoleSession::Dispatch(const Outgoing& out) {
         m_stats.selector = *out.countedKind;
     if (out.awaitsBeforeTransmit && out.post.pendingKind)
         m_gate->SetPendingKind(*out.post.pendingKind);
-    const bool udp = m_mode == varno::LinkMode::Udp;
-    const bool sent = (bytes.empty() && !udp) || TransmitRaw(bytes) || !udp;
+    const bool sent = (bytes.empty() && !udp) || TransmitRaw(bytes);
     if (!sent)
-        emit prompt(QStringLiteral("发送失败！"));
-    if (out.countedKind) {
-        if (sent)
-            m_stats.CountSent(*out.countedKind);
-        else
-            m_stats.CountFailure(*out.countedKind);
-    }
-    if (!sent)
-        return false;
+        return ReportSendFailure(out);
+    if (out.countedKind)
+        m_stats.CountSent(*out.countedKind);
     ApplyPostSend(out.post);
     return true;
+}
+
+bool ConsoleSession::ReportSendFailure(const Outgoing& out) {
+    emit prompt(QStringLiteral("发送失败！"));
+    if (out.countedKind)
+        m_stats.CountFailure(*out.countedKind);
+    return false;
 }
 
 void ConsoleSession::ApplyPostSend(const varno::PostSend& post) {
@@ -294,6 +321,24 @@ void ConsoleSession::AddReceiveCount(int n) {
     emit receivedCountChanged(m_receivedBytes);
 }
 
+// The total is reported at once; the log hears of drops once a second at most.
+void ConsoleSession::OnDropped(qint64 units) {
+    m_dropped += units;
+    m_dropsNotLogged += units;
+    emit droppedCountChanged(m_dropped);
+    if (!m_dropReport.isActive())
+        ReportDrops();
+}
+
+void ConsoleSession::ReportDrops() {
+    if (m_dropsNotLogged == 0)
+        return;
+    emit line(QStringLiteral("\r\n丢弃 %1 个数据报（接收过快）").arg(m_dropsNotLogged),
+              varno::LineKind::Info);
+    m_dropsNotLogged = 0;
+    m_dropReport.start();
+}
+
 void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
     const varno::DecoderState state{m_gate->pendingKind(), m_stats.selector, m_clone->cursor()};
     varno::DecodeResult result = varno::DecodeUplinkFrame(received, state);
@@ -337,6 +382,28 @@ void ConsoleSession::ClearCounters() {
     emit receivedCountChanged(0);
     emit sentCountChanged(0);
     emit resultIndicatorChanged(QStringLiteral("--"));
+}
+
+// ---- capture -----------------------------------------------------------------
+
+bool ConsoleSession::StartCapture(const QString& path, QString* error) {
+    if (m_capture->start(path))
+        return true;
+    *error = m_capture->errorString();
+    return false;
+}
+
+qint64 ConsoleSession::StopCapture() {
+    m_capture->stop();
+    return m_capture->recordCount();
+}
+
+bool ConsoleSession::capturing() const {
+    return m_capture->isRecording();
+}
+
+QString ConsoleSession::capturePath() const {
+    return m_capture->path();
 }
 
 // ---- clone transfer ------------------------------------------------------------

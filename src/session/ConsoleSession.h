@@ -15,6 +15,7 @@ class CloneController;
 class SendGate;
 
 namespace varno {
+class CaptureRecorder;
 class Link;
 class PacketRecords;
 } // namespace varno
@@ -73,6 +74,8 @@ public:
     void Receive(varno::ByteView unit);
     void DecodeReceivedFrame(varno::ByteView received);
     void AddReceiveCount(int n);
+    // Units the links dropped because they came too fast, since the start.
+    qint64 droppedCount() const { return m_dropped; }
     CloneController& cloneController() { return *m_clone; }
 
     // --- records -------------------------------------------------------------
@@ -80,6 +83,15 @@ public:
     varno::PacketRecords& packetRecords() { return *m_records; }
     void ClearRecords();
     void ClearCounters();
+
+    // --- capture ---------------------------------------------------------------
+    // Writes every frame sent and received on the links into path (pcapng) from now on;
+    // false with the reason when the file cannot be written.
+    bool StartCapture(const QString& path, QString* error);
+    // Ends the capture; the number of records written.
+    qint64 StopCapture();
+    bool capturing() const;
+    QString capturePath() const;
 
     // --- pages ---------------------------------------------------------------
     void EnterServiceMode() override { emit serviceModeEntered(); }
@@ -89,6 +101,8 @@ public:
 
     static constexpr int kWatchdogMs = 10000;
     static constexpr int kDatagramCapacity = 115200;
+    // A flood is reported in the log at most this often.
+    static constexpr int kDropReportMs = 1000;
 
 signals:
     void line(const QString& text, varno::LineKind kind);
@@ -102,18 +116,25 @@ signals:
     void resultIndicatorChanged(const QString& text);
     void sentCountChanged(qint64 bytes);
     void receivedCountChanged(qint64 bytes);
+    // The running total of units dropped because they came too fast.
+    void droppedCountChanged(qint64 total);
     // A long gateway procedure started; the gate reports its end through busy().
     void busyStarted();
     // The serial port is open, just before the opening query goes out.
     void serialOpened();
     void serviceModeEntered();
+    // A write into the capture failed and ended it: the reason and the records written.
+    void captureFailed(const QString& reason, qint64 records);
 
 private:
     varno::Link* ActiveLink() const;
     void ApplyDestination();
     void ApplyPostSend(const varno::PostSend& post);
+    bool ReportSendFailure(const Outgoing& out);
     void OnDatagram(const QByteArray& datagram);
     void OnUnit(const QByteArray& unit);
+    void OnDropped(qint64 units);
+    void ReportDrops();
 
     varno::Link* m_udp = nullptr;
     varno::Link* m_serial = nullptr;
@@ -127,5 +148,9 @@ private:
     qint64 m_receivedBytes = 0;
     varno::PacketStats m_stats;
     std::unique_ptr<varno::PacketRecords> m_records;
+    std::unique_ptr<varno::CaptureRecorder> m_capture;
     QTimer m_watchdog;
+    qint64 m_dropped = 0;
+    qint64 m_dropsNotLogged = 0;
+    QTimer m_dropReport; // runs while a log line about drops would come too soon
 };

@@ -9,6 +9,8 @@
 
 namespace varno {
 
+class CaptureRecorder;
+
 // One way to the gateway. Each link adds its own framing to what it sends and hands on
 // what it receives in the units the decoder reads: a datagram, or a 32-byte block.
 class Link : public QObject {
@@ -33,6 +35,9 @@ public:
     }
     // The system's text for the last failure to open or close; empty when there was none.
     virtual QString lastError() const { return {}; }
+    // What goes onto the wire and what comes off it is also written there while it records;
+    // recorded here, at the boundary, so no send path can bypass it.
+    void SetCaptureRecorder(CaptureRecorder* recorder) { m_capture = recorder; }
 
 signals:
     // One unit to decode, in arrival order.
@@ -41,6 +46,15 @@ signals:
     void Unparsed(const QString& line);
     // The device went away while open.
     void Gone();
+    // Units lost because they came faster than they could be taken (by the console's
+    // bounded queue or, where the system counts them, by the system itself).
+    void Dropped(qint64 units);
+
+protected:
+    CaptureRecorder* captureRecorder() const { return m_capture; }
+
+private:
+    CaptureRecorder* m_capture = nullptr;
 };
 
 } // namespace varno

@@ -2,14 +2,20 @@
 
 #include "protocol/serial/SerialStreamCutter.h"
 #include "session/CSerialPort.h"
+#include "session/CaptureRecorder.h"
 #include "session/SerialOpenFailure.h"
+#include "session/ReceiveQueue.h"
 #include "session/SerialReceiver.h"
 
 SerialLink::SerialLink(QObject* parent)
-    : varno::Link(parent), m_port(new CSerialPort(this)), m_receiver(new SerialReceiver(this)) {
+    : varno::Link(parent), m_port(new CSerialPort(this)), m_receiver(new SerialReceiver(this)),
+      m_queue(new ReceiveQueue(this)) {
     connect(m_port, &CSerialPort::BytesReceived, m_receiver, &SerialReceiver::Feed);
     connect(m_port, &CSerialPort::PortGone, this, &varno::Link::Gone);
     connect(m_receiver, &SerialReceiver::BatchReady, this, &SerialLink::OnBatch);
+    connect(m_queue, &ReceiveQueue::Unit, this, &varno::Link::Received);
+    connect(m_queue, &ReceiveQueue::Unparsed, this, &varno::Link::Unparsed);
+    connect(m_queue, &ReceiveQueue::Dropped, this, &varno::Link::Dropped);
 }
 
 bool SerialLink::Open(const QString& device) {
@@ -43,19 +49,32 @@ varno::Bytes SerialLink::Framed(varno::ByteView frame) const {
     return varno::Bytes(frame.begin(), frame.end());
 }
 
-// Writes are queued whole; the line never refuses them.
+// Writes are queued whole; only a closed or failing port refuses them.
 bool SerialLink::Transmit(const varno::Bytes& bytes) {
-    m_port->RequestWrite(bytes, true);
+    if (!m_port->RequestWrite(bytes, true))
+        return false;
+    Record(varno::CaptureRecorder::Direction::Sent, bytes);
     return true;
 }
 
+void SerialLink::Record(varno::capture::Direction direction, varno::ByteView bytes) {
+    varno::CaptureRecorder* capture = captureRecorder();
+    if (!capture || !capture->isRecording() || bytes.empty())
+        return;
+    capture->recordSerial(direction, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<qsizetype>(bytes.size())));
+}
+
+// One record per frame the console decodes; bytes it could not cut are recorded too, as they
+// arrived, so the capture holds everything the line carried. A batch may hold megabytes of
+// blocks: they are handed on in slices, and what the bounded queue cannot hold is dropped and
+// counted.
 void SerialLink::OnBatch(const varno::SerialBatch& batch) {
-    const std::string skipLine = varno::SkipLineText(batch.skipped);
-    if (!skipLine.empty())
-        emit Unparsed(QString::fromStdString(skipLine));
-    for (std::size_t i = 0; i < batch.blockCount(); ++i) {
-        const varno::ByteView block = batch.block(i);
-        emit Received(
-            QByteArray(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())));
-    }
+    Record(varno::CaptureRecorder::Direction::Received, batch.skipped);
+    for (std::size_t i = 0; i < batch.blockCount(); ++i)
+        Record(varno::CaptureRecorder::Direction::Received, batch.block(i));
+    const QString skipLine = QString::fromStdString(varno::SkipLineText(batch.skipped));
+    const QByteArray blocks(reinterpret_cast<const char*>(batch.blocks.data()),
+                            static_cast<qsizetype>(batch.blocks.size()));
+    m_queue->PushBlocks(blocks, static_cast<int>(varno::SerialStreamCutter::kBlockSize), skipLine);
 }

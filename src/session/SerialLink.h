@@ -1,10 +1,12 @@
 #pragma once
 
+#include "protocol/capture/PcapngFormat.h"
 #include "session/Link.h"
 
 #include <QStringList>
 
 class CSerialPort;
+class ReceiveQueue;
 class SerialReceiver;
 
 namespace varno {
@@ -31,8 +33,10 @@ public:
 
 private:
     void OnBatch(const varno::SerialBatch& batch);
+    void Record(varno::capture::Direction direction, varno::ByteView bytes);
 
     CSerialPort* m_port = nullptr;
     SerialReceiver* m_receiver = nullptr;
+    ReceiveQueue* m_queue = nullptr; // cut, not yet handed on
     QString m_lastError;
 };

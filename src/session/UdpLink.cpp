@@ -1,15 +1,19 @@
 #include "session/UdpLink.h"
 
 #include "protocol/DownlinkFrame.h"
+#include "session/CaptureRecorder.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QVariant>
 
 UdpLink::UdpLink(QObject* parent) : varno::Link(parent) {
     connect(&m_socket, &QUdpSocket::readyRead, this, &UdpLink::Drain);
-    m_deliver.setSingleShot(true);
-    connect(&m_deliver, &QTimer::timeout, this, &UdpLink::Deliver);
+    connect(&m_queue, &ReceiveQueue::Unit, this, &varno::Link::Received);
+    connect(&m_queue, &ReceiveQueue::Dropped, this, &varno::Link::Dropped);
+    m_kernelDropsPoll.setInterval(kKernelDropsPollMs);
+    connect(&m_kernelDropsPoll, &QTimer::timeout, this, &UdpLink::ReportKernelDrops);
 }
 
 bool UdpLink::Open(const QString& localPort) {
@@ -56,13 +60,16 @@ bool UdpLink::Bind(quint16 port) {
     }
     // Bursts from the gateway outrun the default buffer; it only takes effect after bind.
     m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kWantedReceiveBuffer);
+    m_kernelDrops = KernelDrops(m_socket.localPort()).value_or(0);
+    m_kernelDropsPoll.start();
     return true;
 }
 
 void UdpLink::Close() {
+    ReportKernelDrops();
+    m_kernelDropsPoll.stop();
     m_socket.close();
-    m_received.clear();
-    m_deliver.stop();
+    m_queue.Clear();
 }
 
 void UdpLink::SetPeer(const QString& address, const QString& port) {
@@ -79,14 +86,37 @@ void UdpLink::SetDestination(const QHostAddress& address, quint16 port) {
 
 bool UdpLink::Send(const varno::Bytes& bytes) {
     const auto* data = reinterpret_cast<const char*>(bytes.data());
-    return m_socket.writeDatagram(data, static_cast<qint64>(bytes.size()), m_address, m_port) >= 0;
+    const auto size = static_cast<qint64>(bytes.size());
+    if (m_socket.writeDatagram(data, size, m_address, m_port) < 0)
+        return false;
+    varno::CaptureRecorder* capture = captureRecorder();
+    if (capture && capture->isRecording()) {
+        capture->recordUdp(LocalAddressTowards(m_address), m_socket.localPort(), m_address, m_port,
+                           QByteArray(data, size));
+    }
+    return true;
 }
 
-// Everything waiting is taken from the kernel on each wake-up, so a burst never
-// overflows the socket buffer; handing it on happens in short slices (Deliver), so
-// timers and painting keep running while a burst is worked off.
+QHostAddress UdpLink::LocalAddressTowards(const QHostAddress& destination) {
+    if (destination == m_routeDestination && !m_routeSource.isNull())
+        return m_routeSource;
+    // Connecting a UDP socket sends nothing; it only asks the routing table.
+    QUdpSocket probe;
+    probe.connectToHost(destination, m_port ? m_port : 9);
+    probe.waitForConnected(100);
+    m_routeDestination = destination;
+    m_routeSource =
+        probe.state() == QAbstractSocket::ConnectedState ? probe.localAddress() : m_socket.localAddress();
+    return m_routeSource;
+}
+
+// A wake-up takes what waits in the kernel for a bounded time (the rest raises the next
+// wake-up), so a sender faster than the console cannot hold the event loop; the queue
+// behind it is bounded too and counts what it drops.
 void UdpLink::Drain() {
-    while (m_socket.hasPendingDatagrams()) {
+    QElapsedTimer slice;
+    slice.start();
+    while (m_socket.hasPendingDatagrams() && slice.elapsed() < kDrainSliceMs) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         // An empty datagram carries nothing to count, decode or show.
         if (!datagram.isValid() || datagram.data().isEmpty())
@@ -94,20 +124,45 @@ void UdpLink::Drain() {
         // Only the gateway in the remote address box is listened to.
         if (!datagram.senderAddress().isEqual(m_address, QHostAddress::TolerantConversion))
             continue;
-        m_received.push_back(datagram.data());
+        varno::CaptureRecorder* capture = captureRecorder();
+        if (capture && capture->isRecording()) {
+            const QHostAddress local = datagram.destinationAddress().isNull()
+                                           ? LocalAddressTowards(datagram.senderAddress())
+                                           : datagram.destinationAddress();
+            capture->recordUdp(datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()), local,
+                               m_socket.localPort(), datagram.data());
+        }
+        m_queue.PushDatagram(datagram.data());
     }
-    if (!m_received.empty() && !m_deliver.isActive())
-        m_deliver.start(0);
 }
 
-void UdpLink::Deliver() {
-    QElapsedTimer slice;
-    slice.start();
-    while (!m_received.empty() && slice.elapsed() < kDeliverSliceMs) {
-        const QByteArray datagram = std::move(m_received.front());
-        m_received.pop_front();
-        emit Received(datagram);
+void UdpLink::ReportKernelDrops() {
+    if (!isOpen())
+        return;
+    const std::optional<qint64> drops = KernelDrops(m_socket.localPort());
+    if (!drops || *drops <= m_kernelDrops)
+        return;
+    const qint64 fresh = *drops - m_kernelDrops;
+    m_kernelDrops = *drops;
+    emit Dropped(fresh);
+}
+
+// Rows read "sl local_address rem_address st tx_queue:rx_queue ... drops"; the local
+// address is hex "0100007F:1F90", the drops the last column.
+std::optional<qint64> UdpLink::KernelDrops(quint16 port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (port == 0 || !table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const QByteArray wanted = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    table.readLine(); // the heading
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() < 13 || !fields[1].endsWith(wanted))
+            continue;
+        bool ok = false;
+        const qint64 drops = fields.last().toLongLong(&ok);
+        if (ok)
+            return drops;
     }
-    if (!m_received.empty())
-        m_deliver.start(0);
+    return std::nullopt;
 }

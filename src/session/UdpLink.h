@@ -1,12 +1,13 @@
 #pragma once
 
 #include "session/Link.h"
+#include "session/ReceiveQueue.h"
 
 #include <QHostAddress>
 #include <QTimer>
 #include <QUdpSocket>
 
-#include <deque>
+#include <optional>
 #include <string_view>
 
 // The UDP side of the console: one bound socket, one destination, and only the
@@ -42,17 +43,29 @@ public:
 
     static constexpr int kWantedReceiveBuffer = 4 * 1024 * 1024;
 
+    // The system's count of datagrams it dropped for the socket bound to this port
+    // (/proc/net/udp); nullopt when the system does not list it.
+    static std::optional<qint64> KernelDrops(quint16 port);
+
 private:
     void Drain();
-    void Deliver();
     QString BindFailureReason(quint16 port) const;
+    // The address the system sends from towards the destination (the socket itself is bound
+    // to every address); looked up once per destination, only while a capture runs.
+    QHostAddress LocalAddressTowards(const QHostAddress& destination);
+    void ReportKernelDrops();
 
-    static constexpr int kDeliverSliceMs = 5;
+    // A wake-up reads no longer than this; the rest waits in the kernel for the next one.
+    static constexpr int kDrainSliceMs = 20;
+    static constexpr int kKernelDropsPollMs = 1000;
 
     QUdpSocket m_socket;
-    std::deque<QByteArray> m_received; // taken from the socket, not yet handed on
-    QTimer m_deliver;
+    ReceiveQueue m_queue; // taken from the socket, not yet handed on
+    QTimer m_kernelDropsPoll;
+    qint64 m_kernelDrops = 0;
     QHostAddress m_address{QHostAddress::Broadcast};
     quint16 m_port = 0;
     QString m_lastError;
+    QHostAddress m_routeDestination;
+    QHostAddress m_routeSource;
 };

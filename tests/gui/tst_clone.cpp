@@ -3,6 +3,7 @@
 #include "app/CVarnoDlg.h"
 #include "pages/gateway/CDialog1.h"
 #include "session/CloneController.h"
+#include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
@@ -35,6 +36,13 @@ const QStringList kServiceCode{"A1", "B2", "C3", "D4"};
 const QString kNoSerialLabel = QStringLiteral("\r\n串口未连接 ");
 const QString kSaved = QStringLiteral("克隆数据已保存！");
 const QString kWritten = QStringLiteral("档案已写入！");
+
+// The success box, with the lines written on its second line.
+QString Written(int lines) {
+    return kWritten + QStringLiteral("\n共写入 %1 行").arg(lines);
+}
+const QString kReadLabel = QStringLiteral("发送指令：获取克隆数据");
+const QString kWriteLabel = QStringLiteral("发送指令：写入克隆数据");
 constexpr int kQuietMs = 150; // long enough for a request to follow an answer
 
 QByteArray Head(quint8 type) {
@@ -64,19 +72,24 @@ QByteArray ProcessEnd() {
     return frame;
 }
 
-QByteArray BasicAnswer(quint8 byte9, quint8 byte10) {
+QByteArray LetterAnswer(char first, char second, quint8 byte9 = 0, quint8 byte10 = 0) {
     QByteArray frame = Head(0x60);
-    frame[7] = 'O';
-    frame[8] = 'K';
+    frame[7] = first;
+    frame[8] = second;
     frame[9] = char(byte9);
     frame[10] = char(byte10);
     return frame;
 }
 
-QByteArray Group(int high, int low) {
+QByteArray BasicAnswer(quint8 byte9, quint8 byte10) {
+    return LetterAnswer('O', 'K', byte9, byte10);
+}
+
+// `middle` tells two gateways' images apart.
+QByteArray Group(int high, int low, quint8 middle = 0x5A) {
     QByteArray group;
     for (int sequence = 0; sequence < 16; ++sequence)
-        group += CloneFrame(high, low, sequence);
+        group += CloneFrame(high, low, sequence, middle);
     return group;
 }
 
@@ -150,6 +163,13 @@ private slots:
     void readFileThatCannotBeCreatedStopsTheRead();
     void overUdpEachPressSendsOnceWithoutThePrefix();
     void theSourceDialogStartsInLogWithCloneFiles();
+    void gatewayGoneMidReadThenANewDeviceReadsIntoANewFile();
+    void readsStoppedAndStartedAgainNeverShareAFile();
+    void closingThePortStopsAWrite();
+    void refusedWriteLineStopsTheWrite_data();
+    void refusedWriteLineStopsTheWrite();
+    void unansweredWriteLineIsRepeatedThenTheWriteStops();
+    void shortSourceAsksBeforeWriting();
 
 private:
     CloneController& clone() { return m_window->cloneController(); }
@@ -157,15 +177,18 @@ private:
         return m_window->page1().findChild<QPushButton*>(QString::number(id));
     }
     QString log() { return m_window->displayLog().CompleteText(); }
-    void openPort();
+    void openPort(PtyPair* pty = nullptr);
+    void chooseFullSource();
     void connectUdp(const FakeGateway& gateway);
     void enterServiceMode();
     void chooseSource(const QString& path);
     // Answers the request for (high, low) with its sixteen frames and a process end.
-    void answerPosition(int high, int low);
-    void expectRequest(int high, int low);
-    void expectSilence();
+    void answerPosition(int high, int low, PtyPair* pty = nullptr, quint8 middle = 0x5A);
+    void expectRequest(int high, int low, PtyPair* pty = nullptr);
+    void expectSilence(PtyPair* pty = nullptr);
     void waitForBox(const QString& text);
+    // The question a source of fewer lines than a full image asks before writing.
+    void expectShortSourceQuestion(int lines);
 
     std::unique_ptr<ScratchFolder> m_folder;
     CVarnoDlg* m_window = nullptr;
@@ -184,6 +207,7 @@ void CloneTest::init() {
     m_window->show();
     // Retries happen when the test says so.
     clone().retryTimer().setInterval(3600 * 1000);
+    clone().writeRetryTimer().setInterval(3600 * 1000);
     enterServiceMode();
 }
 
@@ -203,11 +227,12 @@ void CloneTest::enterServiceMode() {
     QVERIFY(pageButton(1018)->isVisible());
 }
 
-void CloneTest::openPort() {
-    qobject_cast<QComboBox*>(m_window->control(1050))->setEditText(m_pty->devicePath());
+void CloneTest::openPort(PtyPair* pty) {
+    pty = pty ? pty : m_pty;
+    qobject_cast<QComboBox*>(m_window->control(1050))->setEditText(pty->devicePath());
     qobject_cast<QPushButton*>(m_window->control(1166))->click();
     QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
-    QCOMPARE(m_pty->Read(kGetCurrentTime.size()), kGetCurrentTime);
+    QCOMPARE(pty->Read(kGetCurrentTime.size()), kGetCurrentTime);
 }
 
 void CloneTest::connectUdp(const FakeGateway& gateway) {
@@ -227,16 +252,16 @@ void CloneTest::chooseSource(const QString& path) {
     pageButton(1110)->click();
 }
 
-void CloneTest::answerPosition(int high, int low) {
-    m_pty->Write(Group(high, low) + ProcessEnd());
+void CloneTest::answerPosition(int high, int low, PtyPair* pty, quint8 middle) {
+    (pty ? pty : m_pty)->Write(Group(high, low, middle) + ProcessEnd());
 }
 
-void CloneTest::expectRequest(int high, int low) {
-    QCOMPARE(m_pty->Read(kReadRequestBytes), ReadRequest(high, low));
+void CloneTest::expectRequest(int high, int low, PtyPair* pty) {
+    QCOMPARE((pty ? pty : m_pty)->Read(kReadRequestBytes), ReadRequest(high, low));
 }
 
-void CloneTest::expectSilence() {
-    QCOMPARE(m_pty->Read(1, kQuietMs), QByteArray());
+void CloneTest::expectSilence(PtyPair* pty) {
+    QCOMPARE((pty ? pty : m_pty)->Read(1, kQuietMs), QByteArray());
 }
 
 void CloneTest::waitForBox(const QString& text) {
@@ -244,6 +269,15 @@ void CloneTest::waitForBox(const QString& text) {
     QCOMPARE(m_boxes->seen().front().title, QStringLiteral("提示消息"));
     QCOMPARE(m_boxes->seen().front().icon, QMessageBox::Warning);
     m_boxes->Clear();
+}
+
+void CloneTest::expectShortSourceQuestion(int lines) {
+    const QString question = QStringLiteral("文件只有 %1 行（完整为 1665 行），继续写入？").arg(lines);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->seen().isEmpty(), 3000);
+    const MessageBoxCatcher::Seen box = m_boxes->TakeFirst();
+    QCOMPARE(box.text, question);
+    QCOMPARE(box.title, QStringLiteral("提示信息"));
+    QCOMPARE(box.icon, QMessageBox::Question);
 }
 
 void CloneTest::readsEveryPositionIntoAFileAndWritesItBack() {
@@ -284,7 +318,7 @@ void CloneTest::readsEveryPositionIntoAFileAndWritesItBack() {
         QVERIFY2(command == WriteCommand(Group(high, low)), qPrintable(QString::number(position)));
         m_pty->Write(BasicAnswer(quint8(low), quint8(high)));
     }
-    waitForBox(kWritten);
+    waitForBox(Written(kPositions));
     expectSilence();
     QVERIFY(!clone().transfer().writing());
     QVERIFY(!clone().transfer().sourceOpen());
@@ -378,6 +412,7 @@ void CloneTest::mismatchedBasicAnswerDoesNotAdvance() {
     openPort();
     chooseSource(QStringLiteral("source.txt"));
     pageButton(1020)->click();
+    expectShortSourceQuestion(2);
     QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(1, 5)));
 
     m_pty->Write(BasicAnswer(byte9, byte10));
@@ -387,7 +422,7 @@ void CloneTest::mismatchedBasicAnswerDoesNotAdvance() {
     m_pty->Write(BasicAnswer(5, 1));
     QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(1, 6)));
     m_pty->Write(BasicAnswer(6, 1));
-    waitForBox(kWritten);
+    waitForBox(Written(2));
 }
 
 void CloneTest::emptySourceIsWrittenAtOnce() {
@@ -395,7 +430,8 @@ void CloneTest::emptySourceIsWrittenAtOnce() {
     openPort();
     chooseSource(QStringLiteral("empty.txt"));
     pageButton(1020)->click();
-    waitForBox(kWritten);
+    expectShortSourceQuestion(0);
+    waitForBox(Written(0));
     expectSilence();
     QVERIFY(!clone().transfer().sourceOpen());
 
@@ -423,17 +459,19 @@ void CloneTest::aSecondSourceReplacesTheFirst() {
     openPort();
     chooseSource(QStringLiteral("first.txt"));
     qobject_cast<QPushButton*>(m_window->control(1176))->click();
+    expectShortSourceQuestion(2);
     QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(0, 1)));
 
     chooseSource(QStringLiteral("second.txt"));
     QVERIFY(!clone().transfer().writing());
     pageButton(1020)->click();
+    expectShortSourceQuestion(1);
     QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(3, 7)));
     // The first source's answer no longer counts.
     m_pty->Write(BasicAnswer(1, 0));
     expectSilence();
     m_pty->Write(BasicAnswer(7, 3));
-    waitForBox(kWritten);
+    waitForBox(Written(1));
 
     // A file that cannot be opened leaves no source behind.
     chooseSource(QStringLiteral("missing.txt"));
@@ -491,11 +529,13 @@ void CloneTest::overUdpEachPressSendsOnceWithoutThePrefix() {
     gateway.ClearReceived();
     for (int low : {0, 1}) {
         pageButton(1020)->click();
+        if (low == 0)
+            expectShortSourceQuestion(2);
         QVERIFY(gateway.WaitForDatagrams(low + 1));
         QCOMPARE(gateway.received().back(), WriteCommand(Group(0, low)));
     }
     pageButton(1020)->click();
-    waitForBox(kWritten);
+    waitForBox(Written(2));
     QCOMPARE(gateway.received().size(), 2);
 }
 
@@ -538,6 +578,174 @@ void CloneTest::theSourceDialogStartsInLogWithCloneFiles() {
     QCOMPARE(listed, QStringList{QStringLiteral("档案数据20260101-120000.txt")});
     QCOMPARE(m_boxes->texts(), QStringList{});
     QVERIFY(clone().transfer().sourceOpen());
+}
+
+void CloneTest::chooseFullSource() {
+    QByteArray full;
+    for (int position = 0; position < kPositions; ++position)
+        full += FileLine(Group(position / 256, position % 256));
+    WriteFile(QStringLiteral("full.txt"), full);
+    chooseSource(QStringLiteral("full.txt"));
+}
+
+// The gateway goes away 5 positions into a read: the read stops at once with a message,
+// nothing more is sent or echoed, and the file keeps its 5 lines under a name marked
+// unfinished. Another device read afterwards starts at (0,0) in a file of its own.
+void CloneTest::gatewayGoneMidReadThenANewDeviceReadsIntoANewFile() {
+    openPort();
+    pageButton(1018)->click();
+    for (int low = 0; low < 5; ++low) {
+        expectRequest(0, low);
+        answerPosition(0, low);
+    }
+    expectRequest(0, 5);
+    m_pty->CloseFarEnd();
+    waitForBox(QStringLiteral("连接已断开，已读出 5 行（共 1665 行），读出已停止！"));
+    QVERIFY(!clone().retryTimer().isActive());
+    QVERIFY(!clone().transfer().reading());
+    const int echoes = log().count(kReadLabel);
+    clone().OnRetryTick();
+    QCOMPARE(log().count(kReadLabel), echoes);
+
+    const QStringList stopped = ReadFiles();
+    QCOMPARE(stopped.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^档案数据\\d{8}-\\d{6}-未完成\\.txt$"))
+                 .match(stopped.front())
+                 .hasMatch(),
+             qPrintable(stopped.front()));
+    QByteArray firstImage;
+    for (int low = 0; low < 5; ++low)
+        firstImage += FileLine(Group(0, low));
+    QVERIFY(Content(QStringLiteral("log/") + stopped.front()) == firstImage);
+
+    PtyPair second;
+    QVERIFY(second.ok());
+    QTest::qWait(SendGate::kSpacingMs + 20); // the opening query passes the send gate
+    openPort(&second);
+    pageButton(1018)->click();
+    for (int low = 0; low < 3; ++low) {
+        expectRequest(0, low, &second);
+        answerPosition(0, low, &second, 0xB7);
+    }
+    expectRequest(0, 3, &second);
+    QVERIFY(m_boxes->seen().isEmpty());
+    const QStringList files = ReadFiles();
+    QCOMPARE(files.size(), 2);
+    QVERIFY(files.contains(stopped.front()));
+    const QString fresh = files.at(files.indexOf(stopped.front()) == 0 ? 1 : 0);
+    QVERIFY(!fresh.contains(QStringLiteral("未完成")));
+    QVERIFY(Content(QStringLiteral("log/") + fresh) ==
+            FileLine(Group(0, 0, 0xB7)) + FileLine(Group(0, 1, 0xB7)) + FileLine(Group(0, 2, 0xB7)));
+    QVERIFY(Content(QStringLiteral("log/") + stopped.front()) == firstImage);
+}
+
+// Reads stopped and started again, within a second or not, never share a file.
+void CloneTest::readsStoppedAndStartedAgainNeverShareAFile() {
+    openPort();
+    auto* portButton = qobject_cast<QPushButton*>(m_window->control(1166));
+    for (int round = 0; round < 3; ++round) {
+        pageButton(1018)->click();
+        expectRequest(0, 0);
+        answerPosition(0, 0, nullptr, quint8(round));
+        expectRequest(0, 1);
+        portButton->click(); // close: the read stops
+        waitForBox(QStringLiteral("连接已断开，已读出 1 行（共 1665 行），读出已停止！"));
+        QTest::qWait(SendGate::kSpacingMs + 20);
+        openPort();
+    }
+    const QStringList files = ReadFiles();
+    QCOMPARE(files.size(), 3);
+    QList<QByteArray> contents;
+    for (const QString& name : files) {
+        QVERIFY2(name.endsWith(QStringLiteral("-未完成.txt")), qPrintable(name));
+        contents << Content(QStringLiteral("log/") + name);
+    }
+    for (int round = 0; round < 3; ++round)
+        QVERIFY(contents.contains(FileLine(Group(0, 0, quint8(round)))));
+}
+
+void CloneTest::closingThePortStopsAWrite() {
+    openPort();
+    chooseFullSource();
+    pageButton(1020)->click();
+    QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(0, 0)));
+    m_pty->Write(BasicAnswer(0, 0));
+    QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(0, 1)));
+    qobject_cast<QPushButton*>(m_window->control(1166))->click();
+    waitForBox(QStringLiteral("连接已断开，已写入 1 行，写入已停止！"));
+    QVERIFY(!clone().transfer().writing());
+    QVERIFY(!clone().transfer().sourceOpen());
+    QVERIFY(!clone().writeRetryTimer().isActive());
+}
+
+void CloneTest::refusedWriteLineStopsTheWrite_data() {
+    QTest::addColumn<char>("second");
+    QTest::newRow("--ER--") << 'R';
+    QTest::newRow("--EQ--") << 'Q';
+}
+
+void CloneTest::refusedWriteLineStopsTheWrite() {
+    QFETCH(char, second);
+    openPort();
+    chooseFullSource();
+    pageButton(1020)->click();
+    QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(0, 0)));
+    m_pty->Write(BasicAnswer(0, 0));
+    QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(0, 1)));
+    m_pty->Write(LetterAnswer('E', second));
+    waitForBox(QStringLiteral("网关拒绝克隆文件第 2 行，写入已停止！"));
+    expectSilence();
+    QVERIFY(!clone().transfer().writing());
+    QVERIFY(!clone().writeRetryTimer().isActive());
+    // A late confirmation sends nothing more.
+    m_pty->Write(BasicAnswer(1, 0));
+    expectSilence();
+    QVERIFY(m_boxes->seen().isEmpty());
+}
+
+void CloneTest::unansweredWriteLineIsRepeatedThenTheWriteStops() {
+    openPort();
+    chooseFullSource();
+    pageButton(1020)->click();
+    const QByteArray first = WriteCommand(Group(0, 0));
+    QCOMPARE(m_pty->Read(kWriteCommandBytes), first);
+    QVERIFY(clone().writeRetryTimer().isActive());
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        clone().OnWriteRetryTick();
+        clone().OnWriteRetryTick();
+        expectSilence();
+        clone().OnWriteRetryTick();
+        QCOMPARE(m_pty->Read(kWriteCommandBytes), first);
+    }
+    QCOMPARE(log().count(kWriteLabel), 4);
+    for (int tick = 0; tick < 3; ++tick)
+        clone().OnWriteRetryTick();
+    waitForBox(QStringLiteral("克隆文件第 1 行无应答，写入已停止！"));
+    expectSilence();
+    QVERIFY(!clone().writeRetryTimer().isActive());
+    QVERIFY(!clone().transfer().sourceOpen());
+}
+
+void CloneTest::shortSourceAsksBeforeWriting() {
+    WriteFile(QStringLiteral("short.txt"), FileLine(Group(0, 0)) + FileLine(Group(0, 1)));
+    openPort();
+    chooseSource(QStringLiteral("short.txt"));
+    m_boxes->SetAnswer(QMessageBox::Cancel);
+    pageButton(1020)->click();
+    expectShortSourceQuestion(2);
+    expectSilence();
+    QVERIFY(!log().contains(kWriteLabel));
+    QVERIFY(!clone().transfer().writing());
+
+    m_boxes->SetAnswer(QMessageBox::Ok);
+    pageButton(1020)->click();
+    expectShortSourceQuestion(2);
+    for (int low : {0, 1}) {
+        QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(0, low)));
+        m_pty->Write(BasicAnswer(quint8(low), 0));
+    }
+    waitForBox(Written(2));
+    expectSilence();
 }
 
 QTEST_MAIN(CloneTest)

@@ -80,6 +80,7 @@ class EndToEndCloneTest : public QObject {
 private slots:
     void initTestCase();
     void readsTheWholeImageAndWritesAnEditedCopyBack();
+    void lineOutsideTheImageIsRefusedAndStopsTheWrite();
 };
 
 void EndToEndCloneTest::initTestCase() {
@@ -119,12 +120,41 @@ void EndToEndCloneTest::readsTheWholeImageAndWritesAnEditedCopyBack() {
     bench.window().cloneController().SetFileChooser([editedPath](QWidget*) { return editedPath; });
     bench.Click(1110, kGatewayPage); // the file to write
     bench.Click(1020, kGatewayPage); // write
-    QTRY_COMPARE_WITH_TIMEOUT(bench.boxes().texts(), QStringList{QStringLiteral("档案已写入！")},
-                              kTransferMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bench.boxes().texts(),
+                              QStringList{QStringLiteral("档案已写入！\n共写入 1665 行")}, kTransferMs);
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("<- .*\\| clone write"))), kPositions);
 
     QCOMPARE(simulator.Interrupt(), 0); // saves what was written
     QVERIFY(StoredData(Content(saved)) == StoredData(edited));
+}
+
+// The simulator answers a position past its image with --ER--: the write stops there and
+// says which line, instead of waiting for good.
+void EndToEndCloneTest::lineOutsideTheImageIsRefusedAndStopsTheWrite() {
+    QTemporaryDir files;
+    const QList<QByteArray> generated =
+        GeneratedImage(files.filePath(QStringLiteral("generated.txt"))).split('\n');
+    QVERIFY(generated.size() > 2);
+    QByteArray outside = generated[1];
+    outside.replace(27, 2, "07"); // frame 0, byte 9: high index 7
+    const QString source = files.filePath(QStringLiteral("source.txt"));
+    QVERIFY(Write(source, generated[0] + '\n' + outside + '\n' + generated[2] + '\n'));
+
+    ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
+    QVERIFY2(bench.Connect(Link::Serial, {"--quiet"}), qPrintable(bench.failure()));
+    EnterServiceMode(bench);
+    QVERIFY(bench.WaitUntilSendable());
+    bench.window().cloneController().SetFileChooser([source](QWidget*) { return source; });
+    bench.Click(1110, kGatewayPage);
+    bench.Click(1020, kGatewayPage); // OK to the question about the short file
+    const QStringList expected{QStringLiteral("文件只有 3 行（完整为 1665 行），继续写入？"),
+                               QStringLiteral("网关拒绝克隆文件第 2 行，写入已停止！")};
+    QTRY_COMPARE_WITH_TIMEOUT(bench.boxes().texts(), expected, 10000);
+    QTest::qWait(500);
+    QCOMPARE(bench.boxes().texts(), expected);
+    SimulatorProcess& simulator = bench.simulator();
+    QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("<- .*\\| clone write"))), 2);
+    QVERIFY(!bench.window().cloneController().transfer().writing());
 }
 
 QTEST_MAIN(EndToEndCloneTest)

@@ -3,7 +3,9 @@
 // one the console still works and has lost nothing it received.
 #include "app/CVarnoDlg.h"
 #include "session/CSerialPort.h"
+#include "session/ConsoleSession.h"
 #include "session/LegacyText.h"
+#include "session/ReceiveQueue.h"
 #include "session/SendGate.h"
 #include "session/SerialReceiver.h"
 #include "support/FakeGateway.h"
@@ -25,13 +27,22 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <numeric>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +91,87 @@ QString SavedAndShown(CVarnoDlg& window) {
     return text;
 }
 
+// Resident memory in MiB, as the kernel counts it.
+double ResidentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// The longest pause of the event loop, seen by a 10 ms timer.
+class GapProbe {
+public:
+    GapProbe() {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+            m_peakMiB = std::max(m_peakMiB, ResidentMiB());
+        });
+        m_clock.start();
+        m_timer.start(10);
+    }
+    qint64 longestMs() const { return m_longest; }
+    double peakMiB() const { return m_peakMiB; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+    double m_peakMiB = 0;
+};
+
+// Sends the datagram to 127.0.0.1:port from a thread of its own as fast as it goes, until
+// stopped; counts the datagrams the system took.
+class UdpFlood {
+public:
+    UdpFlood(quint16 port, QByteArray datagram) : m_datagram(std::move(datagram)) {
+        m_thread = std::thread([this, port] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(port);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            while (!m_stop) {
+                if (::sendto(fd, m_datagram.constData(), m_datagram.size(), 0,
+                             reinterpret_cast<sockaddr*>(&to), sizeof to) == m_datagram.size())
+                    ++m_sent;
+            }
+            ::close(fd);
+        });
+    }
+    ~UdpFlood() { Stop(); }
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    qint64 sent() const { return m_sent; }
+
+private:
+    QByteArray m_datagram;
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_sent{0};
+    std::thread m_thread;
+};
+
+// The N of every "丢弃 N 个数据报（接收过快）" line, in order.
+QList<qint64> DropLines(const QString& text) {
+    QList<qint64> counts;
+    const QRegularExpression dropLine(QStringLiteral("\r\n丢弃 (\\d+) 个数据报（接收过快）"));
+    for (const QRegularExpressionMatch& match : dropLine.globalMatch(text))
+        counts << match.captured(1).toLongLong();
+    return counts;
+}
+
+qint64 Sum(const QList<qint64>& counts) {
+    return std::accumulate(counts.begin(), counts.end(), qint64{0});
+}
+
 quint16 FreeUdpPort() {
     QUdpSocket probe;
     probe.bind(QHostAddress::AnyIPv4, 0);
@@ -100,6 +192,8 @@ private slots:
     void takenUdpPortThenFreedConnects();
     void datagramsOfAnySize_data();
     void datagramsOfAnySize();
+    void udpFloodIsBoundedAndEveryDropIsReported();
+    void serialBurstBeyondTheBoundIsCountedNotHeld();
     void failedSaveKeepsTheDisplayForTheNextSave_data();
     void failedSaveKeepsTheDisplayForTheNextSave();
     void fullDiskAtHousekeepingLosesNoLine();
@@ -202,6 +296,7 @@ void FaultsTest::serialDeviceVanishesMidStreamAndComesBack() {
     QTest::qWait(SendGate::kSpacingMs + 20);
     OpenPort(second);
     QVERIFY(m_window->connected());
+    QCOMPARE(portBox()->currentText(), second.devicePath());
     second.Write(UplinkFrame(4));
     QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(4))));
     QVERIFY(log().contains(StampLine(4)));
@@ -320,6 +415,82 @@ void FaultsTest::datagramsOfAnySize() {
     QVERIFY2(forDatagram.startsWith(decoded), qPrintable(forDatagram.left(80)));
     QVERIFY(forDatagram.endsWith(HexLine(datagram)));
     QCOMPARE(m_boxes->texts(), QStringList{});
+}
+
+// A sender faster than the console: the queue stays within its bound, and every datagram
+// sent is either received or reported dropped (by the queue or by the kernel), in the
+// log once a second at most and as a running total in the status line.
+void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
+    constexpr qint64 kLimit = 2 * 1024 * 1024;
+    QSettings().setValue(QLatin1String(ReceiveQueue::kLimitKey), kLimit);
+    auto forgetLimit = qScopeGuard([] { QSettings().remove(QLatin1String(ReceiveQueue::kLimitKey)); });
+    StartWindow();
+    ConnectUdp();
+    const double idleMiB = ResidentMiB();
+    GapProbe probe;
+    QElapsedTimer floodTime;
+    floodTime.start();
+    UdpFlood flood(m_localPort, UplinkFrame(3));
+    QTest::qWait(4000);
+    flood.Stop();
+    const qint64 floodMs = floodTime.elapsed();
+
+    const ConsoleSession& session = m_window->session();
+    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() / 32 + session.droppedCount(), flood.sent(), 20000);
+    QVERIFY2(session.droppedCount() > 0, "the flood never outran the console");
+    QTest::qWait(ConsoleSession::kDropReportMs + 100); // the last drops reach the log
+    const QList<qint64> lines = DropLines(SavedAndShown(*m_window));
+    QCOMPARE(Sum(lines), session.droppedCount());
+    QVERIFY2(lines.size() <= floodMs / ConsoleSession::kDropReportMs + 3,
+             qPrintable(QString::number(lines.size())));
+    const auto* status = m_window->findChild<QLabel*>(QStringLiteral("statusLine"));
+    QVERIFY(status->text().contains(QString::number(session.droppedCount())));
+    // The queue's bound plus the scrollback and records a few seconds fill.
+    QVERIFY2(probe.peakMiB() - idleMiB < 150, qPrintable(QString::number(probe.peakMiB() - idleMiB)));
+    qInfo("sent %lld, dropped %lld in %lld lines, longest event-loop gap %lld ms, %.0f -> %.0f MiB",
+          flood.sent(), session.droppedCount(), qint64(lines.size()), probe.longestMs(), idleMiB,
+          probe.peakMiB());
+
+    // Once the flood is over nothing more is lost.
+    const qint64 droppedBefore = session.droppedCount();
+    m_gateway->Send(UplinkFrame(4), m_localPort);
+    QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(4))));
+    QCOMPARE(session.droppedCount(), droppedBefore);
+}
+
+// A 10 MB burst on the serial line with a 1 MB bound: every byte from the first lead is
+// decoded, shown as skipped or counted as a dropped block, and the line reads on after it.
+void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
+    QSettings().setValue(QLatin1String(ReceiveQueue::kLimitKey), 1024 * 1024);
+    auto forgetLimit = qScopeGuard([] { QSettings().remove(QLatin1String(ReceiveQueue::kLimitKey)); });
+    StartWindow();
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    OpenPort(pty);
+    QByteArray burst;
+    for (int i = 0; burst.size() < 10 * 1024 * 1024; ++i)
+        burst += UplinkFrame(quint8(i % 100));
+    GapProbe probe;
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        pty.Write(burst);
+        written = true;
+    });
+    auto join = qScopeGuard([&] { writer.join(); });
+    QTRY_VERIFY_WITH_TIMEOUT(written, 60000);
+    const ConsoleSession& session = m_window->session();
+    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() + session.droppedCount() * 32, burst.size(), 30000);
+    QVERIFY(session.droppedCount() > 0);
+    QTest::qWait(ConsoleSession::kDropReportMs + 100);
+    QCOMPARE(Sum(DropLines(SavedAndShown(*m_window))), session.droppedCount());
+    qInfo("dropped %lld blocks, longest event-loop gap %lld ms, peak %.0f MiB", session.droppedCount(),
+          probe.longestMs(), probe.peakMiB());
+
+    const qint64 droppedBefore = session.droppedCount();
+    pty.Write(UplinkFrame(106)); // a fraction the burst never used
+    QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(106))));
+    QVERIFY(log().contains(StampLine(106)));
+    QCOMPARE(session.droppedCount(), droppedBefore);
 }
 
 void FaultsTest::failedSaveKeepsTheDisplayForTheNextSave_data() {

@@ -78,6 +78,7 @@ private slots:
     void receivedBytesWaitForTheFirstSend();
     void closingTheDropDownRescansUnlessUdpWasUsed();
     void aRescanKeepsAnOpenTypedPort();
+    void portBoxShowsTheDeviceInUse();
 
 private:
     QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
@@ -413,6 +414,21 @@ void SerialLinkTest::aRescanKeepsAnOpenTypedPort() {
     QCOMPARE(button(1166)->text(), QStringLiteral("关闭串口"));
     m_pty->Write(UplinkFrame(4));
     QTRY_COMPARE(label(1016), QStringLiteral("32"));
+}
+
+// Whatever the box was set to while a typed device is open, the next rescan shows the
+// device in use again.
+void SerialLinkTest::portBoxShowsTheDeviceInUse() {
+    openPort();
+    QCOMPARE(portBox()->currentText(), m_pty->devicePath());
+    portBox()->addItem(QStringLiteral("ttyS0"));
+    portBox()->setCurrentIndex(portBox()->count() - 1);
+    QCOMPARE(portBox()->currentText(), QStringLiteral("ttyS0"));
+    portBox()->showPopup();
+    portBox()->hidePopup();
+    QTRY_COMPARE(portBox()->currentText(), m_pty->devicePath());
+    QVERIFY(m_window->connected());
+    QCOMPARE(button(1166)->text(), QStringLiteral("关闭串口"));
 }
 
 QTEST_MAIN(SerialLinkTest)

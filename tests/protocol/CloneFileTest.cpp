@@ -186,6 +186,43 @@ TEST(CloneFileReader, EmptySourceEndsAtOnce) {
     EXPECT_EQ(noSource.ReadCloneLine().kind, K::End);
 }
 
+TEST(CloneFileLine, MarkGoesBeforeTheExtension) {
+    EXPECT_EQ(MarkedCloneFileName("档案数据20240305-070809.txt", "2"), "档案数据20240305-070809-2.txt");
+    EXPECT_EQ(MarkedCloneFileName("档案数据20240305-070809-2.txt", kUnfinishedMark),
+              "档案数据20240305-070809-2-未完成.txt");
+    EXPECT_EQ(MarkedCloneFileName("no-extension", "2"), "no-extension-2.txt");
+}
+
+struct CountCase {
+    const char* name;
+    std::string data;
+    int limit;
+    int lines;
+};
+
+class CloneFileCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(CloneFileCount, CountsLinesUpToTheLimit) {
+    const CountCase& c = GetParam();
+    EXPECT_EQ(CountCloneLines(PullFrom(c.data, 100), c.limit), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, CloneFileCount,
+    ::testing::Values(CountCase{"Empty", "", 1665, 0}, CountCase{"OnlyLineEnds", "\r\r\n\n", 1665, 0},
+                      CountCase{"ThreeLines",
+                                HexLine(SampleGroup(1)) + "\n" + HexLine(SampleGroup(2)) + "\n" +
+                                    HexLine(SampleGroup(3)) + "\n",
+                                1665, 3},
+                      CountCase{"DamagedLineCounts",
+                                HexLine(SampleGroup(1)) + "\n" + "xx\n" + HexLine(SampleGroup(3)) + "\n",
+                                1665, 3},
+                      CountCase{"StopsAtTheLimit",
+                                HexLine(SampleGroup(1)) + "\n" + HexLine(SampleGroup(2)) + "\n" +
+                                    HexLine(SampleGroup(3)) + "\n",
+                                2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CloneFrames, ReadRequestForAPosition) {
     EXPECT_EQ(BuildCloneReadRequest(0, 0), (Bytes{0x59, 0x06, 0x00, 0x0B, 0x03, 0, 0, 0, 0, 0x0F, 0x47}));
     EXPECT_EQ(BuildCloneReadRequest(1, 128),

@@ -19,12 +19,13 @@ constexpr unsigned kClearMessage = 1u << 3;
 constexpr unsigned kStoreClone = 1u << 4;
 constexpr unsigned kReadClone = 1u << 5;
 constexpr unsigned kWriteClone = 1u << 6;
+constexpr unsigned kRefuseClone = 1u << 7;
 
 unsigned Flags(const DecodeEffects& e) {
     return (e.clearPendingKind ? kClearKind : 0) | (e.stopResponseTimer ? kStopTimer : 0) |
            (e.clearBusy ? kClearBusy : 0) | (e.clearBusyMessage ? kClearMessage : 0) |
            (e.clone.storeFrame ? kStoreClone : 0) | (e.clone.readStep ? kReadClone : 0) |
-           (e.clone.writeStep ? kWriteClone : 0);
+           (e.clone.writeStep ? kWriteClone : 0) | (e.clone.writeRefused ? kRefuseClone : 0);
 }
 
 struct EffectCase {
@@ -116,6 +117,10 @@ const EffectCase kCases[] = {
     {"OtherCloneLineIsNotConfirmed", Answer('O', 'K', {{9, {1, 5}}}), Cloning(true, 1, 5, false), kClearBusy},
     {"NoConfirmationWithoutTransfer", Answer('O', 'K', {{9, {5, 1}}}), Cloning(false, 1, 5, false),
      kClearBusy},
+    // A refusal during a write answers its line, whatever position it carries.
+    {"FormatErrorRefusesCloneLine", Answer('E', 'R'), Cloning(true, 1, 5, false), kClearBusy | kRefuseClone},
+    {"WrongTimingRefusesCloneLine", Answer('E', 'Q'), Cloning(true, 1, 5, false), kClearBusy | kRefuseClone},
+    {"RefusalWithoutTransferRefusesNoLine", Answer('E', 'R'), Cloning(false, 1, 5, false), kClearBusy},
     // Terminal frames touch no state.
     {"UPacketChangesNothing", Frame(0x06), Pending(201), kNone},
 };

@@ -100,6 +100,7 @@ private slots:
     void linkFramingAndOwnFraming();
     void commandBarSkipsTheGate();
     void serialOpeningSendsTheTimeQuery();
+    void closedSerialPortTakesNothingAndShowsNothing();
     void receivedUnitIsDecodedThenShownAndApplied();
     void udpIgnoresDatagramsWhileDisconnectedAndTooLongOnes();
     void serialUnparsedBytesBecomeALine();
@@ -264,6 +265,37 @@ void SessionTest::terminalNoteFollowsTheEchoAndIsRecorded() {
     QCOMPARE(m_session->packetStats().selector, varno::PacketKind::P);
     QCOMPARE(m_session->sendGate().pendingKind(), 201);
     QCOMPARE(m_session->packetRecords().size(), std::size_t{1});
+}
+
+// The port went away before the link was dropped: a send fails without an echo or a sent
+// count; a write the open port refuses is reported after its echo.
+void SessionTest::closedSerialPortTakesNothingAndShowsNothing() {
+    m_session->SetDestination(QString(), QStringLiteral("3100"));
+    QVERIFY(m_session->OpenSerial(QStringLiteral("/dev/pts/9")));
+    QTest::qWait(SendGate::kSpacingMs + 20);
+    m_serial->Close();
+    m_events.clear();
+    QSignalSpy sent(m_session, &ConsoleSession::sentCountChanged);
+    varno::terminal::TerminalSend send;
+    send.command = BusyCommand();
+    send.countedKind = varno::PacketKind::U;
+    QVERIFY(!m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Terminal(send)); }}));
+    QCOMPARE(m_events, Events{QStringLiteral("prompt: 发送失败！")});
+    QCOMPARE(sent.size(), 0);
+    QCOMPARE(m_session->packetStats().uFailed, 1);
+    QCOMPARE(m_session->packetStats().uSent, 0);
+    QVERIFY(!m_session->sendGate().busy());
+
+    QVERIFY(m_serial->Open(QStringLiteral("/dev/pts/9")));
+    m_serial->accepts = false;
+    QTest::qWait(SendGate::kSpacingMs + 20);
+    m_events.clear();
+    QVERIFY(!m_session->SendCommand(BusyCommand()));
+    QCOMPARE(m_events.size(), std::size_t{3});
+    QVERIFY(m_events[0].startsWith(QStringLiteral("line 0: 发送指令：测试")));
+    QVERIFY(m_events[1].startsWith(QStringLiteral("transmit: 59 ")));
+    QCOMPARE(m_events[2], QStringLiteral("prompt: 发送失败！"));
+    QVERIFY(!m_session->sendGate().busy());
 }
 
 void SessionTest::linkFramingAndOwnFraming() {

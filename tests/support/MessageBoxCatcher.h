@@ -23,6 +23,8 @@ public:
     const QVector<Seen>& seen() const { return m_seen; }
     QStringList texts() const;
     void Clear() { m_seen.clear(); }
+    // The first box seen; the others stay.
+    Seen TakeFirst() { return m_seen.takeFirst(); }
 
 private:
     void Poll();

@@ -11,13 +11,19 @@ namespace varno {
 struct CloneEffect {
     enum class Kind {
         Echo,            // EchoSentFrame(bytes.size(), &bytes, text)
-        Send,            // TransmitRaw(bytes) on the current link; may fail (UDP)
+        Send,            // TransmitRaw(bytes) on the current link; may fail
         ShowMessage,     // ShowPrompt(text): "提示消息", exclamation
-        StartRetryTimer, // (re)start timer 7, 1000 ms
+        Ask,             // AskConfirm(text), the answer to OnShortSourceAnswered
+        StartRetryTimer, // (re)start the side's timer (timer 7 for the read), 1000 ms
         StopRetryTimer,
-        CreateReadFile, // create log/ when missing, open log/<text> without truncating; may fail
+        // Create log/ when missing, then a new file log/<text>; when that name or its unfinished
+        // form is taken, the first free of MarkedCloneFileName(text, "2"), "3", ... An earlier
+        // file is never appended to. May fail.
+        CreateReadFile,
         AppendReadLine, // write text's bytes as they are at the end of the read file; may fail
         CloseReadFile,
+        // Close the read file and rename it with MarkedCloneFileName(name, kUnfinishedMark); may fail.
+        MarkReadFileUnfinished,
         CloseSource, // close the clone source file
     };
     enum class Side { Read, Write };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace varno {
 
@@ -19,6 +20,13 @@ std::string CloneFileName(const std::tm& localTime) {
                   localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour, localTime.tm_min,
                   localTime.tm_sec);
     return std::string("档案数据") + stamp + ".txt";
+}
+
+std::string MarkedCloneFileName(std::string_view name, std::string_view mark) {
+    constexpr std::string_view kExtension = ".txt";
+    const bool hasExtension = name.size() >= kExtension.size() && name.ends_with(kExtension);
+    const std::string_view stem = hasExtension ? name.substr(0, name.size() - kExtension.size()) : name;
+    return std::string(stem) + "-" + std::string(mark) + std::string(kExtension);
 }
 
 namespace {
@@ -115,6 +123,14 @@ CloneLine CloneLineReader::ReadCloneLine() {
     CloneLine damaged;
     damaged.kind = CloneLine::Kind::Damaged;
     return damaged;
+}
+
+int CountCloneLines(CloneLineReader::Pull pull, int limit) {
+    CloneLineReader reader(std::move(pull));
+    int lines = 0;
+    while (lines < limit && reader.ReadCloneLine().kind != CloneLine::Kind::End)
+        ++lines;
+    return lines;
 }
 
 } // namespace varno

@@ -32,6 +32,11 @@ std::string FormatCloneLine(const CloneGroup& group);
 // "档案数据YYYYMMDD-HHMMSS.txt" (UTF-8), from the local time of creation.
 std::string CloneFileName(const std::tm& localTime);
 
+// The name with "-" and the mark put before its ".txt": a second read within the same
+// second ("-2"), a read cut short ("-未完成").
+std::string MarkedCloneFileName(std::string_view name, std::string_view mark);
+inline constexpr std::string_view kUnfinishedMark = "未完成";
+
 // What one line of a clone source yields.
 struct CloneLine {
     enum class Kind {
@@ -74,5 +79,9 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
 };
+
+// The lines of a clone source (damaged ones included), counting no further than `limit`
+// so a huge file costs no more than a full image.
+int CountCloneLines(CloneLineReader::Pull pull, int limit);
 
 } // namespace varno

@@ -18,18 +18,21 @@ namespace varno {
 //  - "读出克隆数据" (1018):            Apply(clone.OnReadPressed(linkMode))
 //  - "写入克隆数据" (1020), "写入档案" (1176): Apply(clone.OnWritePressed(linkMode))
 //  - "打开克隆文件" (1110): file dialog (file must exist); on OK close the source QFile, open the
-//    chosen path ReadOnly, then clone.OnSourceOpened(pull) with pull reading from that QFile
+//    chosen path ReadOnly, count its lines (CountCloneLines up to kClonePositions, then back to
+//    the start), then clone.OnSourceOpened(pull, lines) with pull reading from that QFile
 //    (QFile::read, negative results as 0), or clone.OnSourceLost() when it did not open.
 //  - decoder effects: clone frame (type 0xC0) -> Apply(clone.OnCloneFrame(frame32));
 //    process-end indication (0x50, F2), after its own handling -> Apply(clone.OnProcessEnd(linkMode));
-//    basic answer ('O','K') -> Apply(clone.OnBasicAnswer(linkMode, frame[9], frame[10])).
-//  - timer 7 timeout: Apply(clone.OnTick(linkMode)).
+//    basic answer ('O','K') -> Apply(clone.OnBasicAnswer(linkMode, frame[9], frame[10]));
+//    refusal (--ER--, --EQ--) during a write -> Apply(clone.OnWriteRefused()).
+//  - timer 7 timeout: Apply(clone.OnTick(linkMode)); the write's timer: OnWriteTick(linkMode).
+//  - the active link went down (port closed or gone, UDP disconnected): Apply(clone.OnLinkLost()).
 //  - serial receive path, after a frame's hex line: AppendToDisplayLog(clone.TakeDeferredEchoes())
 //    when not empty.
 //    Events from either link go in; clone frames outside a serial read are ignored.
 //  - Apply runs the effects in order (see CloneEffect::Kind). Send, CreateReadFile and
-//    AppendReadLine can fail (Send only over UDP: TransmitRaw's result): then skip the rest of
-//    the list and Apply(clone.OnEffectFailed(effect)). The read file is opened ReadWrite|Append
+//    AppendReadLine and MarkReadFileUnfinished can fail: then skip the rest of the list and
+//    Apply(clone.OnEffectFailed(effect)). The read file is opened ReadWrite|Append
 //    and written as raw bytes (no text mode); names are UTF-8, below log/. The source QFile is
 //    opened ReadOnly: it is only read.
 class CloneTransfer {
@@ -45,14 +48,20 @@ public:
     CloneEffects OnProcessEnd(LinkMode link);
     CloneEffects OnTick(LinkMode link);
 
-    // A newly opened source replaces any earlier one and stops a write in progress.
-    void OnSourceOpened(CloneLineReader::Pull pull);
+    // A newly opened source replaces any earlier one and stops a write in progress. `lines`:
+    // how many it holds, counted up to a full image; fewer are written only when confirmed.
+    void OnSourceOpened(CloneLineReader::Pull pull, int lines);
     void OnSourceLost();
     CloneEffects OnWritePressed(LinkMode link) {
         return Run([&](CloneEffects& e) { WriteCloneStep(link, e); });
     }
+    CloneEffects OnShortSourceAnswered(LinkMode link, bool write);
     CloneEffects OnBasicAnswer(LinkMode link, std::uint8_t byte9, std::uint8_t byte10);
+    CloneEffects OnWriteRefused();
+    CloneEffects OnWriteTick(LinkMode link);
 
+    // Both transfers stop; a read's file is kept, marked unfinished.
+    CloneEffects OnLinkLost();
     CloneEffects OnEffectFailed(const CloneEffect& failed);
 
     // Deferred read echo, then deferred write echo, each once.
@@ -69,11 +78,14 @@ public:
     // The position of the line last sent, which the basic answer must repeat.
     int writeHigh() const { return m_writeHigh; }
     int writeLow() const { return m_writeLow; }
+    int linesWritten() const { return m_linesWritten; }
 
     static std::tm LocalNow();
 
     static constexpr int kRetryPeriodMs = 1000;
     static constexpr int kRetryCountdown = 3;
+    // A write line unanswered for a countdown goes out again, at most this often.
+    static constexpr int kWriteRepeats = 3;
 
 private:
     template <class Step> CloneEffects Run(Step step) {
@@ -87,12 +99,15 @@ private:
     void AppendCloneGroup(CloneEffects& effects);
     void CreateCloneFile(CloneEffects& effects);
     void ResetRead(CloneEffects& effects);
+    void StopRead(CloneEffects& effects, const std::string& reason);
     bool ReadComplete() const;
     void AdvancePosition();
 
     void WriteCloneStep(LinkMode link, CloneEffects& effects);
+    bool ShortSourceUnconfirmed() const;
     void EndWrite(CloneEffects& effects, std::string message);
     void ResetWrite();
+    void SendOverUdpFailed(CloneEffect::Side side, CloneEffects& effects);
 
     Clock m_localNow;
 
@@ -107,6 +122,7 @@ private:
     int m_counter = 0; // frames of the current position received in order
     int m_countdown = kRetryCountdown;
     std::optional<std::string> m_deferredRead;
+    std::string m_stopMessage; // shown even when marking the file unfinished fails
 
     // write
     std::optional<CloneLineReader> m_reader;
@@ -115,7 +131,12 @@ private:
     bool m_writing = false;             // a serial write awaits basic answers
     std::uint8_t m_writeHigh = 0;
     std::uint8_t m_writeLow = 0;
-    int m_linesRead = 0;
+    int m_linesRead = 0;    // from the source, the pending line included
+    int m_linesWritten = 0; // confirmed (serial) or sent (UDP)
+    int m_sourceLines = 0;
+    bool m_shortConfirmed = false;
+    int m_writeCountdown = kRetryCountdown;
+    int m_writeRepeats = 0;
     std::optional<std::string> m_deferredWrite;
 };
 

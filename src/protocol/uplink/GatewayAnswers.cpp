@@ -80,11 +80,18 @@ void ConfirmCloneLine(FrameDecoding& d) {
         d.effects().clone.writeStep = true;
 }
 
+// A refusal during a clone write is the gateway's answer to the line last sent.
+void RefuseCommand(FrameDecoding& d) {
+    ClearBusy(d);
+    if (d.state().clone.transferActive)
+        d.effects().clone.writeRefused = true;
+}
+
 constexpr LetterAnswerRow kLetterAnswers[] = {
     {'B', kAnySecondLetter, "送入命令时系统处于忙状态--BY--", ClearBusyAndMessage},
     // A refused command starts no procedure, so the console must not stay busy for it.
-    {'E', 'R', "送入命令的数据格式验证出错或所携带的参数不合法--ER--", ClearBusy},
-    {'E', 'Q', "送入命令的环境与时机不合适--EQ--", ClearBusy},
+    {'E', 'R', "送入命令的数据格式验证出错或所携带的参数不合法--ER--", RefuseCommand},
+    {'E', 'Q', "送入命令的环境与时机不合适--EQ--", RefuseCommand},
     {'X', 'D', "（串口静默型）过程应答--XD--", nullptr},
     {'X', 'E', "（串口静默型）过程结束--XE--", ClearBusy},
     {'X', 'R', "（串口静默型）过程应答带重启--XR--", nullptr},

@@ -28,9 +28,10 @@ struct DecoderState {
 
 // Steps of the clone transfer that a frame triggers.
 struct CloneSteps {
-    bool storeFrame = false; // hand the frame's 32 bytes to the clone store
-    bool readStep = false;   // request the next clone position; retry countdown back to 3
-    bool writeStep = false;  // send the next clone line
+    bool storeFrame = false;   // hand the frame's 32 bytes to the clone store
+    bool readStep = false;     // request the next clone position; retry countdown back to 3
+    bool writeStep = false;    // send the next clone line
+    bool writeRefused = false; // the gateway refused the clone line last sent
 };
 
 // What the window must do after a frame, besides showing its text.

@@ -1,0 +1,241 @@
+// Floods the window beyond what it can take: single-frame datagrams as fast as a local
+// sender goes, one datagram of every size 0..65 507, and a 10 MB serial burst. Reports the
+// longest event-loop pause (a 10 ms timer), its p99, peak resident memory, and the drops
+// the console reported against the kernel's own counter for the socket.
+#include "session/LegacyText.h"
+#include "support/ConsoleHarness.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QUdpSocket>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QByteArray UplinkFrame(quint8 fraction) {
+    QByteArray frame = QByteArray::fromHex("ED");
+    frame.append(char(fraction));
+    frame.append(QByteArray::fromHex("7856341270"));
+    frame.append(QByteArray(25, '\0'));
+    return frame;
+}
+
+// The kernel's drop count for the UDP socket bound to the port.
+long long KernelDrops(quint16 port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QByteArray wanted = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& row : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = row.simplified().split(' ');
+        if (fields.size() >= 13 && fields[1].endsWith(wanted))
+            return fields.last().toLongLong();
+    }
+    return -1;
+}
+
+// Sum of N over the "丢弃 N 个数据报（接收过快）" lines of the day's files.
+long long ReportedDrops(CVarnoDlg& console) {
+    console.SaveDisplayLog();
+    long long total = 0;
+    const QRegularExpression dropLine(QStringLiteral("丢弃 (\\d+) 个数据报"));
+    const QDir log(QStringLiteral("log"));
+    for (const QString& name : log.entryList({QStringLiteral("data*.txt")}, QDir::Files)) {
+        QFile file(log.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = varno::FromLegacyCodePage(file.readAll());
+        for (const QRegularExpressionMatch& match : dropLine.globalMatch(text))
+            total += match.captured(1).toLongLong();
+    }
+    return total;
+}
+
+// A 10 ms timer's lateness and resident memory, sampled on each tick.
+struct Watch {
+    bench::LatencyProbe probe;
+    QTimer memory;
+    double peakMiB = 0;
+    Watch() {
+        QObject::connect(&memory, &QTimer::timeout,
+                         [this] { peakMiB = std::max(peakMiB, bench::ResidentMiB()); });
+        memory.start(100);
+        probe.Start();
+    }
+    void Print(const char* during) {
+        probe.Stop();
+        const auto& late = probe.lateness();
+        std::printf("  %s: longest gap %.0f ms, p99 lateness %.1f ms (target: no gap over 250 ms) %s; peak "
+                    "resident %.0f MiB (target < 300) %s\n",
+                    during, bench::Percentile(late, 1.0) + bench::LatencyProbe::kPeriodMs,
+                    bench::Percentile(late, 0.99),
+                    bench::Verdict(bench::Percentile(late, 1.0) + bench::LatencyProbe::kPeriodMs < 250),
+                    peakMiB, bench::Verdict(peakMiB < 300));
+    }
+};
+
+// Runs the loop until the receive counter has not moved for a second.
+void Settle(CVarnoDlg& console) {
+    long long counter = -1;
+    for (int quiet = 0; quiet < 10;) {
+        bench::Pump(100);
+        const long long now = bench::ReceiveCounter(console);
+        quiet = now == counter ? quiet + 1 : 0;
+        counter = now;
+    }
+    bench::Pump(1200); // the last drop report
+}
+
+quint16 ConnectUdp(CVarnoDlg& console) {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0);
+    const quint16 port = probe.localPort();
+    probe.close();
+    qobject_cast<QLineEdit*>(console.control(1008))->setText(QString::number(port));
+    qobject_cast<QLineEdit*>(console.control(1009))->setText(QStringLiteral("127.0.0.1"));
+    qobject_cast<QLineEdit*>(console.control(1010))->setText(QStringLiteral("9"));
+    qobject_cast<QAbstractButton*>(console.control(1005))->click();
+    bench::Pump(100);
+    return port;
+}
+
+template <typename Send> long long SendFrom(quint16 port, Send&& send, std::atomic<bool>& done) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const long long sent = send([&](const QByteArray& datagram) {
+        return ::sendto(fd, datagram.constData(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                        sizeof to) == datagram.size();
+    });
+    ::close(fd);
+    done = true;
+    return sent;
+}
+
+void UdpRun(const char* name, double seconds, bool sweep) {
+    bench::ScratchFolder folder;
+    CVarnoDlg console;
+    console.show();
+    bench::Pump(200);
+    const quint16 port = ConnectUdp(console);
+    Watch watch;
+    std::atomic<bool> done{false};
+    long long sent = 0;
+    long long sentBytes = 0;
+    std::thread sender([&] {
+        sent = SendFrom(
+            port,
+            [&](auto sendOne) {
+                long long count = 0;
+                if (sweep) {
+                    for (int size = 1; size <= 65507; ++size) {
+                        QByteArray datagram = UplinkFrame(1).repeated(size / 32 + 1).left(size);
+                        count += sendOne(datagram);
+                        sentBytes += size;
+                    }
+                    return count;
+                }
+                const QByteArray frame = UplinkFrame(2);
+                QElapsedTimer clock;
+                clock.start();
+                while (clock.elapsed() < seconds * 1000)
+                    count += sendOne(frame);
+                sentBytes = count * 32;
+                return count;
+            },
+            done);
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    sender.join();
+    Settle(console);
+    watch.Print(name);
+    const long long kernel = KernelDrops(port);
+    const long long reported = ReportedDrops(console);
+    const long long counter = bench::ReceiveCounter(console);
+    std::printf(
+        "  sent %lld datagrams (%lld bytes); receive counter %lld bytes; kernel dropped %lld; console "
+        "reported %lld dropped\n",
+        sent, sentBytes, counter, kernel, reported);
+    if (!sweep)
+        std::printf("  received + reported = %lld of %lld sent %s\n", counter / 32 + reported, sent,
+                    bench::Verdict(counter / 32 + reported == sent));
+    std::fflush(stdout);
+}
+
+void SerialRun(long long bytes) {
+    bench::ScratchFolder folder;
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+        return;
+    termios raw{};
+    for (int fd : {master, slave}) {
+        tcgetattr(fd, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(fd, TCSANOW, &raw);
+    }
+    CVarnoDlg console;
+    console.show();
+    bench::Pump(200);
+    qobject_cast<QComboBox*>(console.control(1050))->setEditText(QString::fromLocal8Bit(name));
+    qobject_cast<QAbstractButton*>(console.control(1166))->click();
+    bench::Pump(200);
+    QByteArray burst;
+    for (int i = 0; burst.size() < bytes; ++i)
+        burst += UplinkFrame(quint8(i % 100));
+    Watch watch;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (qsizetype at = 0; at < burst.size();) {
+            const ssize_t n = ::write(master, burst.constData() + at, static_cast<size_t>(burst.size() - at));
+            if (n > 0)
+                at += n;
+        }
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    writer.join();
+    Settle(console);
+    watch.Print("serial burst");
+    const long long counter = bench::ReceiveCounter(console);
+    const long long reported = ReportedDrops(console);
+    std::printf("  wrote %lld bytes; receive counter %lld; reported %lld blocks dropped; counter + dropped "
+                "blocks = %lld\n",
+                static_cast<long long>(burst.size()), counter, reported, counter + reported * 32);
+    std::fflush(stdout);
+    ::close(slave);
+    ::close(master);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    bench::UseOffscreenPlatform();
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("varno-bench"));
+    const double seconds = bench::Option(argc, argv, "--seconds", 20);
+    const double megabytes = bench::Option(argc, argv, "--serial-mb", 10);
+    std::printf("UDP flood of 32-byte single-frame datagrams, %.0f s:\n", seconds);
+    UdpRun("single-frame flood", seconds, false);
+    std::printf("every datagram size 1..65 507 (0 carries nothing), as fast as the sender goes:\n");
+    UdpRun("size sweep", 0, true);
+    std::printf("serial burst of %.0f MB:\n", megabytes);
+    SerialRun(static_cast<long long>(megabytes * 1024 * 1024));
+    return 0;
+}

@@ -1,0 +1,224 @@
+// The capture toggle of the real window against the simulator over UDP and a pseudo-terminal:
+// the file it writes, read back with tshark and the dissector, holds every frame the console
+// sent and received, in order, with the console's own decoded texts.
+#include "app/CVarnoDlg.h"
+#include "session/ConsoleSession.h"
+#include "support/ConsoleWithSimulator.h"
+#include "support/MessageBoxCatcher.h"
+#include "support/PcapngPackets.h"
+#include "support/ScratchFolder.h"
+#include "support/Tshark.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+constexpr const char* kGatewayPage = "CDialog1";
+
+// One frame as the console handled it: sent (echoed) or received (with its decoded texts).
+struct Seen {
+    bool sent = false;
+    QByteArray bytes;
+    QStringList texts;
+};
+
+// Watches the session while the capture runs.
+class Traffic : public QObject {
+public:
+    explicit Traffic(ConsoleSession& session) {
+        connect(&session, &ConsoleSession::frameSent, this, [this](const varno::Bytes& frame) {
+            m_seen.push_back({true,
+                              QByteArray(reinterpret_cast<const char*>(frame.data()),
+                                         static_cast<qsizetype>(frame.size())),
+                              {}});
+        });
+        // A received unit shows its decoded text first, then its hex line.
+        connect(&session, &ConsoleSession::line, this, [this](const QString& text, varno::LineKind kind) {
+            if (kind == varno::LineKind::Decoded) {
+                m_texts << (text.startsWith(QStringLiteral("\r\n")) ? text.mid(2) : text);
+            } else if (kind == varno::LineKind::ReceivedHex) {
+                m_seen.push_back({false, QByteArray::fromHex(text.toLatin1()), m_texts});
+                m_texts.clear();
+            }
+        });
+    }
+    const std::vector<Seen>& seen() const { return m_seen; }
+
+private:
+    std::vector<Seen> m_seen;
+    QStringList m_texts;
+};
+
+QAction* CaptureToggle(CVarnoDlg& window) {
+    return window.findChild<QAction*>(QStringLiteral("captureToggle"));
+}
+
+QString StatusLine(CVarnoDlg& window) {
+    return window.findChild<QLabel*>(QStringLiteral("statusLine"))->text();
+}
+
+QString Dissector() {
+    return QStringLiteral(VARNO_DISSECTOR);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ConsoleWithSimulator::Link)
+
+class EndToEndCaptureTest : public QObject {
+    Q_OBJECT
+private slots:
+    void captureHoldsEveryFrameOfTheLink_data();
+    void captureHoldsEveryFrameOfTheLink();
+    void closingTheWindowEndsTheCapture();
+    void unwritableCaptureIsPromptedAndNotChecked();
+};
+
+void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink_data() {
+    QTest::addColumn<ConsoleWithSimulator::Link>("link");
+    QTest::newRow("udp") << ConsoleWithSimulator::Link::Udp;
+    QTest::newRow("serial") << ConsoleWithSimulator::Link::Serial;
+}
+
+void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
+    if (tshark::Program().isEmpty())
+        QSKIP("tshark is not installed");
+    QFETCH(ConsoleWithSimulator::Link, link);
+    const bool udp = link == ConsoleWithSimulator::Link::Udp;
+    ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
+    QVERIFY2(bench.Connect(link, {"--quiet"}), qPrintable(bench.failure()));
+    QVERIFY(bench.WaitUntilSendable());
+    QTest::qWait(300); // the opening exchange is over
+
+    CVarnoDlg& window = bench.window();
+    QAction* toggle = CaptureToggle(window);
+    QVERIFY(toggle && toggle->isCheckable() && toggle->text() == QStringLiteral("抓包"));
+    auto traffic = std::make_unique<Traffic>(window.session());
+    toggle->trigger();
+    QVERIFY(toggle->isChecked());
+    QVERIFY(window.session().capturing());
+    const QString path = window.session().capturePath();
+    const QString shown = QDir::current().relativeFilePath(path);
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^log/capture\\d{8}-\\d{6}\\.pcapng$")).match(shown).hasMatch(),
+        qPrintable(shown));
+    QCOMPARE(StatusLine(window), QStringLiteral("正在抓包：") + shown);
+
+    if (udp)
+        bench.Click(1098); // 设置网关端口
+    const struct {
+        int button;
+        const char* decoded;
+    } steps[] = {{1006, "无线参数-"}, {1035, "版本号:"}, {1033, "运行信息"}, {1031, "数据应答--OW--"}};
+    for (const auto& step : steps) {
+        QVERIFY(bench.WaitUntilSendable());
+        const qsizetype before = bench.Log().size();
+        bench.Click(step.button, kGatewayPage);
+        QVERIFY(bench.WaitForLog(QString::fromUtf8(step.decoded), 5000, before));
+    }
+    QTest::qWait(300); // nothing still on its way
+    toggle->trigger();
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!window.session().capturing());
+    const std::vector<Seen> seen = traffic->seen();
+    traffic.reset();
+    QCOMPARE(StatusLine(window), QStringLiteral("抓包结束：%1 帧，%2").arg(seen.size()).arg(shown));
+
+    const QList<QByteArray> packets = PcapngPackets(path);
+    QCOMPARE(packets.size(), static_cast<qsizetype>(seen.size()));
+    const tshark::Dissection dissection =
+        tshark::Dissect(Dissector(), path,
+                        {"varno.direction", "varno.text", "varno.command", "varno.checksum.status", "ip.src",
+                         "udp.srcport", "ip.dst", "udp.dstport", "_ws.lua.error"});
+    QVERIFY2(dissection.ok && dissection.errors.isEmpty(), qPrintable(dissection.errors));
+    QCOMPARE(dissection.packets.size(), static_cast<qsizetype>(seen.size()));
+    const QString consolePort = qobject_cast<QLineEdit*>(bench.Control(1008))->text();
+    const QString simulatorPort = qobject_cast<QLineEdit*>(bench.Control(1010))->text();
+    const QString loopback = QStringLiteral("127.0.0.1");
+    int sent = 0;
+    int received = 0;
+    for (qsizetype i = 0; i < packets.size(); ++i) {
+        const Seen& frame = seen[static_cast<std::size_t>(i)];
+        const tshark::PacketFields& got = dissection.packets[i];
+        const QString where =
+            QStringLiteral("record %1: %2").arg(i + 1).arg(QString::fromLatin1(frame.bytes.toHex(' ')));
+        // The record ends with exactly the bytes on the wire (after the IPv4/UDP or PDU header).
+        QVERIFY2(packets[i].endsWith(frame.bytes), qPrintable(where));
+        QVERIFY2(got.value("_ws.lua.error").isEmpty(), qPrintable(where));
+        const QString direction = frame.sent ? QStringLiteral("down") : QStringLiteral("up");
+        QVERIFY2(!got.value("varno.direction").isEmpty(), qPrintable(where));
+        for (const QString& d : got.value("varno.direction"))
+            QVERIFY2(d == direction, qPrintable(where));
+        QVERIFY2(
+            got.value("varno.text") == frame.texts,
+            qPrintable(where + u'\n' + got.value("varno.text").join(u'|') + u'\n' + frame.texts.join(u'|')));
+        if (frame.sent) {
+            ++sent;
+            QVERIFY2(!got.value("varno.command").value(0).isEmpty(), qPrintable(where));
+        } else {
+            ++received;
+        }
+        if (!udp) {
+            QVERIFY(got.value("ip.src").isEmpty());
+            continue;
+        }
+        // The real ends: the console's bound port and the simulator's, both on 127.0.0.1.
+        QCOMPARE(got.value("ip.src").value(0), loopback);
+        QCOMPARE(got.value("ip.dst").value(0), loopback);
+        QCOMPARE(got.value("udp.srcport").value(0), frame.sent ? consolePort : simulatorPort);
+        QCOMPARE(got.value("udp.dstport").value(0), frame.sent ? simulatorPort : consolePort);
+    }
+    QCOMPARE(sent, udp ? 5 : 4);
+    QVERIFY(received >= 4);
+}
+
+void EndToEndCaptureTest::closingTheWindowEndsTheCapture() {
+    ScratchFolder folder;
+    MessageBoxCatcher boxes;
+    CVarnoDlg window;
+    window.show();
+    const int width = window.width();
+    QAction* toggle = CaptureToggle(window);
+    toggle->trigger();
+    QVERIFY(window.session().capturing());
+    // The note with its long path leaves the window as wide as it was.
+    QVERIFY(StatusLine(window).startsWith(QStringLiteral("正在抓包：log/capture")));
+    QTest::qWait(100);
+    QCOMPARE(window.width(), width);
+    window.close();
+    QVERIFY(!window.session().capturing());
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(QFile::exists(window.session().capturePath()));
+    QVERIFY(PcapngPackets(window.session().capturePath()).isEmpty());
+}
+
+// The log folder cannot be made (a file stands in its place): the reason in a box, no capture.
+void EndToEndCaptureTest::unwritableCaptureIsPromptedAndNotChecked() {
+    ScratchFolder folder;
+    QFile blocker(QStringLiteral("log"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    MessageBoxCatcher boxes;
+    CVarnoDlg window;
+    QAction* toggle = CaptureToggle(window);
+    toggle->trigger();
+    QTRY_COMPARE(boxes.seen().size(), 1);
+    const MessageBoxCatcher::Seen box = boxes.seen().front();
+    QCOMPARE(box.title, QStringLiteral("提示消息"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY2(box.text.startsWith(QStringLiteral("无法抓包：\nlog/capture")), qPrintable(box.text));
+    QVERIFY2(box.text.split(u'\n').size() == 3 && !box.text.split(u'\n').last().isEmpty(),
+             qPrintable(box.text));
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!window.session().capturing());
+    QVERIFY(StatusLine(window).isEmpty());
+}
+
+QTEST_MAIN(EndToEndCaptureTest)
+#include "tst_e2e_capture.moc"

@@ -1,0 +1,351 @@
+// varno-run as a program against the simulator program, over UDP and a pseudo-terminal.
+#include "support/SimulatorProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <csignal>
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class Runner {
+public:
+    Runner() { m_process.setWorkingDirectory(m_folder.path()); }
+
+    QString Path(const QString& name) const { return m_folder.filePath(name); }
+
+    QString WriteScript(const QString& text, const QString& name = QStringLiteral("script.txt")) {
+        QFile file(Path(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(text.toUtf8());
+        return file.fileName();
+    }
+
+    void Start(const QStringList& arguments) { m_process.start(QStringLiteral(VARNO_RUN), arguments); }
+
+    RunResult Finish(int timeoutMs = 30000) {
+        RunResult result;
+        if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.exitCode = m_process.exitCode();
+        result.out = QString::fromUtf8(m_process.readAllStandardOutput());
+        result.err = QString::fromUtf8(m_process.readAllStandardError());
+        return result;
+    }
+
+    RunResult Run(const QStringList& arguments) {
+        Start(arguments);
+        return Finish();
+    }
+
+    QProcess& process() { return m_process; }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+};
+
+QStringList Udp(quint16 port) {
+    return {QStringLiteral("--udp"), QStringLiteral("127.0.0.1:%1").arg(port)};
+}
+
+QString Example(const char* name) {
+    return QStringLiteral(VARNO_EXAMPLES "/") + QLatin1String(name);
+}
+
+// The simulator logs every datagram or frame it received with "<-".
+int FramesReceived(SimulatorProcess& simulator) {
+    return simulator.Count(QRegularExpression(QStringLiteral(" <- ")));
+}
+
+const QStringList kQuietSimulator = {QStringLiteral("--quiet"), QStringLiteral("--procedure-ms"),
+                                     QStringLiteral("1500")};
+
+} // namespace
+
+class RunnerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void examplesPassOverUdp_data();
+    void examplesPassOverUdp();
+    void examplesPassOverPseudoTerminal();
+    void failingExpectNamesItsLineAndWhatArrived();
+    void scriptErrorsStopBeforeAnythingIsSent_data();
+    void scriptErrorsStopBeforeAnythingIsSent();
+    void linkErrorsExitWithTwo();
+    void pressWaitsForTheBusyGateway();
+    void fieldsKeepTheirTextsLikeThePage();
+    void expectCountsFromThePreviousStep();
+    void junitReportParsesBack();
+    void dayLogHoldsTheLinesWithTheirTimes();
+    void interruptStopsCleanly();
+};
+
+void RunnerTest::examplesPassOverUdp_data() {
+    QTest::addColumn<QString>("script");
+    QTest::newRow("smoke") << Example("smoke.txt");
+    QTest::newRow("power level") << Example("power-level.txt");
+}
+
+void RunnerTest::examplesPassOverUdp() {
+    QFETCH(QString, script);
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp({});
+    QVERIFY(port != 0);
+    Runner runner;
+    const RunResult result = runner.Run(Udp(port) << script);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
+    QVERIFY(result.out.contains(QRegularExpression(QStringLiteral(R"(^\d\d:\d\d:\d\d\.\d{3} .*发送)"),
+                                                   QRegularExpression::MultilineOption)));
+}
+
+void RunnerTest::examplesPassOverPseudoTerminal() {
+    for (const char* name : {"smoke.txt", "power-level.txt"}) {
+        SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+        const QString device = simulator.StartSerial(kQuietSimulator);
+        QVERIFY(!device.isEmpty());
+        Runner runner;
+        const RunResult result = runner.Run({QStringLiteral("--serial"), device, Example(name)});
+        QVERIFY2(result.exitCode == 0, qPrintable(name + (": " + result.err)));
+        QVERIFY(result.out.contains(QStringLiteral("获取当前时间"))); // the port's opening query
+    }
+}
+
+void RunnerTest::failingExpectNamesItsLineAndWhatArrived() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("# no such version\n"
+                                                             "press gateway 1035\n"
+                                                             "expect V9\\.9 within 500\n"
+                                                             "press gateway 1034\n"));
+    const RunResult result = runner.Run(Udp(port) << script);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(
+                 QStringLiteral("line 3: expect V9\\.9 within 500: no matching line within 500 ms")),
+             qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral("arrived meanwhile:\n  ")) &&
+                 result.err.contains(QStringLiteral("版本号:VGW-SIM")),
+             qPrintable(result.err));
+    QVERIFY(!result.out.contains(QStringLiteral("获取序列号"))); // the run stopped at the expect
+}
+
+void RunnerTest::scriptErrorsStopBeforeAnythingIsSent_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("message");
+    const QString ok = QStringLiteral("press gateway 1035\n");
+    QTest::newRow("unknown step") << ok + "prss gateway 1035\n"
+                                  << "line 2: unknown step \"prss\"";
+    QTest::newRow("unknown page") << ok + "press window 1035\n"
+                                  << "line 2: unknown page \"window\"";
+    QTest::newRow("terminal page") << ok + "press terminal1 1001\n"
+                                   << "line 2: page terminal1 is not supported yet";
+    QTest::newRow("unknown button") << ok + "press gateway 9999\n"
+                                    << "line 2: the gateway page has no command button \"9999\"";
+    QTest::newRow("unknown alias") << ok + "press gateway 设定\n"
+                                   << "line 2: the gateway page has no command button";
+    QTest::newRow("not a list item") << ok + "press gateway 1049 1058=9\n"
+                                     << "line 2: field 1058 has no item \"9\"";
+    QTest::newRow("letters in a digit box") << ok + "press gateway 1012 1143=3a\n"
+                                            << "line 2: field 1143 takes digits only";
+    QTest::newRow("unknown field") << ok + "press gateway 1012 42=1\n"
+                                   << "line 2: the gateway page has no field 42";
+    QTest::newRow("field without text") << ok + "press gateway 1012 1143\n"
+                                        << "line 2: \"1143\" is not FIELD-ID=TEXT";
+    QTest::newRow("service mode button") << ok + "press gateway 1184\n"
+                                         << "line 2: button 1184 is shown in service mode only";
+    QTest::newRow("access code") << ok + "press gateway 1008 1104=5F 1105=E2 1106=5F 1107=E2\n"
+                                 << "line 2: the time boxes hold the access code";
+    QTest::newRow("bad hex") << ok + "send-hex 4E 5G\n"
+                             << "line 2: send-hex needs hex bytes";
+    QTest::newRow("bad regex") << ok + "expect (unclosed\n"
+                               << "line 2: expect needs a regular expression";
+    QTest::newRow("bad within") << ok + "expect OK within soon\n"
+                                << "line 2: within needs milliseconds";
+    QTest::newRow("negative wait") << ok + "wait -5\n"
+                                   << "line 2: wait needs milliseconds";
+    QTest::newRow("error on the last line") << ok + "wait 10\n\n# end\nexpect\n"
+                                            << "line 5: expect needs a regular expression";
+}
+
+void RunnerTest::scriptErrorsStopBeforeAnythingIsSent() {
+    QFETCH(QString, script);
+    QFETCH(QString, message);
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const RunResult result = runner.Run(Udp(port) << runner.WriteScript(script));
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(result.out.isEmpty());
+    QTest::qWait(300);
+    QCOMPARE(FramesReceived(simulator), 0);
+}
+
+void RunnerTest::linkErrorsExitWithTwo() {
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 1035\n"));
+    const RunResult noDevice =
+        runner.Run({QStringLiteral("--serial"), QStringLiteral("/dev/no-such-port"), script});
+    QCOMPARE(noDevice.exitCode, 2);
+    QVERIFY2(noDevice.err.contains(QStringLiteral("cannot open /dev/no-such-port")),
+             qPrintable(noDevice.err));
+    const RunResult badAddress =
+        runner.Run({QStringLiteral("--udp"), QStringLiteral("gateway:3101"), script});
+    QCOMPARE(badAddress.exitCode, 2);
+    QVERIFY(badAddress.err.contains(QStringLiteral("--udp needs HOST:PORT")));
+    const RunResult noScript = runner.Run(Udp(3101) << runner.Path(QStringLiteral("missing.txt")));
+    QCOMPARE(noScript.exitCode, 2);
+    QVERIFY(noScript.err.contains(QStringLiteral("cannot read")));
+}
+
+// The window drops a press during a long procedure; the runner waits for its end.
+void RunnerTest::pressWaitsForTheBusyGateway() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 单终端组网\n"
+                                                             "press gateway 查询版本号\n"
+                                                             "expect 版本号\n"));
+    const RunResult result = runner.Run(Udp(port) << script);
+    QCOMPARE(result.exitCode, 0);
+    const qsizetype end = result.out.indexOf(QStringLiteral("过程结束指示"));
+    const qsizetype query = result.out.indexOf(QStringLiteral("查询版本号"));
+    QVERIFY2(end > 0 && query > end, qPrintable(result.out));
+    // Sent once, never dropped and sent again.
+    QVERIFY(!simulator.WaitFor(QRegularExpression(QStringLiteral(" <- .*query version"))).isEmpty());
+    QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral(" <- .*query version"))), 1);
+}
+
+// A clamp writes the value back into its box, so the next press sends it again; a list
+// takes its item by text and the echo shows it.
+void RunnerTest::fieldsKeepTheirTextsLikeThePage() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 设定心跳周期 1143=999\n"
+                                                             "press gateway 1012\n"
+                                                             "press gateway 单独跳转 1053=F2\n"
+                                                             "expect 基本应答--OK--\n"));
+    const RunResult result = runner.Run(Udp(port) << script);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out.count(QStringLiteral("设定心跳周期   4E 54 55 59 04 00 01 08 2C 01 ")), 2);
+    QCOMPARE(result.out.count(QStringLiteral("单独跳转 F2  4E 54 55 59 04 00 02 06 02 00 ")), 1);
+}
+
+void RunnerTest::expectCountsFromThePreviousStep() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    // The answer arrives during the wait, before the expect starts.
+    const QString script =
+        runner.WriteScript(QStringLiteral("press gateway 1035\nwait 300\nexpect 版本号 within 0\n"
+                                          "press gateway 1034\nwait 300\nwait 10\n"
+                                          "expect 序列号 within 100\n"));
+    const RunResult result = runner.Run(Udp(port) << script);
+    QCOMPARE(result.exitCode, 1); // the serial number came before the step before the expect began
+    QVERIFY2(result.err.contains(QStringLiteral("line 7:")) && result.err.contains(QStringLiteral("nothing")),
+             qPrintable(result.err));
+}
+
+void RunnerTest::junitReportParsesBack() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 1035\nexpect 版本号\n"
+                                                             "press gateway 1034\nexpect <never> within 300\n"
+                                                             "expect 序列号\n"),
+                                              QStringLiteral("check.txt"));
+    const QString report = runner.Path(QStringLiteral("report.xml"));
+    const RunResult result = runner.Run(Udp(port) << QStringLiteral("--junit") << report << script);
+    QCOMPARE(result.exitCode, 1);
+
+    QFile file(report);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList cases;
+    QStringList failures;
+    int skipped = 0;
+    QXmlStreamAttributes suite;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("testsuite"))
+            suite = xml.attributes();
+        else if (xml.name() == QLatin1String("testcase"))
+            cases << xml.attributes().value(QLatin1String("name")).toString();
+        else if (xml.name() == QLatin1String("failure"))
+            failures << xml.attributes().value(QLatin1String("message")).toString();
+        else if (xml.name() == QLatin1String("skipped"))
+            ++skipped;
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(suite.value(QLatin1String("name")).toString(), QStringLiteral("check"));
+    QCOMPARE(suite.value(QLatin1String("tests")).toString(), QStringLiteral("3"));
+    QCOMPARE(suite.value(QLatin1String("failures")).toString(), QStringLiteral("1"));
+    QCOMPARE(suite.value(QLatin1String("skipped")).toString(), QStringLiteral("1"));
+    QCOMPARE(cases, (QStringList{QStringLiteral("line 2: expect 版本号"),
+                                 QStringLiteral("line 4: expect <never> within 300"),
+                                 QStringLiteral("line 5: expect 序列号")}));
+    QCOMPARE(failures.size(), 1);
+    QVERIFY(failures[0].startsWith(QStringLiteral("line 4: expect <never> within 300: no matching line")));
+    QCOMPARE(skipped, 1);
+}
+
+void RunnerTest::dayLogHoldsTheLinesWithTheirTimes() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 1035\nexpect 版本号\n"));
+    const QString folder = runner.Path(QStringLiteral("logs"));
+    QCOMPARE(runner.Run(Udp(port) << QStringLiteral("--log-dir") << folder << script).exitCode, 0);
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(QRegularExpression(QStringLiteral(R"(^data\d{8}\.txt$)")).match(files[0]).hasMatch());
+    QFile file(QDir(folder).filePath(files[0]));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // GB18030 for 查询版本号, behind the local time.
+    QVERIFY(QRegularExpression(QStringLiteral(R"(\d\d:\d\d:\d\d\.\d{3} )"))
+                .match(QString::fromLatin1(bytes))
+                .hasMatch());
+    QVERIFY(bytes.contains(QByteArray::fromHex("B2E9D1AFB0E6B1BEBAC5")));
+    QVERIFY(bytes.contains("\r\n"));
+    // The default folder is the console's own "log" below the working directory.
+    QCOMPARE(runner.Run(Udp(port) << script).exitCode, 0);
+    QCOMPARE(QDir(runner.Path(QStringLiteral("log"))).entryList(QDir::Files).size(), 1);
+}
+
+void RunnerTest::interruptStopsCleanly() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script =
+        runner.WriteScript(QStringLiteral("press gateway 1035\nwait 20000\nexpect 版本号\n"));
+    const QString report = runner.Path(QStringLiteral("report.xml"));
+    runner.Start(Udp(port) << QStringLiteral("--junit") << report << QStringLiteral("--log-dir")
+                           << runner.Path(QStringLiteral("logs")) << script);
+    QVERIFY(runner.process().waitForReadyRead(10000));
+    QTest::qWait(200);
+    ::kill(static_cast<pid_t>(runner.process().processId()), SIGINT);
+    const RunResult result = runner.Finish(5000);
+    QCOMPARE(result.exitCode, 130);
+    QVERIFY(result.err.contains(QStringLiteral("interrupted")));
+    QVERIFY(QFile::exists(report));
+    QCOMPARE(QDir(runner.Path(QStringLiteral("logs"))).entryList(QDir::Files).size(), 1);
+}
+
+QTEST_GUILESS_MAIN(RunnerTest)
+#include "tst_runner.moc"

@@ -1,0 +1,118 @@
+// The queue between a link and the decoder: bounded by bytes, every drop counted, order kept.
+#include "session/ReceiveQueue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Handed {
+    QStringList order; // "U:<size>" per unit, "P:<line>" per unparsed line
+    qint64 dropped = 0;
+};
+
+// Runs the loop until the queue is empty.
+Handed HandOn(ReceiveQueue& queue, const std::function<void()>& push) {
+    Handed handed;
+    QObject::connect(&queue, &ReceiveQueue::Unit, [&](const QByteArray& unit) {
+        handed.order << QStringLiteral("U:%1").arg(unit.size());
+    });
+    QObject::connect(&queue, &ReceiveQueue::Unparsed,
+                     [&](const QString& line) { handed.order << "P:" + line; });
+    QObject::connect(&queue, &ReceiveQueue::Dropped, [&](qint64 units) { handed.dropped += units; });
+    push();
+    QElapsedTimer clock;
+    clock.start();
+    while (!queue.empty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    return handed;
+}
+
+class ReceiveQueueTest : public ::testing::Test {
+protected:
+    int argc = 1;
+    char name[8] = "queue";
+    char* argv[1] = {name};
+    QCoreApplication app{argc, argv};
+};
+
+constexpr qint64 kCost = ReceiveQueue::kEntryOverhead;
+
+struct DatagramCase {
+    const char* name;
+    qint64 limit;
+    QList<int> sizes;
+    QStringList handed;
+    qint64 dropped;
+};
+
+TEST_F(ReceiveQueueTest, DatagramsBeyondTheBoundAreDroppedAndCounted) {
+    const DatagramCase cases[] = {
+        {"all fit", 3 * (32 + kCost), {32, 32, 32}, {"U:32", "U:32", "U:32"}, 0},
+        {"the third does not fit", 2 * (32 + kCost), {32, 32, 32}, {"U:32", "U:32"}, 1},
+        {"a large one does not fit, a small one after it does",
+         100 + 2 * kCost,
+         {32, 200, 60},
+         {"U:32", "U:60"},
+         1},
+    };
+    for (const DatagramCase& c : cases) {
+        ReceiveQueue queue;
+        queue.SetLimit(c.limit);
+        const Handed handed = HandOn(queue, [&] {
+            for (int size : c.sizes)
+                queue.PushDatagram(QByteArray(size, '\xED'));
+            EXPECT_LE(queue.heldBytes(), c.limit) << c.name;
+        });
+        EXPECT_EQ(handed.order, c.handed) << c.name;
+        EXPECT_EQ(handed.dropped, c.dropped) << c.name;
+        EXPECT_EQ(queue.heldBytes(), 0) << c.name;
+    }
+}
+
+// Blocks are handed on one by one after the skipped bytes' line; those beyond the bound
+// are dropped, and the queue takes more once it has handed on.
+TEST_F(ReceiveQueueTest, BlocksKeepTheirOrderAndOnlyTheExcessIsDropped) {
+    ReceiveQueue queue;
+    queue.SetLimit(3 * 32 + 2 * kCost); // the line's entry and the blocks' entry
+    const Handed handed = HandOn(queue, [&] {
+        queue.PushBlocks(QByteArray(5 * 32, '\xED'), 32, QStringLiteral("skip"));
+        EXPECT_LE(queue.heldBytes(), queue.limit());
+    });
+    EXPECT_EQ(handed.order, (QStringList{"P:skip", "U:32", "U:32", "U:32"}));
+    EXPECT_EQ(handed.dropped, 2);
+
+    const Handed again = HandOn(queue, [&] { queue.PushBlocks(QByteArray(3 * 32, '\xED'), 32); });
+    EXPECT_EQ(again.order, (QStringList{"U:32", "U:32", "U:32"}));
+    EXPECT_EQ(again.dropped, 0);
+}
+
+// A burst far beyond one slice is handed on over several loop turns (other timers run
+// between them), none lost.
+TEST_F(ReceiveQueueTest, ABurstWithinTheBoundIsHandedOnWholeOverSeveralTurns) {
+    ReceiveQueue queue;
+    constexpr int kBlocks = 200000;
+    int turns = 0;
+    int turnsAtFirstUnit = -1;
+    int turnsAtLastUnit = -1;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    QObject::connect(&queue, &ReceiveQueue::Unit, [&] {
+        if (turnsAtFirstUnit < 0)
+            turnsAtFirstUnit = turns;
+        turnsAtLastUnit = turns;
+    });
+    turn.start(0);
+    const Handed handed = HandOn(queue, [&] { queue.PushBlocks(QByteArray(kBlocks * 32, '\xED'), 32); });
+    EXPECT_EQ(handed.order.size(), kBlocks);
+    EXPECT_EQ(handed.dropped, 0);
+    EXPECT_GT(turnsAtLastUnit, turnsAtFirstUnit);
+}
+
+} // namespace
