@@ -111,6 +111,7 @@ private:
     // Settings kept between runs (CVarnoDlgSettings.cpp); stored values replace the
     // start-up defaults, values naming something gone are skipped.
     void RestoreSettings();
+    void GivePagesTheirWidth();
     void StoreSettings() const;
     // Saves into the day's file in folder, reports a failure in boxes and a success in the
     // status line; true when saved.
@@ -173,7 +174,7 @@ private:
     int m_framesIn = 0; // since the last housekeeping tick
     int m_framesOut = 0;
     QAction* m_captureAction = nullptr; // 抓包, checked while capturing
-    QTabWidget* m_logTabs = nullptr; // the display log and the terminal overview
+    QTabWidget* m_logTabs = nullptr;    // the display log and the terminal overview
     TerminalOverview* m_overview = nullptr;
     QLabel* m_receiveCounter = nullptr;
     QLabel* m_sendCounter = nullptr;

@@ -3,8 +3,11 @@
 
 #include "session/CSerialPort.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSplitter>
@@ -35,9 +38,18 @@ void CVarnoDlg::RestoreSettings() {
     if (!device.isEmpty() && (m_knownPorts.contains(device) || QFileInfo::exists(DevicePathOf(device))))
         m_portCombo->setEditText(device);
     restoreGeometry(settings.value(kGeometry).toByteArray());
-    // Without a stored split the pages get their full width, as the fixed layout gave them.
     if (!m_split->restoreState(settings.value(kSplit).toByteArray()))
-        m_split->setSizes({m_split->widget(0)->sizeHint().width(), width()});
+        GivePagesTheirWidth();
+}
+
+// Without a stored split the pages get their full width and the log the rest. The pages'
+// widths grew as they were filled, which the layouts learn only once shown; and setSizes
+// scales its figures to the splitter's width, so that width must be known first.
+void CVarnoDlg::GivePagesTheirWidth() {
+    m_tabs->updateGeometry();
+    layout()->activate();
+    const int pages = m_split->widget(0)->sizeHint().width();
+    m_split->setSizes({pages, std::max(0, m_split->width() - pages)});
 }
 
 void CVarnoDlg::StoreSettings() const {

@@ -8,11 +8,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -20,12 +24,15 @@
 class SettingsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void valuesComeBackAfterARestart();
     void aVanishedDeviceFallsBackToTheScan();
     void aVanishedFolderFallsBackToTheDefault();
     void aRemovedRowForgetsItsTicks();
+    void rowsFromTheParameterFileComeBackWithTheirTicks();
+    void withoutAStoredSplitThePagesGetTheirFullWidth();
 
 private:
     void Reopen();
@@ -37,10 +44,19 @@ private:
     }
     template <class W> W* bar(int id) const { return commandBar().findChild<W*>(QString::number(id)); }
 
+    QTemporaryDir m_config;
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<MessageBoxCatcher> m_boxes;
     std::unique_ptr<CVarnoDlg> m_window;
 };
+
+// The settings land where the console keeps them, in a configuration folder of this test's own.
+void SettingsTest::initTestCase() {
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    QCoreApplication::setOrganizationName(QStringLiteral("varno"));
+    QCoreApplication::setApplicationName(QStringLiteral("varno"));
+}
 
 void SettingsTest::init() {
     m_folder = std::make_unique<ScratchFolder>();
@@ -80,6 +96,7 @@ void SettingsTest::valuesComeBackAfterARestart() {
     const QList<int> sizes = split->sizes();
 
     Reopen();
+    QVERIFY(QFile::exists(m_config.filePath(QStringLiteral("varno/varno.conf"))));
     QCOMPARE(text(1009), QStringLiteral("127.0.0.9"));
     QCOMPARE(text(1010), QStringLiteral("4001"));
     QCOMPARE(text(1008), QStringLiteral("4002"));
@@ -126,6 +143,49 @@ void SettingsTest::aRemovedRowForgetsItsTicks() {
     bar<QPushButton>(1169)->click(); // "-"
     bar<QPushButton>(1129)->click();
     QVERIFY(!bar<QCheckBox>(11400)->isChecked());
+}
+
+// The operator's complaint: rows of hex text came back unticked and went out as letters.
+// The ticks stay out of log/param.txt, whose bytes other copies of the console read.
+void SettingsTest::rowsFromTheParameterFileComeBackWithTheirTicks() {
+    bar<QPushButton>(1129)->click();
+    bar<QPushButton>(1129)->click();
+    bar<QLineEdit>(11600)->setText(QStringLiteral("59020004010847"));
+    bar<QLineEdit>(11603)->setText(QStringLiteral("AB"));
+    bar<QPushButton>(1110)->click(); // 参数保存
+    QFile file(QStringLiteral("log/param.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray unticked = file.readAll();
+    file.close();
+    QCOMPARE(unticked, QByteArray("6\r\n\r59020004010847\r\n\r1000\r\n\r\r\n\rAB\r\n\r1000\r\n\r\r\n\r"));
+
+    bar<QCheckBox>(11400)->setChecked(true);
+    bar<QCheckBox>(11801)->setChecked(true);
+    bar<QPushButton>(1110)->click();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), unticked);
+    file.close();
+
+    Reopen(); // the rows come from param.txt at start-up
+    QCOMPARE(bar<QLineEdit>(11600)->text(), QStringLiteral("59020004010847"));
+    QVERIFY(bar<QCheckBox>(11400)->isChecked());
+    QVERIFY(!bar<QCheckBox>(11401)->isChecked());
+    QVERIFY(!bar<QCheckBox>(11800)->isChecked());
+    QVERIFY(bar<QCheckBox>(11801)->isChecked());
+    QCOMPARE(m_boxes->texts(), (QStringList{QStringLiteral("保存成功！"), QStringLiteral("保存成功！")}));
+}
+
+// A first start (or one after the settings were deleted) shows the pages whole beside the log.
+void SettingsTest::withoutAStoredSplitThePagesGetTheirFullWidth() {
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto* split = m_window->findChild<QSplitter*>(QStringLiteral("pageLogSplit"));
+    QCOMPARE(split->sizes().first(), split->widget(0)->sizeHint().width());
+    auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("1000"));
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        auto* scroll = tabs->widget(page)->findChild<QScrollArea*>();
+        QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), qPrintable(tabs->tabText(page)));
+    }
 }
 
 QTEST_MAIN(SettingsTest)
