@@ -8,6 +8,7 @@
 #include "support/ScratchFolder.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -46,7 +47,8 @@ private slots:
     void udpLinkAndFrameRates();
     void serialLinkNamesTheDevice();
     void busyShowsItsMessageUntilItEnds();
-    void messagesAndDrops();
+    void lastSaveNamesTheFileAndItsLines();
+    void dropsShowOnceSomethingWasDropped();
 
 private:
     QString field(const char* name) const;
@@ -137,9 +139,20 @@ void StatusBarTest::busyShowsItsMessageUntilItEnds() {
     QTRY_VERIFY_WITH_TIMEOUT(!fieldVisible("statusBusy"), 2500);
 }
 
-void StatusBarTest::messagesAndDrops() {
-    m_window->ShowStatus(QStringLiteral("已保存 3 行到 log/x.txt"));
-    QCOMPARE(field("statusLine"), QStringLiteral("已保存 3 行到 log/x.txt"));
+void StatusBarTest::lastSaveNamesTheFileAndItsLines() {
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nfirst"));
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nsecond"));
+    button(1132)->click(); // 保存数据
+    const QStringList files = QDir(QStringLiteral("log")).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(field("statusLine"), QStringLiteral("已保存 2 行到 log/%1").arg(files.first()));
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nthird"));
+    button(1132)->click();
+    QCOMPARE(field("statusLine"), QStringLiteral("已保存 1 行到 log/%1").arg(files.first()));
+    QCOMPARE(m_boxes->texts(), QStringList{});
+}
+
+void StatusBarTest::dropsShowOnceSomethingWasDropped() {
     m_window->ShowDrops(0);
     QVERIFY(!fieldVisible("statusDrops"));
     m_window->ShowDrops(12);
