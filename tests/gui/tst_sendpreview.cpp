@@ -9,6 +9,7 @@
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -78,6 +79,8 @@ private slots:
     void withoutALinkTheTipIsTheUdpFrame();
     void aRefusalShowsItsTextAndNoBox();
     void clampedFieldsAreNotRewrittenByHovering();
+    void commandBarRowTipIsTheRowOnTheLink_data();
+    void commandBarRowTipIsTheRowOnTheLink();
 
 private:
     QWidget& page(int number) const;
@@ -195,6 +198,57 @@ void SendPreviewTest::clampedFieldsAreNotRewrittenByHovering() {
              QStringLiteral("25"));
     const QString first = HoverTip(Button(m_window->page3(), 1020));
     QCOMPARE(HoverTip(Button(m_window->page3(), 1020)), first); // hovering takes no sequence number
+}
+
+void SendPreviewTest::commandBarRowTipIsTheRowOnTheLink_data() {
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("udp hex") << false << true << "59 020004010847"
+                             << "4E 54 55 59 02 00 04 01 08 47";
+    QTest::newRow("udp text") << false << false << "AB"
+                              << "4E 54 55 41 42";
+    QTest::newRow("udp hex refused") << false << true << "0x"
+                                     << "发送数据长度超出范围！";
+    QTest::newRow("serial hex") << true << true << "59020004010847"
+                                << "59 02 00 04 01 08 47";
+    QTest::newRow("serial text") << true << false << "测"
+                                 << "B2 E2";
+}
+
+// The row's sent button: the bytes as they would go out, on the link or as a refusal.
+void SendPreviewTest::commandBarRowTipIsTheRowOnTheLink() {
+    QFETCH(bool, serial);
+    QFETCH(bool, hex);
+    QFETCH(QString, command);
+    QFETCH(QString, tip);
+    PtyPair pty;
+    if (serial) {
+        QVERIFY(pty.ok());
+        qobject_cast<QComboBox*>(m_window->control(1050))->setEditText(pty.devicePath());
+        qobject_cast<QPushButton*>(m_window->control(1166))->click();
+        QCOMPARE(pty.Read(kGetCurrentTime.size()), kGetCurrentTime);
+    }
+    QWidget& bar = *m_window->findChild<QWidget*>(QStringLiteral("CDialog5"));
+    Button(bar, 1129)->click(); // "+"
+    bar.findChild<QCheckBox*>(QStringLiteral("11400"))->setChecked(hex);
+    SetField(bar, 11600, command);
+    QPushButton* sent = Button(bar, 11180);
+    QCOMPARE(HoverTip(sent), tip);
+    QVERIFY(m_boxes->texts().isEmpty());
+    if (!serial) {
+        ConnectUdp(); // without a link the tip already showed the UDP datagram
+        QCOMPARE(HoverTip(sent), tip);
+        if (tip.startsWith(QStringLiteral("4E"))) {
+            sent->click();
+            QVERIFY(m_gateway->WaitForDatagrams(1));
+            QCOMPARE(tip, Hex(m_gateway->received().first()));
+        }
+        return;
+    }
+    sent->click();
+    QCOMPARE(tip, Hex(pty.Read(static_cast<int>(QByteArray::fromHex(tip.toLatin1()).size()))));
 }
 
 QTEST_MAIN(SendPreviewTest)

@@ -1,6 +1,7 @@
 #include "pages/commandbar/CDialog5.h"
 
 #include "session/PageCommands.h"
+#include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -234,6 +235,7 @@ bool CDialog5::AppendRow() {
         Watch(widget);
     Watch(row.frame);
     connect(row.send, &QPushButton::clicked, this, [this, k] { SendRow(k); });
+    ComputedTip::Attach(row.send, [this, k] { return RowPreview(k); });
     connect(row.timed, &QCheckBox::clicked, this, [this, k](bool checked) { OnTimedBoxClicked(k, checked); });
     KeepTicks(row, k);
     m_rows.push_back(row);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "session/Outgoing.h"
+
 #include <QByteArray>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -67,7 +70,14 @@ private:
     void UpdateScrollBar();
 
     // Sending (CDialog5Send.cpp)
+    struct RowBuild {
+        std::optional<Outgoing> out;
+        QString refusal; // when out is empty
+    };
+    RowBuild BuildRow(const Row& row) const;
     void SendRow(int index);
+    // The sent button's tooltip: what the row would put on the link now.
+    QString RowPreview(int index) const;
     void OnTimedBoxClicked(int index, bool checked);
     void OnTimedExpiry();
 
