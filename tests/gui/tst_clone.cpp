@@ -163,7 +163,6 @@ private slots:
     void readFileThatCannotBeCreatedStopsTheRead();
     void overUdpEachPressSendsOnceWithoutThePrefix();
     void theSourceDialogStartsInLogWithCloneFiles();
-    void theSourceDialogReturnsToTheLastFolderWhileItExists();
     void gatewayGoneMidReadThenANewDeviceReadsIntoANewFile();
     void readsStoppedAndStartedAgainNeverShareAFile();
     void closingThePortStopsAWrite();
@@ -183,8 +182,6 @@ private:
     void connectUdp(const FakeGateway& gateway);
     void enterServiceMode();
     void chooseSource(const QString& path);
-    // Presses 打开克隆文件, picks `path` in the dialog and returns the folder it started in.
-    QString pickInTheSourceDialog(const QString& path);
     // Answers the request for (high, low) with its sixteen frames and a process end.
     void answerPosition(int high, int low, PtyPair* pty = nullptr, quint8 middle = 0x5A);
     void expectRequest(int high, int low, PtyPair* pty = nullptr);
@@ -569,7 +566,9 @@ void CloneTest::theSourceDialogStartsInLogWithCloneFiles() {
         filterShown = dialog->selectedNameFilter();
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
             listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
-        dialog->selectFile(source);
+        // selectFile leaves the name box alone while it has the focus, which depends on
+        // the windows earlier tests left active; typing the name does not.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(source);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     answer.start(20);
@@ -581,47 +580,6 @@ void CloneTest::theSourceDialogStartsInLogWithCloneFiles() {
     QCOMPARE(listed, QStringList{QStringLiteral("档案数据20260101-120000.txt")});
     QCOMPARE(m_boxes->texts(), QStringList{});
     QVERIFY(clone().transfer().sourceOpen());
-}
-
-QString CloneTest::pickInTheSourceDialog(const QString& path) {
-    QString folder;
-    int ticks = 0;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        // The folder is read in the background; a file picked before that is forgotten.
-        const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        if (view->model()->rowCount(view->rootIndex()) == 0 && ++ticks < 100)
-            return;
-        answer.stop();
-        folder = dialog->directory().absolutePath();
-        // Typed as the operator would: a file elsewhere, by its full path.
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    answer.start(20);
-    pageButton(1110)->click();
-    return folder;
-}
-
-// The folder is kept in the settings; once it is gone the dialog starts in log/ again.
-void CloneTest::theSourceDialogReturnsToTheLastFolderWhileItExists() {
-    QDir here = QDir::current();
-    QVERIFY(here.mkpath(QStringLiteral("log")) && here.mkpath(QStringLiteral("bench/clones")));
-    const QString elsewhere =
-        here.absoluteFilePath(QStringLiteral("bench/clones/档案数据20260101-120000.txt"));
-    const QString inLog = here.absoluteFilePath(QStringLiteral("log/档案数据20260102-120000.txt"));
-    WriteFile(elsewhere, FileLine(Group(0, 0)));
-    WriteFile(inLog, FileLine(Group(0, 0)));
-
-    QCOMPARE(pickInTheSourceDialog(elsewhere), here.absoluteFilePath(QStringLiteral("log")));
-    QCOMPARE(pickInTheSourceDialog(inLog), here.absoluteFilePath(QStringLiteral("bench/clones")));
-    QCOMPARE(pickInTheSourceDialog(elsewhere), here.absoluteFilePath(QStringLiteral("log")));
-    QVERIFY(QDir(QStringLiteral("bench")).removeRecursively());
-    QCOMPARE(pickInTheSourceDialog(inLog), here.absoluteFilePath(QStringLiteral("log")));
-    QCOMPARE(m_boxes->texts(), QStringList{});
 }
 
 void CloneTest::chooseFullSource() {

@@ -1,14 +1,17 @@
 // Settings kept between runs: set, close, reopen; what names something gone is skipped.
 #include "app/CVarnoDlg.h"
+#include "pages/gateway/CDialog1.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
 #include "widgets/LastFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,6 +21,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 #include <memory>
 
@@ -30,6 +35,7 @@ private slots:
     void valuesComeBackAfterARestart();
     void aVanishedDeviceFallsBackToTheScan();
     void aVanishedFolderFallsBackToTheDefault();
+    void theCloneDialogReturnsToItsLastFolderWhileItExists();
     void aRemovedRowForgetsItsTicks();
     void rowsFromTheParameterFileComeBackWithTheirTicks();
     void withoutAStoredSplitThePagesGetTheirFullWidth();
@@ -42,6 +48,8 @@ private:
     QWidget& commandBar() const {
         return *m_window->findChild<QTabWidget*>(QStringLiteral("1000"))->widget(4);
     }
+    // Presses 打开克隆文件, types `path` into the dialog and returns the folder it started in.
+    QString pickInTheCloneDialog(const QString& path);
     template <class W> W* bar(int id) const { return commandBar().findChild<W*>(QString::number(id)); }
 
     QTemporaryDir m_config;
@@ -135,6 +143,57 @@ void SettingsTest::aVanishedFolderFallsBackToTheDefault() {
     QCOMPARE(last_folder::Get(QStringLiteral("clone"), QStringLiteral("log")), QStringLiteral("log"));
     last_folder::RememberFile(QStringLiteral("clone"), QString()); // a cancelled dialog changes nothing
     QCOMPARE(last_folder::Get(QStringLiteral("clone"), QStringLiteral("log")), QStringLiteral("log"));
+}
+
+QString SettingsTest::pickInTheCloneDialog(const QString& path) {
+    QString folder;
+    int ticks = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // The folder is read in the background; a file picked before that is forgotten.
+        const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (view->model()->rowCount(view->rootIndex()) == 0 && ++ticks < 100)
+            return;
+        answer.stop();
+        folder = dialog->directory().absolutePath();
+        // Typed as the operator would: selectFile leaves the name box alone while it has
+        // the focus, and a file in another folder needs its full path anyway.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    answer.start(20);
+    m_window->page1().findChild<QPushButton*>(QStringLiteral("1110"))->click();
+    return folder;
+}
+
+// The folder is kept in the settings; once it is gone the dialog starts in log/ again.
+void SettingsTest::theCloneDialogReturnsToItsLastFolderWhileItExists() {
+    const QStringList code{"A1", "B2", "C3", "D4"};
+    qputenv(CDialog1::kAccessCodeVariable, code.join(u' ').toLatin1());
+    Reopen();
+    qunsetenv(CDialog1::kAccessCodeVariable);
+    for (int i = 0; i < 4; ++i)
+        m_window->page1().findChild<QLineEdit*>(QString::number(CDialog1::kTimeBoxes[i]))->setText(code[i]);
+    m_window->page1().findChild<QPushButton*>(QStringLiteral("1008"))->click(); // service mode
+    QDir here = QDir::current();
+    QVERIFY(here.mkpath(QStringLiteral("log")) && here.mkpath(QStringLiteral("bench/clones")));
+    const QString elsewhere =
+        here.absoluteFilePath(QStringLiteral("bench/clones/档案数据20260101-120000.txt"));
+    const QString inLog = here.absoluteFilePath(QStringLiteral("log/档案数据20260102-120000.txt"));
+    for (const QString& path : {elsewhere, inLog}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    QCOMPARE(pickInTheCloneDialog(elsewhere), here.absoluteFilePath(QStringLiteral("log")));
+    QCOMPARE(pickInTheCloneDialog(inLog), here.absoluteFilePath(QStringLiteral("bench/clones")));
+    QCOMPARE(pickInTheCloneDialog(elsewhere), here.absoluteFilePath(QStringLiteral("log")));
+    QVERIFY(QDir(QStringLiteral("bench")).removeRecursively());
+    QCOMPARE(pickInTheCloneDialog(inLog), here.absoluteFilePath(QStringLiteral("log")));
+    QCOMPARE(m_boxes->texts(), QStringList{});
 }
 
 void SettingsTest::aRemovedRowForgetsItsTicks() {
