@@ -7,10 +7,13 @@
 #include "pages/terminal/CDialog3.h"
 #include "pages/terminal/CDialog4.h"
 #include "protocol/PacketRecords.h"
+#include "session/CSerialPort.h"
 #include "session/CloneController.h"
 #include "session/LegacyText.h"
 #include "session/SendGate.h"
+#include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
+#include "widgets/LastFolder.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/overview/TerminalOverview.h"
@@ -37,9 +40,12 @@ namespace {
 // operator looks first. Qt takes only ASCII in a filter's pattern; the dash of the time stamp
 // tells clone files from the day's logs (dataYYYYMMDD.txt) and param.txt.
 QString ChooseCloneSource(QWidget* parent) {
-    return QFileDialog::getOpenFileName(
-        parent, QString(), QDir::current().absoluteFilePath(QString::fromUtf16(varno::kLogFolderName)),
-        QStringLiteral("克隆数据文件 (*-*.txt);;所有文件 (*)"));
+    const QString logFolder = QDir::current().absoluteFilePath(QString::fromUtf16(varno::kLogFolderName));
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QString(), last_folder::Get(QStringLiteral("clone"), logFolder),
+                                     QStringLiteral("克隆数据文件 (*-*.txt);;所有文件 (*)"));
+    last_folder::RememberFile(QStringLiteral("clone"), path);
+    return path;
 }
 
 } // namespace
@@ -99,6 +105,7 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent) {
     m_logView->AddMenuAction(aboutEntry);
     InstallKeyboardFilter();
     resize(1360, 760);
+    RestoreSettings();
 }
 
 CVarnoDlg::~CVarnoDlg() = default;
@@ -110,6 +117,8 @@ void CVarnoDlg::BindSession() {
     connect(session, &ConsoleSession::frameDecoded, m_overview, &TerminalOverview::OnFrameReceived);
     connect(session, &ConsoleSession::frameSent, m_overview,
             [this](const varno::Bytes& frame) { m_overview->OnFrameSent(frame); });
+    connect(session, &ConsoleSession::frameDecoded, this, [this] { ++m_framesIn; });
+    connect(session, &ConsoleSession::frameSent, this, [this] { ++m_framesOut; });
     connect(session, &ConsoleSession::prompt, this,
             [this](const QString& text) { varno::ShowPrompt(this, text); });
     connect(session, &ConsoleSession::oversizeDatagram, this, &CVarnoDlg::ShowOversizeDatagram);
@@ -118,11 +127,11 @@ void CVarnoDlg::BindSession() {
             [this](qint64 bytes) { m_sendCounter->setText(QString::number(bytes)); });
     connect(session, &ConsoleSession::receivedCountChanged, this,
             [this](qint64 bytes) { m_receiveCounter->setText(QString::number(bytes)); });
-    connect(session, &ConsoleSession::dropsChanged, this, [this] {
-        m_dropStatus = m_session->dropTotalText();
-        ShowStatus(QString());
+    connect(session, &ConsoleSession::dropsChanged, this, [this] { ShowDrops(m_session->dropTotalText()); });
+    connect(session, &ConsoleSession::busyStarted, this, [this] {
+        SetButtonCursor(true);
+        m_statusBar->ShowBusy(true, m_session->sendGate().busyMessage());
     });
-    connect(session, &ConsoleSession::busyStarted, this, [this] { SetButtonCursor(true); });
     connect(session, &ConsoleSession::serviceModeEntered, this, [this] { m_page2->ShowHiddenControls(); });
     const auto destination = [this] {
         m_session->SetDestination(m_remoteAddress->text(), m_remotePort->text());
@@ -173,6 +182,7 @@ void CVarnoDlg::ClearCounters() {
 
 void CVarnoDlg::OnHousekeeping() {
     RefreshStatsPanel();
+    RefreshStatusBar();
     const varno::DailyLog& file = m_log->dailyLog();
     if (file.linesSinceSave() >= kDisplayFlushLines || file.unwrittenBytes() >= DisplayLog::kWriteAheadBytes)
         FlushFullDisplay();
@@ -200,6 +210,24 @@ void CVarnoDlg::RefreshStatsPanel() {
         set(1133, *panel->uErrorRate);
 }
 
+void CVarnoDlg::RefreshStatusBar() {
+    ShowLinkState();
+    m_statusBar->ShowRates(m_framesIn, m_framesOut);
+    m_framesIn = 0;
+    m_framesOut = 0;
+    m_statusBar->ShowBusy(m_session->sendGate().busy(), m_session->sendGate().busyMessage());
+}
+
+void CVarnoDlg::ShowLinkState() {
+    if (!m_session->connected())
+        m_statusBar->ShowLink(ConsoleStatusBar::DownLinkText());
+    else if (m_session->linkMode() == varno::LinkMode::Serial)
+        m_statusBar->ShowLink(ConsoleStatusBar::SerialLinkText(DevicePathOf(m_openedPort)));
+    else
+        m_statusBar->ShowLink(ConsoleStatusBar::UdpLinkText(m_localAddress->text(), m_localPort->text(),
+                                                            m_remoteAddress->text(), m_remotePort->text()));
+}
+
 void CVarnoDlg::SetButtonCursor(bool wait) {
     QList<QWidget*> widgets;
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
@@ -220,6 +248,7 @@ void CVarnoDlg::ShowAbout() {
 }
 
 void CVarnoDlg::closeEvent(QCloseEvent* event) {
+    StoreSettings();
     m_captureAction->setChecked(false); // ends a running capture
     SaveDisplayLog();
     if (m_saveFailing)

@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 
 class CDialog1;
@@ -24,6 +25,7 @@ class CDialog2;
 class CDialog3;
 class CDialog4;
 class CDialog5;
+class ConsoleStatusBar;
 class DisplayLog;
 class LogView;
 class TerminalOverview;
@@ -62,8 +64,10 @@ public:
     DisplayLog& displayLog() { return *m_log; }
     void SetResultIndicator(const QString& text);
     void SaveDisplayLog();
-    // A short message under the display log (saves, selections); never a box.
+    // A short message in the status bar (saves, selections); never a box.
     void ShowStatus(const QString& text);
+    // The total of datagrams dropped so far, in the status bar.
+    void ShowDrops(const QString& totals);
 
     // --- records and the clone transfer (the session's) --------------------------
     CloneController& cloneController() { return m_session->cloneController(); }
@@ -104,6 +108,11 @@ private:
     template <class W> W* Register(int id, W* widget);
 
     void FillLocalAddress();
+    // Settings kept between runs (CVarnoDlgSettings.cpp); stored values replace the
+    // start-up defaults, values naming something gone are skipped.
+    void RestoreSettings();
+    void GivePagesTheirWidth();
+    void StoreSettings() const;
     // Saves into the day's file in folder, reports a failure in boxes and a success in the
     // status line; true when saved.
     bool SaveDisplayLogInto(const QString& folder);
@@ -115,6 +124,9 @@ private:
     void WriteUnsavedLogToFallback();
     void OnHousekeeping();
     void RefreshStatsPanel();
+    // Link, frame rates of the last second and busy state into the status bar.
+    void RefreshStatusBar();
+    void ShowLinkState();
     // Wait or arrow cursor over every button, check box and group box of the window.
     void SetButtonCursor(bool wait);
     void ClearDisplay();
@@ -150,6 +162,7 @@ private:
 
     QHash<int, QWidget*> m_controls;
     QTabWidget* m_tabs = nullptr;
+    QSplitter* m_split = nullptr; // pages | log
     QLineEdit* m_localAddress = nullptr;
     QLineEdit* m_localPort = nullptr;
     QLineEdit* m_remoteAddress = nullptr;
@@ -158,10 +171,11 @@ private:
     QComboBox* m_portCombo = nullptr;
     QPushButton* m_serialButton = nullptr;
     LogView* m_logView = nullptr;
+    ConsoleStatusBar* m_statusBar = nullptr;
+    int m_framesIn = 0; // since the last housekeeping tick
+    int m_framesOut = 0;
     QAction* m_captureAction = nullptr; // 抓包, checked while capturing
-    QLabel* m_statusLine = nullptr;
-    QString m_dropStatus;            // kept beside whatever the status line says
-    QTabWidget* m_logTabs = nullptr; // the display log and the terminal overview
+    QTabWidget* m_logTabs = nullptr;    // the display log and the terminal overview
     TerminalOverview* m_overview = nullptr;
     QLabel* m_receiveCounter = nullptr;
     QLabel* m_sendCounter = nullptr;

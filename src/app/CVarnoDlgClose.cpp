@@ -3,6 +3,7 @@
 
 #include "session/DailyLog.h"
 #include "widgets/DisplayLog.h"
+#include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAbstractButton>
@@ -40,7 +41,9 @@ void CVarnoDlg::ResolveUnsavedLogBeforeClosing() {
             SaveDisplayLog();
         } else if (box.clickedButton() == box.button(QMessageBox::Save)) {
             const QString folder =
-                QFileDialog::getExistingDirectory(this, QStringLiteral("保存数据到文件夹"));
+                QFileDialog::getExistingDirectory(this, QStringLiteral("保存数据到文件夹"),
+                                                  last_folder::Get(QStringLiteral("save"), QString()));
+            last_folder::RememberFolder(QStringLiteral("save"), folder);
             if (!folder.isEmpty())
                 SaveDisplayLogInto(folder);
         } else {

@@ -7,6 +7,7 @@
 #include "pages/terminal/CDialog3.h"
 #include "pages/terminal/CDialog4.h"
 #include "protocol/CommandCatalogue.h"
+#include "widgets/ConsoleStatusBar.h"
 #include "widgets/LogView.h"
 #include "widgets/overview/TerminalOverview.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -52,11 +54,15 @@ void CVarnoDlg::BuildLayout() {
     m_logView = Register(1153, new LogView(this));
     m_logView->setMinimumWidth(420);
 
-    auto* left = new QVBoxLayout;
+    auto* pages = new QWidget(this);
+    auto* left = new QVBoxLayout(pages);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(BuildNetworkGroup());
     left->addWidget(m_tabs, 1);
 
-    auto* right = new QVBoxLayout;
+    auto* logSide = new QWidget(this);
+    auto* right = new QVBoxLayout(logSide);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addWidget(BuildSerialGroup());
     right->addWidget(BuildDataViewRow());
     m_overview = new TerminalOverview(this);
@@ -67,9 +73,18 @@ void CVarnoDlg::BuildLayout() {
     right->addWidget(m_logTabs, 1);
     right->addWidget(BuildBottomRow());
 
-    auto* root = new QHBoxLayout(this);
-    root->addLayout(left, 0);
-    root->addLayout(right, 1);
+    // The operator moves the border between pages and log; it is kept with the settings.
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("pageLogSplit"));
+    m_split->setChildrenCollapsible(false);
+    m_split->addWidget(pages);
+    m_split->addWidget(logSide);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_statusBar = new ConsoleStatusBar(this);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(m_split, 1);
+    root->addWidget(m_statusBar);
     BuildHiddenControls();
     BuildPages();
 }
@@ -157,12 +172,7 @@ QWidget* CVarnoDlg::BuildBottomRow() {
     row->addWidget(m_receiveCounter);
     row->addWidget(new QLabel(QStringLiteral("发送："), bar));
     row->addWidget(m_sendCounter);
-    m_statusLine = new QLabel(bar);
-    m_statusLine->setObjectName(QStringLiteral("statusLine"));
-    // A long note (a file path) is cut off rather than widening the window past the screen.
-    m_statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addSpacing(16);
-    row->addWidget(m_statusLine, 1);
+    row->addStretch(1);
     row->addWidget(clearCounts);
     row->addWidget(clearDisplay);
     connect(save, &QPushButton::clicked, this, &CVarnoDlg::SaveDisplayLog);

@@ -3,12 +3,12 @@
 
 #include "session/DailyLog.h"
 #include "session/LegacyText.h"
+#include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QLabel>
 
 namespace {
 
@@ -25,10 +25,11 @@ QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
 } // namespace
 
 void CVarnoDlg::ShowStatus(const QString& text) {
-    m_statusLine->setText(m_dropStatus.isEmpty() || text.isEmpty()
-                              ? text + m_dropStatus
-                              : text + QStringLiteral("；") + m_dropStatus);
-    m_statusLine->setToolTip(m_statusLine->text());
+    m_statusBar->ShowMessage(text);
+}
+
+void CVarnoDlg::ShowDrops(const QString& totals) {
+    m_statusBar->ShowDrops(totals);
 }
 
 void CVarnoDlg::ReportSaveFailure(const QString& error) {

@@ -74,6 +74,7 @@ void CVarnoDlg::OpenSerialPort() {
             control(id)->setEnabled(true);
         return;
     }
+    ShowLinkState();
     ShowPortInUse();
 }
 
@@ -91,6 +92,7 @@ void CVarnoDlg::CloseSerialPort() {
         varno::ShowPrompt(this, error);
     m_serialButton->setText(kOpenText);
     UpdateSerialOpenButton();
+    ShowLinkState();
 }
 
 // A typed device (a pseudo-terminal, say) is present while its device file exists. A
@@ -139,7 +141,9 @@ void CVarnoDlg::RefreshPortList() {
 // True when a serial link was up.
 bool CVarnoDlg::DropSerialLink() {
     m_openedPort.clear();
-    return m_session->DropSerial();
+    const bool wasUp = m_session->DropSerial();
+    ShowLinkState();
+    return wasUp;
 }
 
 // Usable whenever the box names a device, and always to close an open port; never while

@@ -13,6 +13,7 @@ void CVarnoDlg::OnUdpConnectClicked() {
         m_serialButton->setEnabled(true);
         control(1130)->setEnabled(true);
         m_session->DisconnectUdp();
+        ShowLinkState();
         return;
     }
     if (!m_session->ConnectUdp(m_localPort->text())) {
@@ -24,6 +25,7 @@ void CVarnoDlg::OnUdpConnectClicked() {
     m_connectButton->setText(QStringLiteral("已连接"));
     m_serialButton->setEnabled(false);
     control(1130)->setEnabled(false);
+    ShowLinkState();
 }
 
 void CVarnoDlg::OnSetGatewayPortClicked() {

@@ -215,13 +215,24 @@ bool ConsoleSession::SendGatewayPort(const QString& localAddress, const QString&
                  SendRequest::Gate::Skip});
 }
 
+namespace {
+
+varno::Bytes BytesOnLink(const varno::Link* link, const Outgoing& out) {
+    return link && out.framing == Outgoing::Framing::Link ? link->Framed(out.bytes) : out.bytes;
+}
+
+} // namespace
+
+varno::Bytes ConsoleSession::PreviewBytes(const Outgoing& out) const {
+    return BytesOnLink(m_connected ? ActiveLink() : m_udp, out);
+}
+
 // Over serial an empty command-bar row is echoed but nothing goes on the line. A serial
 // port that is closed or gone (before the link is dropped) takes nothing, so nothing is
 // shown or counted as sent; a refused write or datagram is reported after its echo.
 bool ConsoleSession::Dispatch(const Outgoing& out) {
     const varno::Link* link = ActiveLink();
-    const varno::Bytes bytes =
-        link && out.framing == Outgoing::Framing::Link ? link->Framed(out.bytes) : out.bytes;
+    const varno::Bytes bytes = BytesOnLink(link, out);
     const bool udp = m_mode == varno::LinkMode::Udp;
     if (!udp && !bytes.empty() && !(link && link->isOpen()))
         return ReportSendFailure(out);

@@ -54,6 +54,7 @@ public:
 
     // --- sending -------------------------------------------------------------
     bool Send(const SendRequest& request) override;
+    varno::Bytes PreviewBytes(const Outgoing& out) const override;
     bool SendCommand(const varno::OutgoingCommand& command) { return Send(SendRequest::Of(command)); }
     // The frame telling the gateway where the console listens; no gate.
     bool SendGatewayPort(const QString& localAddress, const QString& localPort);

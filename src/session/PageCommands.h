@@ -12,6 +12,9 @@ public:
     virtual bool CheckLink() = 0;
     // The one send pipeline; true when the frame left.
     virtual bool Send(const SendRequest& request) = 0;
+    // The bytes a built send would put on the line now: the active link's framing, the
+    // UDP link's when none is up.
+    virtual varno::Bytes PreviewBytes(const Outgoing& out) const = 0;
     // The access code was typed on the gateway page.
     virtual void EnterServiceMode() = 0;
     // The clone transfer's buttons.

@@ -566,7 +566,9 @@ void CloneTest::theSourceDialogStartsInLogWithCloneFiles() {
         filterShown = dialog->selectedNameFilter();
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
             listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
-        dialog->selectFile(source);
+        // selectFile leaves the name box alone while it has the focus, which depends on
+        // the windows earlier tests left active; typing the name does not.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(source);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     answer.start(20);

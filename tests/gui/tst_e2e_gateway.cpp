@@ -4,6 +4,7 @@
 #include "session/SendGate.h"
 #include "support/ConsoleWithSimulator.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -26,6 +27,10 @@ void AddLinkRows(const char* name, const std::function<void(QTestData&)>& fill) 
         row << link;
         fill(row);
     }
+}
+
+QLabel* StatusField(ConsoleWithSimulator& bench, const char* name) {
+    return bench.window().findChild<QLabel*>(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -106,6 +111,8 @@ void EndToEndGatewayTest::busyProcedureRefusesThenReleases() {
     QVERIFY(bench.WaitForLog(QStringLiteral("过程进行中指示")));
     QVERIFY(!simulator.WaitFor(QRegularExpression(QStringLiteral("<-.*factory reset"))).isEmpty());
     QVERIFY(gate.busy());
+    QVERIFY(StatusField(bench, "statusBusy")->isVisible());
+    QCOMPARE(StatusField(bench, "statusBusy")->text(), QStringLiteral("忙：正在恢复出厂,请稍等！"));
 
     QVERIFY(QTest::qWaitFor([&] { return !gate.spacing(); }));
     const qsizetype simulatorBefore = simulator.outputSize();
@@ -117,6 +124,7 @@ void EndToEndGatewayTest::busyProcedureRefusesThenReleases() {
     QVERIFY(bench.WaitForLog(QStringLiteral("过程结束指示"), 8000));
     QVERIFY(bench.WaitUntilSendable());
     QVERIFY(gate.busyMessage().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!StatusField(bench, "statusBusy")->isVisible(), 2500);
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("query version")), simulatorBefore), 0);
 
     const qsizetype before = bench.Log().size();

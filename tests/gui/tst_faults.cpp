@@ -446,7 +446,7 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     QCOMPARE(Sum(lines), session.droppedDatagrams());
     QVERIFY2(lines.size() <= floodMs / ConsoleSession::kDropReportMs + 3,
              qPrintable(QString::number(lines.size())));
-    const auto* status = m_window->findChild<QLabel*>(QStringLiteral("statusLine"));
+    const auto* status = m_window->findChild<QLabel*>(QStringLiteral("statusDrops"));
     QVERIFY(status->text().contains(QString::number(session.droppedDatagrams())));
     // The queue's bound plus the scrollback and records a few seconds fill.
     QVERIFY2(probe.peakMiB() - idleMiB < 150, qPrintable(QString::number(probe.peakMiB() - idleMiB)));

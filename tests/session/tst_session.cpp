@@ -235,7 +235,7 @@ void SessionTest::refusedDatagramSkipsPostSendAndCountsFailure() {
     QVERIFY(!m_session->sendGate().busy());
     QVERIFY(m_session->sendGate().busyMessage().isEmpty());
 
-    QTest::qWait(SendGate::kSpacingMs + 20);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_session->sendGate().spacing(), 2000); // the gate lets the next send through
     varno::terminal::TerminalSend send;
     send.command = BusyCommand();
     send.countedKind = varno::PacketKind::M;
@@ -272,7 +272,7 @@ void SessionTest::terminalNoteFollowsTheEchoAndIsRecorded() {
 void SessionTest::closedSerialPortTakesNothingAndShowsNothing() {
     m_session->SetDestination(QString(), QStringLiteral("3100"));
     QVERIFY(m_session->OpenSerial(QStringLiteral("/dev/pts/9")));
-    QTest::qWait(SendGate::kSpacingMs + 20);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_session->sendGate().spacing(), 2000); // the gate lets the next send through
     m_serial->Close();
     m_events.clear();
     QSignalSpy sent(m_session, &ConsoleSession::sentCountChanged);
@@ -288,7 +288,7 @@ void SessionTest::closedSerialPortTakesNothingAndShowsNothing() {
 
     QVERIFY(m_serial->Open(QStringLiteral("/dev/pts/9")));
     m_serial->accepts = false;
-    QTest::qWait(SendGate::kSpacingMs + 20);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_session->sendGate().spacing(), 2000); // the gate lets the next send through
     m_events.clear();
     QVERIFY(!m_session->SendCommand(BusyCommand()));
     QCOMPARE(m_events.size(), std::size_t{3});

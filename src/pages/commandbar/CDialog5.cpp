@@ -1,6 +1,7 @@
 #include "pages/commandbar/CDialog5.h"
 
 #include "session/PageCommands.h"
+#include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -233,12 +235,37 @@ bool CDialog5::AppendRow() {
         Watch(widget);
     Watch(row.frame);
     connect(row.send, &QPushButton::clicked, this, [this, k] { SendRow(k); });
+    ComputedTip::Attach(row.send, [this, k] { return RowPreview(k); });
     connect(row.timed, &QCheckBox::clicked, this, [this, k](bool checked) { OnTimedBoxClicked(k, checked); });
+    KeepTicks(row, k);
     m_rows.push_back(row);
     LayOutContent();
     row.frame->show();
     UpdateScrollBar();
     return true;
+}
+
+// param.txt holds only the rows' texts (other copies of the console read it), so the
+// ticks are kept in the settings by row. A restored timed tick starts no timer.
+void CDialog5::KeepTicks(const Row& row, int index) {
+    const QString hexKey = TickKey("hex", index);
+    const QString timedKey = TickKey("timed", index);
+    const QSettings settings;
+    row.hex->setChecked(settings.value(hexKey, false).toBool());
+    row.timed->setChecked(settings.value(timedKey, false).toBool());
+    connect(row.hex, &QCheckBox::toggled, this, [hexKey](bool on) { QSettings().setValue(hexKey, on); });
+    connect(row.timed, &QCheckBox::toggled, this,
+            [timedKey](bool on) { QSettings().setValue(timedKey, on); });
+}
+
+void CDialog5::ForgetTicks(int index) {
+    QSettings settings;
+    settings.remove(TickKey("hex", index));
+    settings.remove(TickKey("timed", index));
+}
+
+QString CDialog5::TickKey(const char* tick, int index) {
+    return QStringLiteral("commandbar/%1/%2").arg(QLatin1String(tick)).arg(index);
 }
 
 void CDialog5::RemoveLastRow() {
@@ -249,6 +276,7 @@ void CDialog5::RemoveLastRow() {
         m_timer.stop();
         m_timedRow = -1;
     }
+    ForgetTicks(rowCount() - 1);
     delete m_rows.back().frame;
     m_rows.pop_back();
     LayOutContent();

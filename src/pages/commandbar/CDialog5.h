@@ -1,6 +1,9 @@
 #pragma once
 
+#include "session/Outgoing.h"
+
 #include <QByteArray>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -60,11 +63,21 @@ private:
     void OnAddClicked();
     bool AppendRow();
     void RemoveLastRow();
+    void KeepTicks(const Row& row, int index);
+    void ForgetTicks(int index);
+    static QString TickKey(const char* tick, int index);
     void LayOutContent();
     void UpdateScrollBar();
 
     // Sending (CDialog5Send.cpp)
+    struct RowBuild {
+        std::optional<Outgoing> out;
+        QString refusal; // when out is empty
+    };
+    RowBuild BuildRow(const Row& row) const;
     void SendRow(int index);
+    // The sent button's tooltip: what the row would put on the link now.
+    QString RowPreview(int index) const;
     void OnTimedBoxClicked(int index, bool checked);
     void OnTimedExpiry();
 

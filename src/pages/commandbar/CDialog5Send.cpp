@@ -1,6 +1,7 @@
 // Sending a row once or on the page's timer.
 #include "pages/commandbar/CDialog5.h"
 
+#include "pages/SendPreview.h"
 #include "protocol/DownlinkFrame.h"
 #include "session/LegacyText.h"
 #include "session/PageCommands.h"
@@ -13,34 +14,43 @@
 #include <algorithm>
 
 // A row's bytes leave as they stand: no frame envelope, only the link's own framing.
+// A refusal comes back as its text instead.
+CDialog5::RowBuild CDialog5::BuildRow(const Row& row) const {
+    Outgoing out;
+    out.label = (QStringLiteral("\r\n发送指令：") + row.description->text()).toStdString();
+    if (row.hex->isChecked()) {
+        const varno::HexParse parsed = varno::HexToBytesKeepTail(row.command->text().toStdU32String());
+        if (!parsed.valid() || parsed.count >= std::size_t{kFrameLimit})
+            return {std::nullopt, QStringLiteral("发送数据长度超出范围！")};
+        out.bytes = parsed.bytes;
+        return {std::move(out), {}};
+    }
+    const QByteArray text = varno::ToLegacyCodePage(row.command->text());
+    if (text.size() >= kFrameLimit)
+        return {std::nullopt, QStringLiteral("发送数据长度超出范围")};
+    out.bytes.assign(text.begin(), text.end());
+    return {std::move(out), {}};
+}
+
 // The command bar does not wait for the send gate.
 void CDialog5::SendRow(int index) {
     if (index < 0 || index >= rowCount())
         return;
     const Row& row = m_rows[static_cast<std::size_t>(index)];
     m_commands.Send({[&]() -> std::optional<Outgoing> {
-                         Outgoing out;
-                         out.label =
-                             (QStringLiteral("\r\n发送指令：") + row.description->text()).toStdString();
-                         if (row.hex->isChecked()) {
-                             const varno::HexParse parsed =
-                                 varno::HexToBytesKeepTail(row.command->text().toStdU32String());
-                             if (!parsed.valid() || parsed.count >= std::size_t{kFrameLimit}) {
-                                 varno::ShowPrompt(this, QStringLiteral("发送数据长度超出范围！"));
-                                 return std::nullopt;
-                             }
-                             out.bytes = parsed.bytes;
-                             return out;
-                         }
-                         const QByteArray text = varno::ToLegacyCodePage(row.command->text());
-                         if (text.size() >= kFrameLimit) {
-                             varno::ShowPrompt(this, QStringLiteral("发送数据长度超出范围"));
-                             return std::nullopt;
-                         }
-                         out.bytes.assign(text.begin(), text.end());
-                         return out;
+                         RowBuild built = BuildRow(row);
+                         if (!built.out)
+                             varno::ShowPrompt(this, built.refusal);
+                         return std::move(built.out);
                      },
                      SendRequest::Gate::Skip});
+}
+
+QString CDialog5::RowPreview(int index) const {
+    if (index < 0 || index >= rowCount())
+        return {};
+    const RowBuild built = BuildRow(m_rows[static_cast<std::size_t>(index)]);
+    return SendPreviewText(m_commands, built.out, built.refusal);
 }
 
 // One page timer: checking a box moves timed sending to its row (other checked

@@ -1,10 +1,12 @@
 #include "pages/gateway/CDialog1.h"
 
+#include "pages/SendPreview.h"
 #include "pages/gateway/HexFormatTip.h"
 #include "protocol/gateway/GatewayCommands.h"
 #include "protocol/gateway/GatewayFields.h"
 #include "session/PageCommands.h"
 #include "widgets/CEditForHex.h"
+#include "widgets/ComputedTip.h"
 #include "widgets/FittingScrollArea.h"
 #include "widgets/MessageBoxes.h"
 
@@ -82,6 +84,8 @@ QPushButton* CDialog1::CommandButton(int id, const QString& text, QWidget* paren
         connect(button, &QPushButton::clicked, this, &CDialog1::OnSetTimeClicked);
     else if (varno::gateway::FindCommandRow(id))
         connect(button, &QPushButton::clicked, this, [this, id] { RunCommand(id); });
+    if (varno::gateway::FindCommandRow(id))
+        ComputedTip::Attach(button, [this, id] { return PreviewOf(id); });
     return button;
 }
 
@@ -296,14 +300,25 @@ void CDialog1::RunCommand(int button) {
     if (row->confirm == Confirm::BeforeLinkCheck && !varno::AskConfirm(this, confirmText))
         return;
     m_commands.Send({[&]() -> std::optional<Outgoing> {
-        varno::gateway::FieldTexts fields;
-        for (int id : varno::gateway::FieldsOf(*row))
-            fields[id] = FieldText(id).toStdU32String();
-        const varno::gateway::BuiltCommand built = varno::gateway::BuildCommand(*row, fields);
+        const varno::gateway::BuiltCommand built = varno::gateway::BuildCommand(*row, FieldTextsOf(*row));
         for (const auto& [id, text] : built.rewrites)
             SetFieldText(id, QString::fromStdU32String(text));
         if (row->confirm == Confirm::AfterBuild && !varno::AskConfirm(this, confirmText))
             return std::nullopt;
         return Outgoing::Command(built.command);
     }});
+}
+
+varno::gateway::FieldTexts CDialog1::FieldTextsOf(const CommandRow& row) const {
+    varno::gateway::FieldTexts fields;
+    for (int id : varno::gateway::FieldsOf(row))
+        fields[id] = FieldText(id).toStdU32String();
+    return fields;
+}
+
+// The fields as they stand; clamped values are shown clamped but not written back.
+QString CDialog1::PreviewOf(int button) const {
+    const CommandRow* row = varno::gateway::FindCommandRow(button);
+    const varno::gateway::BuiltCommand built = varno::gateway::BuildCommand(*row, FieldTextsOf(*row));
+    return SendPreviewText(m_commands, Outgoing::Command(built.command));
 }

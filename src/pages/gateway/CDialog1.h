@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/gateway/AccessCode.h"
+#include "protocol/gateway/GatewayCommands.h"
 
 #include <QHash>
 #include <QWidget>
@@ -40,6 +41,8 @@ private:
 
     void OnSetTimeClicked();
     void RunCommand(int button);
+    varno::gateway::FieldTexts FieldTextsOf(const varno::gateway::CommandRow& row) const;
+    QString PreviewOf(int button) const;
     QString FieldText(int id) const;
     void SetFieldText(int id, const QString& text);
     void SetCloneGroupVisible(bool visible);

@@ -1,7 +1,9 @@
 #include "pages/terminal/TableBinding.h"
 
+#include "pages/SendPreview.h"
 #include "pages/terminal/PageKit.h"
 #include "session/PageCommands.h"
+#include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -46,6 +48,18 @@ void Press(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt
         ApplyEdits(page, edits);
         return Outgoing::Terminal(*outcome.send);
     }});
+}
+
+// What the button would send now; a copy of the state keeps the page and its sequence
+// numbers where they are.
+QString Preview(const PageCommands& commands, const QWidget& page, const vt::PageTable& table,
+                const vt::PageState& state, const vt::ButtonSpec& button) {
+    vt::PageState trial = state;
+    LoadFields(page, table, trial);
+    const vt::Outcome outcome = vt::PressSending(button, trial);
+    if (!outcome.send)
+        return SendPreviewText(commands, std::nullopt, QString::fromStdString(outcome.refusal));
+    return SendPreviewText(commands, Outgoing::Terminal(*outcome.send));
 }
 
 } // namespace
@@ -118,6 +132,10 @@ void BindTable(PageCommands& commands, QWidget& page, const vt::PageTable& table
         QObject::connect(widget, &QPushButton::clicked, &page, [&commands, &page, &table, &state, &button] {
             Press(commands, page, table, state, button);
         });
+        if (button.sends())
+            ComputedTip::Attach(widget, [&commands, &page, &table, &state, &button] {
+                return Preview(commands, page, table, state, button);
+            });
     }
     for (const vt::ChoiceReaction& reaction : table.reactions) {
         auto* combo = page.findChild<QComboBox*>(QString::number(reaction.field));

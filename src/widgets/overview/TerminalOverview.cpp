@@ -3,11 +3,13 @@
 #include "protocol/overview/RosterColumns.h"
 #include "protocol/overview/RosterCsv.h"
 #include "protocol/uplink/UplinkDecoder.h"
+#include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/overview/TerminalTableModel.h"
 #include "widgets/overview/TrafficCharts.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -193,15 +195,23 @@ bool TerminalOverview::ExportPlot(const QString& path) const {
 }
 
 void TerminalOverview::OnExportCsvClicked() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("导出CSV"), QStringLiteral("terminals.csv"), QStringLiteral("CSV (*.csv)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("导出CSV"),
+                                     QDir(last_folder::Get(QStringLiteral("export"), QDir::currentPath()))
+                                         .filePath(QStringLiteral("terminals.csv")),
+                                     QStringLiteral("CSV (*.csv)"));
+    last_folder::RememberFile(QStringLiteral("export"), path);
     if (!path.isEmpty() && !ExportCsv(path))
         varno::ShowPrompt(this, QStringLiteral("无法写入 %1").arg(path));
 }
 
 void TerminalOverview::OnExportPlotClicked() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("导出图表PNG"), QStringLiteral("traffic.png"), QStringLiteral("PNG (*.png)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("导出图表PNG"),
+                                     QDir(last_folder::Get(QStringLiteral("export"), QDir::currentPath()))
+                                         .filePath(QStringLiteral("traffic.png")),
+                                     QStringLiteral("PNG (*.png)"));
+    last_folder::RememberFile(QStringLiteral("export"), path);
     if (!path.isEmpty() && !ExportPlot(path))
         varno::ShowPrompt(this, QStringLiteral("无法写入 %1").arg(path));
 }

@@ -1,0 +1,64 @@
+#include "widgets/ConsoleStatusBar.h"
+
+#include <QLabel>
+
+ConsoleStatusBar::ConsoleStatusBar(QWidget* parent) : QStatusBar(parent) {
+    setObjectName(QStringLiteral("statusBar"));
+    setSizeGripEnabled(false);
+    m_link = NewField("statusLink", 0);
+    m_rates = NewField("statusRates", 0);
+    m_busy = NewField("statusBusy", 0);
+    // The save and selection messages keep the name they had under the log.
+    m_message = NewField("statusLine", 1);
+    m_drops = NewField("statusDrops", 0);
+    m_busy->hide();
+    m_drops->hide();
+    ShowLink(DownLinkText());
+    ShowRates(0, 0);
+}
+
+QLabel* ConsoleStatusBar::NewField(const char* name, int stretch) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QString::fromLatin1(name));
+    addWidget(label, stretch);
+    return label;
+}
+
+void ConsoleStatusBar::ShowLink(const QString& text) {
+    m_link->setText(text);
+}
+
+void ConsoleStatusBar::ShowRates(int framesIn, int framesOut) {
+    m_rates->setText(RatesText(framesIn, framesOut));
+}
+
+void ConsoleStatusBar::ShowBusy(bool busy, const QString& message) {
+    m_busy->setText(busy ? BusyText(message) : QString());
+    m_busy->setVisible(busy);
+}
+
+void ConsoleStatusBar::ShowMessage(const QString& text) {
+    m_message->setText(text);
+}
+
+void ConsoleStatusBar::ShowDrops(const QString& totals) {
+    m_drops->setText(totals);
+    m_drops->setVisible(!totals.isEmpty());
+}
+
+QString ConsoleStatusBar::UdpLinkText(const QString& localAddress, const QString& localPort,
+                                      const QString& remoteAddress, const QString& remotePort) {
+    return QStringLiteral("UDP %1:%2 → %3:%4").arg(localAddress, localPort, remoteAddress, remotePort);
+}
+
+QString ConsoleStatusBar::SerialLinkText(const QString& device) {
+    return QStringLiteral("串口 %1 921600 8N1").arg(device);
+}
+
+QString ConsoleStatusBar::RatesText(int framesIn, int framesOut) {
+    return QStringLiteral("收 %1 帧/秒  发 %2 帧/秒").arg(framesIn).arg(framesOut);
+}
+
+QString ConsoleStatusBar::BusyText(const QString& message) {
+    return message.isEmpty() ? QStringLiteral("忙") : QStringLiteral("忙：%1").arg(message);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QStatusBar>
+#include <QString>
+
+class QLabel;
+
+// The line under the window: link, frame rates, busy state, the last message (saves,
+// selections) and the dropped-datagram total.
+class ConsoleStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit ConsoleStatusBar(QWidget* parent = nullptr);
+
+    void ShowLink(const QString& text);
+    void ShowRates(int framesIn, int framesOut);
+    // An empty message with busy set still says busy.
+    void ShowBusy(bool busy, const QString& message);
+    void ShowMessage(const QString& text);
+    // Hidden while nothing was dropped.
+    void ShowDrops(const QString& totals);
+
+    static QString UdpLinkText(const QString& localAddress, const QString& localPort,
+                               const QString& remoteAddress, const QString& remotePort);
+    static QString SerialLinkText(const QString& device);
+    static QString DownLinkText() { return QStringLiteral("未连接"); }
+    static QString RatesText(int framesIn, int framesOut);
+    static QString BusyText(const QString& message);
+
+private:
+    QLabel* NewField(const char* name, int stretch);
+
+    QLabel* m_link = nullptr;
+    QLabel* m_rates = nullptr;
+    QLabel* m_busy = nullptr;
+    QLabel* m_message = nullptr;
+    QLabel* m_drops = nullptr;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The folder a file dialog was last left in, kept in the settings per dialog.
+namespace last_folder {
+
+// The stored folder while it still exists, otherwise fallback.
+QString Get(const QString& dialog, const QString& fallback);
+// Remembers the folder of path (a file, or a folder itself); nothing for an empty path.
+void RememberFile(const QString& dialog, const QString& path);
+void RememberFolder(const QString& dialog, const QString& folder);
+
+} // namespace last_folder

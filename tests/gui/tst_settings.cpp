@@ -1,0 +1,251 @@
+// Settings kept between runs: set, close, reopen; what names something gone is skipped.
+#include "app/CVarnoDlg.h"
+#include "pages/gateway/CDialog1.h"
+#include "support/MessageBoxCatcher.h"
+#include "support/PtyPair.h"
+#include "support/ScratchFolder.h"
+#include "widgets/LastFolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <memory>
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void valuesComeBackAfterARestart();
+    void aVanishedDeviceFallsBackToTheScan();
+    void aVanishedFolderFallsBackToTheDefault();
+    void theCloneDialogReturnsToItsLastFolderWhileItExists();
+    void aRemovedRowForgetsItsTicks();
+    void rowsFromTheParameterFileComeBackWithTheirTicks();
+    void withoutAStoredSplitThePagesGetTheirFullWidth();
+
+private:
+    void Reopen();
+    QString text(int id) const { return qobject_cast<QLineEdit*>(m_window->control(id))->text(); }
+    void setText(int id, const QString& t) { qobject_cast<QLineEdit*>(m_window->control(id))->setText(t); }
+    QComboBox* portBox() const { return qobject_cast<QComboBox*>(m_window->control(1050)); }
+    QWidget& commandBar() const {
+        return *m_window->findChild<QTabWidget*>(QStringLiteral("1000"))->widget(4);
+    }
+    // Presses 打开克隆文件, types `path` into the dialog and returns the folder it started in.
+    QString pickInTheCloneDialog(const QString& path);
+    template <class W> W* bar(int id) const { return commandBar().findChild<W*>(QString::number(id)); }
+
+    QTemporaryDir m_config;
+    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<MessageBoxCatcher> m_boxes;
+    std::unique_ptr<CVarnoDlg> m_window;
+};
+
+// The settings land where the console keeps them, in a configuration folder of this test's own.
+void SettingsTest::initTestCase() {
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    QCoreApplication::setOrganizationName(QStringLiteral("varno"));
+    QCoreApplication::setApplicationName(QStringLiteral("varno"));
+}
+
+void SettingsTest::init() {
+    m_folder = std::make_unique<ScratchFolder>();
+    m_boxes = std::make_unique<MessageBoxCatcher>(QMessageBox::Ok);
+    m_window = std::make_unique<CVarnoDlg>();
+    m_window->show();
+}
+
+void SettingsTest::cleanup() {
+    m_window.reset();
+    m_boxes.reset();
+    m_folder.reset();
+}
+
+// Closed as the operator closes it, then started again.
+void SettingsTest::Reopen() {
+    m_window->close();
+    m_window = std::make_unique<CVarnoDlg>();
+    m_window->show();
+}
+
+void SettingsTest::valuesComeBackAfterARestart() {
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    setText(1009, QStringLiteral("127.0.0.9"));
+    setText(1010, QStringLiteral("4001"));
+    setText(1008, QStringLiteral("4002"));
+    portBox()->setEditText(pty.devicePath());
+    bar<QPushButton>(1129)->click();
+    bar<QPushButton>(1129)->click();
+    bar<QCheckBox>(11400)->setChecked(true);
+    bar<QCheckBox>(11801)->setChecked(true);
+    m_window->setGeometry(40, 30, 1100, 700);
+    auto* split = m_window->findChild<QSplitter*>(QStringLiteral("pageLogSplit"));
+    const int total = split->sizes().at(0) + split->sizes().at(1);
+    split->setSizes({total - 700, 700});
+    const QList<int> sizes = split->sizes();
+
+    Reopen();
+    QVERIFY(QFile::exists(m_config.filePath(QStringLiteral("varno/varno.conf"))));
+    QCOMPARE(text(1009), QStringLiteral("127.0.0.9"));
+    QCOMPARE(text(1010), QStringLiteral("4001"));
+    QCOMPARE(text(1008), QStringLiteral("4002"));
+    QCOMPARE(portBox()->currentText(), pty.devicePath());
+    QCOMPARE(m_window->size(), QSize(1100, 700));
+    QCOMPARE(m_window->findChild<QSplitter*>(QStringLiteral("pageLogSplit"))->sizes(), sizes);
+    bar<QPushButton>(1129)->click();
+    bar<QPushButton>(1129)->click();
+    QVERIFY(bar<QCheckBox>(11400)->isChecked());
+    QVERIFY(!bar<QCheckBox>(11800)->isChecked());
+    QVERIFY(!bar<QCheckBox>(11401)->isChecked());
+    QVERIFY(bar<QCheckBox>(11801)->isChecked());
+    QVERIFY(bar<QPushButton>(11181)->isEnabled()); // a restored timed tick starts no timer
+    QCOMPARE(m_boxes->texts(), QStringList{});
+}
+
+void SettingsTest::aVanishedDeviceFallsBackToTheScan() {
+    const QString scanned = portBox()->currentText();
+    {
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        portBox()->setEditText(pty.devicePath());
+        m_window->close();
+    }
+    Reopen();
+    QCOMPARE(portBox()->currentText(), scanned);
+}
+
+void SettingsTest::aVanishedFolderFallsBackToTheDefault() {
+    QDir scratch(m_folder->path());
+    QVERIFY(scratch.mkpath(QStringLiteral("clones")));
+    last_folder::RememberFile(QStringLiteral("clone"), scratch.filePath(QStringLiteral("clones/a-1.txt")));
+    QCOMPARE(last_folder::Get(QStringLiteral("clone"), QStringLiteral("log")),
+             scratch.filePath(QStringLiteral("clones")));
+    QVERIFY(scratch.rmdir(QStringLiteral("clones")));
+    QCOMPARE(last_folder::Get(QStringLiteral("clone"), QStringLiteral("log")), QStringLiteral("log"));
+    last_folder::RememberFile(QStringLiteral("clone"), QString()); // a cancelled dialog changes nothing
+    QCOMPARE(last_folder::Get(QStringLiteral("clone"), QStringLiteral("log")), QStringLiteral("log"));
+}
+
+QString SettingsTest::pickInTheCloneDialog(const QString& path) {
+    QString folder;
+    int ticks = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        // The folder is read in the background; a file picked before that is forgotten.
+        const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (view->model()->rowCount(view->rootIndex()) == 0 && ++ticks < 100)
+            return;
+        answer.stop();
+        folder = dialog->directory().absolutePath();
+        // Typed as the operator would: selectFile leaves the name box alone while it has
+        // the focus, and a file in another folder needs its full path anyway.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    answer.start(20);
+    m_window->page1().findChild<QPushButton*>(QStringLiteral("1110"))->click();
+    return folder;
+}
+
+// The folder is kept in the settings; once it is gone the dialog starts in log/ again.
+void SettingsTest::theCloneDialogReturnsToItsLastFolderWhileItExists() {
+    const QStringList code{"A1", "B2", "C3", "D4"};
+    qputenv(CDialog1::kAccessCodeVariable, code.join(u' ').toLatin1());
+    Reopen();
+    qunsetenv(CDialog1::kAccessCodeVariable);
+    for (int i = 0; i < 4; ++i)
+        m_window->page1().findChild<QLineEdit*>(QString::number(CDialog1::kTimeBoxes[i]))->setText(code[i]);
+    m_window->page1().findChild<QPushButton*>(QStringLiteral("1008"))->click(); // service mode
+    QDir here = QDir::current();
+    QVERIFY(here.mkpath(QStringLiteral("log")) && here.mkpath(QStringLiteral("bench/clones")));
+    const QString elsewhere =
+        here.absoluteFilePath(QStringLiteral("bench/clones/档案数据20260101-120000.txt"));
+    const QString inLog = here.absoluteFilePath(QStringLiteral("log/档案数据20260102-120000.txt"));
+    for (const QString& path : {elsewhere, inLog}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    QCOMPARE(pickInTheCloneDialog(elsewhere), here.absoluteFilePath(QStringLiteral("log")));
+    QCOMPARE(pickInTheCloneDialog(inLog), here.absoluteFilePath(QStringLiteral("bench/clones")));
+    QCOMPARE(pickInTheCloneDialog(elsewhere), here.absoluteFilePath(QStringLiteral("log")));
+    QVERIFY(QDir(QStringLiteral("bench")).removeRecursively());
+    QCOMPARE(pickInTheCloneDialog(inLog), here.absoluteFilePath(QStringLiteral("log")));
+    QCOMPARE(m_boxes->texts(), QStringList{});
+}
+
+void SettingsTest::aRemovedRowForgetsItsTicks() {
+    bar<QPushButton>(1129)->click();
+    bar<QCheckBox>(11400)->setChecked(true);
+    bar<QPushButton>(1169)->click(); // "-"
+    bar<QPushButton>(1129)->click();
+    QVERIFY(!bar<QCheckBox>(11400)->isChecked());
+}
+
+// The operator's complaint: rows of hex text came back unticked and went out as letters.
+// The ticks stay out of log/param.txt, whose bytes other copies of the console read.
+void SettingsTest::rowsFromTheParameterFileComeBackWithTheirTicks() {
+    bar<QPushButton>(1129)->click();
+    bar<QPushButton>(1129)->click();
+    bar<QLineEdit>(11600)->setText(QStringLiteral("59020004010847"));
+    bar<QLineEdit>(11603)->setText(QStringLiteral("AB"));
+    bar<QPushButton>(1110)->click(); // 参数保存
+    QFile file(QStringLiteral("log/param.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray unticked = file.readAll();
+    file.close();
+    QCOMPARE(unticked, QByteArray("6\r\n\r59020004010847\r\n\r1000\r\n\r\r\n\rAB\r\n\r1000\r\n\r\r\n\r"));
+
+    bar<QCheckBox>(11400)->setChecked(true);
+    bar<QCheckBox>(11801)->setChecked(true);
+    bar<QPushButton>(1110)->click();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), unticked);
+    file.close();
+
+    Reopen(); // the rows come from param.txt at start-up
+    QCOMPARE(bar<QLineEdit>(11600)->text(), QStringLiteral("59020004010847"));
+    QVERIFY(bar<QCheckBox>(11400)->isChecked());
+    QVERIFY(!bar<QCheckBox>(11401)->isChecked());
+    QVERIFY(!bar<QCheckBox>(11800)->isChecked());
+    QVERIFY(bar<QCheckBox>(11801)->isChecked());
+    QCOMPARE(m_boxes->texts(), (QStringList{QStringLiteral("保存成功！"), QStringLiteral("保存成功！")}));
+}
+
+// A first start (or one after the settings were deleted) shows the pages whole beside the log.
+void SettingsTest::withoutAStoredSplitThePagesGetTheirFullWidth() {
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto* split = m_window->findChild<QSplitter*>(QStringLiteral("pageLogSplit"));
+    QCOMPARE(split->sizes().first(), split->widget(0)->sizeHint().width());
+    auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("1000"));
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        auto* scroll = tabs->widget(page)->findChild<QScrollArea*>();
+        QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), qPrintable(tabs->tabText(page)));
+    }
+}
+
+QTEST_MAIN(SettingsTest)
+#include "tst_settings.moc"

@@ -1,0 +1,165 @@
+// The status bar: link state, frame rates, busy state, messages and drops.
+#include "app/CVarnoDlg.h"
+#include "pages/gateway/CDialog1.h"
+#include "session/SendGate.h"
+#include "support/FakeGateway.h"
+#include "support/MessageBoxCatcher.h"
+#include "support/PtyPair.h"
+#include "support/ScratchFolder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <memory>
+
+namespace {
+
+const QString kIdleRates = QStringLiteral("收 0 帧/秒  发 0 帧/秒");
+
+// An uplink frame the decoder takes as a terminal report.
+QByteArray UplinkFrame() {
+    QByteArray frame = QByteArray::fromHex("ED01785634127000");
+    frame.append(QByteArray(24, '\0'));
+    return frame;
+}
+
+quint16 FreeUdpPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+} // namespace
+
+class StatusBarTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsDownAndIdle();
+    void udpLinkAndFrameRates();
+    void serialLinkNamesTheDevice();
+    void busyShowsItsMessageUntilItEnds();
+    void lastSaveNamesTheFileAndItsLines();
+    void dropsShowOnceSomethingWasDropped();
+
+private:
+    QString field(const char* name) const;
+    bool fieldVisible(const char* name) const;
+    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
+    void setText(int id, const QString& text) {
+        qobject_cast<QLineEdit*>(m_window->control(id))->setText(text);
+    }
+
+    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<MessageBoxCatcher> m_boxes;
+    std::unique_ptr<CVarnoDlg> m_window;
+};
+
+void StatusBarTest::init() {
+    m_folder = std::make_unique<ScratchFolder>();
+    m_boxes = std::make_unique<MessageBoxCatcher>(QMessageBox::Ok);
+    m_window = std::make_unique<CVarnoDlg>();
+    m_window->show();
+}
+
+void StatusBarTest::cleanup() {
+    m_window.reset();
+    m_boxes.reset();
+    m_folder.reset();
+}
+
+QString StatusBarTest::field(const char* name) const {
+    auto* bar = m_window->findChild<QStatusBar*>(QStringLiteral("statusBar"));
+    return bar->findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+bool StatusBarTest::fieldVisible(const char* name) const {
+    auto* bar = m_window->findChild<QStatusBar*>(QStringLiteral("statusBar"));
+    return bar->findChild<QLabel*>(QString::fromLatin1(name))->isVisible();
+}
+
+void StatusBarTest::startsDownAndIdle() {
+    QCOMPARE(field("statusLink"), QStringLiteral("未连接"));
+    QCOMPARE(field("statusRates"), kIdleRates);
+    QVERIFY(!fieldVisible("statusBusy"));
+    QVERIFY(!fieldVisible("statusDrops"));
+}
+
+void StatusBarTest::udpLinkAndFrameRates() {
+    FakeGateway gateway;
+    const quint16 localPort = FreeUdpPort();
+    setText(1009, QStringLiteral("127.0.0.1"));
+    setText(1010, QString::number(gateway.port()));
+    setText(1008, QString::number(localPort));
+    button(1005)->click();
+    QVERIFY(m_window->connected());
+    const QString local = qobject_cast<QLineEdit*>(m_window->control(1007))->text();
+    QCOMPARE(field("statusLink"),
+             QStringLiteral("UDP %1:%2 → 127.0.0.1:%3").arg(local).arg(localPort).arg(gateway.port()));
+
+    QTest::qWait(CVarnoDlg::kHousekeepingMs + 100); // a tick without traffic between
+    m_window->page1().findChild<QPushButton*>(QStringLiteral("1005"))->click();
+    QVERIFY(gateway.WaitForDatagrams(1));
+    gateway.Send(UplinkFrame(), localPort);
+    gateway.Send(UplinkFrame(), localPort);
+    QTRY_COMPARE_WITH_TIMEOUT(field("statusRates"), QStringLiteral("收 2 帧/秒  发 1 帧/秒"), 2500);
+    QTRY_COMPARE_WITH_TIMEOUT(field("statusRates"), kIdleRates, 2500); // a rate, not a total
+
+    button(1005)->click();
+    QCOMPARE(field("statusLink"), QStringLiteral("未连接"));
+}
+
+void StatusBarTest::serialLinkNamesTheDevice() {
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    qobject_cast<QComboBox*>(m_window->control(1050))->setEditText(pty.devicePath());
+    button(1166)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QCOMPARE(field("statusLink"), QStringLiteral("串口 %1 921600 8N1").arg(pty.devicePath()));
+    button(1166)->click();
+    QCOMPARE(field("statusLink"), QStringLiteral("未连接"));
+}
+
+void StatusBarTest::busyShowsItsMessageUntilItEnds() {
+    m_window->sendGate().SetBusyMessage(QStringLiteral("网关正忙"));
+    m_window->MarkBusy();
+    QVERIFY(fieldVisible("statusBusy"));
+    QCOMPARE(field("statusBusy"), QStringLiteral("忙：网关正忙"));
+    m_window->sendGate().SetBusyMessage(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(field("statusBusy"), QStringLiteral("忙"), 2500);
+    m_window->sendGate().SetBusy(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!fieldVisible("statusBusy"), 2500);
+}
+
+void StatusBarTest::lastSaveNamesTheFileAndItsLines() {
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nfirst"));
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nsecond"));
+    button(1132)->click(); // 保存数据
+    const QStringList files = QDir(QStringLiteral("log")).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(field("statusLine"), QStringLiteral("已保存 2 行到 log/%1").arg(files.first()));
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nthird"));
+    button(1132)->click();
+    QCOMPARE(field("statusLine"), QStringLiteral("已保存 1 行到 log/%1").arg(files.first()));
+    QCOMPARE(m_boxes->texts(), QStringList{});
+}
+
+void StatusBarTest::dropsShowOnceSomethingWasDropped() {
+    m_window->ShowDrops(QString());
+    QVERIFY(!fieldVisible("statusDrops"));
+    const QString totals = QStringLiteral("已丢弃 12 个数据报（接收过快）");
+    m_window->ShowDrops(totals);
+    QVERIFY(fieldVisible("statusDrops"));
+    QCOMPARE(field("statusDrops"), totals);
+}
+
+QTEST_MAIN(StatusBarTest)
+#include "tst_statusbar.moc"
