@@ -3,6 +3,7 @@
 #include "GatewayPage.h"
 
 #include "protocol/DownlinkFrame.h"
+#include "protocol/gateway/GatewayControlIds.h"
 
 namespace varno::runner {
 
@@ -115,7 +116,7 @@ private:
     bool CheckServiceMode(const Step& step) {
         for (const auto& [field, text] : step.fields)
             m_page.Type(field, text);
-        if (step.button != GatewayPage::kSetTimeButton || !m_page.HoldsAccessCode())
+        if (step.button != gateway::ids::kSetTime || !m_page.HoldsAccessCode())
             return true;
         Fail(step.line,
              QStringLiteral("the time boxes hold the access code: service mode is not offered here"));

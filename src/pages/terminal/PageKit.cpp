@@ -85,44 +85,8 @@ QStringList HexDigitItems() {
     return items;
 }
 
-namespace {
-
-QWidget* Find(const QWidget& scope, int id) {
-    return scope.findChild<QWidget*>(QString::number(id));
-}
-
-} // namespace
-
-QString ControlText(const QWidget& scope, int id) {
-    QWidget* w = Find(scope, id);
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return edit->text();
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        return combo->currentText();
-    if (auto* text = qobject_cast<QPlainTextEdit*>(w))
-        return text->toPlainText();
-    return {};
-}
-
 varno::terminal::Field FieldOf(const QWidget& scope, int id) {
     return {id, ControlText(scope, id).toStdString()};
-}
-
-void SetControlText(const QWidget& scope, int id, const QString& text) {
-    QWidget* w = Find(scope, id);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        edit->setText(text);
-        return;
-    }
-    if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        if (combo->isEditable())
-            combo->setEditText(text);
-        else if (const int index = combo->findText(text); index >= 0)
-            combo->setCurrentIndex(index);
-        return;
-    }
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
-        plain->setPlainText(text);
 }
 
 void ApplyRewrites(const QWidget& scope, const std::vector<varno::terminal::Rewrite>& rewrites) {
@@ -165,8 +129,7 @@ void WriteCommandEntry(QWidget& scope, const CommandDataBoxIds& ids) {
     const varno::terminal::CommandEntry entry = varno::terminal::WriteCommandEntry(
         FieldOf(scope, ids.command), FieldOf(scope, ids.id), FieldOf(scope, ids.count));
     ApplyRewrites(scope, entry.rewrites);
-    AppendAndScroll(scope.findChild<QPlainTextEdit*>(QString::number(ids.box)),
-                    QString::fromStdString(entry.appended));
+    AppendAndScroll(varno::Control<QPlainTextEdit>(scope, ids.box), QString::fromStdString(entry.appended));
     SetControlText(scope, ids.count, QString::fromStdString(entry.count));
 }
 
@@ -183,7 +146,7 @@ varno::Bytes ParameterBlockOf(const QWidget& scope, const std::array<int, 5>& ch
     for (std::size_t i = 0; i < checks.size(); ++i) {
         if (checks[i] == 0)
             continue;
-        auto* check = scope.findChild<QCheckBox*>(QString::number(checks[i]));
+        auto* check = varno::Control<QCheckBox>(scope, checks[i]);
         inputs.ticked[i] = check && check->isChecked();
         inputs.values[i] = FieldOf(scope, values[i]);
     }

@@ -3,6 +3,7 @@
 #include "protocol/terminal/CommandRow.h"
 #include "protocol/terminal/QuickCommands.h"
 #include "protocol/terminal/TerminalCommand.h"
+#include "widgets/ControlById.h"
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -51,10 +52,10 @@ UpperCaseTextEdit* DataText(int id, bool scrollBar);
 QStringList NumberItems(int first, int last);
 QStringList HexDigitItems();
 
+using varno::ControlText;
+using varno::SetControlText;
 // The text of control id inside scope, as the protocol layer reads it.
-QString ControlText(const QWidget& scope, int id);
 varno::terminal::Field FieldOf(const QWidget& scope, int id);
-void SetControlText(const QWidget& scope, int id, const QString& text);
 void ApplyRewrites(const QWidget& scope, const std::vector<varno::terminal::Rewrite>& rewrites);
 
 // Appends to a command data box or packet data text and scrolls to its last line.
