@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHostInfo>
@@ -37,9 +36,8 @@ namespace {
 // operator looks first. Qt takes only ASCII in a filter's pattern; the dash of the time stamp
 // tells clone files from the day's logs (dataYYYYMMDD.txt) and param.txt.
 QString ChooseCloneSource(QWidget* parent) {
-    return QFileDialog::getOpenFileName(
-        parent, QString(), QDir::current().absoluteFilePath(QString::fromUtf16(varno::kLogFolderName)),
-        QStringLiteral("克隆数据文件 (*-*.txt);;所有文件 (*)"));
+    return QFileDialog::getOpenFileName(parent, QString(), varno::LogFolderPath(),
+                                        QStringLiteral("克隆数据文件 (*-*.txt);;所有文件 (*)"));
 }
 
 } // namespace
