@@ -1,4 +1,5 @@
 // varno-run as a program against the simulator program, over UDP and a pseudo-terminal.
+#include "support/FileSizeLimit.h"
 #include "support/SimulatorProcess.h"
 #include "support/Tshark.h"
 
@@ -95,6 +96,7 @@ private slots:
     void pcapHoldsWhatWentBothWays_data();
     void pcapHoldsWhatWentBothWays();
     void unwritablePcapStopsBeforeAnythingIsSent();
+    void pcapFailingMidRunEndsTheRunWithTwo();
 };
 
 void RunnerTest::examplesPassOverUdp_data() {
@@ -430,6 +432,23 @@ void RunnerTest::unwritablePcapStopsBeforeAnythingIsSent() {
     QVERIFY2(result.err.contains(QStringLiteral("cannot write ") + capture), qPrintable(result.err));
     QTest::qWait(300);
     QCOMPARE(FramesReceived(simulator), 0);
+}
+
+// The runner inherits a file size limit that lets the capture's header through but not the
+// first frame: a capture that stopped recording must not end as a passed run.
+void RunnerTest::pcapFailingMidRunEndsTheRunWithTwo() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 1035\nwait 1000\n"));
+    const QString capture = runner.Path(QStringLiteral("run.pcapng"));
+    RunResult result;
+    {
+        const FileSizeLimit limit(100);
+        result = runner.Run(Udp(port) << QStringLiteral("--pcap") << capture << script);
+    }
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(QStringLiteral("cannot write ") + capture), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(RunnerTest)

@@ -52,6 +52,7 @@ UpperCaseTextEdit* DataText(int id, bool scrollBar);
 QStringList NumberItems(int first, int last);
 QStringList HexDigitItems();
 
+// Reading and setting a control's text by id (widgets/ControlById).
 using varno::ControlText;
 using varno::SetControlText;
 // The text of control id inside scope, as the protocol layer reads it.
