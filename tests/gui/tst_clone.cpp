@@ -556,19 +556,16 @@ void CloneTest::theSourceDialogStartsInLogWithCloneFiles() {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog)
             return;
-        // The folder is read in the background; give it a moment (long on a loaded machine).
+        // The folder is read in the background; give it a moment.
         const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        if (view->model()->rowCount(view->rootIndex()) == 0 && ++ticks < 500)
+        if (view->model()->rowCount(view->rootIndex()) == 0 && ++ticks < 100)
             return;
-        if (folder.isEmpty()) {
-            folder = dialog->directory().absolutePath();
-            filters = dialog->nameFilters();
-            filterShown = dialog->selectedNameFilter();
-            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
-                listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
-        }
-        // Until the file is in the dialog's model, accept() finds nothing selected and the
-        // dialog stays open: answer again on the next tick.
+        answer.stop();
+        folder = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        filterShown = dialog->selectedNameFilter();
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
         dialog->selectFile(source);
         QMetaObject::invokeMethod(dialog, "accept");
     });
