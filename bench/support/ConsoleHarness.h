@@ -2,6 +2,7 @@
 // What the end-to-end drivers share: an offscreen application in a scratch folder,
 // resident memory, the GUI thread's timer lateness, and what the display showed.
 #include "app/CVarnoDlg.h"
+#include "support/ResidentMemory.h"
 #include "widgets/DisplayLog.h"
 
 #include <QApplication>
@@ -47,17 +48,7 @@ inline double Option(int argc, char* argv[], const char* name, double fallback) 
     return fallback;
 }
 
-// Resident memory in MiB, as the kernel counts it.
-inline double ResidentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
+using ::ResidentMiB;
 
 // Value at fraction q (0..1) of the sorted samples.
 inline double Percentile(std::vector<double> samples, double q) {

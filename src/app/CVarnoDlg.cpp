@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHostInfo>
@@ -40,7 +39,7 @@ namespace {
 // operator looks first. Qt takes only ASCII in a filter's pattern; the dash of the time stamp
 // tells clone files from the day's logs (dataYYYYMMDD.txt) and param.txt.
 QString ChooseCloneSource(QWidget* parent) {
-    const QString logFolder = QDir::current().absoluteFilePath(QString::fromUtf16(varno::kLogFolderName));
+    const QString logFolder = varno::LogFolderPath();
     const QString path =
         QFileDialog::getOpenFileName(parent, QString(), last_folder::Get(QStringLiteral("clone"), logFolder),
                                      QStringLiteral("克隆数据文件 (*-*.txt);;所有文件 (*)"));

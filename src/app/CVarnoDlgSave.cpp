@@ -12,10 +12,6 @@
 
 namespace {
 
-QString LogFolderPath() {
-    return QDir::current().filePath(QStringLiteral("log"));
-}
-
 QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
     return QStringLiteral("已保存 %1 行到 %2")
         .arg(saved.lines)
@@ -50,7 +46,7 @@ bool CVarnoDlg::SaveDisplayLogInto(const QString& folder) {
 
 // A save writes only what no earlier save wrote, so pressing it twice costs a trailer.
 void CVarnoDlg::SaveDisplayLog() {
-    SaveDisplayLogInto(LogFolderPath());
+    SaveDisplayLogInto(varno::LogFolderPath());
 }
 
 // The once-a-second flush at 1000 new lines reports a failing disk once, not every second;
@@ -58,7 +54,7 @@ void CVarnoDlg::SaveDisplayLog() {
 void CVarnoDlg::FlushFullDisplay() {
     const bool wasFailing = m_saveFailing;
     const varno::DailyLog::SaveResult saved =
-        m_log->dailyLog().Save(LogFolderPath(), QDateTime::currentDateTime());
+        m_log->dailyLog().Save(varno::LogFolderPath(), QDateTime::currentDateTime());
     m_saveFailing = !saved.ok;
     if (saved.ok)
         ShowStatus(SavedMessage(saved));
@@ -72,7 +68,7 @@ void CVarnoDlg::WriteDisplayLogAhead() {
     if (m_saveFailing)
         return;
     const varno::DailyLog::SaveResult written =
-        m_log->dailyLog().WriteAhead(LogFolderPath(), QDate::currentDate());
+        m_log->dailyLog().WriteAhead(varno::LogFolderPath(), QDate::currentDate());
     m_saveFailing = !written.ok;
     if (m_saveFailing)
         ReportSaveFailure(written.error);

@@ -30,6 +30,72 @@ inline constexpr std::uint8_t kPacket = 0x06;
 inline constexpr std::uint8_t kBackupAndClone = 0x0B;
 } // namespace command_class
 
+// Byte 3 of a command header, per class.
+namespace command_code {
+namespace configuration {
+inline constexpr std::uint8_t kSetTime = 0x01;
+inline constexpr std::uint8_t kUpdateReports = 0x02;
+inline constexpr std::uint8_t kFactoryReset = 0x03;
+inline constexpr std::uint8_t kDisplayNumberOff = 0x05;
+inline constexpr std::uint8_t kDisplayNumberOn = 0x06;
+inline constexpr std::uint8_t kHeartbeatPeriod = 0x08;
+inline constexpr std::uint8_t kPowerLevel = 0x0C;
+} // namespace configuration
+namespace network {
+inline constexpr std::uint8_t kFrequencyNumber = 0x01;
+inline constexpr std::uint8_t kJumpWithTerminals = 0x03;
+inline constexpr std::uint8_t kDeleteTerminals = 0x05;
+inline constexpr std::uint8_t kJumpAlone = 0x06;
+inline constexpr std::uint8_t kMultiNetworking = 0x10;
+inline constexpr std::uint8_t kSingleNetworking = 0x11;
+inline constexpr std::uint8_t kOwnFrequencySearch = 0x15;
+inline constexpr std::uint8_t kBandFrequencySearch = 0x16;
+inline constexpr std::uint8_t kStopFrequencySearch = 0x17;
+} // namespace network
+namespace terminal {
+inline constexpr std::uint8_t kSingleQuick = 0x01;
+inline constexpr std::uint8_t kCategoryQuick = 0x02;
+inline constexpr std::uint8_t kMultiQuick = 0x04;
+inline constexpr std::uint8_t kMultiWake = 0x05;
+inline constexpr std::uint8_t kWakeStart = 0x07;
+inline constexpr std::uint8_t kWakeStop = 0x08;
+inline constexpr std::uint8_t kReset = 0x0A;
+inline constexpr std::uint8_t kSingleWake = 0x14;
+inline constexpr std::uint8_t kWakeAll = 0x15;
+inline constexpr std::uint8_t kBroadcastWake = 0x16;
+inline constexpr std::uint8_t kClassWake = 0x17;
+} // namespace terminal
+namespace query {
+inline constexpr std::uint8_t kTime = 0x01;
+inline constexpr std::uint8_t kTerminalStatus = 0x02;
+inline constexpr std::uint8_t kWireless = 0x03;
+inline constexpr std::uint8_t kSerialNumber = 0x04;
+inline constexpr std::uint8_t kRunning = 0x05;
+inline constexpr std::uint8_t kAnomaly = 0x06;
+inline constexpr std::uint8_t kLostContact = 0x08;
+inline constexpr std::uint8_t kVersion = 0x09;
+inline constexpr std::uint8_t kDisplayNumbers = 0x0A;
+} // namespace query
+namespace retrieval {
+inline constexpr std::uint8_t kBuildAttributeTable = 0x01;
+inline constexpr std::uint8_t kTerminalAttributes = 0x02;
+} // namespace retrieval
+namespace packet {
+inline constexpr std::uint8_t kOpenDownlinkP = 0x0A;
+inline constexpr std::uint8_t kDownlinkM = 0x0C;
+inline constexpr std::uint8_t kDownlinkU = 0x0E;
+inline constexpr std::uint8_t kDownlinkP = 0x10;
+inline constexpr std::uint8_t kCloseDownlinkP = 0x14;
+} // namespace packet
+namespace backup_and_clone {
+inline constexpr std::uint8_t kBackup = 0x01;
+inline constexpr std::uint8_t kRestore = 0x02;
+inline constexpr std::uint8_t kCloneRead = 0x03;
+inline constexpr std::uint8_t kCloneWrite = 0x04;
+inline constexpr std::uint8_t kCloneParameters = 0x05;
+} // namespace backup_and_clone
+} // namespace command_code
+
 // --- Uplink (gateway to console) ---------------------------------------------------
 
 // Every uplink frame: 32 bytes, lead 0xED, time stamp in bytes 1-5, frame type in byte 6.
@@ -61,6 +127,26 @@ inline constexpr std::uint8_t kInProgress = 0xF1;
 inline constexpr std::uint8_t kEnded = 0xF2;
 inline constexpr std::uint8_t kResult = 0xF4;
 } // namespace indication
+
+// Byte 7 of an answer (frame type 0x60) that reports on a packet channel; the letter
+// answers ("OK", "BY", ...) carry ASCII there instead.
+namespace answer_code {
+inline constexpr std::uint8_t kOpenDownlinkP = 0x0A;
+inline constexpr std::uint8_t kOpenUplinkP = 0x0B;
+inline constexpr std::uint8_t kOpenDownlinkM = 0x0C;
+inline constexpr std::uint8_t kOpenUplinkM = 0x0D;
+inline constexpr std::uint8_t kOpenDownlinkU = 0x0E;
+inline constexpr std::uint8_t kOpenUplinkU = 0x0F;
+inline constexpr std::uint8_t kCloseDownlinkP = 0x14;
+inline constexpr std::uint8_t kCloseUplinkP = 0x15;
+inline constexpr std::uint8_t kCloseDownlinkM = 0x16;
+inline constexpr std::uint8_t kCloseUplinkM = 0x17;
+inline constexpr std::uint8_t kCloseDownlinkU = 0x18;
+inline constexpr std::uint8_t kCloseUplinkU = 0x19;
+inline constexpr std::uint8_t kFillableCount = 0x28;
+inline constexpr std::uint8_t kOpenDownlinkMResend = 0x34;
+inline constexpr std::uint8_t kOpenUplinkMResend = 0x35;
+} // namespace answer_code
 
 // The answer the last command awaits; the decoder reads an answer by it.
 enum PendingQuery : int {

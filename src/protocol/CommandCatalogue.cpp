@@ -1,5 +1,6 @@
 #include "protocol/CommandCatalogue.h"
 
+#include "protocol/Codes.h"
 #include "protocol/clone/CloneFrames.h"
 #include "protocol/gateway/GatewayCommands.h"
 #include "protocol/terminal/FirstLevelCommands.h"
@@ -54,7 +55,7 @@ std::vector<Sighting> AllCommands() {
          {&first::kMultiQuick, &first::kMultiWake, &router::kMultiQuick})
         all.push_back({row->header, row->label, std::nullopt});
     for (const LabelledHeader& labelled : terminal::PacketCommandLabels()) {
-        const bool uPacket = labelled.header[3] == 0x0E;
+        const bool uPacket = labelled.header[3] == command_code::packet::kDownlinkU;
         all.push_back({labelled.header, labelled.label,
                        uPacket ? std::optional<int>(terminal::kUPacketPendingKind) : std::nullopt});
     }

@@ -2,6 +2,7 @@
 
 #include "protocol/PacketRecords.h"
 #include "protocol/gateway/GatewayCommands.h"
+#include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/serial/SerialStreamCutter.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "session/CaptureRecorder.h"
@@ -13,10 +14,10 @@
 namespace {
 
 // The gateway page's "获取当前时间" button, sent as soon as the serial port is open.
-constexpr int kGetCurrentTimeButton = 1031;
-
 varno::OutgoingCommand GetCurrentTimeCommand() {
-    return varno::gateway::BuildCommand(*varno::gateway::FindCommandRow(kGetCurrentTimeButton), {}).command;
+    return varno::gateway::BuildCommand(*varno::gateway::FindCommandRow(varno::gateway::ids::kGetCurrentTime),
+                                        {})
+        .command;
 }
 
 // The data view list a sent packet is found under.

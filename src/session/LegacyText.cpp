@@ -27,6 +27,10 @@ QString LogFolder() {
     return dir.filePath(name);
 }
 
+QString LogFolderPath() {
+    return QDir::current().filePath(QString::fromUtf16(kLogFolderName));
+}
+
 QString LogFilePath(const QString& fileName) {
     return QString::fromUtf16(kLogFolderName) + u'/' + fileName;
 }

@@ -15,6 +15,8 @@ inline constexpr char16_t kLogFolderName[] = u"log";
 
 // "log" below the working directory, created when missing; empty on failure.
 QString LogFolder();
+// The same folder's absolute path, not created: a save into it makes it or names why not.
+QString LogFolderPath();
 // A file in that folder, relative to the working directory; the folder is not created.
 QString LogFilePath(const QString& fileName);
 

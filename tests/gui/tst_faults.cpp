@@ -11,6 +11,7 @@
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
+#include "support/ResidentMemory.h"
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
@@ -89,18 +90,6 @@ QString SavedAndShown(CVarnoDlg& window) {
             text += varno::FromLegacyCodePage(file.readAll());
     }
     return text;
-}
-
-// Resident memory in MiB, as the kernel counts it.
-double ResidentMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
 }
 
 // The longest pause of the event loop, seen by a 10 ms timer.

@@ -1,5 +1,7 @@
 // varno-run as a program against the simulator program, over UDP and a pseudo-terminal.
+#include "support/FileSizeLimit.h"
 #include "support/SimulatorProcess.h"
+#include "support/Tshark.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +93,12 @@ private slots:
     void expectCountsFromThePreviousStep();
     void junitReportParsesBack();
     void dayLogHoldsTheLinesWithTheirTimes();
+    void unmakeableLogFolderIsReportedNotBypassed();
     void interruptStopsCleanly();
+    void pcapHoldsWhatWentBothWays_data();
+    void pcapHoldsWhatWentBothWays();
+    void unwritablePcapStopsBeforeAnythingIsSent();
+    void pcapFailingMidRunEndsTheRunWithTwo();
 };
 
 void RunnerTest::examplesPassOverUdp_data() {
@@ -409,6 +416,23 @@ void RunnerTest::dayLogHoldsTheLinesWithTheirTimes() {
     QCOMPARE(QDir(runner.Path(QStringLiteral("log"))).entryList(QDir::Files).size(), 1);
 }
 
+// A file named "log" where the folder belongs: the day's log must not land beside it.
+void RunnerTest::unmakeableLogFolderIsReportedNotBypassed() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    QFile blocker(runner.Path(QStringLiteral("log")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 1035\nexpect 版本号\n"));
+    const RunResult result = runner.Run(Udp(port) << script);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.err.contains(QStringLiteral("cannot write the day's log ") +
+                                 runner.Path(QStringLiteral("log/data"))),
+             qPrintable(result.err));
+    QCOMPARE(QDir(runner.Path(QString())).entryList({QStringLiteral("data*")}, QDir::Files).size(), 0);
+}
+
 void RunnerTest::interruptStopsCleanly() {
     SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
     const quint16 port = simulator.StartUdp(kQuietSimulator);
@@ -426,6 +450,86 @@ void RunnerTest::interruptStopsCleanly() {
     QVERIFY(result.err.contains(QStringLiteral("interrupted")));
     QVERIFY(QFile::exists(report));
     QCOMPARE(QDir(runner.Path(QStringLiteral("logs"))).entryList(QDir::Files).size(), 1);
+}
+
+void RunnerTest::pcapHoldsWhatWentBothWays_data() {
+    QTest::addColumn<bool>("serial");
+    QTest::addColumn<bool>("interrupted");
+    QTest::newRow("udp, normal end") << false << false;
+    QTest::newRow("udp, Ctrl-C") << false << true;
+    QTest::newRow("serial, normal end") << true << false;
+}
+
+// tshark reads a file cut short with an error, so a clean dissection means a complete file.
+void RunnerTest::pcapHoldsWhatWentBothWays() {
+    if (tshark::Program().isEmpty())
+        QSKIP("tshark is not installed");
+    QFETCH(bool, serial);
+    QFETCH(bool, interrupted);
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    QStringList link;
+    if (serial)
+        link << QStringLiteral("--serial") << simulator.StartSerial(kQuietSimulator);
+    else
+        link = Udp(simulator.StartUdp(kQuietSimulator));
+    Runner runner;
+    const QString tail = interrupted ? QStringLiteral("wait 20000\n") : QString();
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 1035\nexpect 版本号\n") + tail);
+    const QString capture = runner.Path(QStringLiteral("run.pcapng"));
+    runner.Start(link << QStringLiteral("--pcap") << capture << script);
+    if (interrupted) {
+        QTRY_VERIFY_WITH_TIMEOUT(runner.process().peek(1 << 16).contains("版本号"), 10000);
+        ::kill(static_cast<pid_t>(runner.process().processId()), SIGINT);
+    }
+    const RunResult result = runner.Finish();
+    QCOMPARE(result.exitCode, interrupted ? 130 : 0);
+
+    const tshark::Dissection dissection =
+        tshark::Dissect(QStringLiteral(VARNO_DISSECTOR), capture, {"varno.direction", "varno.text"});
+    QVERIFY2(dissection.ok && dissection.errors.isEmpty(), qPrintable(dissection.errors));
+    QStringList down;
+    QStringList up;
+    for (const tshark::PacketFields& packet : dissection.packets) {
+        const bool sent = packet.value("varno.direction").value(0) == QStringLiteral("down");
+        (sent ? down : up) << packet.value("varno.text").join(u'|');
+    }
+    // Over serial the link's opening query (获取当前时间) goes first.
+    QCOMPARE(down.size(), serial ? 2 : 1);
+    QVERIFY2(up.join(u'\n').contains(QStringLiteral("版本号")), qPrintable(up.join(u'\n')));
+}
+
+void RunnerTest::unwritablePcapStopsBeforeAnythingIsSent() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 1035\n"));
+    // A file where the capture's folder would have to be.
+    QFile blocker(runner.Path(QStringLiteral("captures")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString capture = runner.Path(QStringLiteral("captures/run.pcapng"));
+    const RunResult result = runner.Run(Udp(port) << QStringLiteral("--pcap") << capture << script);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(QStringLiteral("cannot write ") + capture), qPrintable(result.err));
+    QTest::qWait(300);
+    QCOMPARE(FramesReceived(simulator), 0);
+}
+
+// The runner inherits a file size limit that lets the capture's header through but not the
+// first frame: a capture that stopped recording must not end as a passed run.
+void RunnerTest::pcapFailingMidRunEndsTheRunWithTwo() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 1035\nwait 1000\n"));
+    const QString capture = runner.Path(QStringLiteral("run.pcapng"));
+    RunResult result;
+    {
+        const FileSizeLimit limit(100);
+        result = runner.Run(Udp(port) << QStringLiteral("--pcap") << capture << script);
+    }
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(QStringLiteral("cannot write ") + capture), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(RunnerTest)

@@ -1,6 +1,7 @@
 #include "GatewayPage.h"
 
 #include "protocol/gateway/AccessCode.h"
+#include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayFields.h"
 
 #include <QString>
@@ -13,13 +14,12 @@ namespace varno::runner {
 
 namespace {
 
-constexpr int kTimeBoxes[] = {1104, 1105, 1106, 1107};
+using gateway::ids::kCloneCommandButtons;
+using gateway::ids::kTimeBoxes;
 constexpr int kTimeBoxLength = 2;
-// Shown only in service mode.
-constexpr int kCloneGroupButtons[] = {1184, 1185, 1186};
 
 bool IsTimeBox(int field) {
-    return std::find(std::begin(kTimeBoxes), std::end(kTimeBoxes), field) != std::end(kTimeBoxes);
+    return std::find(kTimeBoxes.begin(), kTimeBoxes.end(), field) != kTimeBoxes.end();
 }
 
 std::u32string FromUtf8(const std::string& text) {
@@ -44,8 +44,8 @@ std::string GatewayPage::AliasOf(int button) {
 }
 
 bool GatewayPage::ServiceModeOnly(int button) {
-    return std::find(std::begin(kCloneGroupButtons), std::end(kCloneGroupButtons), button) !=
-           std::end(kCloneGroupButtons);
+    return std::find(kCloneCommandButtons.begin(), kCloneCommandButtons.end(), button) !=
+           kCloneCommandButtons.end();
 }
 
 namespace {
@@ -102,7 +102,7 @@ std::optional<std::string> GatewayPage::CheckField(int field, const std::u32stri
 bool GatewayPage::HoldsAccessCode() const {
     gateway::AccessCode typed;
     for (int i = 0; i < 4; ++i)
-        typed[static_cast<std::size_t>(i)] = m_fields.at(kTimeBoxes[i]);
+        typed[static_cast<std::size_t>(i)] = m_fields.at(kTimeBoxes[static_cast<std::size_t>(i)]);
     return gateway::MatchesAccessCode(AccessCodeInUse(), typed);
 }
 

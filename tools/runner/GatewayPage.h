@@ -30,8 +30,6 @@ public:
     // The command the button sends with the fields as they stand; clamps are written back.
     OutgoingCommand Press(int button);
 
-    static constexpr int kSetTimeButton = 1008;
-
 private:
     gateway::FieldTexts m_fields;
 };

@@ -16,10 +16,11 @@ bool ValidPort(const QString& text, bool zeroAllowed) {
 
 const char* UsageText() {
     return "Usage: varno-run (--udp HOST:PORT [--local-port N] | --serial DEVICE) [--junit FILE]\n"
-           "                 [--log-dir DIR] SCRIPT\n"
+           "                 [--log-dir DIR] [--pcap FILE] SCRIPT\n"
            "       varno-run --buttons   lists the buttons a press can name\n"
            "Runs a gateway test script through the console engine, without a window.\n"
-           "Exit status: 0 every step passed, 1 an expect failed, 2 script or link error.\n";
+           "--pcap FILE records every frame sent and received into FILE (pcapng).\n"
+           "Exit status: 0 every step passed, 1 an expect failed, 2 script, link or capture error.\n";
 }
 
 std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStringList& arguments) {
@@ -32,7 +33,7 @@ std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStri
             return ButtonList{};
         const bool takesValue = option == QLatin1String("--udp") || option == QLatin1String("--local-port") ||
                                 option == QLatin1String("--serial") || option == QLatin1String("--junit") ||
-                                option == QLatin1String("--log-dir");
+                                option == QLatin1String("--log-dir") || option == QLatin1String("--pcap");
         if (!takesValue) {
             if (option.startsWith(QLatin1Char('-')) || !options.script.isEmpty())
                 return QStringLiteral("unexpected argument \"%1\"").arg(option);
@@ -56,6 +57,8 @@ std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStri
             options.serialDevice = value;
         } else if (option == QLatin1String("--junit")) {
             options.junitFile = value;
+        } else if (option == QLatin1String("--pcap")) {
+            options.pcapFile = value;
         } else {
             options.logDir = value;
         }

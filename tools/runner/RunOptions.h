@@ -13,7 +13,8 @@ struct RunOptions {
     QString localPort = QStringLiteral("0"); // 0: any free port
     QString serialDevice;
     QString junitFile;
-    QString logDir; // empty: the console's log folder
+    QString logDir;   // empty: the console's log folder
+    QString pcapFile; // empty: no capture
     QString script;
 };
 

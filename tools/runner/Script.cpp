@@ -4,6 +4,7 @@
 #include "TerminalPage.h"
 
 #include "protocol/DownlinkFrame.h"
+#include "protocol/gateway/GatewayControlIds.h"
 
 #include <map>
 
@@ -211,7 +212,7 @@ private:
     bool CheckServiceMode(const Step& step) {
         for (const auto& [field, text] : step.fields)
             m_page.Type(field, text);
-        if (step.button != GatewayPage::kSetTimeButton || !m_page.HoldsAccessCode())
+        if (step.button != gateway::ids::kSetTime || !m_page.HoldsAccessCode())
             return true;
         Fail(step.line,
              QStringLiteral("the time boxes hold the access code: service mode is not offered here"));

@@ -30,7 +30,7 @@ void ScriptRun::Interrupt() {
     Finish(kInterrupted, QStringLiteral("interrupted"));
 }
 
-void ScriptRun::LinkLost(const QString& why) {
+void ScriptRun::EndWithError(const QString& why) {
     Finish(kError, why);
 }
 

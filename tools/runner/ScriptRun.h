@@ -39,8 +39,8 @@ public:
     void Start();
     // Ctrl-C: ends the run where it stands.
     void Interrupt();
-    // The link went away under the run.
-    void LinkLost(const QString& why);
+    // The link went away or the capture could not be written: the run ends with kError.
+    void EndWithError(const QString& why);
 
     const std::vector<ExpectOutcome>& outcomes() const { return m_outcomes; }
     // Why the run ended early, when it did.

@@ -60,6 +60,17 @@ bool OpenLink(ConsoleSession& session, const RunOptions& options) {
     return false;
 }
 
+// Started before the link opens, so that the serial link's opening query is recorded too.
+bool StartCapture(ConsoleSession& session, const RunOptions& options) {
+    if (options.pcapFile.isEmpty())
+        return true;
+    QString error;
+    if (session.StartCapture(options.pcapFile, &error))
+        return true;
+    Complain(QStringLiteral("cannot write %1: %2").arg(options.pcapFile, error));
+    return false;
+}
+
 // One line per button: page, id, readable name, and the caption where it names the button too.
 void PrintButtons() {
     for (const varno::gateway::CommandRow& row : varno::gateway::CommandRows())
@@ -108,20 +119,24 @@ int main(int argc, char** argv) {
     QSocketNotifier stop(stopFd, QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, &run, &ScriptRun::Interrupt);
     QObject::connect(&session.serialLink(), &varno::Link::Gone, &run,
-                     [&run] { run.LinkLost(QStringLiteral("the serial device went away")); });
+                     [&run] { run.EndWithError(QStringLiteral("the serial device went away")); });
+    QObject::connect(&session, &ConsoleSession::captureFailed, &run, [&run, &options](const QString& reason) {
+        run.EndWithError(QStringLiteral("cannot write %1: %2").arg(options.pcapFile, reason));
+    });
     QObject::connect(&run, &ScriptRun::finished, &app, &QCoreApplication::exit);
 
-    if (!OpenLink(session, options))
+    if (!StartCapture(session, options) || !OpenLink(session, options))
         return ScriptRun::kError;
     QElapsedTimer clock;
     clock.start();
     run.Start();
     const int code = app.exec();
+    session.StopCapture();
 
     if (!run.failure().isEmpty())
         Complain(run.failure());
     const varno::DailyLog::SaveResult saved =
-        output.Save(options.logDir.isEmpty() ? varno::LogFolder() : options.logDir);
+        output.Save(options.logDir.isEmpty() ? varno::LogFolderPath() : options.logDir);
     if (!saved.ok)
         Complain(QStringLiteral("cannot write the day's log %1: %2").arg(saved.file, saved.error));
     if (!options.junitFile.isEmpty() &&

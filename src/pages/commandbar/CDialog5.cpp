@@ -72,6 +72,11 @@ constexpr int kHexBoxIdBase = 11400;
 constexpr int kEditIdBase = 11600;
 constexpr int kTimedBoxIdBase = 11800;
 constexpr int kSendButtonIdBase = 11180;
+constexpr int kLoadButtonId = 1011;
+constexpr int kSaveButtonId = 1110;
+constexpr int kAddButtonId = 1129;
+constexpr int kRemoveButtonId = 1169;
+constexpr int kScrollBarId = 1183;
 
 QString Id(int id) {
     return QString::number(id);
@@ -121,8 +126,10 @@ void CDialog5::BuildFixedControls() {
         int left;
         int width;
     };
-    const ButtonPlace buttons[] = {
-        {1011, "加载", 15, 75}, {1110, "参数保存", 106, 75}, {1129, "", 208, 37}, {1169, "-", 271, 37}};
+    const ButtonPlace buttons[] = {{kLoadButtonId, "加载", 15, 75},
+                                   {kSaveButtonId, "参数保存", 106, 75},
+                                   {kAddButtonId, "", 208, 37},
+                                   {kRemoveButtonId, "-", 271, 37}};
     QPushButton* created[4] = {};
     int i = 0;
     for (const ButtonPlace& place : buttons) {
@@ -147,7 +154,7 @@ void CDialog5::BuildFixedControls() {
 
 void CDialog5::SetUpScrolling() {
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    bar->setObjectName(QStringLiteral("1183"));
+    bar->setObjectName(Id(kScrollBarId));
     // Arrows move 10 pixels and the trough 20, whatever steps the scroll area picks.
     connect(bar, &QScrollBar::actionTriggered, this, [bar](int action) {
         switch (action) {

@@ -3,10 +3,12 @@
 #include "pages/SendPreview.h"
 #include "pages/gateway/HexFormatTip.h"
 #include "protocol/gateway/GatewayCommands.h"
+#include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayFields.h"
 #include "session/PageCommands.h"
 #include "widgets/CEditForHex.h"
 #include "widgets/ComputedTip.h"
+#include "widgets/ControlById.h"
 #include "widgets/FittingScrollArea.h"
 #include "widgets/MessageBoxes.h"
 
@@ -22,10 +24,13 @@
 
 using varno::gateway::CommandRow;
 using varno::gateway::Confirm;
+namespace ids = varno::gateway::ids;
 
 namespace {
 
-constexpr int kCloneGroup[] = {1187, 1184, 1185, 1186, 1018, 1020, 1110};
+constexpr int kCloneGroupControls[] = {ids::kCloneGroup,         ids::kStartBackup,   ids::kStartRestore,
+                                       ids::kGetCloneParameters, ids::kReadCloneData, ids::kWriteCloneData,
+                                       ids::kOpenCloneFile};
 const QColor kLightBlue(198, 226, 255);
 
 QLabel* Label(const QString& text, QWidget* parent) {
@@ -73,14 +78,13 @@ CDialog1::CDialog1(PageCommands& commands, QWidget* parent) : QWidget(parent), m
 
 template <class W> W* CDialog1::Register(int id, W* widget) {
     widget->setObjectName(QString::number(id));
-    m_controls.insert(id, widget);
     return widget;
 }
 
 QPushButton* CDialog1::CommandButton(int id, const QString& text, QWidget* parent) {
     auto* button = Register(id, new QPushButton(text, parent));
     button->setAutoDefault(false);
-    if (id == 1008)
+    if (id == ids::kSetTime)
         connect(button, &QPushButton::clicked, this, &CDialog1::OnSetTimeClicked);
     else if (varno::gateway::FindCommandRow(id))
         connect(button, &QPushButton::clicked, this, [this, id] { RunCommand(id); });
@@ -120,53 +124,56 @@ QGroupBox* CDialog1::BuildConfigurationGroup() {
     auto* group = new QGroupBox(QStringLiteral("配置类命令"));
     auto* grid = new QGridLayout(group);
     auto* timeRow = Row({Label(QStringLiteral("时间："), group)});
-    for (int id : kTimeBoxes)
+    for (int id : ids::kTimeBoxes)
         timeRow->insertWidget(timeRow->count() - 1, TimeBox(id, group));
-    timeRow->insertWidget(timeRow->count() - 1, CommandButton(1008, QStringLiteral("设定"), group));
+    timeRow->insertWidget(timeRow->count() - 1, CommandButton(ids::kSetTime, QStringLiteral("设定"), group));
     grid->addLayout(timeRow, 0, 0);
     grid->addLayout(Row({Label(QStringLiteral("终端更新报告："), group),
-                         CommandButton(1005, QStringLiteral("开启"), group),
-                         CommandButton(1007, QStringLiteral("关闭"), group)}),
+                         CommandButton(ids::kUpdateReportsOn, QStringLiteral("开启"), group),
+                         CommandButton(ids::kUpdateReportsOff, QStringLiteral("关闭"), group)}),
                     0, 1);
-    grid->addLayout(Row({Label(QStringLiteral("展示编号："), group), List(1050, group),
-                         CommandButton(1009, QStringLiteral("开启显示"), group),
-                         CommandButton(1010, QStringLiteral("关闭显示"), group)}),
+    grid->addLayout(Row({Label(QStringLiteral("展示编号："), group), List(ids::kDisplayNumber, group),
+                         CommandButton(ids::kDisplayNumberOn, QStringLiteral("开启显示"), group),
+                         CommandButton(ids::kDisplayNumberOff, QStringLiteral("关闭显示"), group)}),
                     1, 0);
-    grid->addLayout(Row({Label(QStringLiteral("心跳周期："), group), DigitEdit(1143, group),
-                         CommandButton(1012, QStringLiteral("设定"), group)}),
+    grid->addLayout(Row({Label(QStringLiteral("心跳周期："), group), DigitEdit(ids::kHeartbeatPeriod, group),
+                         CommandButton(ids::kSetHeartbeatPeriod, QStringLiteral("设定"), group)}),
                     1, 1);
-    grid->addLayout(Row({Label(QStringLiteral("功率等级："), group), List(1058, group),
-                         CommandButton(1049, QStringLiteral("设定"), group)}),
+    grid->addLayout(Row({Label(QStringLiteral("功率等级："), group), List(ids::kPowerLevel, group),
+                         CommandButton(ids::kSetPowerLevel, QStringLiteral("设定"), group)}),
                     2, 0);
-    grid->addLayout(Row({CommandButton(1108, QStringLiteral("恢复出厂"), group)}), 2, 1);
+    grid->addLayout(Row({CommandButton(ids::kFactoryReset, QStringLiteral("恢复出厂"), group)}), 2, 1);
     return group;
 }
 
 QGroupBox* CDialog1::BuildWirelessGroup() {
     auto* group = new QGroupBox(QStringLiteral("无线类命令"));
     auto* grid = new QGridLayout(group);
-    grid->addLayout(Row({Label(QStringLiteral("频率号："), group), DigitEdit(1144, group),
-                         CommandButton(1013, QStringLiteral("设定"), group)}),
+    grid->addLayout(Row({Label(QStringLiteral("频率号："), group), DigitEdit(ids::kFrequencyNumber, group),
+                         CommandButton(ids::kSetFrequencyNumber, QStringLiteral("设定"), group)}),
                     0, 0);
-    grid->addLayout(Row({CommandButton(1027, QStringLiteral("单终端组网"), group),
-                         CommandButton(1016, QStringLiteral("删除在网终端"), group)}),
+    grid->addLayout(Row({CommandButton(ids::kSingleNetworking, QStringLiteral("单终端组网"), group),
+                         CommandButton(ids::kDeleteTerminals, QStringLiteral("删除在网终端"), group)}),
                     0, 1);
-    grid->addLayout(Row({Label(QStringLiteral("携带网内终端跳转到"), group), List(1052, group),
-                         CommandButton(1015, QStringLiteral("跳转"), group)}),
-                    1, 0);
-    grid->addLayout(Row({Label(QStringLiteral("单独跳转到"), group), List(1053, group),
-                         CommandButton(1024, QStringLiteral("跳转"), group)}),
+    grid->addLayout(
+        Row({Label(QStringLiteral("携带网内终端跳转到"), group), List(ids::kJumpWithTerminalsTarget, group),
+             CommandButton(ids::kJumpWithTerminals, QStringLiteral("跳转"), group)}),
+        1, 0);
+    grid->addLayout(Row({Label(QStringLiteral("单独跳转到"), group), List(ids::kJumpAloneTarget, group),
+                         CommandButton(ids::kJumpAlone, QStringLiteral("跳转"), group)}),
                     1, 1);
-    grid->addLayout(Row({Label(QStringLiteral("循环次数："), group), DigitEdit(1025, group),
-                         CommandButton(1026, QStringLiteral("多终端组网"), group)}),
+    grid->addLayout(Row({Label(QStringLiteral("循环次数："), group), DigitEdit(ids::kNetworkingRounds, group),
+                         CommandButton(ids::kMultiNetworking, QStringLiteral("多终端组网"), group)}),
                     2, 0);
-    grid->addLayout(Row({CommandButton(1042, QStringLiteral("停止可用频率搜索"), group)}), 2, 1);
-    grid->addLayout(Row({Label(QStringLiteral("循环次数："), group), DigitEdit(1145, group),
-                         CommandButton(1030, QStringLiteral("自身可用频率搜索"), group)}),
+    grid->addLayout(
+        Row({CommandButton(ids::kStopFrequencySearch, QStringLiteral("停止可用频率搜索"), group)}), 2, 1);
+    grid->addLayout(Row({Label(QStringLiteral("循环次数："), group), DigitEdit(ids::kOwnSearchRounds, group),
+                         CommandButton(ids::kOwnFrequencySearch, QStringLiteral("自身可用频率搜索"), group)}),
                     3, 0);
-    grid->addLayout(Row({Label(QStringLiteral("循环次数："), group), DigitEdit(1148, group),
-                         CommandButton(1040, QStringLiteral("频段内可用频率搜索"), group)}),
-                    3, 1);
+    grid->addLayout(
+        Row({Label(QStringLiteral("循环次数："), group), DigitEdit(ids::kBandSearchRounds, group),
+             CommandButton(ids::kBandFrequencySearch, QStringLiteral("频段内可用频率搜索"), group)}),
+        3, 1);
     return group;
 }
 
@@ -174,28 +181,31 @@ QGroupBox* CDialog1::BuildQueryGroup() {
     auto* group = new QGroupBox(QStringLiteral("查询类命令"));
     auto* layout = new QVBoxLayout(group);
     auto* plain = new QGridLayout;
-    const std::pair<int, const char*> queries[] = {{1031, "获取当前时间"}, {1006, "获取无线属性"},
-                                                   {1033, "获取运行信息"}, {1034, "获取序列号"},
-                                                   {1035, "查询版本"},     {1011, "查询展示编号"}};
+    const std::pair<int, const char*> queries[] = {
+        {ids::kGetCurrentTime, "获取当前时间"}, {ids::kGetWireless, "获取无线属性"},
+        {ids::kGetRunning, "获取运行信息"},     {ids::kGetSerialNumber, "获取序列号"},
+        {ids::kQueryVersion, "查询版本"},       {ids::kQueryDisplayNumbers, "查询展示编号"}};
     for (int i = 0; i < 6; ++i)
         plain->addWidget(CommandButton(queries[i].first, QString::fromUtf8(queries[i].second), group), i / 3,
                          i % 3);
     layout->addLayout(plain);
-    layout->addLayout(Row({Label(QStringLiteral("类别："), group), List(1054, group),
-                           Label(QStringLiteral("组号："), group), List(1056, group),
-                           CommandButton(1038, QStringLiteral("终端通讯异常查询"), group)}));
-    layout->addLayout(Row({Label(QStringLiteral("类别："), group), List(1055, group),
-                           Label(QStringLiteral("组号："), group), List(1057, group),
-                           CommandButton(1044, QStringLiteral("终端通讯失联查询"), group)}));
-    layout->addLayout(Row({Label(QStringLiteral("一级ID："), group), DigitEdit(1147, group),
-                           CommandButton(1032, QStringLiteral("获取终端最新状态"), group)}));
+    layout->addLayout(Row({Label(QStringLiteral("类别："), group), List(ids::kAnomalyClass, group),
+                           Label(QStringLiteral("组号："), group), List(ids::kAnomalyGroup, group),
+                           CommandButton(ids::kAnomalyQuery, QStringLiteral("终端通讯异常查询"), group)}));
+    layout->addLayout(
+        Row({Label(QStringLiteral("类别："), group), List(ids::kLostContactClass, group),
+             Label(QStringLiteral("组号："), group), List(ids::kLostContactGroup, group),
+             CommandButton(ids::kLostContactQuery, QStringLiteral("终端通讯失联查询"), group)}));
+    layout->addLayout(
+        Row({Label(QStringLiteral("一级ID："), group), DigitEdit(ids::kStatusTerminalId, group),
+             CommandButton(ids::kGetTerminalStatus, QStringLiteral("获取终端最新状态"), group)}));
     return group;
 }
 
 QGroupBox* CDialog1::BuildControlGroup() {
     auto* group = new QGroupBox(QStringLiteral("控制类命令"));
     auto* layout = new QVBoxLayout(group);
-    layout->addWidget(CommandButton(1109, QStringLiteral("复位"), group));
+    layout->addWidget(CommandButton(ids::kReset, QStringLiteral("复位"), group));
     layout->addStretch(1);
     return group;
 }
@@ -203,37 +213,42 @@ QGroupBox* CDialog1::BuildControlGroup() {
 QGroupBox* CDialog1::BuildRetrievalGroup() {
     auto* group = new QGroupBox(QStringLiteral("检索类命令"));
     auto* layout = new QVBoxLayout(group);
-    layout->addLayout(Row({CommandButton(1046, QStringLiteral("建立终端静态属性检索表"), group)}));
-    layout->addLayout(Row({Label(QStringLiteral("一级ID："), group), DigitEdit(1047, group),
-                           CommandButton(1048, QStringLiteral("获取终端属性"), group)}));
+    layout->addLayout(
+        Row({CommandButton(ids::kBuildAttributeTable, QStringLiteral("建立终端静态属性检索表"), group)}));
+    layout->addLayout(
+        Row({Label(QStringLiteral("一级ID："), group), DigitEdit(ids::kAttributesTerminalId, group),
+             CommandButton(ids::kGetTerminalAttributes, QStringLiteral("获取终端属性"), group)}));
     return group;
 }
 
 // The transfer buttons only call the session, which owns the clone transfer.
 QGroupBox* CDialog1::BuildCloneGroup() {
-    auto* group = Register(1187, new QGroupBox(QStringLiteral("备份与克隆类命令")));
+    auto* group = Register(ids::kCloneGroup, new QGroupBox(QStringLiteral("备份与克隆类命令")));
     auto* grid = new QGridLayout(group);
-    const std::pair<int, const char*> buttons[] = {{1184, "启动备份"},     {1185, "启动复原"},
-                                                   {1186, "获取克隆参数"}, {1018, "读出克隆数据"},
-                                                   {1110, "打开克隆文件"}, {1020, "写入克隆数据"}};
+    const std::pair<int, const char*> buttons[] = {{ids::kStartBackup, "启动备份"},
+                                                   {ids::kStartRestore, "启动复原"},
+                                                   {ids::kGetCloneParameters, "获取克隆参数"},
+                                                   {ids::kReadCloneData, "读出克隆数据"},
+                                                   {ids::kOpenCloneFile, "打开克隆文件"},
+                                                   {ids::kWriteCloneData, "写入克隆数据"}};
     for (int i = 0; i < 6; ++i)
         grid->addWidget(CommandButton(buttons[i].first, QString::fromUtf8(buttons[i].second), group), i / 3,
                         i % 3);
-    const auto onClick = [this](int id, void (PageCommands::*step)()) {
-        connect(static_cast<QPushButton*>(m_controls.value(id)), &QPushButton::clicked, this,
+    const auto onClick = [this, group](int id, void (PageCommands::*step)()) {
+        connect(varno::Control<QPushButton>(*group, id), &QPushButton::clicked, this,
                 [this, step] { (m_commands.*step)(); });
     };
-    onClick(1018, &PageCommands::StartCloneRead);
-    onClick(1110, &PageCommands::ChooseCloneSource);
-    onClick(1020, &PageCommands::StartCloneWrite);
+    onClick(ids::kReadCloneData, &PageCommands::StartCloneRead);
+    onClick(ids::kOpenCloneFile, &PageCommands::ChooseCloneSource);
+    onClick(ids::kWriteCloneData, &PageCommands::StartCloneWrite);
     return group;
 }
 
 void CDialog1::InitPage() {
     for (const varno::gateway::FieldDefault& field : varno::gateway::FieldDefaults()) {
-        auto* list = qobject_cast<QComboBox*>(m_controls.value(field.id));
+        auto* list = varno::Control<QComboBox>(*this, field.id);
         if (!list || field.items.empty()) {
-            SetFieldText(field.id, QString::fromStdString(field.shown));
+            varno::SetControlText(*this, field.id, QString::fromStdString(field.shown));
             continue;
         }
         list->clear();
@@ -245,8 +260,8 @@ void CDialog1::InitPage() {
     SetCloneGroupVisible(false);
 
     auto* tip = new HexFormatTip(this);
-    for (int id : kTimeBoxes)
-        tip->Attach(m_controls.value(id));
+    for (int id : ids::kTimeBoxes)
+        tip->Attach(varno::FindControl(*this, id));
 }
 
 void CDialog1::LoadAccessCode() {
@@ -261,33 +276,18 @@ void CDialog1::LoadAccessCode() {
     qWarning("%s is not four texts of one or two characters; the built-in code stays", kAccessCodeVariable);
 }
 
-QString CDialog1::FieldText(int id) const {
-    QWidget* field = m_controls.value(id);
-    if (auto* list = qobject_cast<QComboBox*>(field))
-        return list->currentText();
-    return static_cast<QLineEdit*>(field)->text();
-}
-
-void CDialog1::SetFieldText(int id, const QString& text) {
-    QWidget* field = m_controls.value(id);
-    if (auto* list = qobject_cast<QComboBox*>(field))
-        list->setEditText(text);
-    else
-        static_cast<QLineEdit*>(field)->setText(text);
-}
-
 void CDialog1::SetCloneGroupVisible(bool visible) {
-    for (int id : kCloneGroup)
-        m_controls.value(id)->setVisible(visible);
+    for (int id : kCloneGroupControls)
+        varno::FindControl(*this, id)->setVisible(visible);
 }
 
 // The time row's button doubles as the service-mode switch.
 void CDialog1::OnSetTimeClicked() {
     varno::gateway::AccessCode typed;
     for (int i = 0; i < 4; ++i)
-        typed[i] = FieldText(kTimeBoxes[i]).toStdU32String();
+        typed[i] = varno::ControlText(*this, ids::kTimeBoxes[i]).toStdU32String();
     if (!varno::gateway::MatchesAccessCode(m_accessCode, typed)) {
-        RunCommand(1008);
+        RunCommand(ids::kSetTime);
         return;
     }
     SetCloneGroupVisible(true);
@@ -302,7 +302,7 @@ void CDialog1::RunCommand(int button) {
     m_commands.Send({[&]() -> std::optional<Outgoing> {
         const varno::gateway::BuiltCommand built = varno::gateway::BuildCommand(*row, FieldTextsOf(*row));
         for (const auto& [id, text] : built.rewrites)
-            SetFieldText(id, QString::fromStdU32String(text));
+            varno::SetControlText(*this, id, QString::fromStdU32String(text));
         if (row->confirm == Confirm::AfterBuild && !varno::AskConfirm(this, confirmText))
             return std::nullopt;
         return Outgoing::Command(built.command);
@@ -312,7 +312,7 @@ void CDialog1::RunCommand(int button) {
 varno::gateway::FieldTexts CDialog1::FieldTextsOf(const CommandRow& row) const {
     varno::gateway::FieldTexts fields;
     for (int id : varno::gateway::FieldsOf(row))
-        fields[id] = FieldText(id).toStdU32String();
+        fields[id] = varno::ControlText(*this, id).toStdU32String();
     return fields;
 }
 

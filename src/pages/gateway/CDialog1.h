@@ -2,8 +2,8 @@
 
 #include "protocol/gateway/AccessCode.h"
 #include "protocol/gateway/GatewayCommands.h"
+#include "protocol/gateway/GatewayControlIds.h"
 
-#include <QHash>
 #include <QWidget>
 
 class CEditForHex;
@@ -23,7 +23,7 @@ public:
 
     // Where the service-mode access code comes from, read once at start-up.
     static constexpr const char* kAccessCodeVariable = "VARNO_SERVICE_CODE";
-    static constexpr int kTimeBoxes[4] = {1104, 1105, 1106, 1107};
+    static constexpr const std::array<int, 4>& kTimeBoxes = varno::gateway::ids::kTimeBoxes;
 
 private:
     QGroupBox* BuildConfigurationGroup();
@@ -43,12 +43,9 @@ private:
     void RunCommand(int button);
     varno::gateway::FieldTexts FieldTextsOf(const varno::gateway::CommandRow& row) const;
     QString PreviewOf(int button) const;
-    QString FieldText(int id) const;
-    void SetFieldText(int id, const QString& text);
     void SetCloneGroupVisible(bool visible);
     void LoadAccessCode();
 
     PageCommands& m_commands;
-    QHash<int, QWidget*> m_controls;
     varno::gateway::AccessCode m_accessCode;
 };

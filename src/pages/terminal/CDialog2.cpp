@@ -100,7 +100,7 @@ void CDialog2::ShowHiddenControls() {
 
 void CDialog2::SetHiddenControlsVisible(bool visible) {
     for (int id : Terminal1Table().serviceModeOnly) {
-        if (QWidget* w = findChild<QWidget*>(QString::number(id)))
+        if (QWidget* w = varno::FindControl(*this, id))
             w->setVisible(visible);
     }
 }

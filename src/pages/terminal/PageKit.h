@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/ControlById.h"
+
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
@@ -37,9 +39,9 @@ QPushButton* Button(int id, const QString& text);
 QLabel* Label(const QString& text, int id = 0);
 UpperCaseTextEdit* DataText(int id, bool scrollBar);
 
-// The text of control id inside scope, as the protocol layer reads it.
-QString ControlText(const QWidget& scope, int id);
-void SetControlText(const QWidget& scope, int id, const QString& text);
+// Reading and setting a control's text by id (widgets/ControlById).
+using varno::ControlText;
+using varno::SetControlText;
 
 // Appends to a command data box or packet data text and scrolls to its last line.
 void AppendAndScroll(QPlainTextEdit* edit, const QString& text);

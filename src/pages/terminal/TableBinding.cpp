@@ -24,10 +24,6 @@ QStringList ItemsOf(const vt::FieldSpec& field) {
     return items;
 }
 
-QWidget* Control(const QWidget& page, int id) {
-    return page.findChild<QWidget*>(QString::number(id));
-}
-
 void Press(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt::PageState& state,
            const vt::ButtonSpec& button) {
     if (!button.sends()) {
@@ -91,7 +87,7 @@ QPushButton* Button(const vt::PageTable& table, int id) {
 void LoadFields(const QWidget& page, const vt::PageTable& table, vt::PageState& state) {
     for (const vt::FieldSpec& field : table.fields) {
         if (field.kind == vt::FieldKind::Check) {
-            auto* check = qobject_cast<QCheckBox*>(Control(page, field.id));
+            auto* check = varno::Control<QCheckBox>(page, field.id);
             state.Load(field.id, check && check->isChecked() ? "1" : "0");
             continue;
         }
@@ -107,11 +103,11 @@ void ApplyEdits(const QWidget& page, const std::vector<vt::FieldEdit>& edits) {
             SetControlText(page, edit.id, text);
             break;
         case vt::FieldEdit::Kind::Append:
-            AppendAndScroll(page.findChild<QPlainTextEdit*>(QString::number(edit.id)), text);
+            AppendAndScroll(varno::Control<QPlainTextEdit>(page, edit.id), text);
             break;
         case vt::FieldEdit::Kind::Enable:
         case vt::FieldEdit::Kind::Disable:
-            Control(page, edit.id)->setEnabled(edit.kind == vt::FieldEdit::Kind::Enable);
+            varno::FindControl(page, edit.id)->setEnabled(edit.kind == vt::FieldEdit::Kind::Enable);
             break;
         }
     }
@@ -119,7 +115,7 @@ void ApplyEdits(const QWidget& page, const std::vector<vt::FieldEdit>& edits) {
 
 void InitFields(const QWidget& page, const vt::PageTable& table) {
     for (const vt::FieldSpec& field : table.fields) {
-        if (auto* check = qobject_cast<QCheckBox*>(Control(page, field.id)))
+        if (auto* check = varno::Control<QCheckBox>(page, field.id))
             check->setChecked(field.initial == "1");
         else
             SetControlText(page, field.id, QString::fromStdString(field.initial));
@@ -128,7 +124,7 @@ void InitFields(const QWidget& page, const vt::PageTable& table) {
 
 void BindTable(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt::PageState& state) {
     for (const vt::ButtonSpec& button : table.buttons) {
-        auto* widget = page.findChild<QPushButton*>(QString::number(button.id));
+        auto* widget = varno::Control<QPushButton>(page, button.id);
         QObject::connect(widget, &QPushButton::clicked, &page, [&commands, &page, &table, &state, &button] {
             Press(commands, page, table, state, button);
         });
@@ -138,7 +134,7 @@ void BindTable(PageCommands& commands, QWidget& page, const vt::PageTable& table
             });
     }
     for (const vt::ChoiceReaction& reaction : table.reactions) {
-        auto* combo = page.findChild<QComboBox*>(QString::number(reaction.field));
+        auto* combo = varno::Control<QComboBox>(page, reaction.field);
         QObject::connect(combo, &QComboBox::activated, &page, [&page, &table, &state, &reaction] {
             LoadFields(page, table, state);
             reaction.react(state);

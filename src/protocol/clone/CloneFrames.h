@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/Bytes.h"
+#include "protocol/Codes.h"
 #include "protocol/OutgoingCommand.h"
 #include "protocol/clone/CloneFile.h"
 
@@ -20,8 +21,10 @@ inline constexpr std::size_t kCloneFrameSequenceAt = 12;
 inline constexpr std::size_t kCloneReadRequestBytes = 11;
 inline constexpr std::size_t kCloneWriteCommandBytes = 267;
 
-inline constexpr CommandHeader kReadRequestHeader{0x06, 0x00, 0x0B, 0x03};
-inline constexpr CommandHeader kWriteCommandHeader{0x06, 0x01, 0x0B, 0x04};
+inline constexpr CommandHeader kReadRequestHeader{0x06, 0x00, command_class::kBackupAndClone,
+                                                  command_code::backup_and_clone::kCloneRead};
+inline constexpr CommandHeader kWriteCommandHeader{0x06, 0x01, command_class::kBackupAndClone,
+                                                   command_code::backup_and_clone::kCloneWrite};
 
 // The labels the clone transfer echoes its two frames with.
 std::vector<LabelledHeader> CloneCommandLabels();

@@ -1,12 +1,16 @@
 #include "protocol/gateway/GatewayCommands.h"
 
 #include "protocol/Codes.h"
+#include "protocol/gateway/GatewayControlIds.h"
 
 #include <algorithm>
 
 namespace varno::gateway {
 
 namespace {
+
+namespace cls = command_class;
+namespace code = command_code;
 
 PayloadPart Zeros(std::size_t count) {
     return {Source::Constant, 0, 0, 1, Bytes(count, 0x00)};
@@ -57,64 +61,104 @@ std::vector<CommandRow> MakeRows() {
     };
 
     // Configuration (class 01).
-    add(1008, "\r\n发送指令：设定时间 ", {0x06, 0x00, 0x01, 0x01},
-        {TimeByte(1104), TimeByte(1105), TimeByte(1106), TimeByte(1107)});
-    add(1005, "\r\n发送指令：终端更新报告 开启 ", {0x04, 0x00, 0x01, 0x02}, {Fixed({0x01, 0x00})});
-    add(1007, "\r\n发送指令：终端更新报告 关闭 ", {0x04, 0x00, 0x01, 0x02}, {Fixed({0x02, 0x00})});
-    add(1009, "\r\n发送指令：展示编号开启 ", {0x04, 0x00, 0x01, 0x06}, {Clamped(1050, 20, 1), Zeros(1)},
-        Busy());
-    add(1010, "\r\n发送指令：展示编号 关闭 ", {0x04, 0x00, 0x01, 0x05}, {Clamped(1050, 20, 1), Zeros(1)},
-        Busy());
-    add(1012, "\r\n发送指令：设定心跳周期 ", {0x04, 0x00, 0x01, 0x08}, {Clamped(1143, 300, 2)}, Busy());
-    add(1049, "\r\n发送指令：设定功率等级 ", {0x04, 0x00, 0x01, 0x0C}, {HexDigit(1058), Zeros(1)}, Busy());
-    CommandRow* reset = add(1108, "\r\n发送指令：恢复出厂设置 ", {0x02, 0x00, 0x01, 0x03}, {},
+    add(ids::kSetTime, "\r\n发送指令：设定时间 ",
+        {0x06, 0x00, cls::kConfiguration, code::configuration::kSetTime},
+        {TimeByte(ids::kTimeBoxes[0]), TimeByte(ids::kTimeBoxes[1]), TimeByte(ids::kTimeBoxes[2]),
+         TimeByte(ids::kTimeBoxes[3])});
+    add(ids::kUpdateReportsOn, "\r\n发送指令：终端更新报告 开启 ",
+        {0x04, 0x00, cls::kConfiguration, code::configuration::kUpdateReports}, {Fixed({0x01, 0x00})});
+    add(ids::kUpdateReportsOff, "\r\n发送指令：终端更新报告 关闭 ",
+        {0x04, 0x00, cls::kConfiguration, code::configuration::kUpdateReports}, {Fixed({0x02, 0x00})});
+    add(ids::kDisplayNumberOn, "\r\n发送指令：展示编号开启 ",
+        {0x04, 0x00, cls::kConfiguration, code::configuration::kDisplayNumberOn},
+        {Clamped(ids::kDisplayNumber, 20, 1), Zeros(1)}, Busy());
+    add(ids::kDisplayNumberOff, "\r\n发送指令：展示编号 关闭 ",
+        {0x04, 0x00, cls::kConfiguration, code::configuration::kDisplayNumberOff},
+        {Clamped(ids::kDisplayNumber, 20, 1), Zeros(1)}, Busy());
+    add(ids::kSetHeartbeatPeriod, "\r\n发送指令：设定心跳周期 ",
+        {0x04, 0x00, cls::kConfiguration, code::configuration::kHeartbeatPeriod},
+        {Clamped(ids::kHeartbeatPeriod, 300, 2)}, Busy());
+    add(ids::kSetPowerLevel, "\r\n发送指令：设定功率等级 ",
+        {0x04, 0x00, cls::kConfiguration, code::configuration::kPowerLevel},
+        {HexDigit(ids::kPowerLevel), Zeros(1)}, Busy());
+    CommandRow* reset = add(ids::kFactoryReset, "\r\n发送指令：恢复出厂设置 ",
+                            {0x02, 0x00, cls::kConfiguration, code::configuration::kFactoryReset}, {},
                             BusyWith("正在恢复出厂,请稍等！"));
     reset->confirm = Confirm::AfterBuild;
     reset->confirmText = "是否恢复出厂设置？";
 
     // Wireless (class 02).
-    add(1013, "\r\n发送指令：频率号设定 ", {0x04, 0x00, 0x02, 0x01}, {Clamped(1144, 199, 2)}, Busy(), 1144);
-    add(1015, "\r\n发送指令：携带网内终端跳转到 ", {0x04, 0x00, 0x02, 0x03}, {Jump(1052), Zeros(1)}, Busy(),
-        1052);
-    add(1024, "\r\n发送指令：单独跳转 ", {0x04, 0x00, 0x02, 0x06}, {Jump(1053), Zeros(1)}, Busy(), 1053);
-    add(1027, "\r\n发送指令：单终端组网 ", {0x02, 0x00, 0x02, 0x11}, {}, BusyWith("正在单终端组网,请稍等！"));
-    add(1026, "\r\n发送指令：多终端组网 ", {0x06, 0x00, 0x02, 0x10}, {Clamped(1025, 63, 1), Zeros(3)},
-        BusyWith("正在多终端组网,请稍等！"), 1025);
-    CommandRow* remove = add(1016, "\r\n发送指令：删除在网终端 ", {0x02, 0x00, 0x02, 0x05});
+    add(ids::kSetFrequencyNumber, "\r\n发送指令：频率号设定 ",
+        {0x04, 0x00, cls::kNetwork, code::network::kFrequencyNumber},
+        {Clamped(ids::kFrequencyNumber, 199, 2)}, Busy(), ids::kFrequencyNumber);
+    add(ids::kJumpWithTerminals, "\r\n发送指令：携带网内终端跳转到 ",
+        {0x04, 0x00, cls::kNetwork, code::network::kJumpWithTerminals},
+        {Jump(ids::kJumpWithTerminalsTarget), Zeros(1)}, Busy(), ids::kJumpWithTerminalsTarget);
+    add(ids::kJumpAlone, "\r\n发送指令：单独跳转 ", {0x04, 0x00, cls::kNetwork, code::network::kJumpAlone},
+        {Jump(ids::kJumpAloneTarget), Zeros(1)}, Busy(), ids::kJumpAloneTarget);
+    add(ids::kSingleNetworking, "\r\n发送指令：单终端组网 ",
+        {0x02, 0x00, cls::kNetwork, code::network::kSingleNetworking}, {},
+        BusyWith("正在单终端组网,请稍等！"));
+    add(ids::kMultiNetworking, "\r\n发送指令：多终端组网 ",
+        {0x06, 0x00, cls::kNetwork, code::network::kMultiNetworking},
+        {Clamped(ids::kNetworkingRounds, 63, 1), Zeros(3)}, BusyWith("正在多终端组网,请稍等！"),
+        ids::kNetworkingRounds);
+    CommandRow* remove = add(ids::kDeleteTerminals, "\r\n发送指令：删除在网终端 ",
+                             {0x02, 0x00, cls::kNetwork, code::network::kDeleteTerminals});
     remove->confirm = Confirm::BeforeLinkCheck;
     remove->confirmText = "是否删除在网终端？";
-    add(1030, "\r\n发送指令：自身可用频率搜索 ", {0x06, 0x00, 0x02, 0x15}, {Clamped(1145, 100, 1), Zeros(3)},
-        {std::nullopt, 10, false, true}, 1145);
-    add(1040, "\r\n发送指令：频段内可用频率搜索 ", {0x06, 0x00, 0x02, 0x16},
-        {Clamped(1148, 100, 1), Zeros(3)}, {}, 1148);
-    add(1042, "\r\n发送指令：停止可用频率搜索 ", {0x02, 0x00, 0x02, 0x17});
+    add(ids::kOwnFrequencySearch, "\r\n发送指令：自身可用频率搜索 ",
+        {0x06, 0x00, cls::kNetwork, code::network::kOwnFrequencySearch},
+        {Clamped(ids::kOwnSearchRounds, 100, 1), Zeros(3)},
+        {std::nullopt, kQueryFrequencySearch, false, true}, ids::kOwnSearchRounds);
+    add(ids::kBandFrequencySearch, "\r\n发送指令：频段内可用频率搜索 ",
+        {0x06, 0x00, cls::kNetwork, code::network::kBandFrequencySearch},
+        {Clamped(ids::kBandSearchRounds, 100, 1), Zeros(3)}, {}, ids::kBandSearchRounds);
+    add(ids::kStopFrequencySearch, "\r\n发送指令：停止可用频率搜索 ",
+        {0x02, 0x00, cls::kNetwork, code::network::kStopFrequencySearch});
 
     // Queries (class 04).
-    add(1031, "\r\n指令发送：获取当前时间 ", {0x02, 0x00, 0x04, 0x01});
-    add(1006, "\r\n指令发送：获取无线属性 ", {0x02, 0x00, 0x04, 0x03}, {}, Awaits(kQueryWireless));
-    add(1033, "\r\n指令发送：获取运行信息 ", {0x02, 0x00, 0x04, 0x05}, {}, Awaits(kQueryRunning));
-    add(1034, "\r\n指令发送：获取序列号 ", {0x02, 0x00, 0x04, 0x04}, {}, Awaits(kQuerySerialNumber));
-    add(1035, "\r\n指令发送：查询版本号 ", {0x02, 0x00, 0x04, 0x09}, {}, Awaits(kQueryVersion));
-    add(1011, "\r\n指令发送：查询展示编号 ", {0x02, 0x00, 0x04, 0x0A}, {}, Awaits(kQueryDisplayNumber));
-    add(1038, "\r\n发送指令：终端通信异常查询 组号", {0x06, 0x00, 0x04, 0x06},
-        {HexDigit(1054), Zeros(1), DecimalByte(1056), Zeros(1)}, Awaits(kQueryAnomaly), 1056);
-    add(1044, "\r\n发送指令：终端通信失联查询 组号", {0x06, 0x00, 0x04, 0x08},
-        {HexDigit(1055), Zeros(1), DecimalByte(1057), Zeros(1)}, Awaits(kQueryLostContact), 1057);
-    add(1032, "\r\n发送指令：获取终端最新状态 ", {0x04, 0x00, 0x04, 0x02}, {Clamped(1147, 2000, 2)},
-        {std::nullopt, 9, false, false}, 1147);
+    add(ids::kGetCurrentTime, "\r\n指令发送：获取当前时间 ", {0x02, 0x00, cls::kQuery, code::query::kTime});
+    add(ids::kGetWireless, "\r\n指令发送：获取无线属性 ", {0x02, 0x00, cls::kQuery, code::query::kWireless},
+        {}, Awaits(kQueryWireless));
+    add(ids::kGetRunning, "\r\n指令发送：获取运行信息 ", {0x02, 0x00, cls::kQuery, code::query::kRunning}, {},
+        Awaits(kQueryRunning));
+    add(ids::kGetSerialNumber, "\r\n指令发送：获取序列号 ",
+        {0x02, 0x00, cls::kQuery, code::query::kSerialNumber}, {}, Awaits(kQuerySerialNumber));
+    add(ids::kQueryVersion, "\r\n指令发送：查询版本号 ", {0x02, 0x00, cls::kQuery, code::query::kVersion}, {},
+        Awaits(kQueryVersion));
+    add(ids::kQueryDisplayNumbers, "\r\n指令发送：查询展示编号 ",
+        {0x02, 0x00, cls::kQuery, code::query::kDisplayNumbers}, {}, Awaits(kQueryDisplayNumber));
+    add(ids::kAnomalyQuery, "\r\n发送指令：终端通信异常查询 组号",
+        {0x06, 0x00, cls::kQuery, code::query::kAnomaly},
+        {HexDigit(ids::kAnomalyClass), Zeros(1), DecimalByte(ids::kAnomalyGroup), Zeros(1)},
+        Awaits(kQueryAnomaly), ids::kAnomalyGroup);
+    add(ids::kLostContactQuery, "\r\n发送指令：终端通信失联查询 组号",
+        {0x06, 0x00, cls::kQuery, code::query::kLostContact},
+        {HexDigit(ids::kLostContactClass), Zeros(1), DecimalByte(ids::kLostContactGroup), Zeros(1)},
+        Awaits(kQueryLostContact), ids::kLostContactGroup);
+    add(ids::kGetTerminalStatus, "\r\n发送指令：获取终端最新状态 ",
+        {0x04, 0x00, cls::kQuery, code::query::kTerminalStatus}, {Clamped(ids::kStatusTerminalId, 2000, 2)},
+        {std::nullopt, kQueryTerminalStatus, false, false}, ids::kStatusTerminalId);
 
     // Control (class 03).
-    add(1109, "\r\n发送指令：复位 ", {0x02, 0x00, 0x03, 0x0A}, {}, BusyWith("正在复位,请稍等！"));
+    add(ids::kReset, "\r\n发送指令：复位 ", {0x02, 0x00, cls::kTerminal, code::terminal::kReset}, {},
+        BusyWith("正在复位,请稍等！"));
 
     // Retrieval (class 05).
-    add(1046, "\r\n发送指令：建立终端静态属性表 ", {0x02, 0x00, 0x05, 0x01}, {}, Busy());
-    add(1048, "\r\n发送指令：获取终端属性 ID：", {0x04, 0x00, 0x05, 0x02}, {Clamped(1047, 2000, 2)}, {},
-        1047);
+    add(ids::kBuildAttributeTable, "\r\n发送指令：建立终端静态属性表 ",
+        {0x02, 0x00, cls::kRetrieval, code::retrieval::kBuildAttributeTable}, {}, Busy());
+    add(ids::kGetTerminalAttributes, "\r\n发送指令：获取终端属性 ID：",
+        {0x04, 0x00, cls::kRetrieval, code::retrieval::kTerminalAttributes},
+        {Clamped(ids::kAttributesTerminalId, 2000, 2)}, {}, ids::kAttributesTerminalId);
 
     // Backup and clone (class 0B), service mode only.
-    add(1184, "\r\n发送指令：启动备份 ", {0x02, 0x00, 0x0B, 0x01}, {}, Busy());
-    add(1185, "\r\n发送指令：启动复原 ", {0x02, 0x00, 0x0B, 0x02}, {}, Busy());
-    add(1186, "\r\n发送指令: 获取克隆参数 ", {0x02, 0x00, 0x0B, 0x05});
+    add(ids::kStartBackup, "\r\n发送指令：启动备份 ",
+        {0x02, 0x00, cls::kBackupAndClone, code::backup_and_clone::kBackup}, {}, Busy());
+    add(ids::kStartRestore, "\r\n发送指令：启动复原 ",
+        {0x02, 0x00, cls::kBackupAndClone, code::backup_and_clone::kRestore}, {}, Busy());
+    add(ids::kGetCloneParameters, "\r\n发送指令: 获取克隆参数 ",
+        {0x02, 0x00, cls::kBackupAndClone, code::backup_and_clone::kCloneParameters});
     return rows;
 }
 

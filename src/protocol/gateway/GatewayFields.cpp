@@ -1,5 +1,7 @@
 #include "protocol/gateway/GatewayFields.h"
 
+#include "protocol/gateway/GatewayControlIds.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -24,24 +26,24 @@ std::vector<FieldDefault> MakeDefaults() {
     const auto hexDigit = [](int i) { return std::string(1, "0123456789ABCDEF"[i]); };
     const auto band = [](int i) { return "F" + std::to_string(i + 1); };
     std::vector<FieldDefault> fields;
-    for (int id : {1104, 1105, 1106, 1107})
+    for (int id : ids::kTimeBoxes)
         fields.push_back({id, {}, "00"});
-    for (const auto& [id, text] : {std::pair{1143, "30"},
-                                   {1144, "001"},
-                                   {1025, "05"},
-                                   {1147, "0001"},
-                                   {1145, "01"},
-                                   {1148, "01"},
-                                   {1047, "0001"}})
+    for (const auto& [id, text] : {std::pair{ids::kHeartbeatPeriod, "30"},
+                                   {ids::kFrequencyNumber, "001"},
+                                   {ids::kNetworkingRounds, "05"},
+                                   {ids::kStatusTerminalId, "0001"},
+                                   {ids::kOwnSearchRounds, "01"},
+                                   {ids::kBandSearchRounds, "01"},
+                                   {ids::kAttributesTerminalId, "0001"}})
         fields.push_back({id, {}, text});
-    fields.push_back(List(1050, Items(17, [](int i) { return std::to_string(i + 1); })));
-    for (int id : {1054, 1055})
+    fields.push_back(List(ids::kDisplayNumber, Items(17, [](int i) { return std::to_string(i + 1); })));
+    for (int id : {ids::kAnomalyClass, ids::kLostContactClass})
         fields.push_back(List(id, Items(16, hexDigit)));
-    for (int id : {1052, 1053})
+    for (int id : {ids::kJumpWithTerminalsTarget, ids::kJumpAloneTarget})
         fields.push_back(List(id, Items(3, band)));
-    for (int id : {1056, 1057})
+    for (int id : {ids::kAnomalyGroup, ids::kLostContactGroup})
         fields.push_back(List(id, Items(200, decimal)));
-    fields.push_back(List(1058, Items(8, decimal), 7));
+    fields.push_back(List(ids::kPowerLevel, Items(8, decimal), 7));
     return fields;
 }
 

@@ -1,5 +1,6 @@
 #include "protocol/terminal/PacketCommands.h"
 
+#include "protocol/Codes.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/terminal/FieldRules.h"
 
@@ -27,11 +28,13 @@ const PacketVariant kRouterPackets{
 
 namespace {
 
-constexpr CommandHeader kUHeader{0x16, 0x00, 0x06, 0x0E};
-constexpr CommandHeader kOpenPHeader{0x06, 0x00, 0x06, 0x0A};
-constexpr CommandHeader kClosePHeader{0x06, 0x00, 0x06, 0x14};
-constexpr CommandHeader kPHeader{0x16, 0x00, 0x06, 0x10};
-constexpr CommandHeader kMHeader{0x16, 0x00, 0x06, 0x0C};
+constexpr CommandHeader kUHeader{0x16, 0x00, command_class::kPacket, command_code::packet::kDownlinkU};
+constexpr CommandHeader kOpenPHeader{0x06, 0x00, command_class::kPacket,
+                                     command_code::packet::kOpenDownlinkP};
+constexpr CommandHeader kClosePHeader{0x06, 0x00, command_class::kPacket,
+                                      command_code::packet::kCloseDownlinkP};
+constexpr CommandHeader kPHeader{0x16, 0x00, command_class::kPacket, command_code::packet::kDownlinkP};
+constexpr CommandHeader kMHeader{0x16, 0x00, command_class::kPacket, command_code::packet::kDownlinkM};
 constexpr long long kMaxId = 2000;
 constexpr long long kMaxQuality = 15;
 constexpr long long kMaxPieces = 8;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/Codes.h"
 #include "protocol/terminal/CommandRow.h"
 
 #include <string>
@@ -10,10 +11,14 @@ namespace varno::terminal {
 // (Functions, so that tables in other files can copy them during start-up.)
 const std::vector<Slot>& SingleQuickPayload();   // ID, command
 const std::vector<Slot>& CategoryQuickPayload(); // category, command
-inline constexpr CommandHeader kSingleQuickHeader{0x06, 0x00, 0x03, 0x01};
-inline constexpr CommandHeader kCategoryQuickHeader{0x06, 0x00, 0x03, 0x02};
-inline constexpr CommandHeader kMultiQuickHeader{0x04, 0x00, 0x03, 0x04};
-inline constexpr CommandHeader kMultiWakeHeader{0x04, 0x00, 0x03, 0x05};
+inline constexpr CommandHeader kSingleQuickHeader{0x06, 0x00, command_class::kTerminal,
+                                                  command_code::terminal::kSingleQuick};
+inline constexpr CommandHeader kCategoryQuickHeader{0x06, 0x00, command_class::kTerminal,
+                                                    command_code::terminal::kCategoryQuick};
+inline constexpr CommandHeader kMultiQuickHeader{0x04, 0x00, command_class::kTerminal,
+                                                 command_code::terminal::kMultiQuick};
+inline constexpr CommandHeader kMultiWakeHeader{0x04, 0x00, command_class::kTerminal,
+                                                command_code::terminal::kMultiWake};
 
 // A command carrying the entries of a command data box.
 struct MultiTerminalRow {

@@ -1,10 +1,12 @@
 #include "protocol/terminal/RouterCommands.h"
 
+#include "protocol/Codes.h"
+
 namespace varno::terminal::router {
 
 namespace {
 
-constexpr CommandHeader kUHeader{0x16, 0x00, 0x06, 0x0E};
+constexpr CommandHeader kUHeader{0x16, 0x00, command_class::kPacket, command_code::packet::kDownlinkU};
 constexpr std::uint16_t kRouterMarker = 0x3F;
 constexpr std::uint16_t kMaxQuality = 15;
 constexpr std::uint16_t kMaxIndex = 32;

@@ -1,5 +1,6 @@
 #include "protocol/terminal/SecondLevelCommands.h"
 
+#include "protocol/Codes.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/terminal/FieldRules.h"
 #include "protocol/terminal/PacketCommands.h"
@@ -8,7 +9,7 @@ namespace varno::terminal::second_level {
 
 namespace {
 
-constexpr CommandHeader kUHeader{0x16, 0x00, 0x06, 0x0E};
+constexpr CommandHeader kUHeader{0x16, 0x00, command_class::kPacket, command_code::packet::kDownlinkU};
 constexpr std::uint16_t kMaxQuality = 15;
 constexpr std::uint16_t kMaxId2 = kSecondLevelIds;
 constexpr int kMaxSequence = 255;

@@ -1,4 +1,5 @@
 // Answers of the gateway to commands (frame type 0x60): channel answers and letter answers.
+#include "protocol/Codes.h"
 #include "protocol/uplink/DecoderTables.h"
 #include "protocol/uplink/DecoderTexts.h"
 #include "protocol/uplink/FrameDecoding.h"
@@ -12,23 +13,21 @@ constexpr TextRow kClosingStatus[] = {{0, "--关闭正常--"}, {1, "--关闭异�
 constexpr TextRow kTransferStatus[] = {{0, " --传输正常--"}, {1, " --传输异常--"}};
 
 constexpr ChannelAnswerRow kChannelAnswers[] = {
-    {0x0A, "开启下行P包通道的应答", Channel::Opening, ChannelRecord::None},
-    {0x0B, "开启上行P包通道的应答", Channel::Opening, ChannelRecord::None},
-    {0x0C, "开启下行M包通道的应答", Channel::Opening, ChannelRecord::None},
-    {0x0D, "开启上行M包通道的应答", Channel::Opening, ChannelRecord::None},
-    {0x0E, "开启下行U包通道的应答", Channel::Opening, ChannelRecord::None},
-    {0x0F, "开启上行U包通道的应答", Channel::Opening, ChannelRecord::StatusText},
-    {0x14, "关闭下行P包通道的应答", Channel::Closing, ChannelRecord::None},
-    {0x15, "关闭上行P包通道的应答", Channel::Closing, ChannelRecord::None},
-    {0x16, "关闭下行M包通道的应答", Channel::Closing, ChannelRecord::None},
-    {0x17, "关闭上行M包通道的应答", Channel::Closing, ChannelRecord::None},
-    {0x18, "关闭下行U包通道的应答", Channel::Closing, ChannelRecord::None},
-    {0x19, "关闭上行U包通道的应答", Channel::Closing, ChannelRecord::StampOnly},
-    {0x34, "开启下行M包重传通道的应答", Channel::Opening, ChannelRecord::None},
-    {0x35, "开启上行M包重传通道的应答", Channel::Opening, ChannelRecord::None},
+    {answer_code::kOpenDownlinkP, "开启下行P包通道的应答", Channel::Opening, ChannelRecord::None},
+    {answer_code::kOpenUplinkP, "开启上行P包通道的应答", Channel::Opening, ChannelRecord::None},
+    {answer_code::kOpenDownlinkM, "开启下行M包通道的应答", Channel::Opening, ChannelRecord::None},
+    {answer_code::kOpenUplinkM, "开启上行M包通道的应答", Channel::Opening, ChannelRecord::None},
+    {answer_code::kOpenDownlinkU, "开启下行U包通道的应答", Channel::Opening, ChannelRecord::None},
+    {answer_code::kOpenUplinkU, "开启上行U包通道的应答", Channel::Opening, ChannelRecord::StatusText},
+    {answer_code::kCloseDownlinkP, "关闭下行P包通道的应答", Channel::Closing, ChannelRecord::None},
+    {answer_code::kCloseUplinkP, "关闭上行P包通道的应答", Channel::Closing, ChannelRecord::None},
+    {answer_code::kCloseDownlinkM, "关闭下行M包通道的应答", Channel::Closing, ChannelRecord::None},
+    {answer_code::kCloseUplinkM, "关闭上行M包通道的应答", Channel::Closing, ChannelRecord::None},
+    {answer_code::kCloseDownlinkU, "关闭下行U包通道的应答", Channel::Closing, ChannelRecord::None},
+    {answer_code::kCloseUplinkU, "关闭上行U包通道的应答", Channel::Closing, ChannelRecord::StampOnly},
+    {answer_code::kOpenDownlinkMResend, "开启下行M包重传通道的应答", Channel::Opening, ChannelRecord::None},
+    {answer_code::kOpenUplinkMResend, "开启上行M包重传通道的应答", Channel::Opening, ChannelRecord::None},
 };
-
-constexpr std::uint8_t kFillableCountAnswer = 0x28;
 
 // A non-zero status is a failure of the packet kind the terminal pages last used.
 void CountPacketFailure(FrameDecoding& d, std::uint8_t status) {
@@ -132,7 +131,7 @@ std::span<const LetterAnswerRow> LetterAnswers() {
 
 void DecodeAnswer(FrameDecoding& d) {
     const std::uint8_t code = d.at(7);
-    if (code == kFillableCountAnswer) {
+    if (code == answer_code::kFillableCount) {
         DecodeFillableCount(d);
         return;
     }

@@ -34,7 +34,8 @@ DownlinkParse Result(ParseStatus status, std::size_t consumed) {
 DownlinkParse ParseSetGatewayPort(ByteView input) {
     if (input.size() < kSetGatewayPortSize)
         return Result(ParseStatus::Incomplete, 0);
-    if (input[4] != 0x07 || input[5] != 0x00 || input[6] != 0x08)
+    const auto kind = input.subspan(kSetGatewayPortLead.size(), kSetGatewayPortKind.size());
+    if (!std::equal(kind.begin(), kind.end(), kSetGatewayPortKind.begin()))
         return Result(ParseStatus::BadStart, SkipToCandidate(input));
     DownlinkParse parse = Result(ParseStatus::SetGatewayPort, kSetGatewayPortSize);
     ConsoleAddress address;

@@ -1,6 +1,8 @@
 #include "sim/Gateway.h"
 #include "sim/SimulatedTerminals.h"
 
+#include "protocol/Codes.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -86,15 +88,17 @@ void Gateway::AnswerPacket(Action action, const Bytes& payload, std::uint64_t no
             m_pChannelTerminal = id;
             m_pPiecesLeft = kPChannelPieces;
         }
-        out.push_back({ChannelAnswer(stamp, 0x0A, status, 0, static_cast<std::uint16_t>(id)),
-                       WithId("channel answer: open downlink P", id)});
+        out.push_back(
+            {ChannelAnswer(stamp, answer_code::kOpenDownlinkP, status, 0, static_cast<std::uint16_t>(id)),
+             WithId("channel answer: open downlink P", id)});
         return;
     case Action::ClosePChannel: {
         const std::uint8_t closed = m_pChannelTerminal == id ? 0 : 1;
         if (closed == 0)
             m_pChannelTerminal = -1;
-        out.push_back({ChannelAnswer(stamp, 0x14, closed, 0, static_cast<std::uint16_t>(id)),
-                       WithId("channel answer: close downlink P", id)});
+        out.push_back(
+            {ChannelAnswer(stamp, answer_code::kCloseDownlinkP, closed, 0, static_cast<std::uint16_t>(id)),
+             WithId("channel answer: close downlink P", id)});
         return;
     }
     case Action::PPacket: {
@@ -109,12 +113,14 @@ void Gateway::AnswerPacket(Action action, const Bytes& payload, std::uint64_t no
         return;
     }
     case Action::MPacket:
-        out.push_back({ChannelAnswer(stamp, 0x0C, status, 0, static_cast<std::uint16_t>(id)),
-                       WithId("channel answer: downlink M", id)});
+        out.push_back(
+            {ChannelAnswer(stamp, answer_code::kOpenDownlinkM, status, 0, static_cast<std::uint16_t>(id)),
+             WithId("channel answer: downlink M", id)});
         return;
     case Action::UPacket: {
-        out.push_back({ChannelAnswer(stamp, 0x0E, status, 0, static_cast<std::uint16_t>(id)),
-                       WithId("channel answer: downlink U", id)});
+        out.push_back(
+            {ChannelAnswer(stamp, answer_code::kOpenDownlinkU, status, 0, static_cast<std::uint16_t>(id)),
+             WithId("channel answer: downlink U", id)});
         if (status != 0)
             return;
         // The addressed device answers with an uplink U packet echoing the data.

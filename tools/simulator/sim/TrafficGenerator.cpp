@@ -2,6 +2,8 @@
 
 #include "sim/SimulatedTerminals.h"
 
+#include "protocol/Codes.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -134,7 +136,7 @@ void TrafficGenerator::TerminalTraffic(const Gateway& gateway, std::uint64_t now
     case 9: {
         const std::uint8_t resource = static_cast<std::uint8_t>(1 + Random() % 8);
         out.push_back({RequestFrame(stamp, id, 1, resource), Note("request: open uplink U", id)});
-        out.push_back({ChannelAnswer(stamp, 0x0F, 0, 0, static_cast<std::uint16_t>(id)),
+        out.push_back({ChannelAnswer(stamp, answer_code::kOpenUplinkU, 0, 0, static_cast<std::uint16_t>(id)),
                        Note("channel answer: open uplink U", id)});
         break;
     }
@@ -144,7 +146,7 @@ void TrafficGenerator::TerminalTraffic(const Gateway& gateway, std::uint64_t now
         break;
     case 11:
         out.push_back({RequestFrame(stamp, id, 4, 0), Note("request: close uplink U", id)});
-        out.push_back({ChannelAnswer(stamp, 0x19, 0, 0, static_cast<std::uint16_t>(id)),
+        out.push_back({ChannelAnswer(stamp, answer_code::kCloseUplinkU, 0, 0, static_cast<std::uint16_t>(id)),
                        Note("channel answer: close uplink U", id)});
         break;
     case 12:
