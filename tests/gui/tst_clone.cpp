@@ -5,22 +5,19 @@
 #include "session/CloneController.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
+#include "support/FileDialogAnswer.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
-#include <QTreeView>
 #include <QUdpSocket>
 
 #include <functional>
@@ -546,38 +543,12 @@ void CloneTest::theSourceDialogStartsInLogWithCloneFiles() {
     WriteFile(source, FileLine(Group(0, 0)));
     WriteFile(QStringLiteral("log/data20260101.txt"), "the day's log");
     WriteFile(QStringLiteral("log/param.txt"), "3\r\n\r");
-    QString folder;
-    QStringList filters;
-    QString filterShown;
-    QStringList listed;
-    int ticks = 0;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        // The folder is read in the background; give it a moment.
-        const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        if (view->model()->rowCount(view->rootIndex()) == 0 && ++ticks < 100)
-            return;
-        answer.stop();
-        folder = dialog->directory().absolutePath();
-        filters = dialog->nameFilters();
-        filterShown = dialog->selectedNameFilter();
-        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
-            listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
-        // selectFile leaves the name box alone while it has the focus, which depends on
-        // the windows earlier tests left active; typing the name does not.
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(source);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    answer.start(20);
-    pageButton(1110)->click();
-    QCOMPARE(folder, QDir::current().absoluteFilePath(QStringLiteral("log")));
-    QCOMPARE(filters,
+    const FileDialogSeen seen = AnswerFileDialog(source, [this] { pageButton(1110)->click(); });
+    QCOMPARE(seen.folder, QDir::current().absoluteFilePath(QStringLiteral("log")));
+    QCOMPARE(seen.filters,
              (QStringList{QStringLiteral("克隆数据文件 (*-*.txt)"), QStringLiteral("所有文件 (*)")}));
-    QCOMPARE(filterShown, filters.first());
-    QCOMPARE(listed, QStringList{QStringLiteral("档案数据20260101-120000.txt")});
+    QCOMPARE(seen.filterShown, seen.filters.first());
+    QCOMPARE(seen.listed, QStringList{QStringLiteral("档案数据20260101-120000.txt")});
     QCOMPARE(m_boxes->texts(), QStringList{});
     QVERIFY(clone().transfer().sourceOpen());
 }

@@ -1,17 +1,16 @@
 // Settings kept between runs: set, close, reopen; what names something gone is skipped.
 #include "app/CVarnoDlg.h"
 #include "pages/gateway/CDialog1.h"
+#include "support/FileDialogAnswer.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
 #include "widgets/LastFolder.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,8 +20,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <QTreeView>
 
 #include <memory>
 
@@ -146,27 +143,9 @@ void SettingsTest::aVanishedFolderFallsBackToTheDefault() {
 }
 
 QString SettingsTest::pickInTheCloneDialog(const QString& path) {
-    QString folder;
-    int ticks = 0;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        // The folder is read in the background; a file picked before that is forgotten.
-        const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        if (view->model()->rowCount(view->rootIndex()) == 0 && ++ticks < 100)
-            return;
-        answer.stop();
-        folder = dialog->directory().absolutePath();
-        // Typed as the operator would: selectFile leaves the name box alone while it has
-        // the focus, and a file in another folder needs its full path anyway.
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    answer.start(20);
-    m_window->page1().findChild<QPushButton*>(QStringLiteral("1110"))->click();
-    return folder;
+    return AnswerFileDialog(
+               path, [this] { m_window->page1().findChild<QPushButton*>(QStringLiteral("1110"))->click(); })
+        .folder;
 }
 
 // The folder is kept in the settings; once it is gone the dialog starts in log/ again.
