@@ -53,14 +53,14 @@ std::optional<int> TerminalPage::FindButton(const terminal::PageTable& table, co
 
 std::optional<std::string> TerminalPage::Type(int field, const std::string& text) {
     const std::string page(m_table.name);
-    const terminal::FieldSpec* spec = m_table.FindField(field);
-    if (!spec)
+    const terminal::FieldSpec* known = m_table.FindField(field);
+    if (!known)
         return "the " + page + " page has no field " + std::to_string(field);
     if (m_table.ServiceModeOnly(field))
         return "field " + std::to_string(field) + " is shown in service mode only";
     if (!m_state.Enabled(field))
         return "field " + std::to_string(field) + " is disabled by the category chosen before";
-    const terminal::TypedText typed = terminal::Type(*spec, text);
+    const terminal::TypedText typed = terminal::Type(*known, text);
     if (!typed.text)
         return typed.refusal;
     terminal::TypeInto(m_table, m_state, field, *typed.text);

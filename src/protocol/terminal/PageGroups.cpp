@@ -103,23 +103,23 @@ ButtonSpec MultiTerminalButton(int id, std::string_view caption, const MultiTerm
             }};
 }
 
-void AddQuickGroup(PageTable& table, const QuickGroupSpec& spec) {
+void AddQuickGroup(PageTable& table, const QuickGroupSpec& group) {
     namespace q = quick_group_ids;
     const std::vector<std::string> commands = NumberItems(1, 8);
-    const CommandDataBoxIds& box = spec.box;
+    const CommandDataBoxIds& box = group.box;
     table.fields.insert(table.fields.end(), {Digits(q::kId, "0001"),
                                              List(q::kCommand, commands, "1"),
                                              List(q::kCategory, HexDigitItems(), "0"),
                                              List(q::kCategoryCommand, commands, "1"),
-                                             {box.id, spec.entryIdKind, {}, "0001"},
+                                             {box.id, group.entryIdKind, {}, "0001"},
                                              List(box.command, commands, "1"),
-                                             {box.count, spec.countKind, {}, "0000"},
+                                             {box.count, group.countKind, {}, "0000"},
                                              DataBox(box.box)});
-    table.buttons.push_back(RowButton(q::kSingleButton, "单终端快捷令", spec.single, {q::kId, q::kCommand}));
+    table.buttons.push_back(RowButton(q::kSingleButton, "单终端快捷令", group.single, {q::kId, q::kCommand}));
     table.buttons.push_back(
-        RowButton(q::kCategoryButton, "同类别快捷令", spec.category, {q::kCategory, q::kCategoryCommand}));
-    table.buttons.push_back(WriteEntryButton(spec.writeButton, spec.writeAlias, box));
-    table.buttons.push_back(MultiTerminalButton(q::kMultiButton, "多终端快捷令", spec.multi, box));
+        RowButton(q::kCategoryButton, "同类别快捷令", group.category, {q::kCategory, q::kCategoryCommand}));
+    table.buttons.push_back(WriteEntryButton(group.writeButton, group.writeAlias, box));
+    table.buttons.push_back(MultiTerminalButton(q::kMultiButton, "多终端快捷令", group.multi, box));
 }
 
 namespace {

@@ -99,7 +99,7 @@ struct QuickGroupSpec {
     const MultiTerminalRow& multi;
 };
 
-void AddQuickGroup(PageTable& table, const QuickGroupSpec& spec);
+void AddQuickGroup(PageTable& table, const QuickGroupSpec& group);
 void AddPacketGroup(PageTable& table, const PacketVariant& variant);
 
 } // namespace varno::terminal
