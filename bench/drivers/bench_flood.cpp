@@ -3,7 +3,9 @@
 // longest event-loop pause (a 10 ms timer), its p99, peak resident memory, and the drops
 // the console reported against the kernel's own counter for the socket.
 #include "session/LegacyText.h"
+#include "session/UdpLink.h"
 #include "support/ConsoleHarness.h"
+#include "support/UplinkFrame.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -22,28 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray UplinkFrame(quint8 fraction) {
-    QByteArray frame = QByteArray::fromHex("ED");
-    frame.append(char(fraction));
-    frame.append(QByteArray::fromHex("7856341270"));
-    frame.append(QByteArray(25, '\0'));
-    return frame;
-}
-
-// The kernel's drop count for the UDP socket bound to the port.
-long long KernelDrops(quint16 port) {
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    const QByteArray wanted = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray& row : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = row.simplified().split(' ');
-        if (fields.size() >= 13 && fields[1].endsWith(wanted))
-            return fields.last().toLongLong();
-    }
-    return -1;
-}
 
 // Sum of N over the "丢弃 N 个数据报（接收过快）" lines of the day's files (unit "字节" for
 // the serial line).
@@ -164,7 +144,7 @@ void UdpRun(const char* name, double seconds, bool sweep) {
     sender.join();
     Settle(console);
     watch.Print(name);
-    const long long kernel = KernelDrops(port);
+    const long long kernel = UdpLink::KernelDrops(port).value_or(-1);
     const long long reported = ReportedDrops(console);
     const long long counter = bench::ReceiveCounter(console);
     std::printf(

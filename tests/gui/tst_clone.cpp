@@ -9,6 +9,7 @@
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
+#include "support/UdpConnect.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <functional>
 #include <memory>
@@ -233,14 +233,7 @@ void CloneTest::openPort(PtyPair* pty) {
 }
 
 void CloneTest::connectUdp(const FakeGateway& gateway) {
-    QUdpSocket probe;
-    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
-    const quint16 localPort = probe.localPort();
-    probe.close();
-    qobject_cast<QLineEdit*>(m_window->control(1009))->setText(QStringLiteral("127.0.0.1"));
-    qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QString::number(gateway.port()));
-    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QString::number(localPort));
-    qobject_cast<QPushButton*>(m_window->control(1005))->click();
+    ConnectUdpTo(*m_window, gateway.port());
     QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
 }
 

@@ -4,6 +4,7 @@
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
+#include "support/UdpConnect.h"
 #include "widgets/DisplayLog.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QUdpSocket>
 #include <QWheelEvent>
 
 #include <memory>
@@ -164,14 +164,7 @@ void CommandBarTest::StartWindow() {
 }
 
 void CommandBarTest::ConnectUdp() {
-    QUdpSocket probe;
-    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
-    const quint16 localPort = probe.localPort();
-    probe.close();
-    qobject_cast<QLineEdit*>(m_window->control(1009))->setText(QStringLiteral("127.0.0.1"));
-    qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QString::number(m_gateway->port()));
-    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QString::number(localPort));
-    qobject_cast<QPushButton*>(m_window->control(1005))->click();
+    ConnectUdpTo(*m_window, m_gateway->port());
     QCOMPARE(qobject_cast<QPushButton*>(m_window->control(1005))->text(), QStringLiteral("已连接"));
     QVERIFY(m_catcher->texts().isEmpty());
 }

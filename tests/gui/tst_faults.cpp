@@ -13,6 +13,7 @@
 #include "support/PtyPair.h"
 #include "support/ResidentMemory.h"
 #include "support/ScratchFolder.h"
+#include "support/UplinkFrame.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -48,15 +49,6 @@
 namespace {
 
 const QByteArray kGetCurrentTime = QByteArray::fromHex("59020004010847");
-
-// 32-byte uplink frame: lead, fraction, time stamp 12345678, type 0x70 (probe), a zero body.
-QByteArray UplinkFrame(quint8 fraction) {
-    QByteArray frame = QByteArray::fromHex("ED");
-    frame.append(char(fraction));
-    frame.append(QByteArray::fromHex("7856341270"));
-    frame.append(QByteArray(25, '\0'));
-    return frame;
-}
 
 QString StampLine(quint8 fraction) {
     return QStringLiteral("\r\nT=12345678.%1  ").arg(fraction, 2, 10, QLatin1Char('0'));

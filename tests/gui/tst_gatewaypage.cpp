@@ -5,6 +5,7 @@
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
+#include "support/UdpConnect.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
-#include <QUdpSocket>
 #include <memory>
 
 using FieldChanges = QList<QPair<int, QString>>;
@@ -71,15 +71,8 @@ void GatewayPageTest::cleanup() {
 }
 
 void GatewayPageTest::Connect() {
-    QUdpSocket probe;
-    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
-    const quint16 localPort = probe.localPort();
-    probe.close();
-    qobject_cast<QLineEdit*>(m_window->control(1009))->setText(QStringLiteral("127.0.0.1"));
-    qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QString::number(m_gateway->port()));
-    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QString::number(localPort));
     const qsizetype boxesBefore = m_boxes->seen().size();
-    qobject_cast<QPushButton*>(m_window->control(1005))->click();
+    ConnectUdpTo(*m_window, m_gateway->port());
     QVERIFY(m_window->connected());
     QCOMPARE(m_boxes->seen().size(), boxesBefore);
 }

@@ -7,6 +7,7 @@
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
+#include "support/UdpConnect.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <memory>
 
@@ -116,14 +116,7 @@ QWidget& SendPreviewTest::page(int number) const {
 }
 
 void SendPreviewTest::ConnectUdp() {
-    QUdpSocket probe;
-    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
-    const quint16 localPort = probe.localPort();
-    probe.close();
-    qobject_cast<QLineEdit*>(m_window->control(1009))->setText(QStringLiteral("127.0.0.1"));
-    qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QString::number(m_gateway->port()));
-    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QString::number(localPort));
-    qobject_cast<QPushButton*>(m_window->control(1005))->click();
+    ConnectUdpTo(*m_window, m_gateway->port());
     QVERIFY(m_window->connected());
 }
 

@@ -1,12 +1,13 @@
 // The serial link against a pseudo-terminal whose far end the test plays.
 #include "app/CVarnoDlg.h"
+#include "protocol/PacketRecords.h"
 #include "session/CSerialPort.h"
 #include "session/SendGate.h"
 #include "session/SerialOpenFailure.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
-#include "protocol/PacketRecords.h"
+#include "support/UplinkFrame.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -28,15 +29,6 @@
 namespace {
 
 const QByteArray kGetCurrentTime = QByteArray::fromHex("59020004010847");
-
-// 32-byte uplink frame: lead, fraction, time stamp 12345678, type 0x70, a zero body.
-QByteArray UplinkFrame(quint8 fraction) {
-    QByteArray frame = QByteArray::fromHex("ED");
-    frame.append(char(fraction));
-    frame.append(QByteArray::fromHex("7856341270"));
-    frame.append(QByteArray(25, '\0'));
-    return frame;
-}
 
 QString Hex(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex(' ').toUpper()) + u' ';

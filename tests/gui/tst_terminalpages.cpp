@@ -9,6 +9,7 @@
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
+#include "support/UdpConnect.h"
 #include "widgets/DisplayLog.h"
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QUdpSocket>
 #include <memory>
 
 class TerminalPagesTest : public QObject {
@@ -69,16 +69,7 @@ void TerminalPagesTest::init() {
     m_gateway = new FakeGateway;
     m_window = new CVarnoDlg;
     m_window->show();
-    quint16 localPort = 0;
-    {
-        QUdpSocket probe;
-        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
-        localPort = probe.localPort();
-    }
-    qobject_cast<QLineEdit*>(m_window->control(1009))->setText(QStringLiteral("127.0.0.1"));
-    qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QString::number(m_gateway->port()));
-    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QString::number(localPort));
-    qobject_cast<QPushButton*>(m_window->control(1005))->click();
+    ConnectUdpTo(*m_window, m_gateway->port());
     QVERIFY(m_window->connected());
     QVERIFY(m_boxes->seen().isEmpty());
 }
