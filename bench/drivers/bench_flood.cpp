@@ -2,7 +2,7 @@
 // sender goes, one datagram of every size 0..65 507, and a 10 MB serial burst. Reports the
 // longest event-loop pause (a 10 ms timer), its p99, peak resident memory, and the drops
 // the console reported against the kernel's own counter for the socket.
-#include "session/LegacyText.h"
+#include "session/CodePage.h"
 #include "session/UdpLink.h"
 #include "support/ConsoleHarness.h"
 #include "support/UplinkFrame.h"
@@ -27,7 +27,7 @@ namespace {
 
 // Sum of N over the "丢弃 N 个数据报（接收过快）" lines of the day's files (unit "字节" for
 // the serial line).
-long long ReportedDrops(CVarnoDlg& console, const QString& unit = QStringLiteral("个数据报")) {
+long long ReportedDrops(MainWindow& console, const QString& unit = QStringLiteral("个数据报")) {
     console.SaveDisplayLog();
     long long total = 0;
     const QRegularExpression dropLine(QStringLiteral("丢弃 (\\d+) %1（接收过快）").arg(unit));
@@ -67,7 +67,7 @@ struct Watch {
 };
 
 // Runs the loop until the receive counter has not moved for a second.
-void Settle(CVarnoDlg& console) {
+void Settle(MainWindow& console) {
     long long counter = -1;
     for (int quiet = 0; quiet < 10;) {
         bench::Pump(100);
@@ -78,7 +78,7 @@ void Settle(CVarnoDlg& console) {
     bench::Pump(1200); // the last drop report
 }
 
-quint16 ConnectUdp(CVarnoDlg& console) {
+quint16 ConnectUdp(MainWindow& console) {
     QUdpSocket probe;
     probe.bind(QHostAddress::AnyIPv4, 0);
     const quint16 port = probe.localPort();
@@ -108,7 +108,7 @@ template <typename Send> long long SendFrom(quint16 port, Send&& send, std::atom
 
 void UdpRun(const char* name, double seconds, bool sweep) {
     bench::ScratchFolder folder;
-    CVarnoDlg console;
+    MainWindow console;
     console.show();
     bench::Pump(200);
     const quint16 port = ConnectUdp(console);
@@ -170,7 +170,7 @@ void SerialRun(long long bytes) {
         cfmakeraw(&raw);
         tcsetattr(fd, TCSANOW, &raw);
     }
-    CVarnoDlg console;
+    MainWindow console;
     console.show();
     bench::Pump(200);
     qobject_cast<QComboBox*>(console.control(1050))->setEditText(QString::fromLocal8Bit(name));

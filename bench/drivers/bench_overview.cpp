@@ -3,7 +3,7 @@
 // one refresh of table and plots. Part 2: the whole window against the simulator with
 // `--terminals 2000 --rate 500`, GUI timer lateness with the overview shown (target p99
 // < 50 ms) beside the same traffic with the display log shown.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "support/ConsoleHarness.h"
 #include "support/ConsoleWithSimulator.h"
@@ -94,7 +94,7 @@ bool AgainstSimulator(int seconds) {
         std::printf("  %s\n", qPrintable(console.failure()));
         return false;
     }
-    CVarnoDlg& window = console.window();
+    MainWindow& window = console.window();
     window.resize(1400, 860);
     window.show();
     console.Click(1031, "CDialog1"); // the simulator learns the console's address

@@ -18,7 +18,7 @@
 namespace {
 
 // The decoder's own records of mixed gateway traffic, as a long run leaves them.
-double FillRecords(CVarnoDlg& console, std::size_t count) {
+double FillRecords(MainWindow& console, std::size_t count) {
     varno::PacketRecords& records = console.packetRecords();
     double textBytes = 0;
     for (std::size_t n = 0; records.size() < count; ++n) {
@@ -41,7 +41,7 @@ struct Query {
     int high;
 };
 
-void RunFind(CVarnoDlg& console, const Query& query) {
+void RunFind(MainWindow& console, const Query& query) {
     qobject_cast<QCheckBox*>(console.control(1049))->setChecked(query.byKind);
     qobject_cast<QComboBox*>(console.control(1053))->setCurrentIndex(query.kindIndex);
     qobject_cast<QCheckBox*>(console.control(1056))->setChecked(query.byId);
@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
     const auto count = static_cast<std::size_t>(
         bench::Option(argc, argv, "--records", static_cast<double>(varno::PacketRecords::kCapacity)));
 
-    CVarnoDlg console;
+    MainWindow console;
     console.show();
     bench::Pump(500);
     const double idle = bench::ResidentMiB();

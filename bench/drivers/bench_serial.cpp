@@ -116,7 +116,7 @@ bool RunOnce(double seconds, bool pauses) {
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
-    CVarnoDlg console;
+    MainWindow console;
     console.show();
     bench::Pump(200);
     qobject_cast<QComboBox*>(console.control(1050))->setEditText(QString::fromLocal8Bit(name));

@@ -176,7 +176,7 @@ private:
     quint16 m_senderPort = 0;
     quint16 m_consolePort = 0;
     PlainReceiver m_plain;
-    CVarnoDlg m_console;
+    MainWindow m_console;
     bench::LatencyProbe m_probe;
 };
 

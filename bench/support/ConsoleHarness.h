@@ -1,7 +1,7 @@
 #pragma once
 // What the end-to-end drivers share: an offscreen application in a scratch folder,
 // resident memory, the GUI thread's timer lateness, and what the display showed.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "support/ResidentMemory.h"
 #include "widgets/DisplayLog.h"
 
@@ -130,7 +130,7 @@ inline void CountLines(const QByteArray& text, ShownLines& shown) {
     }
 }
 
-inline ShownLines CountShown(CVarnoDlg& console) {
+inline ShownLines CountShown(MainWindow& console) {
     console.SaveDisplayLog();
     ShownLines shown;
     const QDir log(QStringLiteral("log"));
@@ -143,7 +143,7 @@ inline ShownLines CountShown(CVarnoDlg& console) {
 }
 
 // The receive counter as the window shows it.
-inline long long ReceiveCounter(CVarnoDlg& console) {
+inline long long ReceiveCounter(MainWindow& console) {
     return qobject_cast<QLabel*>(console.control(1016))->text().toLongLong();
 }
 

@@ -1,4 +1,4 @@
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "app/QtTranslations.h"
 
 #include <QApplication>
@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     InstallQtChineseTranslations(app);
-    CVarnoDlg window;
+    MainWindow window;
     window.show();
     return app.exec();
 }

@@ -1,6 +1,6 @@
 #include "session/CaptureRecorder.h"
 
-#include "session/LegacyText.h"
+#include "session/LogFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

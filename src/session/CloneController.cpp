@@ -2,7 +2,7 @@
 
 #include "protocol/uplink/UplinkDecoder.h"
 #include "session/ConsoleSession.h"
-#include "session/LegacyText.h"
+#include "session/LogFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Reading a gateway's clone data into a file and writing it back, against a gateway the
 // test plays on a pseudo-terminal.
-#include "app/CVarnoDlg.h"
-#include "pages/gateway/CDialog1.h"
+#include "app/MainWindow.h"
+#include "pages/gateway/GatewayPage.h"
 #include "session/CloneController.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
@@ -188,7 +188,7 @@ private:
     void expectShortSourceQuestion(int lines);
 
     std::unique_ptr<ScratchFolder> m_folder;
-    CVarnoDlg* m_window = nullptr;
+    MainWindow* m_window = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
     PtyPair* m_pty = nullptr;
 };
@@ -198,9 +198,9 @@ void CloneTest::init() {
     m_boxes = new MessageBoxCatcher;
     m_pty = new PtyPair;
     QVERIFY(m_pty->ok());
-    qputenv(CDialog1::kAccessCodeVariable, kServiceCode.join(u' ').toLatin1());
-    m_window = new CVarnoDlg;
-    qunsetenv(CDialog1::kAccessCodeVariable);
+    qputenv(GatewayPage::kAccessCodeVariable, kServiceCode.join(u' ').toLatin1());
+    m_window = new MainWindow;
+    qunsetenv(GatewayPage::kAccessCodeVariable);
     m_window->show();
     // Retries happen when the test says so.
     clone().retryTimer().setInterval(3600 * 1000);
@@ -218,7 +218,7 @@ void CloneTest::cleanup() {
 void CloneTest::enterServiceMode() {
     for (int i = 0; i < 4; ++i)
         m_window->page1()
-            .findChild<QLineEdit*>(QString::number(CDialog1::kTimeBoxes[i]))
+            .findChild<QLineEdit*>(QString::number(GatewayPage::kTimeBoxes[i]))
             ->setText(kServiceCode[i]);
     pageButton(1008)->click();
     QVERIFY(pageButton(1018)->isVisible());

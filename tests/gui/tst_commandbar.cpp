@@ -1,6 +1,6 @@
 // The command bar page: rows, sending once and on the timer, the parameter file.
-#include "app/CVarnoDlg.h"
-#include "session/LegacyText.h"
+#include "app/MainWindow.h"
+#include "session/CodePage.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
@@ -140,7 +140,7 @@ private:
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<MessageBoxCatcher> m_catcher;
     std::unique_ptr<FakeGateway> m_gateway;
-    std::unique_ptr<CVarnoDlg> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void CommandBarTest::init() {
@@ -157,7 +157,7 @@ void CommandBarTest::cleanup() {
 }
 
 void CommandBarTest::StartWindow() {
-    m_window = std::make_unique<CVarnoDlg>();
+    m_window = std::make_unique<MainWindow>();
     m_window->show();
     m_window->findChild<QTabWidget*>(QStringLiteral("1000"))->setCurrentIndex(4);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -1,8 +1,8 @@
 // Frames from a fake gateway on 127.0.0.1 read as their texts in the running console;
 // the data view filters the records and gives the complete log back.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "protocol/PacketRecords.h"
-#include "session/LegacyText.h"
+#include "session/CodePage.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
@@ -71,14 +71,14 @@ private:
     QLineEdit* edit(int id) const { return qobject_cast<QLineEdit*>(m_window->control(id)); }
 
     std::unique_ptr<ScratchFolder> m_folder;
-    CVarnoDlg* m_window = nullptr;
+    MainWindow* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     quint16 m_consolePort = 0;
 };
 
 void DecodingTest::init() {
     m_folder = std::make_unique<ScratchFolder>();
-    m_window = new CVarnoDlg;
+    m_window = new MainWindow;
     m_window->show();
     m_gateway = new FakeGateway;
     Connect();

@@ -1,6 +1,6 @@
 // The display log on its own: scrollback, scroll lock, find, time, notes, kinds, the data view.
 #include "protocol/PacketRecords.h"
-#include "session/LegacyText.h"
+#include "session/CodePage.h"
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogFindBar.h"

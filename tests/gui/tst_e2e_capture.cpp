@@ -1,7 +1,7 @@
 // The capture toggle of the real window against the simulator over UDP and a pseudo-terminal:
 // the file it writes, read back with tshark and the dissector, holds every frame the console
 // sent and received, in order, with the console's own decoded texts.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "session/ConsoleSession.h"
 #include "support/ConsoleWithSimulator.h"
 #include "support/MessageBoxCatcher.h"
@@ -55,11 +55,11 @@ private:
     QStringList m_texts;
 };
 
-QAction* CaptureToggle(CVarnoDlg& window) {
+QAction* CaptureToggle(MainWindow& window) {
     return window.findChild<QAction*>(QStringLiteral("captureToggle"));
 }
 
-QString StatusLine(CVarnoDlg& window) {
+QString StatusLine(MainWindow& window) {
     return window.findChild<QLabel*>(QStringLiteral("statusLine"))->text();
 }
 
@@ -96,7 +96,7 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
     QVERIFY(bench.WaitUntilSendable());
     QTest::qWait(300); // the opening exchange is over
 
-    CVarnoDlg& window = bench.window();
+    MainWindow& window = bench.window();
     QAction* toggle = CaptureToggle(window);
     QVERIFY(toggle && toggle->isCheckable() && toggle->text() == QStringLiteral("抓包"));
     auto traffic = std::make_unique<Traffic>(window.session());
@@ -181,7 +181,7 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
 void EndToEndCaptureTest::closingTheWindowEndsTheCapture() {
     ScratchFolder folder;
     MessageBoxCatcher boxes;
-    CVarnoDlg window;
+    MainWindow window;
     window.show();
     const int width = window.width();
     QAction* toggle = CaptureToggle(window);
@@ -205,7 +205,7 @@ void EndToEndCaptureTest::unwritableCaptureIsPromptedAndNotChecked() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     MessageBoxCatcher boxes;
-    CVarnoDlg window;
+    MainWindow window;
     QAction* toggle = CaptureToggle(window);
     toggle->trigger();
     QTRY_COMPARE(boxes.seen().size(), 1);

@@ -1,7 +1,7 @@
 // The console window reads the simulator's whole clone image into a file over the
 // pseudo-terminal, and writes an edited copy of that file back.
-#include "app/CVarnoDlg.h"
-#include "pages/gateway/CDialog1.h"
+#include "app/MainWindow.h"
+#include "pages/gateway/GatewayPage.h"
 #include "session/CloneController.h"
 #include "support/ConsoleWithSimulator.h"
 
@@ -69,7 +69,7 @@ QByteArray GeneratedImage(const QString& path) {
 void EnterServiceMode(ConsoleWithSimulator& bench) {
     const QStringList code{"5F", "E2", "5F", "E2"}; // the default access code
     for (int i = 0; i < 4; ++i)
-        bench.SetText(CDialog1::kTimeBoxes[i], code[i], kGatewayPage);
+        bench.SetText(GatewayPage::kTimeBoxes[i], code[i], kGatewayPage);
     bench.Click(1008, kGatewayPage);
 }
 
@@ -84,7 +84,7 @@ private slots:
 };
 
 void EndToEndCloneTest::initTestCase() {
-    qunsetenv(CDialog1::kAccessCodeVariable);
+    qunsetenv(GatewayPage::kAccessCodeVariable);
 }
 
 void EndToEndCloneTest::readsTheWholeImageAndWritesAnEditedCopyBack() {

@@ -1,6 +1,6 @@
 // The console window against the real gateway simulator, over UDP and over its
 // pseudo-terminal: the gateway page's queries and a long procedure.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "session/SendGate.h"
 #include "support/ConsoleWithSimulator.h"
 

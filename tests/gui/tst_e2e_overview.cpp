@@ -1,7 +1,7 @@
 // The terminal overview against the real gateway simulator with many terminals: the
 // table agrees with the packet records the decoder kept, the filter, the double click
 // into the data view, and both exports.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "protocol/PacketRecords.h"
 #include "protocol/overview/TerminalRoster.h"
 #include "support/ConsoleWithSimulator.h"

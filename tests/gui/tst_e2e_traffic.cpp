@@ -1,7 +1,7 @@
 // The console window against the real gateway simulator: what the simulated terminals
 // report, found again in the data view, the command bar's timed row, and the first-level
 // terminal page's packets.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/PacketRecords.h"
 #include "support/ConsoleWithSimulator.h"

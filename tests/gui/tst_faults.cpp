@@ -1,10 +1,10 @@
 // Faults the console must live through: a serial device that vanishes, line noise, a local
 // port held elsewhere, odd datagrams, a full disk and damaged parameter files. After each
 // one the console still works and has lost nothing it received.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "session/CSerialPort.h"
+#include "session/CodePage.h"
 #include "session/ConsoleSession.h"
-#include "session/LegacyText.h"
 #include "session/ReceiveQueue.h"
 #include "session/SendGate.h"
 #include "session/SerialReceiver.h"
@@ -72,7 +72,7 @@ QString DayFile() {
 }
 
 // Everything the run showed: the day's files after a last save.
-QString SavedAndShown(CVarnoDlg& window) {
+QString SavedAndShown(MainWindow& window) {
     window.SaveDisplayLog();
     QString text;
     const QDir logDir(QStringLiteral("log"));
@@ -202,7 +202,7 @@ private:
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<MessageBoxCatcher> m_boxes;
     std::unique_ptr<FakeGateway> m_gateway;
-    std::unique_ptr<CVarnoDlg> m_window;
+    std::unique_ptr<MainWindow> m_window;
     quint16 m_localPort = 0;
 };
 
@@ -220,7 +220,7 @@ void FaultsTest::cleanup() {
 }
 
 void FaultsTest::StartWindow() {
-    m_window = std::make_unique<CVarnoDlg>();
+    m_window = std::make_unique<MainWindow>();
     m_window->show();
 }
 

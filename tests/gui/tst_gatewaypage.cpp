@@ -1,6 +1,6 @@
 // The gateway page driven through its widgets, with a fake gateway on 127.0.0.1.
-#include "app/CVarnoDlg.h"
-#include "pages/gateway/CDialog1.h"
+#include "app/MainWindow.h"
+#include "pages/gateway/GatewayPage.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
@@ -46,11 +46,11 @@ private:
     void SetField(int id, const QString& text);
     QString Field(int id) const;
     void Press(int id);
-    CDialog1& page() const { return m_window->page1(); }
+    GatewayPage& page() const { return m_window->page1(); }
     SendGate& gate() const { return m_window->sendGate(); }
 
     std::unique_ptr<ScratchFolder> m_folder;
-    CVarnoDlg* m_window = nullptr;
+    MainWindow* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
 };
@@ -59,7 +59,7 @@ void GatewayPageTest::init() {
     m_folder = std::make_unique<ScratchFolder>();
     m_boxes = new MessageBoxCatcher(QMessageBox::Ok);
     m_gateway = new FakeGateway;
-    m_window = new CVarnoDlg;
+    m_window = new MainWindow;
     m_window->show();
 }
 
@@ -102,7 +102,7 @@ void GatewayPageTest::Press(int id) {
 }
 
 void GatewayPageTest::startsWithItsDefaults() {
-    for (int id : CDialog1::kTimeBoxes)
+    for (int id : GatewayPage::kTimeBoxes)
         QCOMPARE(Field(id), QStringLiteral("00"));
     const QList<QPair<int, const char*>> fields{{1143, "30"}, {1144, "001"}, {1025, "05"},  {1147, "0001"},
                                                 {1145, "01"}, {1148, "01"},  {1047, "0001"}};
@@ -129,7 +129,7 @@ void GatewayPageTest::startsWithItsDefaults() {
 }
 
 void GatewayPageTest::timeBoxesAreLightBlueWithHexTip() {
-    for (int id : CDialog1::kTimeBoxes) {
+    for (int id : GatewayPage::kTimeBoxes) {
         QWidget* box = Page(id);
         QCOMPARE(box->toolTip(), QStringLiteral("十六进制格式"));
         QCOMPARE(box->palette().color(QPalette::Base), QColor(198, 226, 255));
@@ -438,14 +438,14 @@ void GatewayPageTest::unansweredQueryTimesOut() {
 void GatewayPageTest::accessCodeRevealsCloneGroupWithoutLink() {
     const QStringList code{"5F", "E2", "5F", "E2"};
     for (int i = 0; i < 4; ++i)
-        SetField(CDialog1::kTimeBoxes[i], code[i]);
+        SetField(GatewayPage::kTimeBoxes[i], code[i]);
     Press(1008);
     for (int id : {1187, 1184, 1185, 1186, 1018, 1020, 1110})
         QVERIFY(Page(id)->isVisible());
     QVERIFY(m_boxes->seen().isEmpty());
     QVERIFY(m_window->displayLog().CompleteText().isEmpty());
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(Field(CDialog1::kTimeBoxes[i]), code[i]);
+        QCOMPARE(Field(GatewayPage::kTimeBoxes[i]), code[i]);
 
     Press(1008);
     QVERIFY(Page(1187)->isVisible());
@@ -461,7 +461,7 @@ void GatewayPageTest::accessCodeRevealsCloneGroupWithoutLink() {
 void GatewayPageTest::lowerCaseAccessCodeIsNotAccepted() {
     const QStringList code{"5f", "e2", "5f", "e2"};
     for (int i = 0; i < 4; ++i)
-        SetField(CDialog1::kTimeBoxes[i], code[i]);
+        SetField(GatewayPage::kTimeBoxes[i], code[i]);
     Press(1008);
     QVERIFY(!Page(1187)->isVisible());
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请先连接！")});
@@ -475,21 +475,21 @@ void GatewayPageTest::lowerCaseAccessCodeIsNotAccepted() {
 
 void GatewayPageTest::accessCodeComesFromTheSetting() {
     delete m_window;
-    qputenv(CDialog1::kAccessCodeVariable, "A1 B2 C3 D4");
-    m_window = new CVarnoDlg;
-    qunsetenv(CDialog1::kAccessCodeVariable);
+    qputenv(GatewayPage::kAccessCodeVariable, "A1 B2 C3 D4");
+    m_window = new MainWindow;
+    qunsetenv(GatewayPage::kAccessCodeVariable);
     m_window->show();
 
     const QStringList builtIn{"5F", "E2", "5F", "E2"};
     for (int i = 0; i < 4; ++i)
-        SetField(CDialog1::kTimeBoxes[i], builtIn[i]);
+        SetField(GatewayPage::kTimeBoxes[i], builtIn[i]);
     Press(1008);
     QVERIFY(!Page(1187)->isVisible());
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请先连接！")});
 
     const QStringList configured{"A1", "B2", "C3", "D4"};
     for (int i = 0; i < 4; ++i)
-        SetField(CDialog1::kTimeBoxes[i], configured[i]);
+        SetField(GatewayPage::kTimeBoxes[i], configured[i]);
     Press(1008);
     QVERIFY(Page(1187)->isVisible());
     QCOMPARE(m_boxes->seen().size(), 1);

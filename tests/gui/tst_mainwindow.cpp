@@ -1,6 +1,6 @@
 // Start-up state, keyboard filter, counters, clearing and saving of the main window.
-#include "app/CVarnoDlg.h"
-#include "session/LegacyText.h"
+#include "app/MainWindow.h"
+#include "session/CodePage.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
@@ -37,12 +37,12 @@ private slots:
 private:
     QString text(int id) const;
     std::unique_ptr<ScratchFolder> m_folder;
-    CVarnoDlg* m_window = nullptr;
+    MainWindow* m_window = nullptr;
 };
 
 void MainWindowTest::init() {
     m_folder = std::make_unique<ScratchFolder>();
-    m_window = new CVarnoDlg;
+    m_window = new MainWindow;
     m_window->show();
 }
 

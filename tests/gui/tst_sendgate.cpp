@@ -1,5 +1,5 @@
 // The send gate: link checks, spacing, busy procedures, the response timer.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
@@ -57,7 +57,7 @@ private:
     void connectLink();
 
     std::unique_ptr<ScratchFolder> m_folder;
-    CVarnoDlg* m_window = nullptr;
+    MainWindow* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
 };
@@ -66,7 +66,7 @@ void SendGateTest::init() {
     m_folder = std::make_unique<ScratchFolder>();
     m_boxes = new MessageBoxCatcher;
     m_gateway = new FakeGateway;
-    m_window = new CVarnoDlg;
+    m_window = new MainWindow;
     m_window->show();
     setText(1009, QStringLiteral("127.0.0.1"));
     setText(1008, QString::number(FreeUdpPort()));

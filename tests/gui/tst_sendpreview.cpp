@@ -1,8 +1,8 @@
 // A command button's tooltip is the frame it would send now, as the peer then receives it.
-#include "app/CVarnoDlg.h"
-#include "pages/gateway/CDialog1.h"
-#include "pages/terminal/CDialog2.h"
-#include "pages/terminal/CDialog3.h"
+#include "app/MainWindow.h"
+#include "pages/gateway/GatewayPage.h"
+#include "pages/terminal/Terminal1Page.h"
+#include "pages/terminal/Terminal2Page.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
@@ -89,14 +89,14 @@ private:
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<MessageBoxCatcher> m_boxes;
     std::unique_ptr<FakeGateway> m_gateway;
-    std::unique_ptr<CVarnoDlg> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void SendPreviewTest::init() {
     m_folder = std::make_unique<ScratchFolder>();
     m_boxes = std::make_unique<MessageBoxCatcher>(QMessageBox::Ok);
     m_gateway = std::make_unique<FakeGateway>();
-    m_window = std::make_unique<CVarnoDlg>();
+    m_window = std::make_unique<MainWindow>();
     m_window->show();
 }
 

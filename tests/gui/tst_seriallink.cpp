@@ -1,5 +1,5 @@
 // The serial link against a pseudo-terminal whose far end the test plays.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "protocol/PacketRecords.h"
 #include "session/CSerialPort.h"
 #include "session/SendGate.h"
@@ -80,7 +80,7 @@ private:
     void openPort();
 
     std::unique_ptr<ScratchFolder> m_folder;
-    CVarnoDlg* m_window = nullptr;
+    MainWindow* m_window = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
     PtyPair* m_pty = nullptr;
 };
@@ -90,7 +90,7 @@ void SerialLinkTest::init() {
     m_boxes = new MessageBoxCatcher;
     m_pty = new PtyPair;
     QVERIFY(m_pty->ok());
-    m_window = new CVarnoDlg;
+    m_window = new MainWindow;
     m_window->show();
 }
 

@@ -1,6 +1,6 @@
 // Settings kept between runs: set, close, reopen; what names something gone is skipped.
-#include "app/CVarnoDlg.h"
-#include "pages/gateway/CDialog1.h"
+#include "app/MainWindow.h"
+#include "pages/gateway/GatewayPage.h"
 #include "support/FileDialogAnswer.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
@@ -52,7 +52,7 @@ private:
     QTemporaryDir m_config;
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<MessageBoxCatcher> m_boxes;
-    std::unique_ptr<CVarnoDlg> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 // The settings land where the console keeps them, in a configuration folder of this test's own.
@@ -66,7 +66,7 @@ void SettingsTest::initTestCase() {
 void SettingsTest::init() {
     m_folder = std::make_unique<ScratchFolder>();
     m_boxes = std::make_unique<MessageBoxCatcher>(QMessageBox::Ok);
-    m_window = std::make_unique<CVarnoDlg>();
+    m_window = std::make_unique<MainWindow>();
     m_window->show();
 }
 
@@ -79,7 +79,7 @@ void SettingsTest::cleanup() {
 // Closed as the operator closes it, then started again.
 void SettingsTest::Reopen() {
     m_window->close();
-    m_window = std::make_unique<CVarnoDlg>();
+    m_window = std::make_unique<MainWindow>();
     m_window->show();
 }
 
@@ -151,11 +151,13 @@ QString SettingsTest::pickInTheCloneDialog(const QString& path) {
 // The folder is kept in the settings; once it is gone the dialog starts in log/ again.
 void SettingsTest::theCloneDialogReturnsToItsLastFolderWhileItExists() {
     const QStringList code{"A1", "B2", "C3", "D4"};
-    qputenv(CDialog1::kAccessCodeVariable, code.join(u' ').toLatin1());
+    qputenv(GatewayPage::kAccessCodeVariable, code.join(u' ').toLatin1());
     Reopen();
-    qunsetenv(CDialog1::kAccessCodeVariable);
+    qunsetenv(GatewayPage::kAccessCodeVariable);
     for (int i = 0; i < 4; ++i)
-        m_window->page1().findChild<QLineEdit*>(QString::number(CDialog1::kTimeBoxes[i]))->setText(code[i]);
+        m_window->page1()
+            .findChild<QLineEdit*>(QString::number(GatewayPage::kTimeBoxes[i]))
+            ->setText(code[i]);
     m_window->page1().findChild<QPushButton*>(QStringLiteral("1008"))->click(); // service mode
     QDir here = QDir::current();
     QVERIFY(here.mkpath(QStringLiteral("log")) && here.mkpath(QStringLiteral("bench/clones")));

@@ -1,6 +1,6 @@
 // The status bar: link state, frame rates, busy state, messages and drops.
-#include "app/CVarnoDlg.h"
-#include "pages/gateway/CDialog1.h"
+#include "app/MainWindow.h"
+#include "pages/gateway/GatewayPage.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
@@ -60,13 +60,13 @@ private:
 
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<MessageBoxCatcher> m_boxes;
-    std::unique_ptr<CVarnoDlg> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 void StatusBarTest::init() {
     m_folder = std::make_unique<ScratchFolder>();
     m_boxes = std::make_unique<MessageBoxCatcher>(QMessageBox::Ok);
-    m_window = std::make_unique<CVarnoDlg>();
+    m_window = std::make_unique<MainWindow>();
     m_window->show();
 }
 
@@ -105,7 +105,7 @@ void StatusBarTest::udpLinkAndFrameRates() {
     QCOMPARE(field("statusLink"),
              QStringLiteral("UDP %1:%2 → 127.0.0.1:%3").arg(local).arg(localPort).arg(gateway.port()));
 
-    QTest::qWait(CVarnoDlg::kHousekeepingMs + 100); // a tick without traffic between
+    QTest::qWait(MainWindow::kHousekeepingMs + 100); // a tick without traffic between
     m_window->page1().findChild<QPushButton*>(QStringLiteral("1005"))->click();
     QVERIFY(gateway.WaitForDatagrams(1));
     gateway.Send(UplinkFrame(), localPort);

@@ -1,8 +1,8 @@
 // The terminal pages driven in the real window, sending to a fake gateway on 127.0.0.1.
-#include "app/CVarnoDlg.h"
-#include "pages/terminal/CDialog2.h"
-#include "pages/terminal/CDialog3.h"
-#include "pages/terminal/CDialog4.h"
+#include "app/MainWindow.h"
+#include "pages/terminal/RouterPage.h"
+#include "pages/terminal/Terminal1Page.h"
+#include "pages/terminal/Terminal2Page.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/PacketRecords.h"
 #include "session/SendGate.h"
@@ -58,7 +58,7 @@ private:
     QString log() const { return m_window->displayLog().CompleteText(); }
 
     std::unique_ptr<ScratchFolder> m_folder;
-    CVarnoDlg* m_window = nullptr;
+    MainWindow* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
 };
@@ -67,7 +67,7 @@ void TerminalPagesTest::init() {
     m_folder = std::make_unique<ScratchFolder>();
     m_boxes = new MessageBoxCatcher;
     m_gateway = new FakeGateway;
-    m_window = new CVarnoDlg;
+    m_window = new MainWindow;
     m_window->show();
     ConnectUdpTo(*m_window, m_gateway->port());
     QVERIFY(m_window->connected());
@@ -132,7 +132,7 @@ QByteArray TerminalPagesTest::Frame(const char* header, const char* payload) {
 }
 
 void TerminalPagesTest::initialContents() {
-    CDialog2& first = m_window->page2();
+    Terminal1Page& first = m_window->page2();
     QCOMPARE(text(first, 1143), QStringLiteral("0001"));
     QCOMPARE(text(first, 1148), QStringLiteral("0000"));
     QCOMPARE(text(first, 1101), QStringLiteral("0"));
@@ -142,12 +142,12 @@ void TerminalPagesTest::initialContents() {
     QCOMPARE(text(first, 1079), QStringLiteral("00"));
     QCOMPARE(text(first, 1041), QStringLiteral("0000"));
     QCOMPARE(text(first, 1050), QStringLiteral("1"));
-    CDialog3& second = m_window->page3();
+    Terminal2Page& second = m_window->page3();
     QCOMPARE(text(second, 1052), QStringLiteral("43200"));
     QCOMPARE(text(second, 1168), QStringLiteral("1"));
     QCOMPARE(text(second, 1066), QStringLiteral("1"));
     QVERIFY(!on<QCheckBox>(second, 1051)->isChecked());
-    CDialog4& router = m_window->page4();
+    RouterPage& router = m_window->page4();
     QCOMPARE(text(router, 1077), QStringLiteral("复位"));
     QCOMPARE(text(router, 1063), QStringLiteral("0"));
     QCOMPARE(text(router, 1069), QStringLiteral("1"));
@@ -155,7 +155,7 @@ void TerminalPagesTest::initialContents() {
 }
 
 void TerminalPagesTest::firstLevelQuickCommandClampsAndSends() {
-    CDialog2& page = m_window->page2();
+    Terminal1Page& page = m_window->page2();
     setText(page, 1143, QStringLiteral("2500"));
     setText(page, 1073, QStringLiteral("3"));
     QCOMPARE(sentFrame(page, 1095), Frame("06 00 03 01", "D0 07 03 00"));
@@ -176,7 +176,7 @@ void TerminalPagesTest::firstLevelQuickCommandClampsAndSends() {
 }
 
 void TerminalPagesTest::commandDataBoxEntriesThenMultiTerminalQuick() {
-    CDialog2& page = m_window->page2();
+    Terminal1Page& page = m_window->page2();
     setText(page, 1063, QStringLiteral("1"));
     setText(page, 1147, QStringLiteral("1"));
     on<QPushButton>(page, 1022)->click();
@@ -189,7 +189,7 @@ void TerminalPagesTest::commandDataBoxEntriesThenMultiTerminalQuick() {
 }
 
 void TerminalPagesTest::multiTerminalCountZeroIsRefused() {
-    CDialog2& page = m_window->page2();
+    Terminal1Page& page = m_window->page2();
     setText(page, 1012, QStringLiteral(" 01 01 00 "));
     press(page, 1005);
     QTest::qWait(100);
@@ -208,7 +208,7 @@ void TerminalPagesTest::multiTerminalCountZeroIsRefused() {
 }
 
 void TerminalPagesTest::hiddenModeRevealsWakeControls() {
-    CDialog2& page = m_window->page2();
+    Terminal1Page& page = m_window->page2();
     const int hidden[] = {1011, 1053, 1055, 1057, 1059, 1100, 1188, 1189, 1190, 1191, 1192};
     for (int id : hidden)
         QVERIFY2(on(page, id)->isHidden(), qPrintable(QString::number(id)));
@@ -221,7 +221,7 @@ void TerminalPagesTest::hiddenModeRevealsWakeControls() {
 }
 
 void TerminalPagesTest::uPacketIsRecordedCountedAndAwaitsAnAnswer() {
-    CDialog2& page = m_window->page2();
+    Terminal1Page& page = m_window->page2();
     setText(page, 1083, QStringLiteral("A"));
     setText(page, 1094, QStringLiteral("FF"));
     on<QPushButton>(page, 1014)->click();
@@ -240,7 +240,7 @@ void TerminalPagesTest::uPacketIsRecordedCountedAndAwaitsAnAnswer() {
 }
 
 void TerminalPagesTest::pPacketsThroughTheDataEditingArea() {
-    CDialog2& page = m_window->page2();
+    Terminal1Page& page = m_window->page2();
     setText(page, 1079, QStringLiteral("11"));
     on<QPushButton>(page, 1015)->click();
     on<QPushButton>(page, 1015)->click();
@@ -268,7 +268,7 @@ void TerminalPagesTest::pPacketsThroughTheDataEditingArea() {
 }
 
 void TerminalPagesTest::invalidPacketDataSendsNothing() {
-    CDialog2& page = m_window->page2();
+    Terminal1Page& page = m_window->page2();
     setText(page, 1019, QStringLiteral("01 XY"));
     press(page, 1020);
     setText(page, 1041, QStringLiteral("0012"));
@@ -286,7 +286,7 @@ void TerminalPagesTest::invalidPacketDataSendsNothing() {
 void TerminalPagesTest::failedUdpSendCountsFailuresByKind() {
     // Port 0 passes the port check but the system refuses the datagram.
     qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QStringLiteral("0"));
-    CDialog2& page = m_window->page2();
+    Terminal1Page& page = m_window->page2();
     press(page, 1020);
     press(page, 1045);
     press(page, 1046);
@@ -305,7 +305,7 @@ void TerminalPagesTest::failedUdpSendCountsFailuresByKind() {
 }
 
 void TerminalPagesTest::secondLevelUPacketAndSequenceMemory() {
-    CDialog3& page = m_window->page3();
+    Terminal2Page& page = m_window->page3();
     QCOMPARE(sentFrame(page, 1020),
              Frame("16 00 06 0E", "01 00 01 00 01 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00"));
     QCOMPARE(text(page, 1168), QStringLiteral("2"));
@@ -326,7 +326,7 @@ void TerminalPagesTest::secondLevelUPacketAndSequenceMemory() {
 }
 
 void TerminalPagesTest::secondLevelCategoryListsDisableTheirId2() {
-    CDialog3& page = m_window->page3();
+    Terminal2Page& page = m_window->page3();
     page.findChild<QPushButton*>(QStringLiteral("1020"))->click(); // ID2 1 now remembers 2
     QTest::qWait(200);
     auto* category = on<QComboBox>(page, 1075);
@@ -354,7 +354,7 @@ void TerminalPagesTest::secondLevelCategoryListsDisableTheirId2() {
 }
 
 void TerminalPagesTest::secondLevelConfigurationWithHeartbeat() {
-    CDialog3& page = m_window->page3();
+    Terminal2Page& page = m_window->page3();
     on<QCheckBox>(page, 1051)->setChecked(true);
     QCOMPARE(sentFrame(page, 1018),
              Frame("16 00 06 0E", "01 00 01 00 01 01 00 00 10 00 00 00 00 C0 A8 00 00 00 00 00"));
@@ -368,7 +368,7 @@ void TerminalPagesTest::secondLevelConfigurationWithHeartbeat() {
 }
 
 void TerminalPagesTest::routerManagementCommands() {
-    CDialog4& page = m_window->page4();
+    RouterPage& page = m_window->page4();
     setText(page, 1077, QStringLiteral("恢复出厂设置"));
     QCOMPARE(sentFrame(page, 1078),
              Frame("16 00 06 0E", "01 00 01 00 3F 0D 00 00 02 00 00 00 00 00 00 00 00 00 00 00"));
@@ -396,7 +396,7 @@ void TerminalPagesTest::routerManagementCommands() {
 }
 
 void TerminalPagesTest::routerPacketsUseTheRouterTexts() {
-    CDialog4& page = m_window->page4();
+    RouterPage& page = m_window->page4();
     QCOMPARE(sentFrame(page, 1020),
              Frame("16 00 06 0E", "01 00 01 00 3F 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"));
     QVERIFY(log().contains(QStringLiteral("网关SG向   路由SR ID=1 下行U包 数据：")));

@@ -1,5 +1,5 @@
 // Qt's own texts (standard buttons, context menus, file dialogs) in Chinese.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "app/QtTranslations.h"
 #include "support/ScratchFolder.h"
 
@@ -45,7 +45,7 @@ void TranslationsTest::standardButtonsReadChinese() {
 // The display log's menu is the console's own; the text boxes keep Qt's, translated.
 void TranslationsTest::theTextBoxContextMenuReadsChinese() {
     ScratchFolder folder;
-    CVarnoDlg window;
+    MainWindow window;
     auto* box = window.findChild<QLineEdit*>(QStringLiteral("1009"));
     QVERIFY(box);
     std::unique_ptr<QMenu> menu(box->createStandardContextMenu());

@@ -1,5 +1,5 @@
 // The UDP link against a fake gateway on 127.0.0.1: connecting, sending, receiving.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
@@ -71,7 +71,7 @@ private:
     void connectLink();
 
     std::unique_ptr<ScratchFolder> m_folder;
-    CVarnoDlg* m_window = nullptr;
+    MainWindow* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
     quint16 m_localPort = 0;
@@ -81,7 +81,7 @@ void UdpLinkTest::init() {
     m_folder = std::make_unique<ScratchFolder>();
     m_boxes = new MessageBoxCatcher;
     m_gateway = new FakeGateway;
-    m_window = new CVarnoDlg;
+    m_window = new MainWindow;
     m_window->show();
     m_localPort = FreeUdpPort();
     setText(1009, QStringLiteral("127.0.0.1"));

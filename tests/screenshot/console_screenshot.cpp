@@ -3,7 +3,7 @@
 // Chinese fonts (scripts/take-screenshot); the PNG goes to the path given. With --log-view
 // the picture shows the log view at work: time on lines, a note, the find bar, and the view
 // held above new lines.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "support/ConsoleWithSimulator.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogFindBar.h"

@@ -1,7 +1,7 @@
 // Takes the README's picture of the terminal overview: the console connected to the
 // simulator with 2 000 terminals at 500 frames/s, after half a minute of traffic, with a
 // few terminals selected. Run it on a display with Chinese fonts (scripts/take-screenshot).
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "support/ConsoleWithSimulator.h"
 #include "widgets/overview/TerminalOverview.h"
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(bench.failure()));
         return 1;
     }
-    CVarnoDlg& window = bench.window();
+    MainWindow& window = bench.window();
     window.resize(1400, 860);
     window.show();
     bench.Click(1031, "CDialog1"); // the simulator learns where the console is

@@ -1,6 +1,6 @@
 #include "support/ConsoleWithSimulator.h"
 
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 #include "session/SendGate.h"
 #include "widgets/DisplayLog.h"
 
@@ -15,7 +15,7 @@ ConsoleWithSimulator::ConsoleWithSimulator(const QString& simulatorProgram)
     : m_oldFolder(QDir::currentPath()), m_simulator(simulatorProgram) {
     // The window writes its log files below the working folder.
     QDir::setCurrent(m_folder.path());
-    m_window = std::make_unique<CVarnoDlg>();
+    m_window = std::make_unique<MainWindow>();
     m_window->show();
 }
 

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class CVarnoDlg;
+class MainWindow;
 class QWidget;
 
 // The console window connected to a running gateway simulator the way an operator does it,
@@ -30,7 +30,7 @@ public:
     // Ports for the UDP link instead of free ones chosen for each run.
     void UseFixedPorts(quint16 local, quint16 simulator);
 
-    CVarnoDlg& window() { return *m_window; }
+    MainWindow& window() { return *m_window; }
     SimulatorProcess& simulator() { return m_simulator; }
     MessageBoxCatcher& boxes() { return m_boxes; }
 
@@ -53,7 +53,7 @@ private:
     QString m_oldFolder;
     MessageBoxCatcher m_boxes;
     SimulatorProcess m_simulator;
-    std::unique_ptr<CVarnoDlg> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QString m_failure;
     quint16 m_fixedLocalPort = 0;
     quint16 m_fixedSimulatorPort = 0;

@@ -1,13 +1,13 @@
 #include "support/UdpConnect.h"
 
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QUdpSocket>
 
-void ConnectUdpTo(CVarnoDlg& window, quint16 gatewayPort) {
+void ConnectUdpTo(MainWindow& window, quint16 gatewayPort) {
     QUdpSocket probe;
     QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
     const quint16 localPort = probe.localPort();

@@ -2,8 +2,8 @@
 
 #include <QtGlobal>
 
-class CVarnoDlg;
+class MainWindow;
 
 // Types 127.0.0.1, gatewayPort and a free local port into the window's UDP fields and
 // presses 连接; the caller checks the outcome it expects.
-void ConnectUdpTo(CVarnoDlg& window, quint16 gatewayPort);
+void ConnectUdpTo(MainWindow& window, quint16 gatewayPort);

@@ -1,6 +1,6 @@
 #include "RunOutput.h"
 
-#include "session/LegacyText.h"
+#include "session/CodePage.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -9,8 +9,8 @@
 
 #include "protocol/gateway/GatewayCommands.h"
 #include "session/ConsoleSession.h"
-#include "session/LegacyText.h"
 #include "session/Link.h"
+#include "session/LogFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "pages/terminal/PageKit.h"
 #include "pages/terminal/TableBinding.h"
 #include "protocol/terminal/PageGroups.h"
-#include "widgets/CEditForHex.h"
+#include "widgets/HexByteEdit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,7 +29,7 @@ QWidget* PacketGroup::BuildEditingArea() {
     grid->setHorizontalSpacing(4);
     constexpr int kPerRow = 8;
     for (int i = 0; i < p::kHexBoxes; ++i) {
-        auto* box = Numbered(p::kFirstHexBox + i, new CEditForHex);
+        auto* box = Numbered(p::kFirstHexBox + i, new HexByteEdit);
         box->setAlignment(Qt::AlignCenter);
         box->setFixedWidth(34);
         StyleHexBox(box);

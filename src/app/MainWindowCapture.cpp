@@ -1,5 +1,5 @@
 // The capture toggle in the display log's menu: every frame of the links into a pcapng file.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 
 #include "session/CaptureRecorder.h"
 #include "widgets/LogView.h"
@@ -18,7 +18,7 @@ QString Shown(const QString& path) {
 
 } // namespace
 
-void CVarnoDlg::SetUpCapture() {
+void MainWindow::SetUpCapture() {
     m_captureAction = new QAction(QStringLiteral("抓包"), this);
     m_captureAction->setObjectName(QStringLiteral("captureToggle"));
     m_captureAction->setCheckable(true);
@@ -28,11 +28,11 @@ void CVarnoDlg::SetUpCapture() {
         else
             StopCapture();
     });
-    connect(m_session, &ConsoleSession::captureFailed, this, &CVarnoDlg::OnCaptureFailed);
+    connect(m_session, &ConsoleSession::captureFailed, this, &MainWindow::OnCaptureFailed);
     m_logView->AddMenuAction(m_captureAction);
 }
 
-void CVarnoDlg::StartCapture() {
+void MainWindow::StartCapture() {
     const QString path =
         varno::CaptureRecorder::DefaultPath(QDir::currentPath(), QDateTime::currentDateTime());
     QString error;
@@ -44,7 +44,7 @@ void CVarnoDlg::StartCapture() {
     ShowStatus(QStringLiteral("正在抓包：%1").arg(Shown(path)));
 }
 
-void CVarnoDlg::StopCapture() {
+void MainWindow::StopCapture() {
     if (!m_session->capturing())
         return;
     const qint64 frames = m_session->StopCapture();
@@ -52,14 +52,14 @@ void CVarnoDlg::StopCapture() {
 }
 
 // A write failed (disk full): the toggle must not claim a capture that has ended.
-void CVarnoDlg::OnCaptureFailed(const QString& reason, qint64 frames) {
+void MainWindow::OnCaptureFailed(const QString& reason, qint64 frames) {
     ShowCaptureChecked(false);
     const QString path = Shown(m_session->capturePath());
     ShowStatus(QStringLiteral("抓包中断：%1 帧，%2").arg(frames).arg(path));
     varno::ShowPrompt(this, QStringLiteral("抓包中断：\n%1\n%2").arg(path, reason));
 }
 
-void CVarnoDlg::ShowCaptureChecked(bool on) {
+void MainWindow::ShowCaptureChecked(bool on) {
     const QSignalBlocker quiet(m_captureAction);
     m_captureAction->setChecked(on);
 }

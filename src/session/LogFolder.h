@@ -1,14 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
-// The files of existing installations are written in the Chinese legacy code page.
 namespace varno {
-
-QByteArray ToLegacyCodePage(const QString& text);
-// Bytes that are not valid GB18030 come back as U+FFFD, never silently as private-use characters.
-QString FromLegacyCodePage(const QByteArray& bytes);
 
 // The one folder below the working directory that the console writes its files to.
 inline constexpr char16_t kLogFolderName[] = u"log";

@@ -1,4 +1,4 @@
-#include "pages/terminal/CDialog2.h"
+#include "pages/terminal/Terminal1Page.h"
 
 #include "pages/terminal/PacketGroup.h"
 #include "pages/terminal/PageKit.h"
@@ -27,7 +27,8 @@ QGridLayout* GroupGrid(QGroupBox* group) {
 
 } // namespace
 
-CDialog2::CDialog2(PageCommands& commands, QWidget* parent) : QWidget(parent), m_state(Terminal1Table()) {
+Terminal1Page::Terminal1Page(PageCommands& commands, QWidget* parent)
+    : QWidget(parent), m_state(Terminal1Table()) {
     setObjectName(QStringLiteral("CDialog2"));
     QVBoxLayout* layout = ScrollingContent(this);
     static const QuickGroupVariant quick{QStringLiteral("快捷令"), QStringLiteral("业务类别"),
@@ -44,7 +45,7 @@ CDialog2::CDialog2(PageCommands& commands, QWidget* parent) : QWidget(parent), m
     BindTable(commands, *this, Terminal1Table(), m_state);
 }
 
-QWidget* CDialog2::BuildSyncWakeGroup() {
+QWidget* Terminal1Page::BuildSyncWakeGroup() {
     const varno::terminal::PageTable& table = Terminal1Table();
     auto* group = new QGroupBox(QStringLiteral("同步唤醒令"));
     QGridLayout* grid = GroupGrid(group);
@@ -77,7 +78,7 @@ QWidget* CDialog2::BuildSyncWakeGroup() {
     return group;
 }
 
-QWidget* CDialog2::BuildAsyncWakeGroup() {
+QWidget* Terminal1Page::BuildAsyncWakeGroup() {
     auto* group = new QGroupBox(QStringLiteral("异步唤醒令"));
     auto* grid = new QGridLayout(group);
     grid->setColumnStretch(1, 1);
@@ -89,16 +90,16 @@ QWidget* CDialog2::BuildAsyncWakeGroup() {
     return group;
 }
 
-void CDialog2::InitPage() {
+void Terminal1Page::InitPage() {
     m_state.Reset();
     InitFields(*this, Terminal1Table());
 }
 
-void CDialog2::ShowHiddenControls() {
+void Terminal1Page::ShowHiddenControls() {
     SetHiddenControlsVisible(true);
 }
 
-void CDialog2::SetHiddenControlsVisible(bool visible) {
+void Terminal1Page::SetHiddenControlsVisible(bool visible) {
     for (int id : Terminal1Table().serviceModeOnly) {
         if (QWidget* w = varno::FindControl(*this, id))
             w->setVisible(visible);

@@ -1,4 +1,4 @@
-#include "pages/gateway/CDialog1.h"
+#include "pages/gateway/GatewayPage.h"
 
 #include "pages/SendPreview.h"
 #include "pages/gateway/HexFormatTip.h"
@@ -6,10 +6,10 @@
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayFields.h"
 #include "session/PageCommands.h"
-#include "widgets/CEditForHex.h"
 #include "widgets/ComputedTip.h"
 #include "widgets/ControlById.h"
 #include "widgets/FittingScrollArea.h"
+#include "widgets/HexByteEdit.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QComboBox>
@@ -49,7 +49,7 @@ QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
 
 } // namespace
 
-CDialog1::CDialog1(PageCommands& commands, QWidget* parent) : QWidget(parent), m_commands(commands) {
+GatewayPage::GatewayPage(PageCommands& commands, QWidget* parent) : QWidget(parent), m_commands(commands) {
     setObjectName(QStringLiteral("CDialog1"));
     LoadAccessCode();
 
@@ -76,16 +76,16 @@ CDialog1::CDialog1(PageCommands& commands, QWidget* parent) : QWidget(parent), m
     outer->addWidget(scroll);
 }
 
-template <class W> W* CDialog1::Register(int id, W* widget) {
+template <class W> W* GatewayPage::Register(int id, W* widget) {
     widget->setObjectName(QString::number(id));
     return widget;
 }
 
-QPushButton* CDialog1::CommandButton(int id, const QString& text, QWidget* parent) {
+QPushButton* GatewayPage::CommandButton(int id, const QString& text, QWidget* parent) {
     auto* button = Register(id, new QPushButton(text, parent));
     button->setAutoDefault(false);
     if (id == ids::kSetTime)
-        connect(button, &QPushButton::clicked, this, &CDialog1::OnSetTimeClicked);
+        connect(button, &QPushButton::clicked, this, &GatewayPage::OnSetTimeClicked);
     else if (varno::gateway::FindCommandRow(id))
         connect(button, &QPushButton::clicked, this, [this, id] { RunCommand(id); });
     if (varno::gateway::FindCommandRow(id))
@@ -93,7 +93,7 @@ QPushButton* CDialog1::CommandButton(int id, const QString& text, QWidget* paren
     return button;
 }
 
-QLineEdit* CDialog1::DigitEdit(int id, QWidget* parent) {
+QLineEdit* GatewayPage::DigitEdit(int id, QWidget* parent) {
     auto* edit = Register(id, new QLineEdit(parent));
     edit->setAlignment(Qt::AlignCenter);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
@@ -101,7 +101,7 @@ QLineEdit* CDialog1::DigitEdit(int id, QWidget* parent) {
     return edit;
 }
 
-QComboBox* CDialog1::List(int id, QWidget* parent) {
+QComboBox* GatewayPage::List(int id, QWidget* parent) {
     auto* list = Register(id, new QComboBox(parent));
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
@@ -110,8 +110,8 @@ QComboBox* CDialog1::List(int id, QWidget* parent) {
     return list;
 }
 
-CEditForHex* CDialog1::TimeBox(int id, QWidget* parent) {
-    auto* box = Register(id, new CEditForHex(parent));
+HexByteEdit* GatewayPage::TimeBox(int id, QWidget* parent) {
+    auto* box = Register(id, new HexByteEdit(parent));
     box->setAlignment(Qt::AlignCenter);
     box->setFixedWidth(34);
     QPalette palette = box->palette();
@@ -120,7 +120,7 @@ CEditForHex* CDialog1::TimeBox(int id, QWidget* parent) {
     return box;
 }
 
-QGroupBox* CDialog1::BuildConfigurationGroup() {
+QGroupBox* GatewayPage::BuildConfigurationGroup() {
     auto* group = new QGroupBox(QStringLiteral("配置类命令"));
     auto* grid = new QGridLayout(group);
     auto* timeRow = Row({Label(QStringLiteral("时间："), group)});
@@ -146,7 +146,7 @@ QGroupBox* CDialog1::BuildConfigurationGroup() {
     return group;
 }
 
-QGroupBox* CDialog1::BuildWirelessGroup() {
+QGroupBox* GatewayPage::BuildWirelessGroup() {
     auto* group = new QGroupBox(QStringLiteral("无线类命令"));
     auto* grid = new QGridLayout(group);
     grid->addLayout(Row({Label(QStringLiteral("频率号："), group), DigitEdit(ids::kFrequencyNumber, group),
@@ -177,7 +177,7 @@ QGroupBox* CDialog1::BuildWirelessGroup() {
     return group;
 }
 
-QGroupBox* CDialog1::BuildQueryGroup() {
+QGroupBox* GatewayPage::BuildQueryGroup() {
     auto* group = new QGroupBox(QStringLiteral("查询类命令"));
     auto* layout = new QVBoxLayout(group);
     auto* plain = new QGridLayout;
@@ -202,7 +202,7 @@ QGroupBox* CDialog1::BuildQueryGroup() {
     return group;
 }
 
-QGroupBox* CDialog1::BuildControlGroup() {
+QGroupBox* GatewayPage::BuildControlGroup() {
     auto* group = new QGroupBox(QStringLiteral("控制类命令"));
     auto* layout = new QVBoxLayout(group);
     layout->addWidget(CommandButton(ids::kReset, QStringLiteral("复位"), group));
@@ -210,7 +210,7 @@ QGroupBox* CDialog1::BuildControlGroup() {
     return group;
 }
 
-QGroupBox* CDialog1::BuildRetrievalGroup() {
+QGroupBox* GatewayPage::BuildRetrievalGroup() {
     auto* group = new QGroupBox(QStringLiteral("检索类命令"));
     auto* layout = new QVBoxLayout(group);
     layout->addLayout(
@@ -222,7 +222,7 @@ QGroupBox* CDialog1::BuildRetrievalGroup() {
 }
 
 // The transfer buttons only call the session, which owns the clone transfer.
-QGroupBox* CDialog1::BuildCloneGroup() {
+QGroupBox* GatewayPage::BuildCloneGroup() {
     auto* group = Register(ids::kCloneGroup, new QGroupBox(QStringLiteral("备份与克隆类命令")));
     auto* grid = new QGridLayout(group);
     const std::pair<int, const char*> buttons[] = {{ids::kStartBackup, "启动备份"},
@@ -244,7 +244,7 @@ QGroupBox* CDialog1::BuildCloneGroup() {
     return group;
 }
 
-void CDialog1::InitPage() {
+void GatewayPage::InitPage() {
     for (const varno::gateway::FieldDefault& field : varno::gateway::FieldDefaults()) {
         auto* list = varno::Control<QComboBox>(*this, field.id);
         if (!list || field.items.empty()) {
@@ -264,7 +264,7 @@ void CDialog1::InitPage() {
         tip->Attach(varno::FindControl(*this, id));
 }
 
-void CDialog1::LoadAccessCode() {
+void GatewayPage::LoadAccessCode() {
     m_accessCode = varno::gateway::DefaultAccessCode();
     const QByteArray setting = qgetenv(kAccessCodeVariable);
     if (setting.isEmpty())
@@ -276,13 +276,13 @@ void CDialog1::LoadAccessCode() {
     qWarning("%s is not four texts of one or two characters; the built-in code stays", kAccessCodeVariable);
 }
 
-void CDialog1::SetCloneGroupVisible(bool visible) {
+void GatewayPage::SetCloneGroupVisible(bool visible) {
     for (int id : kCloneGroupControls)
         varno::FindControl(*this, id)->setVisible(visible);
 }
 
 // The time row's button doubles as the service-mode switch.
-void CDialog1::OnSetTimeClicked() {
+void GatewayPage::OnSetTimeClicked() {
     varno::gateway::AccessCode typed;
     for (int i = 0; i < 4; ++i)
         typed[i] = varno::ControlText(*this, ids::kTimeBoxes[i]).toStdU32String();
@@ -294,7 +294,7 @@ void CDialog1::OnSetTimeClicked() {
     m_commands.EnterServiceMode();
 }
 
-void CDialog1::RunCommand(int button) {
+void GatewayPage::RunCommand(int button) {
     const CommandRow* row = varno::gateway::FindCommandRow(button);
     const QString confirmText = QString::fromStdString(row->confirmText);
     if (row->confirm == Confirm::BeforeLinkCheck && !varno::AskConfirm(this, confirmText))
@@ -309,7 +309,7 @@ void CDialog1::RunCommand(int button) {
     }});
 }
 
-varno::gateway::FieldTexts CDialog1::FieldTextsOf(const CommandRow& row) const {
+varno::gateway::FieldTexts GatewayPage::FieldTextsOf(const CommandRow& row) const {
     varno::gateway::FieldTexts fields;
     for (int id : varno::gateway::FieldsOf(row))
         fields[id] = varno::ControlText(*this, id).toStdU32String();
@@ -317,7 +317,7 @@ varno::gateway::FieldTexts CDialog1::FieldTextsOf(const CommandRow& row) const {
 }
 
 // The fields as they stand; clamped values are shown clamped but not written back.
-QString CDialog1::PreviewOf(int button) const {
+QString GatewayPage::PreviewOf(int button) const {
     const CommandRow* row = varno::gateway::FindCommandRow(button);
     const varno::gateway::BuiltCommand built = varno::gateway::BuildCommand(*row, FieldTextsOf(*row));
     return SendPreviewText(m_commands, Outgoing::Command(built.command));

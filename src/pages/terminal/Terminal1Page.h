@@ -7,10 +7,10 @@
 class PageCommands;
 
 // Tab "一级终端".
-class CDialog2 : public QWidget {
+class Terminal1Page : public QWidget {
     Q_OBJECT
 public:
-    explicit CDialog2(PageCommands& commands, QWidget* parent = nullptr);
+    explicit Terminal1Page(PageCommands& commands, QWidget* parent = nullptr);
     void InitPage();
     // Reveals the service-mode controls when the gateway page enters hidden mode.
     void ShowHiddenControls();

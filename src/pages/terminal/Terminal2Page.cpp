@@ -1,9 +1,9 @@
-#include "pages/terminal/CDialog3.h"
+#include "pages/terminal/Terminal2Page.h"
 
 #include "pages/terminal/PageKit.h"
 #include "pages/terminal/TableBinding.h"
 #include "protocol/terminal/Terminal2Page.h"
-#include "widgets/CEditForHex.h"
+#include "widgets/HexByteEdit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -31,7 +31,8 @@ void AddAddress(QGridLayout* grid, int row, int id1, int quality, int id2) {
 
 } // namespace
 
-CDialog3::CDialog3(PageCommands& commands, QWidget* parent) : QWidget(parent), m_state(Terminal2Table()) {
+Terminal2Page::Terminal2Page(PageCommands& commands, QWidget* parent)
+    : QWidget(parent), m_state(Terminal2Table()) {
     setObjectName(QStringLiteral("CDialog3"));
     QVBoxLayout* layout = ScrollingContent(this);
     auto* group = new QGroupBox(QStringLiteral("传输类命令"));
@@ -44,7 +45,7 @@ CDialog3::CDialog3(PageCommands& commands, QWidget* parent) : QWidget(parent), m
     BindTable(commands, *this, Terminal2Table(), m_state);
 }
 
-QWidget* CDialog3::BuildConfigurationRow() {
+QWidget* Terminal2Page::BuildConfigurationRow() {
     const varno::terminal::PageTable& table = Terminal2Table();
     auto* box = new QGroupBox(QStringLiteral("配置"));
     auto* grid = new QGridLayout(box);
@@ -67,7 +68,7 @@ QWidget* CDialog3::BuildConfigurationRow() {
     return box;
 }
 
-QWidget* CDialog3::BuildManagementRows() {
+QWidget* Terminal2Page::BuildManagementRows() {
     const varno::terminal::PageTable& table = Terminal2Table();
     auto* box = new QGroupBox(QStringLiteral("管理"));
     auto* grid = new QGridLayout(box);
@@ -89,7 +90,7 @@ QWidget* CDialog3::BuildManagementRows() {
     return box;
 }
 
-QWidget* CDialog3::BuildUPacketRow() {
+QWidget* Terminal2Page::BuildUPacketRow() {
     const varno::terminal::PageTable& table = Terminal2Table();
     auto* box = new QGroupBox(QStringLiteral("U包"));
     auto* grid = new QGridLayout(box);
@@ -102,7 +103,7 @@ QWidget* CDialog3::BuildUPacketRow() {
     auto* boxes = new QGridLayout;
     constexpr int kPerRow = 6;
     for (int i = 0; i < ids::kUHexBoxes; ++i) {
-        auto* hex = Numbered(ids::kFirstUHexBox + i, new CEditForHex);
+        auto* hex = Numbered(ids::kFirstUHexBox + i, new HexByteEdit);
         hex->setAlignment(Qt::AlignCenter);
         hex->setFixedWidth(34);
         StyleHexBox(hex);
@@ -113,7 +114,7 @@ QWidget* CDialog3::BuildUPacketRow() {
     return box;
 }
 
-void CDialog3::InitPage() {
+void Terminal2Page::InitPage() {
     m_state.Reset();
     InitFields(*this, Terminal2Table());
 }

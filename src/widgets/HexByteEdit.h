@@ -4,10 +4,10 @@
 
 // One-byte hex entry: two characters at most, hex digits upper-cased, space and
 // backspace pass, everything else is dropped silently.
-class CEditForHex : public QLineEdit {
+class HexByteEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit CEditForHex(QWidget* parent = nullptr);
+    explicit HexByteEdit(QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

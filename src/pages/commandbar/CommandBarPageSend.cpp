@@ -1,9 +1,9 @@
 // Sending a row once or on the page's timer.
-#include "pages/commandbar/CDialog5.h"
+#include "pages/commandbar/CommandBarPage.h"
 
 #include "pages/SendPreview.h"
 #include "protocol/DownlinkFrame.h"
-#include "session/LegacyText.h"
+#include "session/CodePage.h"
 #include "session/PageCommands.h"
 #include "widgets/MessageBoxes.h"
 
@@ -15,7 +15,7 @@
 
 // A row's bytes leave as they stand: no frame envelope, only the link's own framing.
 // A refusal comes back as its text instead.
-CDialog5::RowBuild CDialog5::BuildRow(const Row& row) const {
+CommandBarPage::RowBuild CommandBarPage::BuildRow(const Row& row) const {
     Outgoing out;
     out.label = (QStringLiteral("\r\n发送指令：") + row.description->text()).toStdString();
     if (row.hex->isChecked()) {
@@ -33,7 +33,7 @@ CDialog5::RowBuild CDialog5::BuildRow(const Row& row) const {
 }
 
 // The command bar does not wait for the send gate.
-void CDialog5::SendRow(int index) {
+void CommandBarPage::SendRow(int index) {
     if (index < 0 || index >= rowCount())
         return;
     const Row& row = m_rows[static_cast<std::size_t>(index)];
@@ -46,7 +46,7 @@ void CDialog5::SendRow(int index) {
                      SendRequest::Gate::Skip});
 }
 
-QString CDialog5::RowPreview(int index) const {
+QString CommandBarPage::RowPreview(int index) const {
     if (index < 0 || index >= rowCount())
         return {};
     const RowBuild built = BuildRow(m_rows[static_cast<std::size_t>(index)]);
@@ -55,7 +55,7 @@ QString CDialog5::RowPreview(int index) const {
 
 // One page timer: checking a box moves timed sending to its row (other checked
 // boxes stay as they are), unchecking any box stops it.
-void CDialog5::OnTimedBoxClicked(int index, bool checked) {
+void CommandBarPage::OnTimedBoxClicked(int index, bool checked) {
     if (!m_commands.CheckLink())
         return;
     const Row& row = m_rows[static_cast<std::size_t>(index)];
@@ -71,7 +71,7 @@ void CDialog5::OnTimedBoxClicked(int index, bool checked) {
     m_timedRow = index;
 }
 
-void CDialog5::OnTimedExpiry() {
+void CommandBarPage::OnTimedExpiry() {
     // A message box from an earlier expiry is still open in its own event loop:
     // sending from inside it would nest one more box per period.
     if (m_timedSendRunning)

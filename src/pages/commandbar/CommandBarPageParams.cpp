@@ -1,8 +1,9 @@
 // The parameter file log/param.txt: "参数保存", "加载" and the start-up load.
-#include "pages/commandbar/CDialog5.h"
+#include "pages/commandbar/CommandBarPage.h"
 
 #include "protocol/commandbar/ParamFile.h"
-#include "session/LegacyText.h"
+#include "session/CodePage.h"
+#include "session/LogFolder.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QFile>
@@ -18,14 +19,14 @@ QString ParamFilePath() {
 
 } // namespace
 
-void CDialog5::ReportFileError(const QFile& file, const QString& failureText) {
+void CommandBarPage::ReportFileError(const QFile& file, const QString& failureText) {
     varno::ShowPrompt(this, file.errorString());
     varno::ShowPrompt(this, failureText);
 }
 
 // A missing file reads as empty and is not created: loading leaves the working
 // directory as it found it. Only the first MB is read, with one notice when there is more.
-std::optional<QByteArray> CDialog5::ReadParamFile(const QString& failureText) {
+std::optional<QByteArray> CommandBarPage::ReadParamFile(const QString& failureText) {
     QFile file(ParamFilePath());
     if (!file.exists())
         return QByteArray();
@@ -41,7 +42,7 @@ std::optional<QByteArray> CDialog5::ReadParamFile(const QString& failureText) {
     return content;
 }
 
-QLineEdit* CDialog5::ValueEdit(int index) const {
+QLineEdit* CommandBarPage::ValueEdit(int index) const {
     const int row = index / kValuesPerRow;
     if (index < 0 || row >= rowCount())
         return nullptr;
@@ -50,7 +51,7 @@ QLineEdit* CDialog5::ValueEdit(int index) const {
     return edits[index % kValuesPerRow];
 }
 
-void CDialog5::FillValueEdits(const std::vector<std::string>& values) {
+void CommandBarPage::FillValueEdits(const std::vector<std::string>& values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         QLineEdit* edit = ValueEdit(static_cast<int>(i));
         if (!edit)
@@ -61,7 +62,7 @@ void CDialog5::FillValueEdits(const std::vector<std::string>& values) {
 
 // Written from the start without truncating: the remainder of a longer earlier
 // save stays behind the new items, and the loaders ignore it.
-void CDialog5::SaveParams() {
+void CommandBarPage::SaveParams() {
     std::vector<std::string> values;
     for (int i = 0; i < kValuesPerRow * rowCount(); ++i)
         values.push_back(varno::ToLegacyCodePage(ValueEdit(i)->text()).toStdString());
@@ -82,7 +83,7 @@ void CDialog5::SaveParams() {
 }
 
 // Fills the existing rows' edits; no row is added or removed, no box touched.
-void CDialog5::LoadParams() {
+void CommandBarPage::LoadParams() {
     const std::optional<QByteArray> content = ReadParamFile(QStringLiteral("错误！"));
     if (!content)
         return;
@@ -93,7 +94,7 @@ void CDialog5::LoadParams() {
     FillValueEdits(varno::commandbar::ParseParamFile(content->toStdString()).values);
 }
 
-void CDialog5::LoadParamsAtStartUp() {
+void CommandBarPage::LoadParamsAtStartUp() {
     const std::optional<QByteArray> content = ReadParamFile(QStringLiteral("参数错误！"));
     if (!content || content->isEmpty())
         return;

@@ -1,8 +1,8 @@
-#include "widgets/CEditForHex.h"
+#include "widgets/HexByteEdit.h"
 
 #include <QKeyEvent>
 
-CEditForHex::CEditForHex(QWidget* parent) : QLineEdit(parent) {
+HexByteEdit::HexByteEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(2);
 }
 
@@ -25,7 +25,7 @@ bool IsNavigationKey(int key) {
 
 } // namespace
 
-void CEditForHex::keyPressEvent(QKeyEvent* event) {
+void HexByteEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Backspace || IsNavigationKey(event->key())) {
         QLineEdit::keyPressEvent(event);
         return;

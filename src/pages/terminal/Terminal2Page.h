@@ -7,10 +7,10 @@
 class PageCommands;
 
 // Tab "二级终端".
-class CDialog3 : public QWidget {
+class Terminal2Page : public QWidget {
     Q_OBJECT
 public:
-    explicit CDialog3(PageCommands& commands, QWidget* parent = nullptr);
+    explicit Terminal2Page(PageCommands& commands, QWidget* parent = nullptr);
     void InitPage();
 
     const varno::terminal::second_level::SequenceMemory& sequenceMemory() const {

@@ -1,5 +1,5 @@
 // UDP link: connect and disconnect, the set-gateway-port frame.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 
 #include "session/Link.h"
 #include "widgets/MessageBoxes.h"
@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-void CVarnoDlg::OnUdpConnectClicked() {
+void MainWindow::OnUdpConnectClicked() {
     if (m_session->connected()) {
         m_connectButton->setText(QStringLiteral("连接"));
         m_serialButton->setEnabled(true);
@@ -28,6 +28,6 @@ void CVarnoDlg::OnUdpConnectClicked() {
     ShowLinkState();
 }
 
-void CVarnoDlg::OnSetGatewayPortClicked() {
+void MainWindow::OnSetGatewayPortClicked() {
     m_session->SendGatewayPort(m_localAddress->text(), m_localPort->text());
 }

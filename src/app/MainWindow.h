@@ -20,11 +20,11 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 
-class CDialog1;
-class CDialog2;
-class CDialog3;
-class CDialog4;
-class CDialog5;
+class GatewayPage;
+class Terminal1Page;
+class Terminal2Page;
+class RouterPage;
+class CommandBarPage;
 class ConsoleStatusBar;
 class DisplayLog;
 class LogView;
@@ -32,11 +32,11 @@ class TerminalOverview;
 
 // The console's main window: the five pages on the left, the display log on the
 // right, and the bindings of both to the session underneath.
-class CVarnoDlg : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit CVarnoDlg(QWidget* parent = nullptr);
-    ~CVarnoDlg() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     ConsoleSession& session() { return *m_session; }
 
@@ -79,10 +79,10 @@ public:
     TerminalOverview& terminalOverview() { return *m_overview; }
 
     // --- pages -------------------------------------------------------------
-    CDialog1& page1() { return *m_page1; }
-    CDialog2& page2() { return *m_page2; }
-    CDialog3& page3() { return *m_page3; }
-    CDialog4& page4() { return *m_page4; }
+    GatewayPage& page1() { return *m_page1; }
+    Terminal1Page& page2() { return *m_page2; }
+    Terminal2Page& page3() { return *m_page3; }
+    RouterPage& page4() { return *m_page4; }
 
     // A control of this window by its numeric id.
     QWidget* control(int id) const { return m_controls.value(id); }
@@ -108,7 +108,7 @@ private:
     template <class W> W* Register(int id, W* widget);
 
     void FillLocalAddress();
-    // Settings kept between runs (CVarnoDlgSettings.cpp); stored values replace the
+    // Settings kept between runs (MainWindowSettings.cpp); stored values replace the
     // start-up defaults, values naming something gone are skipped.
     void RestoreSettings();
     void GivePagesTheirWidth();
@@ -181,11 +181,11 @@ private:
     QLabel* m_sendCounter = nullptr;
     QLabel* m_resultIndicator = nullptr;
 
-    CDialog1* m_page1 = nullptr;
-    CDialog2* m_page2 = nullptr;
-    CDialog3* m_page3 = nullptr;
-    CDialog4* m_page4 = nullptr;
-    CDialog5* m_page5 = nullptr;
+    GatewayPage* m_page1 = nullptr;
+    Terminal1Page* m_page2 = nullptr;
+    Terminal2Page* m_page3 = nullptr;
+    RouterPage* m_page4 = nullptr;
+    CommandBarPage* m_page5 = nullptr;
 
     ConsoleSession* m_session = nullptr;
     DisplayLog* m_log = nullptr;

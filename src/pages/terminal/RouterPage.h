@@ -7,10 +7,10 @@
 class PageCommands;
 
 // Tab "路由".
-class CDialog4 : public QWidget {
+class RouterPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CDialog4(PageCommands& commands, QWidget* parent = nullptr);
+    explicit RouterPage(PageCommands& commands, QWidget* parent = nullptr);
     void InitPage();
 
 private:

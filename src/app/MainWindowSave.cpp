@@ -1,8 +1,8 @@
 // Saving the display log into the day's file.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 
 #include "session/DailyLog.h"
-#include "session/LegacyText.h"
+#include "session/LogFolder.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/MessageBoxes.h"
@@ -20,20 +20,20 @@ QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
 
 } // namespace
 
-void CVarnoDlg::ShowStatus(const QString& text) {
+void MainWindow::ShowStatus(const QString& text) {
     m_statusBar->ShowMessage(text);
 }
 
-void CVarnoDlg::ShowDrops(const QString& totals) {
+void MainWindow::ShowDrops(const QString& totals) {
     m_statusBar->ShowDrops(totals);
 }
 
-void CVarnoDlg::ReportSaveFailure(const QString& error) {
+void MainWindow::ReportSaveFailure(const QString& error) {
     varno::ShowPrompt(this, error);
     varno::ShowPrompt(this, QStringLiteral("错误！"));
 }
 
-bool CVarnoDlg::SaveDisplayLogInto(const QString& folder) {
+bool MainWindow::SaveDisplayLogInto(const QString& folder) {
     const varno::DailyLog::SaveResult saved = m_log->dailyLog().Save(folder, QDateTime::currentDateTime());
     m_saveFailing = !saved.ok;
     if (m_saveFailing) {
@@ -45,13 +45,13 @@ bool CVarnoDlg::SaveDisplayLogInto(const QString& folder) {
 }
 
 // A save writes only what no earlier save wrote, so pressing it twice costs a trailer.
-void CVarnoDlg::SaveDisplayLog() {
+void MainWindow::SaveDisplayLog() {
     SaveDisplayLogInto(varno::LogFolderPath());
 }
 
 // The once-a-second flush at 1000 new lines reports a failing disk once, not every second;
 // what it could not write waits for the next save.
-void CVarnoDlg::FlushFullDisplay() {
+void MainWindow::FlushFullDisplay() {
     const bool wasFailing = m_saveFailing;
     const varno::DailyLog::SaveResult saved =
         m_log->dailyLog().Save(varno::LogFolderPath(), QDateTime::currentDateTime());
@@ -64,7 +64,7 @@ void CVarnoDlg::FlushFullDisplay() {
 
 // Long lines under a flood: what piles up between saves goes out early, without a trailer.
 // While saving fails, the once-a-second flush retries instead.
-void CVarnoDlg::WriteDisplayLogAhead() {
+void MainWindow::WriteDisplayLogAhead() {
     if (m_saveFailing)
         return;
     const varno::DailyLog::SaveResult written =

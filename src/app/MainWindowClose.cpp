@@ -1,5 +1,5 @@
 // Closing while the display log cannot be written: nothing is thrown away unasked.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 
 #include "session/DailyLog.h"
 #include "widgets/DisplayLog.h"
@@ -24,7 +24,7 @@ QString StateFolder() {
 
 } // namespace
 
-void CVarnoDlg::ResolveUnsavedLogBeforeClosing() {
+void MainWindow::ResolveUnsavedLogBeforeClosing() {
     while (m_saveFailing) {
         QMessageBox box(
             QMessageBox::Question, QStringLiteral("提示信息"),
@@ -54,7 +54,7 @@ void CVarnoDlg::ResolveUnsavedLogBeforeClosing() {
 }
 
 // Quitting anyway still keeps the text: in the user's state folder, and says where.
-void CVarnoDlg::WriteUnsavedLogToFallback() {
+void MainWindow::WriteUnsavedLogToFallback() {
     const QString folder = StateFolder();
     const QString path = QDir(folder).filePath(
         QStringLiteral("data%1-未保存.txt")

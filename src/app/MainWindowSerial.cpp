@@ -1,5 +1,5 @@
 // Serial link: open and close, the port list.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 
 #include "session/CSerialPort.h"
 #include "session/Link.h"
@@ -39,13 +39,13 @@ private:
 
 } // namespace
 
-void CVarnoDlg::SetUpSerial() {
-    connect(&m_session->serialLink(), &varno::Link::Gone, this, &CVarnoDlg::RefreshPortList);
+void MainWindow::SetUpSerial() {
+    connect(&m_session->serialLink(), &varno::Link::Gone, this, &MainWindow::RefreshPortList);
     connect(m_session, &ConsoleSession::serialOpened, this, [this] {
         m_log->ShowComplete();
         m_serialButton->setText(kCloseText);
     });
-    connect(m_portCombo, &QComboBox::editTextChanged, this, &CVarnoDlg::UpdateSerialOpenButton);
+    connect(m_portCombo, &QComboBox::editTextChanged, this, &MainWindow::UpdateSerialOpenButton);
     // The list is rescanned once the drop-down has closed, not while it closes.
     auto* watcher = new HideWatcher(m_portCombo, [this] {
         QTimer::singleShot(0, this, [this] {
@@ -56,7 +56,7 @@ void CVarnoDlg::SetUpSerial() {
     m_portCombo->view()->installEventFilter(watcher);
 }
 
-void CVarnoDlg::OnSerialOpenClicked() {
+void MainWindow::OnSerialOpenClicked() {
     if (m_serialButton->text() == kOpenText)
         OpenSerialPort();
     else
@@ -64,7 +64,7 @@ void CVarnoDlg::OnSerialOpenClicked() {
 }
 
 // The line settings are the gateway's, whatever the baud rate box shows.
-void CVarnoDlg::OpenSerialPort() {
+void MainWindow::OpenSerialPort() {
     for (int id : {1005, 1098, 1130})
         control(id)->setEnabled(false);
     m_openedPort = m_portCombo->currentText().trimmed();
@@ -79,12 +79,12 @@ void CVarnoDlg::OpenSerialPort() {
 }
 
 // While a port is open the box names it, whatever was picked or typed since.
-void CVarnoDlg::ShowPortInUse() {
+void MainWindow::ShowPortInUse() {
     if (m_portCombo->currentText() != m_openedPort)
         m_portCombo->setEditText(m_openedPort);
 }
 
-void CVarnoDlg::CloseSerialPort() {
+void MainWindow::CloseSerialPort() {
     for (int id : {1005, 1098, 1130})
         control(id)->setEnabled(true);
     QString error;
@@ -97,7 +97,7 @@ void CVarnoDlg::CloseSerialPort() {
 
 // A typed device (a pseudo-terminal, say) is present while its device file exists. A
 // port whose link is up but whose device has gone is not.
-bool CVarnoDlg::IsPortPresent(const QString& port, const QStringList& listed) const {
+bool MainWindow::IsPortPresent(const QString& port, const QStringList& listed) const {
     if (port.isEmpty())
         return false;
     const bool serialUp = m_session->connected() && m_session->linkMode() == varno::LinkMode::Serial;
@@ -106,7 +106,7 @@ bool CVarnoDlg::IsPortPresent(const QString& port, const QStringList& listed) co
     return listed.contains(port) || QFileInfo::exists(DevicePathOf(port));
 }
 
-void CVarnoDlg::RefreshPortList() {
+void MainWindow::RefreshPortList() {
     QStringList present = EnumeratePorts();
     const bool openedPresent = IsPortPresent(m_openedPort, present);
     if (openedPresent && !present.contains(m_openedPort))
@@ -139,7 +139,7 @@ void CVarnoDlg::RefreshPortList() {
 // The serial link is down (its device went away): stop cutting and let the device go.
 // The window keeps the other buttons as they were; opening a port again restores them.
 // True when a serial link was up.
-bool CVarnoDlg::DropSerialLink() {
+bool MainWindow::DropSerialLink() {
     m_openedPort.clear();
     const bool wasUp = m_session->DropSerial();
     ShowLinkState();
@@ -148,7 +148,7 @@ bool CVarnoDlg::DropSerialLink() {
 
 // Usable whenever the box names a device, and always to close an open port; never while
 // the UDP link is up.
-void CVarnoDlg::UpdateSerialOpenButton() {
+void MainWindow::UpdateSerialOpenButton() {
     const bool udpUp = m_session->connected() && m_session->linkMode() == varno::LinkMode::Udp;
     const bool serialOpen = m_serialButton->text() == kCloseText;
     m_serialButton->setEnabled(!udpUp && (serialOpen || !m_portCombo->currentText().trimmed().isEmpty()));

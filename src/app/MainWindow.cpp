@@ -1,15 +1,16 @@
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 
-#include "app/CAboutDlg.h"
-#include "pages/commandbar/CDialog5.h"
-#include "pages/gateway/CDialog1.h"
-#include "pages/terminal/CDialog2.h"
-#include "pages/terminal/CDialog3.h"
-#include "pages/terminal/CDialog4.h"
+#include "app/AboutDialog.h"
+#include "pages/commandbar/CommandBarPage.h"
+#include "pages/gateway/GatewayPage.h"
+#include "pages/terminal/RouterPage.h"
+#include "pages/terminal/Terminal1Page.h"
+#include "pages/terminal/Terminal2Page.h"
 #include "protocol/PacketRecords.h"
 #include "session/CSerialPort.h"
 #include "session/CloneController.h"
-#include "session/LegacyText.h"
+#include "session/CodePage.h"
+#include "session/LogFolder.h"
 #include "session/SendGate.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
@@ -55,7 +56,7 @@ static void LoadConsoleResources() {
     Q_INIT_RESOURCE(resources);
 }
 
-CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     LoadConsoleResources();
     setObjectName(QStringLiteral("CVarnoDlg"));
     setWindowTitle(QStringLiteral("Varno_网关模块测试工具V3.1.2"));
@@ -63,7 +64,7 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent) {
     m_session = new ConsoleSession(this);
     BuildLayout();
     m_log = new DisplayLog(m_logView, &varno::ToLegacyCodePage, this);
-    connect(m_log, &DisplayLog::FileQueueFull, this, &CVarnoDlg::WriteDisplayLogAhead);
+    connect(m_log, &DisplayLog::FileQueueFull, this, &MainWindow::WriteDisplayLogAhead);
     BindSession();
     SetUpSerial();
     connect(qobject_cast<QPushButton*>(control(1176)), &QPushButton::clicked, m_session,
@@ -91,28 +92,28 @@ CVarnoDlg::CVarnoDlg(QWidget* parent) : QWidget(parent) {
     qobject_cast<QLineEdit*>(control(1144))->setText(QStringLiteral("--"));
 
     m_housekeeping.setInterval(kHousekeepingMs);
-    connect(&m_housekeeping, &QTimer::timeout, this, &CVarnoDlg::OnHousekeeping);
+    connect(&m_housekeeping, &QTimer::timeout, this, &MainWindow::OnHousekeeping);
     m_housekeeping.start();
 
     auto* about = new QAction(this);
     about->setShortcut(QKeySequence::HelpContents);
-    connect(about, &QAction::triggered, this, &CVarnoDlg::ShowAbout);
+    connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
     addAction(about);
     SetUpCapture();
     auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), this);
-    connect(aboutEntry, &QAction::triggered, this, &CVarnoDlg::ShowAbout);
+    connect(aboutEntry, &QAction::triggered, this, &MainWindow::ShowAbout);
     m_logView->AddMenuAction(aboutEntry);
     InstallKeyboardFilter();
     resize(1360, 760);
     RestoreSettings();
 }
 
-CVarnoDlg::~CVarnoDlg() = default;
+MainWindow::~MainWindow() = default;
 
 // The session reports; the window shows. The destination boxes are read when used.
-void CVarnoDlg::BindSession() {
+void MainWindow::BindSession() {
     ConsoleSession* session = m_session;
-    connect(session, &ConsoleSession::line, this, &CVarnoDlg::AppendToDisplayLog);
+    connect(session, &ConsoleSession::line, this, &MainWindow::AppendToDisplayLog);
     connect(session, &ConsoleSession::frameDecoded, m_overview, &TerminalOverview::OnFrameReceived);
     connect(session, &ConsoleSession::frameSent, m_overview,
             [this](const varno::Bytes& frame) { m_overview->OnFrameSent(frame); });
@@ -120,8 +121,8 @@ void CVarnoDlg::BindSession() {
     connect(session, &ConsoleSession::frameSent, this, [this] { ++m_framesOut; });
     connect(session, &ConsoleSession::prompt, this,
             [this](const QString& text) { varno::ShowPrompt(this, text); });
-    connect(session, &ConsoleSession::oversizeDatagram, this, &CVarnoDlg::ShowOversizeDatagram);
-    connect(session, &ConsoleSession::resultIndicatorChanged, this, &CVarnoDlg::SetResultIndicator);
+    connect(session, &ConsoleSession::oversizeDatagram, this, &MainWindow::ShowOversizeDatagram);
+    connect(session, &ConsoleSession::resultIndicatorChanged, this, &MainWindow::SetResultIndicator);
     connect(session, &ConsoleSession::sentCountChanged, this,
             [this](qint64 bytes) { m_sendCounter->setText(QString::number(bytes)); });
     connect(session, &ConsoleSession::receivedCountChanged, this,
@@ -143,13 +144,13 @@ void CVarnoDlg::BindSession() {
         [this](const QString& question) { return varno::AskConfirm(this, question); });
 }
 
-void CVarnoDlg::ShowOversizeDatagram() {
+void MainWindow::ShowOversizeDatagram() {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QStringLiteral("长度超出！"),
                     QMessageBox::Ok, this);
     box.exec();
 }
 
-void CVarnoDlg::FillLocalAddress() {
+void MainWindow::FillLocalAddress() {
     QString address;
     const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
     for (const QHostAddress& candidate : info.addresses()) {
@@ -162,24 +163,24 @@ void CVarnoDlg::FillLocalAddress() {
     m_remoteAddress->setText(address);
 }
 
-void CVarnoDlg::SetResultIndicator(const QString& text) {
+void MainWindow::SetResultIndicator(const QString& text) {
     m_resultIndicator->setText(text);
 }
 
-void CVarnoDlg::AppendToDisplayLog(const QString& text, varno::LineKind kind) {
+void MainWindow::AppendToDisplayLog(const QString& text, varno::LineKind kind) {
     m_log->Append(text, kind);
 }
 
-void CVarnoDlg::ClearDisplay() {
+void MainWindow::ClearDisplay() {
     m_session->ClearRecords();
     m_log->Clear();
 }
 
-void CVarnoDlg::ClearCounters() {
+void MainWindow::ClearCounters() {
     m_session->ClearCounters();
 }
 
-void CVarnoDlg::OnHousekeeping() {
+void MainWindow::OnHousekeeping() {
     RefreshStatsPanel();
     RefreshStatusBar();
     const varno::DailyLog& file = m_log->dailyLog();
@@ -189,7 +190,7 @@ void CVarnoDlg::OnHousekeeping() {
         SetButtonCursor(false);
 }
 
-void CVarnoDlg::RefreshStatsPanel() {
+void MainWindow::RefreshStatsPanel() {
     const auto panel = m_statsRefresher.Refresh(m_session->packetStats());
     if (!panel)
         return;
@@ -209,7 +210,7 @@ void CVarnoDlg::RefreshStatsPanel() {
         set(1133, *panel->uErrorRate);
 }
 
-void CVarnoDlg::RefreshStatusBar() {
+void MainWindow::RefreshStatusBar() {
     ShowLinkState();
     m_statusBar->ShowRates(m_framesIn, m_framesOut);
     m_framesIn = 0;
@@ -217,7 +218,7 @@ void CVarnoDlg::RefreshStatusBar() {
     m_statusBar->ShowBusy(m_session->sendGate().busy(), m_session->sendGate().busyMessage());
 }
 
-void CVarnoDlg::ShowLinkState() {
+void MainWindow::ShowLinkState() {
     if (!m_session->connected())
         m_statusBar->ShowLink(ConsoleStatusBar::DownLinkText());
     else if (m_session->linkMode() == varno::LinkMode::Serial)
@@ -227,7 +228,7 @@ void CVarnoDlg::ShowLinkState() {
                                                             m_remoteAddress->text(), m_remotePort->text()));
 }
 
-void CVarnoDlg::SetButtonCursor(bool wait) {
+void MainWindow::SetButtonCursor(bool wait) {
     QList<QWidget*> widgets;
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
         widgets << button;
@@ -241,12 +242,12 @@ void CVarnoDlg::SetButtonCursor(bool wait) {
     }
 }
 
-void CVarnoDlg::ShowAbout() {
-    CAboutDlg about(this);
+void MainWindow::ShowAbout() {
+    AboutDialog about(this);
     about.exec();
 }
 
-void CVarnoDlg::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     StoreSettings();
     m_captureAction->setChecked(false); // ends a running capture
     SaveDisplayLog();
@@ -257,7 +258,7 @@ void CVarnoDlg::closeEvent(QCloseEvent* event) {
 
 // Enter and Space never act on the window's own controls: no button fires and no
 // field changes by them. The display log with its find bar and note entry is exempt.
-void CVarnoDlg::InstallKeyboardFilter() {
+void MainWindow::InstallKeyboardFilter() {
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child == m_logView || m_logView->isAncestorOf(child) || m_tabs->isAncestorOf(child) ||
             m_overview->isAncestorOf(child))
@@ -268,7 +269,7 @@ void CVarnoDlg::InstallKeyboardFilter() {
         button->installEventFilter(this);
 }
 
-bool CVarnoDlg::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();

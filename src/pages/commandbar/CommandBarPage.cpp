@@ -1,4 +1,4 @@
-#include "pages/commandbar/CDialog5.h"
+#include "pages/commandbar/CommandBarPage.h"
 
 #include "session/PageCommands.h"
 #include "widgets/ComputedTip.h"
@@ -96,7 +96,8 @@ QCheckBox* NewRowCheck(QWidget* frame, int id) {
 
 } // namespace
 
-CDialog5::CDialog5(PageCommands& commands, QWidget* parent) : QWidget(parent), m_commands(commands) {
+CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
+    : QWidget(parent), m_commands(commands) {
     setObjectName(QStringLiteral("CDialog5"));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -110,16 +111,16 @@ CDialog5::CDialog5(PageCommands& commands, QWidget* parent) : QWidget(parent), m
     SetUpScrolling();
     LayOutContent();
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &CDialog5::OnTimedExpiry);
+    connect(&m_timer, &QTimer::timeout, this, &CommandBarPage::OnTimedExpiry);
     Watch(this);
 }
 
-void CDialog5::PostCreate() {
+void CommandBarPage::PostCreate() {
     m_addButton->setIcon(QIcon(QStringLiteral(":/plus.png")));
     LoadParamsAtStartUp();
 }
 
-void CDialog5::BuildFixedControls() {
+void CommandBarPage::BuildFixedControls() {
     struct ButtonPlace {
         int id;
         const char* text;
@@ -141,10 +142,10 @@ void CDialog5::BuildFixedControls() {
     }
     m_addButton = created[2];
     m_addButton->setAccessibleName(QStringLiteral("+"));
-    connect(created[0], &QPushButton::clicked, this, &CDialog5::LoadParams);
-    connect(created[1], &QPushButton::clicked, this, &CDialog5::SaveParams);
-    connect(created[2], &QPushButton::clicked, this, &CDialog5::OnAddClicked);
-    connect(created[3], &QPushButton::clicked, this, &CDialog5::RemoveLastRow);
+    connect(created[0], &QPushButton::clicked, this, &CommandBarPage::LoadParams);
+    connect(created[1], &QPushButton::clicked, this, &CommandBarPage::SaveParams);
+    connect(created[2], &QPushButton::clicked, this, &CommandBarPage::OnAddClicked);
+    connect(created[3], &QPushButton::clicked, this, &CommandBarPage::RemoveLastRow);
 
     const char* headers[] = {"HEX", "命令帧", "定时(ms)", "命令说明", "发送"};
     for (std::size_t h = 0; h < std::size(headers); ++h)
@@ -152,7 +153,7 @@ void CDialog5::BuildFixedControls() {
     m_headers[4]->setAlignment(Qt::AlignCenter);
 }
 
-void CDialog5::SetUpScrolling() {
+void CommandBarPage::SetUpScrolling() {
     QScrollBar* bar = m_scroll->verticalScrollBar();
     bar->setObjectName(Id(kScrollBarId));
     // Arrows move 10 pixels and the trough 20, whatever steps the scroll area picks.
@@ -182,11 +183,11 @@ void CDialog5::SetUpScrolling() {
 }
 
 // Enter and Space never reach an edit or a button of this page (see eventFilter).
-void CDialog5::Watch(QWidget* widget) {
+void CommandBarPage::Watch(QWidget* widget) {
     widget->installEventFilter(this);
 }
 
-bool CDialog5::eventFilter(QObject* watched, QEvent* event) {
+bool CommandBarPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
@@ -202,7 +203,7 @@ bool CDialog5::eventFilter(QObject* watched, QEvent* event) {
 
 // One notch away from the user pages down, one towards pages up; partial
 // deltas (high-resolution wheels, touchpads) add up to whole notches.
-bool CDialog5::OnWheel(int delta) {
+bool CommandBarPage::OnWheel(int delta) {
     QScrollBar* bar = m_scroll->verticalScrollBar();
     m_wheelRemainder += delta;
     while (m_wheelRemainder >= kWheelNotch) {
@@ -216,12 +217,12 @@ bool CDialog5::OnWheel(int delta) {
     return true;
 }
 
-void CDialog5::OnAddClicked() {
+void CommandBarPage::OnAddClicked() {
     if (!AppendRow())
         varno::ShowPrompt(this, QStringLiteral("不能再添加！"));
 }
 
-bool CDialog5::AppendRow() {
+bool CommandBarPage::AppendRow() {
     if (rowCount() >= kMaxRows)
         return false;
     const int k = rowCount();
@@ -254,7 +255,7 @@ bool CDialog5::AppendRow() {
 
 // param.txt holds only the rows' texts (other copies of the console read it), so the
 // ticks are kept in the settings by row. A restored timed tick starts no timer.
-void CDialog5::KeepTicks(const Row& row, int index) {
+void CommandBarPage::KeepTicks(const Row& row, int index) {
     const QString hexKey = TickKey("hex", index);
     const QString timedKey = TickKey("timed", index);
     const QSettings settings;
@@ -265,17 +266,17 @@ void CDialog5::KeepTicks(const Row& row, int index) {
             [timedKey](bool on) { QSettings().setValue(timedKey, on); });
 }
 
-void CDialog5::ForgetTicks(int index) {
+void CommandBarPage::ForgetTicks(int index) {
     QSettings settings;
     settings.remove(TickKey("hex", index));
     settings.remove(TickKey("timed", index));
 }
 
-QString CDialog5::TickKey(const char* tick, int index) {
+QString CommandBarPage::TickKey(const char* tick, int index) {
     return QStringLiteral("commandbar/%1/%2").arg(QLatin1String(tick)).arg(index);
 }
 
-void CDialog5::RemoveLastRow() {
+void CommandBarPage::RemoveLastRow() {
     if (m_rows.empty())
         return;
     // Nothing is left to send once the timed row is gone.
@@ -292,7 +293,7 @@ void CDialog5::RemoveLastRow() {
 
 // The content is as wide as the page shows (at least wide enough for a usable
 // command frame) and as high as its rows.
-void CDialog5::LayOutContent() {
+void CommandBarPage::LayOutContent() {
     const int width = std::max(m_scroll->viewport()->width(), kMinContentWidth);
     m_content->resize(width, kFirstRowTop + kRowPitch * rowCount() + kBottomMargin);
     const Columns c = ColumnsFor(width);
@@ -316,7 +317,7 @@ void CDialog5::LayOutContent() {
 
 // Always shown above 16 rows; at 16 rows or fewer only when the page is too
 // small to show them all.
-void CDialog5::UpdateScrollBar() {
+void CommandBarPage::UpdateScrollBar() {
     m_scroll->setVerticalScrollBarPolicy(rowCount() > kRowsWithoutScrollBar ? Qt::ScrollBarAlwaysOn
                                                                             : Qt::ScrollBarAsNeeded);
 }

@@ -1,11 +1,11 @@
-#include "app/CAboutDlg.h"
+#include "app/AboutDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CAboutDlg"));
     setWindowTitle(QStringLiteral("关于 Varno_网关模块测试工具"));
     auto* icon = new QLabel(this);

@@ -22,10 +22,10 @@ class QScrollArea;
 
 // Tab "命令栏": up to 50 operator-defined rows, each sent once or periodically as
 // it stands, kept in log/param.txt.
-class CDialog5 : public QWidget {
+class CommandBarPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CDialog5(PageCommands& commands, QWidget* parent = nullptr);
+    explicit CommandBarPage(PageCommands& commands, QWidget* parent = nullptr);
     // Post-creation set-up and the start-up load of the parameter file.
     void PostCreate();
 
@@ -69,7 +69,7 @@ private:
     void LayOutContent();
     void UpdateScrollBar();
 
-    // Sending (CDialog5Send.cpp)
+    // Sending (CommandBarPageSend.cpp)
     struct RowBuild {
         std::optional<Outgoing> out;
         QString refusal; // when out is empty
@@ -81,7 +81,7 @@ private:
     void OnTimedBoxClicked(int index, bool checked);
     void OnTimedExpiry();
 
-    // Parameter file (CDialog5Params.cpp)
+    // Parameter file (CommandBarPageParams.cpp)
     void SaveParams();
     void LoadParams();
     void LoadParamsAtStartUp();

@@ -1,5 +1,5 @@
 // Settings kept between runs: link fields, serial device, window geometry and split.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 
 #include "session/CSerialPort.h"
 
@@ -28,7 +28,7 @@ void RestoreText(const QSettings& settings, const QString& key, QLineEdit* box) 
 
 } // namespace
 
-void CVarnoDlg::RestoreSettings() {
+void MainWindow::RestoreSettings() {
     const QSettings settings;
     RestoreText(settings, kRemoteAddress, m_remoteAddress);
     RestoreText(settings, kRemotePort, m_remotePort);
@@ -45,14 +45,14 @@ void CVarnoDlg::RestoreSettings() {
 // Without a stored split the pages get their full width and the log the rest. The pages'
 // widths grew as they were filled, which the layouts learn only once shown; and setSizes
 // scales its figures to the splitter's width, so that width must be known first.
-void CVarnoDlg::GivePagesTheirWidth() {
+void MainWindow::GivePagesTheirWidth() {
     m_tabs->updateGeometry();
     layout()->activate();
     const int pages = m_split->widget(0)->sizeHint().width();
     m_split->setSizes({pages, std::max(0, m_split->width() - pages)});
 }
 
-void CVarnoDlg::StoreSettings() const {
+void MainWindow::StoreSettings() const {
     QSettings settings;
     settings.setValue(kRemoteAddress, m_remoteAddress->text());
     settings.setValue(kRemotePort, m_remotePort->text());

@@ -1,4 +1,4 @@
-#include "pages/terminal/CDialog4.h"
+#include "pages/terminal/RouterPage.h"
 
 #include "pages/terminal/PacketGroup.h"
 #include "pages/terminal/PageKit.h"
@@ -29,7 +29,7 @@ void AddAddress(QGridLayout* grid, int row, int id, int quality) {
 
 } // namespace
 
-CDialog4::CDialog4(PageCommands& commands, QWidget* parent) : QWidget(parent), m_state(RouterTable()) {
+RouterPage::RouterPage(PageCommands& commands, QWidget* parent) : QWidget(parent), m_state(RouterTable()) {
     setObjectName(QStringLiteral("CDialog4"));
     QVBoxLayout* layout = ScrollingContent(this);
     static const QuickGroupVariant quick{QStringLiteral("控制类命令"), QStringLiteral("类别"),
@@ -46,7 +46,7 @@ CDialog4::CDialog4(PageCommands& commands, QWidget* parent) : QWidget(parent), m
     BindTable(commands, *this, RouterTable(), m_state);
 }
 
-QWidget* CDialog4::BuildManagementGroup() {
+QWidget* RouterPage::BuildManagementGroup() {
     const varno::terminal::PageTable& table = RouterTable();
     auto* group = new QGroupBox(QStringLiteral("传输类命令"));
     auto* grid = new QGridLayout(group);
@@ -86,7 +86,7 @@ QWidget* CDialog4::BuildManagementGroup() {
     return group;
 }
 
-QWidget* CDialog4::BuildArchiveQueryRow() {
+QWidget* RouterPage::BuildArchiveQueryRow() {
     const varno::terminal::PageTable& table = RouterTable();
     auto* row = new QWidget;
     auto* grid = new QGridLayout(row);
@@ -100,7 +100,7 @@ QWidget* CDialog4::BuildArchiveQueryRow() {
     return row;
 }
 
-void CDialog4::InitPage() {
+void RouterPage::InitPage() {
     m_state.Reset();
     InitFields(*this, RouterTable());
 }

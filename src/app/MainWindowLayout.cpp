@@ -1,11 +1,11 @@
 // Controls of the main window, each named by its numeric id.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 
-#include "pages/commandbar/CDialog5.h"
-#include "pages/gateway/CDialog1.h"
-#include "pages/terminal/CDialog2.h"
-#include "pages/terminal/CDialog3.h"
-#include "pages/terminal/CDialog4.h"
+#include "pages/commandbar/CommandBarPage.h"
+#include "pages/gateway/GatewayPage.h"
+#include "pages/terminal/RouterPage.h"
+#include "pages/terminal/Terminal1Page.h"
+#include "pages/terminal/Terminal2Page.h"
 #include "protocol/CommandCatalogue.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/LogView.h"
@@ -43,13 +43,13 @@ QLineEdit* NewPortBox(QWidget* parent) {
 
 } // namespace
 
-template <class W> W* CVarnoDlg::Register(int id, W* widget) {
+template <class W> W* MainWindow::Register(int id, W* widget) {
     widget->setObjectName(QString::number(id));
     m_controls.insert(id, widget);
     return widget;
 }
 
-void CVarnoDlg::BuildLayout() {
+void MainWindow::BuildLayout() {
     m_tabs = Register(1000, new QTabWidget(this));
     m_logView = Register(1153, new LogView(this));
     m_logView->setMinimumWidth(420);
@@ -69,7 +69,7 @@ void CVarnoDlg::BuildLayout() {
     m_logTabs = new QTabWidget(this);
     m_logTabs->addTab(m_logView, QStringLiteral("显示"));
     m_logTabs->addTab(m_overview, QStringLiteral("终端总览"));
-    connect(m_overview, &TerminalOverview::terminalRecordsRequested, this, &CVarnoDlg::ShowTerminalRecords);
+    connect(m_overview, &TerminalOverview::terminalRecordsRequested, this, &MainWindow::ShowTerminalRecords);
     right->addWidget(m_logTabs, 1);
     right->addWidget(BuildBottomRow());
 
@@ -89,7 +89,7 @@ void CVarnoDlg::BuildLayout() {
     BuildPages();
 }
 
-QWidget* CVarnoDlg::BuildNetworkGroup() {
+QWidget* MainWindow::BuildNetworkGroup() {
     auto* group = new QGroupBox(QStringLiteral("网络设置"), this);
     auto* grid = new QGridLayout(group);
     m_localAddress = Register(1007, NewAddressBox(group));
@@ -109,12 +109,12 @@ QWidget* CVarnoDlg::BuildNetworkGroup() {
     grid->addWidget(new QLabel(QStringLiteral("远端端口"), group), 1, 2);
     grid->addWidget(m_remotePort, 1, 3);
     grid->addWidget(setPort, 1, 4);
-    connect(m_connectButton, &QPushButton::clicked, this, &CVarnoDlg::OnUdpConnectClicked);
-    connect(setPort, &QPushButton::clicked, this, &CVarnoDlg::OnSetGatewayPortClicked);
+    connect(m_connectButton, &QPushButton::clicked, this, &MainWindow::OnUdpConnectClicked);
+    connect(setPort, &QPushButton::clicked, this, &MainWindow::OnSetGatewayPortClicked);
     return group;
 }
 
-QWidget* CVarnoDlg::BuildSerialGroup() {
+QWidget* MainWindow::BuildSerialGroup() {
     auto* group = new QGroupBox(QStringLiteral("串口设置"), this);
     auto* row = new QHBoxLayout(group);
     m_portCombo = Register(1050, new QComboBox(group));
@@ -128,11 +128,11 @@ QWidget* CVarnoDlg::BuildSerialGroup() {
     row->addWidget(new QLabel(QStringLiteral("波特率"), group));
     row->addWidget(baud);
     row->addWidget(m_serialButton);
-    connect(m_serialButton, &QPushButton::clicked, this, &CVarnoDlg::OnSerialOpenClicked);
+    connect(m_serialButton, &QPushButton::clicked, this, &MainWindow::OnSerialOpenClicked);
     return group;
 }
 
-QWidget* CVarnoDlg::BuildDataViewRow() {
+QWidget* MainWindow::BuildDataViewRow() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -150,12 +150,12 @@ QWidget* CVarnoDlg::BuildDataViewRow() {
     row->addWidget(Register(1148, NewPortBox(bar)));
     row->addWidget(find);
     row->addWidget(back);
-    connect(find, &QPushButton::clicked, this, &CVarnoDlg::OnFindClicked);
-    connect(back, &QPushButton::clicked, this, &CVarnoDlg::OnBackClicked);
+    connect(find, &QPushButton::clicked, this, &MainWindow::OnFindClicked);
+    connect(back, &QPushButton::clicked, this, &MainWindow::OnBackClicked);
     return bar;
 }
 
-QWidget* CVarnoDlg::BuildBottomRow() {
+QWidget* MainWindow::BuildBottomRow() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -175,15 +175,15 @@ QWidget* CVarnoDlg::BuildBottomRow() {
     row->addStretch(1);
     row->addWidget(clearCounts);
     row->addWidget(clearDisplay);
-    connect(save, &QPushButton::clicked, this, &CVarnoDlg::SaveDisplayLog);
-    connect(clearCounts, &QPushButton::clicked, this, &CVarnoDlg::ClearCounters);
-    connect(clearDisplay, &QPushButton::clicked, this, &CVarnoDlg::ClearDisplay);
+    connect(save, &QPushButton::clicked, this, &MainWindow::SaveDisplayLog);
+    connect(clearCounts, &QPushButton::clicked, this, &MainWindow::ClearCounters);
+    connect(clearDisplay, &QPushButton::clicked, this, &MainWindow::ClearDisplay);
     return bar;
 }
 
 // Controls the window carries but never shows: the result indicator, the packet
 // statistics panel and a few unused remnants.
-QWidget* CVarnoDlg::BuildHiddenControls() {
+QWidget* MainWindow::BuildHiddenControls() {
     auto* hidden = new QWidget(this);
     hidden->hide();
     m_resultIndicator = Register(1014, new QLabel(hidden));
@@ -203,12 +203,12 @@ QWidget* CVarnoDlg::BuildHiddenControls() {
     return hidden;
 }
 
-void CVarnoDlg::BuildPages() {
-    m_page1 = new CDialog1(*m_session);
-    m_page2 = new CDialog2(*m_session);
-    m_page3 = new CDialog3(*m_session);
-    m_page4 = new CDialog4(*m_session);
-    m_page5 = new CDialog5(*m_session);
+void MainWindow::BuildPages() {
+    m_page1 = new GatewayPage(*m_session);
+    m_page2 = new Terminal1Page(*m_session);
+    m_page3 = new Terminal2Page(*m_session);
+    m_page4 = new RouterPage(*m_session);
+    m_page5 = new CommandBarPage(*m_session);
     m_tabs->addTab(m_page1, QStringLiteral("网关模块"));
     m_tabs->addTab(m_page2, QStringLiteral("一级终端"));
     m_tabs->addTab(m_page3, QStringLiteral("二级终端"));

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-class CEditForHex;
+class HexByteEdit;
 class PageCommands;
 class QComboBox;
 class QGridLayout;
@@ -15,10 +15,10 @@ class QLineEdit;
 class QPushButton;
 
 // Tab "网关模块": commands addressed to the gateway itself.
-class CDialog1 : public QWidget {
+class GatewayPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CDialog1(PageCommands& commands, QWidget* parent = nullptr);
+    explicit GatewayPage(PageCommands& commands, QWidget* parent = nullptr);
     void InitPage();
 
     // Where the service-mode access code comes from, read once at start-up.
@@ -36,7 +36,7 @@ private:
     QPushButton* CommandButton(int id, const QString& text, QWidget* parent);
     QLineEdit* DigitEdit(int id, QWidget* parent);
     QComboBox* List(int id, QWidget* parent);
-    CEditForHex* TimeBox(int id, QWidget* parent);
+    HexByteEdit* TimeBox(int id, QWidget* parent);
     template <class W> W* Register(int id, W* widget);
 
     void OnSetTimeClicked();

@@ -1,5 +1,5 @@
 // Data view: the packet records filtered by kind and terminal ID.
-#include "app/CVarnoDlg.h"
+#include "app/MainWindow.h"
 
 #include "protocol/DownlinkFrame.h"
 #include "protocol/PacketFilter.h"
@@ -27,7 +27,7 @@ long long IdOf(const QWidget* box) {
 
 } // namespace
 
-void CVarnoDlg::OnFindClicked() {
+void MainWindow::OnFindClicked() {
     varno::PacketQuery query;
     query.byKind = qobject_cast<QCheckBox*>(control(1049))->isChecked();
     query.byId = qobject_cast<QCheckBox*>(control(1056))->isChecked();
@@ -42,13 +42,13 @@ void CVarnoDlg::OnFindClicked() {
 }
 
 // The complete log comes back with everything that arrived while the selection was shown.
-void CVarnoDlg::OnBackClicked() {
+void MainWindow::OnBackClicked() {
     m_log->ShowComplete();
     ShowStatus(QString());
 }
 
 // The data view by ID, set up as the operator would: only "ID：" checked.
-void CVarnoDlg::ShowTerminalRecords(int lowId, int highId) {
+void MainWindow::ShowTerminalRecords(int lowId, int highId) {
     qobject_cast<QCheckBox*>(control(1049))->setChecked(false);
     qobject_cast<QCheckBox*>(control(1056))->setChecked(true);
     qobject_cast<QLineEdit*>(control(1145))->setText(QString::number(lowId));
