@@ -18,12 +18,15 @@ const char* UsageText() {
     return "Usage: varno-run (--udp HOST:PORT [--local-port N] | --serial DEVICE) [--junit FILE]\n"
            "                 [--log-dir DIR] [--pcap FILE] SCRIPT\n"
            "       varno-run --buttons   lists the buttons a press can name\n"
+           "       varno-run --version\n"
            "Runs a gateway test script through the console engine, without a window.\n"
            "--pcap FILE records every frame sent and received into FILE (pcapng).\n"
-           "Exit status: 0 every step passed, 1 an expect failed, 2 script, link or capture error.\n";
+           "Exit status: 0 every step passed, 1 an expect failed, 2 script, link or output error,\n"
+           "129/130/143 ended by SIGHUP/Ctrl-C/SIGTERM (log and report written).\n";
 }
 
-std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStringList& arguments) {
+std::variant<RunOptions, Usage, ButtonList, VersionRequest, QString>
+ParseRunOptions(const QStringList& arguments) {
     RunOptions options;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
@@ -31,6 +34,8 @@ std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStri
             return Usage{};
         if (option == QLatin1String("--buttons"))
             return ButtonList{};
+        if (option == QLatin1String("--version"))
+            return VersionRequest{};
         const bool takesValue = option == QLatin1String("--udp") || option == QLatin1String("--local-port") ||
                                 option == QLatin1String("--serial") || option == QLatin1String("--junit") ||
                                 option == QLatin1String("--log-dir") || option == QLatin1String("--pcap");

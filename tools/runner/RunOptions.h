@@ -18,11 +18,13 @@ struct RunOptions {
     QString script;
 };
 
-struct Usage {};      // -h / --help
-struct ButtonList {}; // --buttons
+struct Usage {};          // -h / --help
+struct ButtonList {};     // --buttons
+struct VersionRequest {}; // --version
 
 // Options, a help request, or why the command line is wrong.
-std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStringList& arguments);
+std::variant<RunOptions, Usage, ButtonList, VersionRequest, QString>
+ParseRunOptions(const QStringList& arguments);
 const char* UsageText();
 
 } // namespace varno::runner

@@ -1,6 +1,7 @@
 #include "Script.h"
 
 #include "GatewayPage.h"
+#include "ShownText.h"
 #include "TerminalPage.h"
 
 #include "protocol/DownlinkFrame.h"
@@ -84,7 +85,7 @@ private:
             return;
         Step step;
         step.line = number;
-        step.source = text;
+        step.source = EscapeControls(text);
         const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
         const QString verb = text.left(blank < 0 ? text.size() : blank);
         const QString rest = blank < 0 ? QString() : text.mid(blank).trimmed();

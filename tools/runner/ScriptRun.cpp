@@ -1,20 +1,39 @@
 #include "ScriptRun.h"
 
+#include "ShownText.h"
+
 #include "session/ConsoleSession.h"
 #include "session/Outgoing.h"
 #include "session/SendGate.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
+#include <csignal>
 
 namespace varno::runner {
 
+namespace {
+
+QString SignalName(int signal) {
+    switch (signal) {
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    default:
+        return QStringLiteral("Ctrl-C");
+    }
+}
+
+} // namespace
+
 ScriptRun::ScriptRun(ConsoleSession& session, const Script& script, RunOutput& output, QObject* parent)
     : QObject(parent), m_session(session), m_script(script), m_output(output) {
-    for (const Step& s : m_script.steps)
-        if (s.kind == Step::Kind::Expect)
-            m_outcomes.push_back(ExpectOutcome{&s, ExpectOutcome::State::NotRun, 0, {}});
+    for (const Step& s : m_script.steps) {
+        if (s.kind != Step::Kind::Expect)
+            continue;
+        m_outcomes.push_back(StepOutcome{&s, StepOutcome::State::NotRun, 0, {}});
+        m_matchers.try_emplace(&s, s.pattern);
+    }
     m_timer.setSingleShot(true);
     connect(&m_session, &ConsoleSession::line, this, &ScriptRun::OnLine);
     connect(&m_session, &ConsoleSession::prompt, this,
@@ -26,26 +45,76 @@ void ScriptRun::Start() {
     QTimer::singleShot(0, this, &ScriptRun::BeginStep);
 }
 
-void ScriptRun::Interrupt() {
-    Finish(kInterrupted, QStringLiteral("interrupted"));
+void ScriptRun::Interrupt(int signal) {
+    const QString why = QStringLiteral("interrupted (%1)").arg(SignalName(signal));
+    if (m_index < m_script.steps.size())
+        FailStep(kSignalBase + signal, StepOutcome::State::Error,
+                 QStringLiteral("line %1: %2: %3").arg(step().line).arg(step().source, why));
+    else
+        Finish(kSignalBase + signal, why);
 }
 
 void ScriptRun::EndWithError(const QString& why) {
-    Finish(kError, why);
+    if (m_index < m_script.steps.size())
+        FailStep(kError, StepOutcome::State::Error,
+                 QStringLiteral("line %1: %2: %3").arg(step().line).arg(step().source, why));
+    else
+        Finish(kError, why);
 }
 
 void ScriptRun::OnLine(const QString& text, LineKind kind) {
-    m_output.Line(text);
-    if (kind != LineKind::Decoded)
+    m_output.Line(text, kind);
+    if (kind != LineKind::Decoded || m_done)
         return;
-    static const QRegularExpression breaks(QStringLiteral("[\r\n]+"));
-    m_decoded << text.split(breaks, Qt::SkipEmptyParts);
-    if (m_done || m_index >= m_script.steps.size() || step().kind != Step::Kind::Expect || !CheckExpect())
+    for (const QString& line : ShownLines(text, kind))
+        OnShownLine(line);
+}
+
+bool ScriptRun::IsExpect(std::size_t index) const {
+    return index < m_script.steps.size() && m_script.steps[index].kind == Step::Kind::Expect;
+}
+
+// Each line is tried once on the running expect and once on an expect right behind the
+// running step, never again.
+void ScriptRun::OnShownLine(const QString& line) {
+    m_recent.Add(m_index, line);
+    if (IsExpect(m_index + 1) && !m_matchForNext) {
+        const LineMatch match = m_matchers.at(&m_script.steps[m_index + 1]).Match(line);
+        if (match.gaveUp)
+            return MatcherGaveUp(m_index + 1, line);
+        if (match.matched)
+            m_matchForNext = match;
+    }
+    if (!IsExpect(m_index) || m_currentPassed)
         return;
+    const LineMatch match = m_matchers.at(&step()).Match(line);
+    if (match.gaveUp)
+        return MatcherGaveUp(m_index, line);
+    if (match.matched)
+        PassExpect(match);
+}
+
+void ScriptRun::PassExpect(const LineMatch& /*match*/) {
+    m_currentPassed = true;
+    StepOutcome& outcome = OutcomeOf(step());
+    outcome.state = StepOutcome::State::Passed;
+    outcome.elapsedMs = m_stepClock.elapsed();
     // The next step starts once the session has finished with this frame.
+    m_timer.stop();
     m_timer.disconnect();
     connect(&m_timer, &QTimer::timeout, this, &ScriptRun::Next);
     m_timer.start(0);
+}
+
+void ScriptRun::MatcherGaveUp(std::size_t index, const QString& line) {
+    m_index = index;
+    FailStep(kExpectFailed, StepOutcome::State::Failed,
+             QStringLiteral("line %1: %2: the expression gave up on a line after %3 ms of CPU "
+                            "(it backtracks too much; simplify it): %4")
+                 .arg(step().line)
+                 .arg(step().source)
+                 .arg(LineMatcher::kGiveUpCpuUs / 1000)
+                 .arg(line.left(200)));
 }
 
 void ScriptRun::Next() {
@@ -62,7 +131,9 @@ void ScriptRun::BeginStep() {
         Finish(kPassed);
         return;
     }
-    m_stepStart.push_back(m_decoded.size());
+    m_currentPassed = false;
+    m_recent.Begin(m_index);
+    m_matchForCurrent = std::exchange(m_matchForNext, std::nullopt);
     m_stepClock.start();
     const Step& s = step();
     switch (s.kind) {
@@ -87,7 +158,8 @@ void ScriptRun::BeginStep() {
         SendHex();
         return;
     case Step::Kind::Expect:
-        if (CheckExpect()) {
+        if (m_matchForCurrent) {
+            OutcomeOf(s).state = StepOutcome::State::Passed;
             Next();
             return;
         }
@@ -108,19 +180,21 @@ void ScriptRun::TryPress() {
         if (m_stepClock.elapsed() >= kGateWaitMs) {
             const QString why = gate.busy() ? QStringLiteral("the gateway stayed busy")
                                             : QStringLiteral("the send gate stayed closed");
-            Finish(kExpectFailed, QStringLiteral("line %1: %2 for %3 ms: %4")
-                                      .arg(step().line)
-                                      .arg(why)
-                                      .arg(kGateWaitMs)
-                                      .arg(step().source));
+            FailStep(kExpectFailed, StepOutcome::State::Failed,
+                     QStringLiteral("line %1: %2 for %3 ms: %4")
+                         .arg(step().line)
+                         .arg(why)
+                         .arg(kGateWaitMs)
+                         .arg(step().source));
             return;
         }
         m_timer.start(kGatePollMs);
         return;
     }
     if (!SendPress()) {
-        Finish(kError,
-               QStringLiteral("line %1: the command did not leave: %2").arg(step().line).arg(step().source));
+        FailStep(
+            kError, StepOutcome::State::Error,
+            QStringLiteral("line %1: the command did not leave: %2").arg(step().line).arg(step().source));
         return;
     }
     Next();
@@ -157,47 +231,40 @@ void ScriptRun::SendHex() {
                                       },
                                       SendRequest::Gate::Skip});
     if (!sent) {
-        Finish(kError, QStringLiteral("line %1: the bytes did not leave: %2").arg(s.line).arg(s.source));
+        FailStep(kError, StepOutcome::State::Error,
+                 QStringLiteral("line %1: the bytes did not leave: %2").arg(s.line).arg(s.source));
         return;
     }
     Next();
 }
 
-// Lines count from the moment the previous step began, so an answer that overtakes
-// the expect still matches.
-bool ScriptRun::CheckExpect() {
-    const qsizetype from = m_index == 0 ? 0 : m_stepStart[m_index - 1];
-    const Step& s = step();
-    const bool matched = std::any_of(m_decoded.cbegin() + from, m_decoded.cend(),
-                                     [&s](const QString& line) { return s.pattern.match(line).hasMatch(); });
-    if (matched) {
-        ExpectOutcome& outcome = OutcomeOf(s);
-        outcome.state = ExpectOutcome::State::Passed;
-        outcome.elapsedMs = m_stepClock.elapsed();
-    }
-    return matched;
-}
-
 void ScriptRun::ExpectTimedOut() {
     const Step& s = step();
-    const qsizetype from = m_index == 0 ? 0 : m_stepStart[m_index - 1];
-    const QStringList meanwhile = m_decoded.mid(from);
-    QString message = QStringLiteral("line %1: %2: no matching line within %3 ms; arrived meanwhile:")
-                          .arg(s.line)
-                          .arg(s.source)
-                          .arg(s.withinMs);
-    message += meanwhile.isEmpty() ? QStringLiteral(" nothing")
-                                   : QStringLiteral("\n  ") + meanwhile.join(QStringLiteral("\n  "));
-    ExpectOutcome& outcome = OutcomeOf(s);
-    outcome.state = ExpectOutcome::State::Failed;
-    outcome.elapsedMs = m_stepClock.elapsed();
-    outcome.message = message;
-    Finish(kExpectFailed, message);
+    FailStep(kExpectFailed, StepOutcome::State::Failed,
+             QStringLiteral("line %1: %2: no matching line within %3 ms; arrived meanwhile:")
+                     .arg(s.line)
+                     .arg(s.source)
+                     .arg(s.withinMs) +
+                 m_recent.Describe());
 }
 
-ExpectOutcome& ScriptRun::OutcomeOf(const Step& s) {
-    return *std::find_if(m_outcomes.begin(), m_outcomes.end(),
-                         [&s](const ExpectOutcome& o) { return o.step == &s; });
+StepOutcome& ScriptRun::OutcomeOf(const Step& s) {
+    const auto found = std::find_if(m_outcomes.begin(), m_outcomes.end(),
+                                    [&s](const StepOutcome& o) { return o.step == &s; });
+    if (found != m_outcomes.end())
+        return *found;
+    return m_outcomes.emplace_back(StepOutcome{&s, StepOutcome::State::NotRun, 0, {}});
+}
+
+// The step the run ends on becomes a failed or erred test case, whatever its kind.
+void ScriptRun::FailStep(int code, StepOutcome::State state, const QString& message) {
+    if (m_done)
+        return;
+    StepOutcome& outcome = OutcomeOf(step());
+    outcome.state = state;
+    outcome.elapsedMs = m_stepClock.isValid() ? m_stepClock.elapsed() : 0;
+    outcome.message = message;
+    Finish(code, message);
 }
 
 void ScriptRun::Finish(int code, const QString& failure) {
@@ -205,6 +272,7 @@ void ScriptRun::Finish(int code, const QString& failure) {
         return;
     m_done = true;
     m_timer.stop();
+    m_exitCode = code;
     m_failure = failure;
     emit finished(code);
 }

@@ -1,23 +1,24 @@
 // varno-run: a gateway test script through the console engine, without a window.
+#include "ButtonList.h"
 #include "JUnitReport.h"
+#include "OutputFiles.h"
 #include "RunOptions.h"
-#include "RunOutput.h"
 #include "Script.h"
-#include "ScriptRun.h"
+#include "ShownText.h"
 #include "StopSignal.h"
-#include "TerminalPage.h"
+#include "TargetRun.h"
 
-#include "protocol/gateway/GatewayCommands.h"
-#include "session/ConsoleSession.h"
 #include "session/LegacyText.h"
-#include "session/Link.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 using namespace varno::runner;
@@ -25,7 +26,8 @@ using namespace varno::runner;
 namespace {
 
 void Complain(const QString& text) {
-    std::fputs(("varno-run: " + text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    const QByteArray bytes = ("varno-run: " + text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
 // Script errors end the run before the link is opened, so nothing is ever sent.
@@ -37,56 +39,31 @@ std::optional<Script> LoadScript(const QString& path) {
     }
     Script script = ParseScript(QString::fromUtf8(file.readAll()));
     for (const QString& error : script.errors)
-        Complain(QStringLiteral("%1: %2").arg(path, error));
+        Complain(QStringLiteral("%1: %2").arg(path, EscapeControls(error)));
     if (!script.errors.isEmpty())
         return std::nullopt;
     return script;
 }
 
-bool OpenLink(ConsoleSession& session, const RunOptions& options) {
-    if (!options.serialDevice.isEmpty()) {
-        // The link check wants a remote port even over serial, as the window's box always has one.
-        session.SetDestination(QString(), QStringLiteral("3100"));
-        if (session.OpenSerial(options.serialDevice))
-            return true;
-        Complain(
-            QStringLiteral("cannot open %1: %2").arg(options.serialDevice, session.serialLink().lastError()));
-        return false;
-    }
-    session.SetDestination(options.udpHost, options.udpPort);
-    if (session.ConnectUdp(options.localPort))
-        return true;
-    Complain(QStringLiteral("cannot listen on local port %1").arg(options.localPort));
-    return false;
+// Every output is checked before the link opens: a report that cannot be written is found
+// before anything is sent. Only the log folder itself is made, never a parent.
+bool CheckOutputs(const RunOptions& options) {
+    QStringList errors;
+    for (const QString& file : {options.junitFile, options.pcapFile})
+        if (!file.isEmpty())
+            if (const QString why = WhyNotWritable(file); !why.isEmpty())
+                errors << QStringLiteral("cannot write %1: %2").arg(file, why);
+    const QString logDir = options.logDir.isEmpty() ? varno::LogFolderPath() : options.logDir;
+    if (const QString why = PrepareFolder(logDir); !why.isEmpty())
+        errors << QStringLiteral("cannot write the day's log into %1: %2").arg(logDir, why);
+    for (const QString& error : errors)
+        Complain(error);
+    return errors.isEmpty();
 }
 
-// Started before the link opens, so that the serial link's opening query is recorded too.
-bool StartCapture(ConsoleSession& session, const RunOptions& options) {
-    if (options.pcapFile.isEmpty())
-        return true;
-    QString error;
-    if (session.StartCapture(options.pcapFile, &error))
-        return true;
-    Complain(QStringLiteral("cannot write %1: %2").arg(options.pcapFile, error));
-    return false;
-}
-
-// One line per button: page, id, readable name, and the caption where it names the button too.
-void PrintButtons() {
-    for (const varno::gateway::CommandRow& row : varno::gateway::CommandRows())
-        if (!GatewayPage::ServiceModeOnly(row.button))
-            std::printf("gateway %d %s\n", row.button, GatewayPage::AliasOf(row.button).c_str());
-    for (const varno::terminal::PageTable* table : TerminalPage::Tables()) {
-        const std::string page(table->name);
-        for (const varno::terminal::ButtonSpec& button : table->buttons) {
-            if (table->ServiceModeOnly(button.id))
-                continue;
-            std::string line = page + " " + std::to_string(button.id) + " " + TerminalPage::AliasOf(button);
-            if (const auto caption = TerminalPage::CaptionAlias(*table, button))
-                line += " " + *caption;
-            std::printf("%s\n", line.c_str());
-        }
-    }
+int SignalOf(int stopFd) {
+    char byte = 0;
+    return ::read(stopFd, &byte, 1) == 1 ? static_cast<unsigned char>(byte) : SIGINT;
 }
 
 } // namespace
@@ -96,6 +73,10 @@ int main(int argc, char** argv) {
     const auto parsed = ParseRunOptions(app.arguments());
     if (std::holds_alternative<Usage>(parsed)) {
         std::fputs(UsageText(), stdout);
+        return ScriptRun::kPassed;
+    }
+    if (std::holds_alternative<VersionRequest>(parsed)) {
+        std::puts("varno-run " VARNO_VERSION);
         return ScriptRun::kPassed;
     }
     if (std::holds_alternative<ButtonList>(parsed)) {
@@ -109,39 +90,50 @@ int main(int argc, char** argv) {
     }
     const RunOptions& options = std::get<RunOptions>(parsed);
     const std::optional<Script> script = LoadScript(options.script);
-    if (!script)
+    if (!script || !CheckOutputs(options))
         return ScriptRun::kError;
 
-    ConsoleSession session;
-    RunOutput output;
-    ScriptRun run(session, *script, output);
+    TargetSetup setup;
+    setup.name =
+        options.serialDevice.isEmpty() ? options.udpHost + u':' + options.udpPort : options.serialDevice;
+    setup.udpHost = options.udpHost;
+    setup.udpPort = options.udpPort;
+    setup.localPort = options.localPort;
+    setup.serialDevice = options.serialDevice;
+    setup.logDir = options.logDir.isEmpty() ? varno::LogFolderPath() : options.logDir;
+    setup.pcapFile = options.pcapFile;
+    TargetRun target(setup, *script);
+
     const int stopFd = varno::sim::InstallStopSignal();
     QSocketNotifier stop(stopFd, QSocketNotifier::Read);
-    QObject::connect(&stop, &QSocketNotifier::activated, &run, &ScriptRun::Interrupt);
-    QObject::connect(&session.serialLink(), &varno::Link::Gone, &run,
-                     [&run] { run.EndWithError(QStringLiteral("the serial device went away")); });
-    QObject::connect(&session, &ConsoleSession::captureFailed, &run, [&run, &options](const QString& reason) {
-        run.EndWithError(QStringLiteral("cannot write %1: %2").arg(options.pcapFile, reason));
-    });
-    QObject::connect(&run, &ScriptRun::finished, &app, &QCoreApplication::exit);
+    QObject::connect(&stop, &QSocketNotifier::activated, &target,
+                     [&target, stopFd] { target.Interrupt(SignalOf(stopFd)); });
+    QObject::connect(&target, &TargetRun::finished, &app, [&app] { app.exit(); });
 
-    if (!StartCapture(session, options) || !OpenLink(session, options))
+    if (!target.Open()) {
+        for (const QString& error : target.errors())
+            Complain(error);
         return ScriptRun::kError;
-    QElapsedTimer clock;
-    clock.start();
-    run.Start();
-    const int code = app.exec();
-    session.StopCapture();
+    }
+    target.Start();
+    app.exec();
+    target.Close();
 
-    if (!run.failure().isEmpty())
-        Complain(run.failure());
-    const varno::DailyLog::SaveResult saved =
-        output.Save(options.logDir.isEmpty() ? varno::LogFolderPath() : options.logDir);
-    if (!saved.ok)
-        Complain(QStringLiteral("cannot write the day's log %1: %2").arg(saved.file, saved.error));
-    if (!options.junitFile.isEmpty() &&
-        !WriteJUnit(options.junitFile, QFileInfo(options.script).completeBaseName(), run.outcomes(),
-                    run.failure(), clock.elapsed()))
-        Complain(QStringLiteral("cannot write %1").arg(options.junitFile));
+    int code = target.run().exitCode();
+    if (!target.run().failure().isEmpty())
+        Complain(target.run().failure());
+    for (const QString& notice : target.notices())
+        Complain(notice);
+    QStringList errors = target.errors();
+    if (!options.junitFile.isEmpty()) {
+        const SuiteResult suite{QFileInfo(options.script).completeBaseName(), &target.run().outcomes(),
+                                target.run().failure(), target.elapsedMs()};
+        if (const QString why = WriteJUnit(options.junitFile, {suite}); !why.isEmpty())
+            errors << QStringLiteral("cannot write %1: %2").arg(options.junitFile, why);
+    }
+    for (const QString& error : errors)
+        Complain(error);
+    if (!errors.isEmpty())
+        code = std::max(code, static_cast<int>(ScriptRun::kError));
     return code;
 }
