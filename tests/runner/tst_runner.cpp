@@ -164,11 +164,8 @@ void RunnerTest::scriptErrorsStopBeforeAnythingIsSent() {
     const quint16 port = simulator.StartUdp(kQuietSimulator);
     Runner runner;
     const RunResult result = runner.Run(Udp(port) << runner.WriteScript(script));
-    QCOMPARE(result.exitCode, 2);
-    QVERIFY2(result.err.contains(message), qPrintable(result.err));
-    QVERIFY(result.out.isEmpty());
-    QTest::qWait(300);
-    QCOMPARE(FramesReceived(simulator), 0);
+    const QString wrong = StoppedBeforeSending(result, simulator, message);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void RunnerTest::linkErrorsExitWithTwo() {

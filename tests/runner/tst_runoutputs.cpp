@@ -111,13 +111,11 @@ void RunOutputsTest::unwritableOutputsStopBeforeAnythingIsSent() {
     if (!options.contains(QStringLiteral("--log-dir")) && !options.isEmpty())
         options << QStringLiteral("--log-dir") << runner.Path(QStringLiteral("logs"));
     const RunResult result = runner.Run(Udp(port) << options << script);
-    QCOMPARE(result.exitCode, 2);
-    QVERIFY2(result.err.contains(message.replace(QStringLiteral("@"), folder)), qPrintable(result.err));
-    QVERIFY(result.out.isEmpty());
+    const QString wrong =
+        StoppedBeforeSending(result, simulator, message.replace(QStringLiteral("@"), folder));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     if (!notMade.isEmpty())
         QVERIFY(!QFileInfo::exists(notMade.replace(QStringLiteral("@"), folder)));
-    QTest::qWait(300);
-    QCOMPARE(FramesReceived(simulator), 0);
 }
 
 // The report's write fails only when it is flushed: the run must not pass for it.

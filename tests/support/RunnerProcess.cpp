@@ -52,3 +52,15 @@ QStringList Udp(quint16 port) {
 int FramesReceived(SimulatorProcess& simulator) {
     return simulator.Count(QRegularExpression(QStringLiteral(" <- ")));
 }
+
+QString StoppedBeforeSending(const RunResult& result, SimulatorProcess& simulator, const QString& message) {
+    if (result.exitCode != 2)
+        return QStringLiteral("exit %1: %2").arg(result.exitCode).arg(result.err);
+    if (!result.err.contains(message))
+        return QStringLiteral("no \"%1\" in: %2").arg(message, result.err);
+    if (!result.out.isEmpty())
+        return QStringLiteral("output: ") + result.out;
+    QTest::qWait(300);
+    const int frames = FramesReceived(simulator);
+    return frames == 0 ? QString() : QStringLiteral("%1 frames reached the simulator").arg(frames);
+}

@@ -42,3 +42,7 @@ int FramesReceived(SimulatorProcess& simulator);
 // Answers only, long procedures short.
 inline const QStringList kQuietSimulator = {QStringLiteral("--quiet"), QStringLiteral("--procedure-ms"),
                                             QStringLiteral("1500")};
+
+// Empty when the run ended with 2, `message` on standard error, nothing on standard output and
+// no frame at the simulator; else what was wrong.
+QString StoppedBeforeSending(const RunResult& result, SimulatorProcess& simulator, const QString& message);

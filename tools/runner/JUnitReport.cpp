@@ -23,7 +23,7 @@ void WriteCase(QXmlStreamWriter& xml, const QString& suiteName, const StepOutcom
     xml.writeStartElement(QStringLiteral("testcase"));
     xml.writeAttribute(QStringLiteral("classname"), suiteName);
     xml.writeAttribute(QStringLiteral("name"),
-                       QStringLiteral("line %1: %2").arg(outcome.step->line).arg(outcome.step->source));
+                       QStringLiteral("%1: %2").arg(outcome.step->where, outcome.step->source));
     xml.writeAttribute(QStringLiteral("time"), Seconds(outcome.elapsedMs));
     switch (outcome.state) {
     case StepOutcome::State::Failed:

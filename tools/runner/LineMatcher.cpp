@@ -28,8 +28,10 @@ LineMatch LineMatcher::Match(const QString& line) const {
         return result;
     }
     result.matched = match.hasMatch();
-    if (result.matched)
+    if (result.matched) {
         result.groups = match.capturedTexts();
+        result.line = line;
+    }
     return result;
 }
 

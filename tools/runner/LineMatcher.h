@@ -10,6 +10,7 @@ struct LineMatch {
     bool matched = false;
     bool gaveUp = false; // the expression spent more than its share of CPU on one line
     QStringList groups;  // the whole match, then each capture group
+    QString line;        // the line matched
 };
 
 // One expect's expression, tried on each line once. An expression that backtracks without

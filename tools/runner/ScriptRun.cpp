@@ -1,5 +1,7 @@
 #include "ScriptRun.h"
 
+#include "CheckSteps.h"
+#include "ScriptSource.h"
 #include "ShownText.h"
 
 #include "session/ConsoleSession.h"
@@ -24,16 +26,17 @@ QString SignalName(int signal) {
     }
 }
 
+bool IsChecking(Step::Kind kind) {
+    return kind == Step::Kind::Expect || kind == Step::Kind::ExpectNot || kind == Step::Kind::Check;
+}
+
 } // namespace
 
 ScriptRun::ScriptRun(ConsoleSession& session, const Script& script, RunOutput& output, QObject* parent)
     : QObject(parent), m_session(session), m_script(script), m_output(output) {
-    for (const Step& s : m_script.steps) {
-        if (s.kind != Step::Kind::Expect)
-            continue;
-        m_outcomes.push_back(StepOutcome{&s, StepOutcome::State::NotRun, 0, {}});
-        m_matchers.try_emplace(&s, s.pattern);
-    }
+    for (const Step& s : m_script.steps)
+        if (IsChecking(s.kind))
+            m_outcomes.push_back(StepOutcome{&s, StepOutcome::State::NotRun, 0, {}});
     m_timer.setSingleShot(true);
     connect(&m_session, &ConsoleSession::line, this, &ScriptRun::OnLine);
     connect(&m_session, &ConsoleSession::prompt, this,
@@ -49,7 +52,7 @@ void ScriptRun::Interrupt(int signal) {
     const QString why = QStringLiteral("interrupted (%1)").arg(SignalName(signal));
     if (m_index < m_script.steps.size())
         FailStep(kSignalBase + signal, StepOutcome::State::Error,
-                 QStringLiteral("line %1: %2: %3").arg(step().line).arg(step().source, why));
+                 QStringLiteral("%1: %2: %3").arg(step().where).arg(step().source, why));
     else
         Finish(kSignalBase + signal, why);
 }
@@ -57,7 +60,7 @@ void ScriptRun::Interrupt(int signal) {
 void ScriptRun::EndWithError(const QString& why) {
     if (m_index < m_script.steps.size())
         FailStep(kError, StepOutcome::State::Error,
-                 QStringLiteral("line %1: %2: %3").arg(step().line).arg(step().source, why));
+                 QStringLiteral("%1: %2: %3").arg(step().where).arg(step().source, why));
     else
         Finish(kError, why);
 }
@@ -70,35 +73,63 @@ void ScriptRun::OnLine(const QString& text, LineKind kind) {
         OnShownLine(line);
 }
 
-bool ScriptRun::IsExpect(std::size_t index) const {
-    return index < m_script.steps.size() && m_script.steps[index].kind == Step::Kind::Expect;
+bool ScriptRun::Watches(std::size_t index) const {
+    if (index >= m_script.steps.size())
+        return false;
+    const Step::Kind kind = m_script.steps[index].kind;
+    return kind == Step::Kind::Expect || kind == Step::Kind::ExpectNot;
+}
+
+// The step's expression with the captured values filled in, made when first wanted; none
+// while a value it names may still change (the running expect captures it).
+const LineMatcher* ScriptRun::MatcherFor(std::size_t index) {
+    const Step& s = m_script.steps[index];
+    if (const auto found = m_matchers.find(&s); found != m_matchers.end())
+        return &found->second;
+    const std::vector<VariableReference> refs = VariableReferences(s.patternText);
+    if (refs.empty())
+        return &m_matchers.try_emplace(&s, s.pattern).first->second;
+    const bool capturing =
+        index > m_index && !step().captureName.isEmpty() && step().kind == Step::Kind::Expect;
+    if (capturing && !m_currentPassed)
+        return nullptr;
+    return &m_matchers
+                .try_emplace(&s,
+                             QRegularExpression(m_captures.Filled(s.patternText, Captures::Fill::AsPattern)))
+                .first->second;
 }
 
 // Each line is tried once on the running expect and once on an expect right behind the
 // running step, never again.
 void ScriptRun::OnShownLine(const QString& line) {
     m_recent.Add(m_index, line);
-    if (IsExpect(m_index + 1) && !m_matchForNext) {
-        const LineMatch match = m_matchers.at(&m_script.steps[m_index + 1]).Match(line);
-        if (match.gaveUp)
-            return MatcherGaveUp(m_index + 1, line);
-        if (match.matched)
-            m_matchForNext = match;
+    if (Watches(m_index + 1) && !m_matchForNext) {
+        if (const LineMatcher* matcher = MatcherFor(m_index + 1)) {
+            const LineMatch match = matcher->Match(line);
+            if (match.gaveUp)
+                return MatcherGaveUp(m_index + 1, line);
+            if (match.matched)
+                m_matchForNext = match;
+        }
     }
-    if (!IsExpect(m_index) || m_currentPassed)
+    if (!Watches(m_index) || m_currentPassed || !m_stepClock.isValid())
         return;
-    const LineMatch match = m_matchers.at(&step()).Match(line);
+    const LineMatch match = MatcherFor(m_index)->Match(line);
     if (match.gaveUp)
         return MatcherGaveUp(m_index, line);
-    if (match.matched)
+    if (!match.matched)
+        return;
+    if (step().kind == Step::Kind::Expect)
         PassExpect(match);
+    else
+        UnwantedLine(line);
 }
 
-void ScriptRun::PassExpect(const LineMatch& /*match*/) {
+void ScriptRun::PassExpect(const LineMatch& match) {
     m_currentPassed = true;
-    StepOutcome& outcome = OutcomeOf(step());
-    outcome.state = StepOutcome::State::Passed;
-    outcome.elapsedMs = m_stepClock.elapsed();
+    if (!step().captureName.isEmpty())
+        m_captures.Set(step().captureName, match.groups);
+    MarkPassed();
     // The next step starts once the session has finished with this frame.
     m_timer.stop();
     m_timer.disconnect();
@@ -106,12 +137,37 @@ void ScriptRun::PassExpect(const LineMatch& /*match*/) {
     m_timer.start(0);
 }
 
+void ScriptRun::MarkPassed() {
+    StepOutcome& outcome = OutcomeOf(step());
+    outcome.state = StepOutcome::State::Passed;
+    outcome.elapsedMs = m_stepClock.elapsed();
+    ++m_checksPassed;
+}
+
+void ScriptRun::UnwantedLine(const QString& line) {
+    FailStep(kExpectFailed, StepOutcome::State::Failed,
+             QStringLiteral("%1: %2: a matching line arrived: %3").arg(step().where, step().source, line));
+}
+
+void ScriptRun::RunCheck() {
+    const Step& s = step();
+    const QString left = m_captures.Filled(s.checkLeft, Captures::Fill::AsText);
+    const QString right = m_captures.Filled(s.checkRight, Captures::Fill::AsText);
+    if (const std::optional<QString> why = EvaluateCheck(left, s.checkOp, right)) {
+        FailStep(kExpectFailed, StepOutcome::State::Failed,
+                 QStringLiteral("%1: %2: %3").arg(s.where, s.source, *why));
+        return;
+    }
+    MarkPassed();
+    Next();
+}
+
 void ScriptRun::MatcherGaveUp(std::size_t index, const QString& line) {
     m_index = index;
     FailStep(kExpectFailed, StepOutcome::State::Failed,
-             QStringLiteral("line %1: %2: the expression gave up on a line after %3 ms of CPU "
+             QStringLiteral("%1: %2: the expression gave up on a line after %3 ms of CPU "
                             "(it backtracks too much; simplify it): %4")
-                 .arg(step().line)
+                 .arg(step().where)
                  .arg(step().source)
                  .arg(LineMatcher::kGiveUpCpuUs / 1000)
                  .arg(line.left(200)));
@@ -120,6 +176,10 @@ void ScriptRun::MatcherGaveUp(std::size_t index, const QString& line) {
 void ScriptRun::Next() {
     m_timer.stop();
     m_timer.disconnect();
+    m_output.Report(QStringLiteral("--- %1: %2 (%3 s)")
+                        .arg(step().where, step().source)
+                        .arg(static_cast<double>(m_stepClock.elapsed()) / 1000.0, 0, 'f', 3));
+    ++m_stepsRun;
     ++m_index;
     BeginStep();
 }
@@ -159,12 +219,28 @@ void ScriptRun::BeginStep() {
         return;
     case Step::Kind::Expect:
         if (m_matchForCurrent) {
-            OutcomeOf(s).state = StepOutcome::State::Passed;
-            Next();
+            PassExpect(*m_matchForCurrent);
             return;
         }
         connect(&m_timer, &QTimer::timeout, this, &ScriptRun::ExpectTimedOut);
         m_timer.start(s.withinMs);
+        return;
+    case Step::Kind::ExpectNot:
+        if (m_matchForCurrent) {
+            UnwantedLine(m_matchForCurrent->line);
+            return;
+        }
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            MarkPassed();
+            Next();
+        });
+        m_timer.start(s.withinMs);
+        return;
+    case Step::Kind::Check:
+        RunCheck();
+        return;
+    case Step::Kind::Timeout:
+        Next();
         return;
     case Step::Kind::Wait:
         connect(&m_timer, &QTimer::timeout, this, &ScriptRun::Next);
@@ -181,8 +257,8 @@ void ScriptRun::TryPress() {
             const QString why = gate.busy() ? QStringLiteral("the gateway stayed busy")
                                             : QStringLiteral("the send gate stayed closed");
             FailStep(kExpectFailed, StepOutcome::State::Failed,
-                     QStringLiteral("line %1: %2 for %3 ms: %4")
-                         .arg(step().line)
+                     QStringLiteral("%1: %2 for %3 ms: %4")
+                         .arg(step().where)
                          .arg(why)
                          .arg(kGateWaitMs)
                          .arg(step().source));
@@ -192,9 +268,8 @@ void ScriptRun::TryPress() {
         return;
     }
     if (!SendPress()) {
-        FailStep(
-            kError, StepOutcome::State::Error,
-            QStringLiteral("line %1: the command did not leave: %2").arg(step().line).arg(step().source));
+        FailStep(kError, StepOutcome::State::Error,
+                 QStringLiteral("%1: the command did not leave: %2").arg(step().where).arg(step().source));
         return;
     }
     Next();
@@ -232,7 +307,7 @@ void ScriptRun::SendHex() {
                                       SendRequest::Gate::Skip});
     if (!sent) {
         FailStep(kError, StepOutcome::State::Error,
-                 QStringLiteral("line %1: the bytes did not leave: %2").arg(s.line).arg(s.source));
+                 QStringLiteral("%1: the bytes did not leave: %2").arg(s.where).arg(s.source));
         return;
     }
     Next();
@@ -241,8 +316,8 @@ void ScriptRun::SendHex() {
 void ScriptRun::ExpectTimedOut() {
     const Step& s = step();
     FailStep(kExpectFailed, StepOutcome::State::Failed,
-             QStringLiteral("line %1: %2: no matching line within %3 ms; arrived meanwhile:")
-                     .arg(s.line)
+             QStringLiteral("%1: %2: no matching line within %3 ms; arrived meanwhile:")
+                     .arg(s.where)
                      .arg(s.source)
                      .arg(s.withinMs) +
                  m_recent.Describe());

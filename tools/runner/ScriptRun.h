@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Captures.h"
 #include "GatewayPage.h"
 #include "LineMatcher.h"
 #include "RecentLines.h"
@@ -49,6 +50,9 @@ public:
     const QString& failure() const { return m_failure; }
     int exitCode() const { return m_exitCode; }
     bool done() const { return m_done; }
+    int stepsRun() const { return m_stepsRun; }
+    // Expects, expect-nots and checks that passed.
+    int checksPassed() const { return m_checksPassed; }
 
     // A press waits this long for the send gate before it counts as failed.
     static constexpr int kGateWaitMs = 10000;
@@ -66,13 +70,17 @@ private:
     bool SendPress();
     TerminalPage& TerminalPageOf(const Step& step);
     void SendHex();
+    bool Watches(std::size_t index) const;
+    const LineMatcher* MatcherFor(std::size_t index);
     void PassExpect(const LineMatch& match);
+    void MarkPassed();
+    void UnwantedLine(const QString& line);
+    void RunCheck();
     void MatcherGaveUp(std::size_t index, const QString& line);
     void ExpectTimedOut();
     void FailStep(int code, StepOutcome::State state, const QString& message);
     void Finish(int code, const QString& failure = {});
     const Step& step() const { return m_script.steps[m_index]; }
-    bool IsExpect(std::size_t index) const;
     StepOutcome& OutcomeOf(const Step& step);
 
     ConsoleSession& m_session;
@@ -81,7 +89,10 @@ private:
     GatewayPage m_page;
     std::map<const terminal::PageTable*, TerminalPage> m_terminalPages;
     std::map<const Step*, LineMatcher> m_matchers;
+    Captures m_captures;
     std::size_t m_index = 0;
+    int m_stepsRun = 0;
+    int m_checksPassed = 0;
     bool m_done = false;
     int m_exitCode = kPassed;
     // An expect counts lines from the moment the step before it began: lines during that

@@ -16,6 +16,9 @@ TargetRun::TargetRun(TargetSetup setup, const Script& script)
     connect(&m_session, &ConsoleSession::captureFailed, &m_run, [this](const QString& reason) {
         m_run.EndWithError(QStringLiteral("cannot write %1: %2").arg(m_setup.pcapFile, reason));
     });
+    // Kept, they would grow with every frame up to the window's bound of records.
+    connect(&m_forgetRecords, &QTimer::timeout, &m_session, &ConsoleSession::ClearRecords);
+    m_forgetRecords.start(kForgetRecordsMs);
     connect(&m_run, &ScriptRun::finished, this, [this] {
         m_elapsedMs = m_clock.elapsed();
         emit finished();

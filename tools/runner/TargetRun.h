@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 namespace varno::runner {
 
@@ -48,6 +49,8 @@ public:
     const QStringList& notices() const { return m_notices; }
     void Report(const QString& text) { m_output.Report(text); }
 
+    static constexpr int kForgetRecordsMs = 1000;
+
 signals:
     void finished();
 
@@ -60,6 +63,7 @@ private:
     RunOutput m_output;
     ScriptRun m_run;
     QString m_captureBeside; // while the capture has not replaced its file
+    QTimer m_forgetRecords;  // the records feed the window's data view only
     QElapsedTimer m_clock;
     qint64 m_elapsedMs = 0;
     QStringList m_errors;
