@@ -3,7 +3,7 @@
 # gateway busy for 20 s; prints the exit status, wall time, CPU seconds and peak memory.
 # Usage: runner-flood.sh VARNO_RUN VARNO_GATEWAY_SIM [PORT]
 set -eu
-run=$1 sim=$2 port=${3:-3931}
+run=$(realpath "$1") sim=$(realpath "$2") port=${3:-3931}
 work=$(mktemp -d)
 trap 'kill $simpid 2>/dev/null; rm -rf "$work"' EXIT
 "$sim" --port "$port" --terminals 2000 --rate 1000 --procedure-ms 20000 >/dev/null 2>&1 &

@@ -3,7 +3,7 @@
 # SECONDS (default 120); VmRSS every 10 s and the slope of a least-squares line through it.
 # Usage: runner-soak.sh VARNO_RUN VARNO_GATEWAY_SIM [SECONDS] [PORT]
 set -eu
-run=$1 sim=$2 seconds=${3:-120} port=${4:-3932}
+run=$(realpath "$1") sim=$(realpath "$2") seconds=${3:-120} port=${4:-3932}
 work=$(mktemp -d)
 trap 'kill $simpid $runpid 2>/dev/null; rm -rf "$work"' EXIT
 "$sim" --port "$port" --terminals 2000 --rate 500 >/dev/null 2>&1 &
@@ -21,6 +21,6 @@ while [ $t -le "$seconds" ] && kill -0 $runpid 2>/dev/null; do
 done >"$work/rss"
 cat "$work/rss" | tr '\n' ';'
 echo
-awk '{n++; sx+=$1; sy+=$2; sxx+=$1*$1; sxy+=$1*$2}
-     END {s=(n*sxy-sx*sy)/(n*sxx-sx*sx); printf "slope %.1f KB/min over %d samples; log %s\n", s*60, n, ""}' "$work/rss"
+awk '$1 >= 10 {n++; sx+=$1; sy+=$2; sxx+=$1*$1; sxy+=$1*$2}
+     END {s=(n*sxy-sx*sy)/(n*sxx-sx*sx); printf "slope %.1f KB/min over %d samples from 10 s on\n", s*60, n}' "$work/rss"
 ls -l log/ | tail -1

@@ -49,6 +49,7 @@ void RunnerTest::examplesPassOverUdp_data() {
     QTest::newRow("smoke") << Example("smoke.txt");
     QTest::newRow("power level") << Example("power-level.txt");
     QTest::newRow("terminal U packet") << Example("terminal-u-packet.txt");
+    QTest::newRow("version check") << Example("version-check.txt");
 }
 
 void RunnerTest::examplesPassOverUdp() {

@@ -38,6 +38,7 @@ ScriptRun::ScriptRun(ConsoleSession& session, const Script& script, RunOutput& o
         if (IsChecking(s.kind))
             m_outcomes.push_back(StepOutcome{&s, StepOutcome::State::NotRun, 0, {}});
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer); // a wait or an expect-not lasts at least its time
     connect(&m_session, &ConsoleSession::line, this, &ScriptRun::OnLine);
     connect(&m_session, &ConsoleSession::prompt, this,
             [this](const QString& text) { m_output.Prompt(text); });
