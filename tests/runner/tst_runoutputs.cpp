@@ -1,5 +1,6 @@
 // varno-run's outputs: reports, captures and day's files that cannot be written, signals,
 // and failures outside an expect, against the simulator program.
+#include "support/FileSizeLimit.h"
 #include "support/RunnerProcess.h"
 #include "support/SimulatorProcess.h"
 
@@ -58,6 +59,7 @@ private slots:
     void unwritableOutputsStopBeforeAnythingIsSent_data();
     void unwritableOutputsStopBeforeAnythingIsSent();
     void fullDeviceReportExitsWithTwo();
+    void dayFileFailingMidRunExitsWithTwo();
     void stopSignalsWriteLogAndReport_data();
     void stopSignalsWriteLogAndReport();
     void killedRunKeepsItsLog();
@@ -131,6 +133,25 @@ void RunOutputsTest::fullDeviceReportExitsWithTwo() {
     QVERIFY2(result.err.contains(QStringLiteral("cannot write /dev/full: No space left on device")),
              qPrintable(result.err));
     QVERIFY(DayFile(runner.Path(QStringLiteral("logs"))).contains(kVersionQueryInLog));
+}
+
+// A file size limit plays a disk that fills while the run writes its day's file.
+void RunOutputsTest::dayFileFailingMidRunExitsWithTwo() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script =
+        runner.WriteScript(QStringLiteral("repeat 20\npress gateway 1035\nexpect 版本号\nend\n"));
+    RunResult result;
+    {
+        const FileSizeLimit limit(1000);
+        result = runner.Run(Udp(port)
+                            << QStringLiteral("--log-dir") << runner.Path(QStringLiteral("logs")) << script);
+    }
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.err.contains(QStringLiteral("cannot write the day's log ")) &&
+                 result.err.contains(QStringLiteral(": File too large")),
+             qPrintable(result.err));
 }
 
 void RunOutputsTest::stopSignalsWriteLogAndReport_data() {
