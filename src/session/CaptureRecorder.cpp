@@ -86,14 +86,21 @@ void CaptureRecorder::record(const Bytes& block) {
 }
 
 // A failed write (disk full) ends the capture with its reason instead of leaving a
-// truncated block behind silently.
+// truncated block behind silently. A short write sets no error, so the rest is written
+// again to learn the reason.
 bool CaptureRecorder::write(const Bytes& bytes) {
     const auto size = static_cast<qint64>(bytes.size());
-    if (m_file.write(reinterpret_cast<const char*>(bytes.data()), size) == size)
-        return true;
-    m_error = m_file.errorString();
-    m_file.close();
-    return false;
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = m_file.write(reinterpret_cast<const char*>(bytes.data()) + done, size - done);
+        if (n <= 0) {
+            m_error = m_file.errorString();
+            m_file.close();
+            return false;
+        }
+        done += n;
+    }
+    return true;
 }
 
 } // namespace varno

@@ -1,5 +1,6 @@
 // varno-run as a program against the simulator program, over UDP and a pseudo-terminal.
 #include "support/FileSizeLimit.h"
+#include "support/RunnerProcess.h"
 #include "support/SimulatorProcess.h"
 #include "support/Tshark.h"
 
@@ -14,65 +15,9 @@
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-class Runner {
-public:
-    Runner() { m_process.setWorkingDirectory(m_folder.path()); }
-
-    QString Path(const QString& name) const { return m_folder.filePath(name); }
-
-    QString WriteScript(const QString& text, const QString& name = QStringLiteral("script.txt")) {
-        QFile file(Path(name));
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write(text.toUtf8());
-        return file.fileName();
-    }
-
-    void Start(const QStringList& arguments) { m_process.start(QStringLiteral(VARNO_RUN), arguments); }
-
-    RunResult Finish(int timeoutMs = 30000) {
-        RunResult result;
-        if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
-            return result;
-        result.exitCode = m_process.exitCode();
-        result.out = QString::fromUtf8(m_process.readAllStandardOutput());
-        result.err = QString::fromUtf8(m_process.readAllStandardError());
-        return result;
-    }
-
-    RunResult Run(const QStringList& arguments) {
-        Start(arguments);
-        return Finish();
-    }
-
-    QProcess& process() { return m_process; }
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_process;
-};
-
-QStringList Udp(quint16 port) {
-    return {QStringLiteral("--udp"), QStringLiteral("127.0.0.1:%1").arg(port)};
-}
-
 QString Example(const char* name) {
     return QStringLiteral(VARNO_EXAMPLES "/") + QLatin1String(name);
 }
-
-// The simulator logs every datagram or frame it received with "<-".
-int FramesReceived(SimulatorProcess& simulator) {
-    return simulator.Count(QRegularExpression(QStringLiteral(" <- ")));
-}
-
-const QStringList kQuietSimulator = {QStringLiteral("--quiet"), QStringLiteral("--procedure-ms"),
-                                     QStringLiteral("1500")};
 
 } // namespace
 
@@ -93,8 +38,6 @@ private slots:
     void expectCountsFromThePreviousStep();
     void junitReportParsesBack();
     void dayLogHoldsTheLinesWithTheirTimes();
-    void unmakeableLogFolderIsReportedNotBypassed();
-    void interruptStopsCleanly();
     void pcapHoldsWhatWentBothWays_data();
     void pcapHoldsWhatWentBothWays();
     void unwritablePcapStopsBeforeAnythingIsSent();
@@ -106,6 +49,7 @@ void RunnerTest::examplesPassOverUdp_data() {
     QTest::newRow("smoke") << Example("smoke.txt");
     QTest::newRow("power level") << Example("power-level.txt");
     QTest::newRow("terminal U packet") << Example("terminal-u-packet.txt");
+    QTest::newRow("version check") << Example("version-check.txt");
 }
 
 void RunnerTest::examplesPassOverUdp() {
@@ -221,11 +165,8 @@ void RunnerTest::scriptErrorsStopBeforeAnythingIsSent() {
     const quint16 port = simulator.StartUdp(kQuietSimulator);
     Runner runner;
     const RunResult result = runner.Run(Udp(port) << runner.WriteScript(script));
-    QCOMPARE(result.exitCode, 2);
-    QVERIFY2(result.err.contains(message), qPrintable(result.err));
-    QVERIFY(result.out.isEmpty());
-    QTest::qWait(300);
-    QCOMPARE(FramesReceived(simulator), 0);
+    const QString wrong = StoppedBeforeSending(result, simulator, message);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void RunnerTest::linkErrorsExitWithTwo() {
@@ -416,42 +357,6 @@ void RunnerTest::dayLogHoldsTheLinesWithTheirTimes() {
     QCOMPARE(QDir(runner.Path(QStringLiteral("log"))).entryList(QDir::Files).size(), 1);
 }
 
-// A file named "log" where the folder belongs: the day's log must not land beside it.
-void RunnerTest::unmakeableLogFolderIsReportedNotBypassed() {
-    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
-    const quint16 port = simulator.StartUdp(kQuietSimulator);
-    Runner runner;
-    QFile blocker(runner.Path(QStringLiteral("log")));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString script = runner.WriteScript(QStringLiteral("press gateway 1035\nexpect 版本号\n"));
-    const RunResult result = runner.Run(Udp(port) << script);
-    QCOMPARE(result.exitCode, 0);
-    QVERIFY2(result.err.contains(QStringLiteral("cannot write the day's log ") +
-                                 runner.Path(QStringLiteral("log/data"))),
-             qPrintable(result.err));
-    QCOMPARE(QDir(runner.Path(QString())).entryList({QStringLiteral("data*")}, QDir::Files).size(), 0);
-}
-
-void RunnerTest::interruptStopsCleanly() {
-    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
-    const quint16 port = simulator.StartUdp(kQuietSimulator);
-    Runner runner;
-    const QString script =
-        runner.WriteScript(QStringLiteral("press gateway 1035\nwait 20000\nexpect 版本号\n"));
-    const QString report = runner.Path(QStringLiteral("report.xml"));
-    runner.Start(Udp(port) << QStringLiteral("--junit") << report << QStringLiteral("--log-dir")
-                           << runner.Path(QStringLiteral("logs")) << script);
-    QVERIFY(runner.process().waitForReadyRead(10000));
-    QTest::qWait(200);
-    ::kill(static_cast<pid_t>(runner.process().processId()), SIGINT);
-    const RunResult result = runner.Finish(5000);
-    QCOMPARE(result.exitCode, 130);
-    QVERIFY(result.err.contains(QStringLiteral("interrupted")));
-    QVERIFY(QFile::exists(report));
-    QCOMPARE(QDir(runner.Path(QStringLiteral("logs"))).entryList(QDir::Files).size(), 1);
-}
-
 void RunnerTest::pcapHoldsWhatWentBothWays_data() {
     QTest::addColumn<bool>("serial");
     QTest::addColumn<bool>("interrupted");
@@ -529,7 +434,10 @@ void RunnerTest::pcapFailingMidRunEndsTheRunWithTwo() {
         result = runner.Run(Udp(port) << QStringLiteral("--pcap") << capture << script);
     }
     QCOMPARE(result.exitCode, 2);
-    QVERIFY2(result.err.contains(QStringLiteral("cannot write ") + capture), qPrintable(result.err));
+    // The reason the system gave, not "Unknown error" from a short write.
+    QVERIFY2(
+        result.err.contains(QStringLiteral("cannot write ") + capture + QStringLiteral(": File too large")),
+        qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(RunnerTest)

@@ -1,5 +1,6 @@
 #include "JUnitReport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QXmlStreamWriter>
 
@@ -13,50 +14,86 @@ QString Seconds(qint64 ms) {
     return QString::number(static_cast<double>(ms) / 1000.0, 'f', 3);
 }
 
-long Count(const std::vector<ExpectOutcome>& outcomes, ExpectOutcome::State state) {
+long Count(const std::vector<StepOutcome>& outcomes, StepOutcome::State state) {
     return std::count_if(outcomes.begin(), outcomes.end(),
-                         [state](const ExpectOutcome& o) { return o.state == state; });
+                         [state](const StepOutcome& o) { return o.state == state; });
+}
+
+void WriteCase(QXmlStreamWriter& xml, const QString& suiteName, const StepOutcome& outcome) {
+    xml.writeStartElement(QStringLiteral("testcase"));
+    xml.writeAttribute(QStringLiteral("classname"), suiteName);
+    xml.writeAttribute(QStringLiteral("name"),
+                       QStringLiteral("%1: %2").arg(outcome.step->where, outcome.step->source));
+    xml.writeAttribute(QStringLiteral("time"), Seconds(outcome.elapsedMs));
+    switch (outcome.state) {
+    case StepOutcome::State::Failed:
+    case StepOutcome::State::Error:
+        xml.writeStartElement(outcome.state == StepOutcome::State::Failed ? QStringLiteral("failure")
+                                                                          : QStringLiteral("error"));
+        xml.writeAttribute(QStringLiteral("message"), outcome.message.section(QLatin1Char('\n'), 0, 0));
+        xml.writeCharacters(outcome.message);
+        xml.writeEndElement();
+        break;
+    case StepOutcome::State::NotRun:
+        xml.writeEmptyElement(QStringLiteral("skipped"));
+        break;
+    case StepOutcome::State::Passed:
+        break;
+    }
+    xml.writeEndElement();
+}
+
+void WriteSuite(QXmlStreamWriter& xml, const SuiteResult& suite) {
+    std::vector<StepOutcome> outcomes = *suite.outcomes;
+    std::sort(outcomes.begin(), outcomes.end(),
+              [](const StepOutcome& a, const StepOutcome& b) { return a.step < b.step; });
+    xml.writeStartElement(QStringLiteral("testsuite"));
+    xml.writeAttribute(QStringLiteral("name"), suite.name);
+    xml.writeAttribute(QStringLiteral("tests"), QString::number(outcomes.size()));
+    xml.writeAttribute(QStringLiteral("failures"),
+                       QString::number(Count(outcomes, StepOutcome::State::Failed)));
+    xml.writeAttribute(QStringLiteral("errors"), QString::number(Count(outcomes, StepOutcome::State::Error)));
+    xml.writeAttribute(QStringLiteral("skipped"),
+                       QString::number(Count(outcomes, StepOutcome::State::NotRun)));
+    xml.writeAttribute(QStringLiteral("time"), Seconds(suite.elapsedMs));
+    for (const StepOutcome& outcome : outcomes)
+        WriteCase(xml, suite.name, outcome);
+    if (!suite.runFailure.isEmpty())
+        xml.writeTextElement(QStringLiteral("system-err"), suite.runFailure);
+    xml.writeEndElement();
 }
 
 } // namespace
 
-bool WriteJUnit(const QString& path, const QString& scriptName, const std::vector<ExpectOutcome>& outcomes,
-                const QString& runFailure, qint64 elapsedMs) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QXmlStreamWriter xml(&file);
+QString WriteJUnit(const QString& path, const std::vector<SuiteResult>& suites) {
+    QByteArray document;
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter xml(&buffer);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("testsuite"));
-    xml.writeAttribute(QStringLiteral("name"), scriptName);
-    xml.writeAttribute(QStringLiteral("tests"), QString::number(outcomes.size()));
-    xml.writeAttribute(QStringLiteral("failures"),
-                       QString::number(Count(outcomes, ExpectOutcome::State::Failed)));
-    xml.writeAttribute(QStringLiteral("skipped"),
-                       QString::number(Count(outcomes, ExpectOutcome::State::NotRun)));
-    xml.writeAttribute(QStringLiteral("time"), Seconds(elapsedMs));
-    for (const ExpectOutcome& outcome : outcomes) {
-        xml.writeStartElement(QStringLiteral("testcase"));
-        xml.writeAttribute(QStringLiteral("classname"), scriptName);
-        xml.writeAttribute(QStringLiteral("name"),
-                           QStringLiteral("line %1: %2").arg(outcome.step->line).arg(outcome.step->source));
-        xml.writeAttribute(QStringLiteral("time"), Seconds(outcome.elapsedMs));
-        if (outcome.state == ExpectOutcome::State::Failed) {
-            xml.writeStartElement(QStringLiteral("failure"));
-            xml.writeAttribute(QStringLiteral("message"), outcome.message.section(QLatin1Char('\n'), 0, 0));
-            xml.writeCharacters(outcome.message);
-            xml.writeEndElement();
-        } else if (outcome.state == ExpectOutcome::State::NotRun) {
-            xml.writeEmptyElement(QStringLiteral("skipped"));
-        }
+    const bool several = suites.size() > 1;
+    if (several)
+        xml.writeStartElement(QStringLiteral("testsuites"));
+    for (const SuiteResult& suite : suites)
+        WriteSuite(xml, suite);
+    if (several)
         xml.writeEndElement();
-    }
-    if (!runFailure.isEmpty())
-        xml.writeTextElement(QStringLiteral("system-err"), runFailure);
-    xml.writeEndElement();
     xml.writeEndDocument();
-    return file.error() == QFileDevice::NoError;
+
+    // Unbuffered, so a full disk fails the write itself; a short write is retried to get its reason.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return file.errorString();
+    qint64 done = 0;
+    while (done < document.size()) {
+        const qint64 n = file.write(document.constData() + done, document.size() - done);
+        if (n <= 0)
+            return file.errorString();
+        done += n;
+    }
+    file.close();
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
 }
 
 } // namespace varno::runner

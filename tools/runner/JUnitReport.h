@@ -8,9 +8,17 @@
 
 namespace varno::runner {
 
-// One test case per expect: passed, failed with its message, or skipped when the run
-// ended before it. A run that ended on another step's error carries it as system-err.
-bool WriteJUnit(const QString& path, const QString& scriptName, const std::vector<ExpectOutcome>& outcomes,
-                const QString& runFailure, qint64 elapsedMs);
+// One target's run: a test suite.
+struct SuiteResult {
+    QString name;
+    const std::vector<StepOutcome>* outcomes = nullptr;
+    QString runFailure; // why the run ended early, as system-err
+    qint64 elapsedMs = 0;
+};
+
+// One test case per checking step and per step a run ended on: passed, failed, erred
+// (signal, lost link) or skipped when the run ended before it. Empty on success, else the
+// system's reason the file could not be written.
+QString WriteJUnit(const QString& path, const std::vector<SuiteResult>& suites);
 
 } // namespace varno::runner

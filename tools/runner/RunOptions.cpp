@@ -1,6 +1,7 @@
 #include "RunOptions.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 
 namespace varno::runner {
 
@@ -12,18 +13,42 @@ bool ValidPort(const QString& text, bool zeroAllowed) {
     return ok && port <= 65535 && (zeroAllowed || port > 0);
 }
 
+std::variant<TargetAddress, QString> UdpTarget(const QString& value) {
+    const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
+    TargetAddress target{value, value.left(colon), value.mid(colon + 1), {}};
+    if (colon < 0 || QHostAddress(target.udpHost).isNull() || !ValidPort(target.udpPort, false))
+        return QStringLiteral("--udp needs HOST:PORT with an IP address, not \"%1\"").arg(value);
+    return target;
+}
+
+const QStringList kValueOptions = {QStringLiteral("--udp"),     QStringLiteral("--local-port"),
+                                   QStringLiteral("--serial"),  QStringLiteral("--junit"),
+                                   QStringLiteral("--log-dir"), QStringLiteral("--pcap"),
+                                   QStringLiteral("--define"),  QStringLiteral("--targets")};
+
 } // namespace
 
 const char* UsageText() {
-    return "Usage: varno-run (--udp HOST:PORT [--local-port N] | --serial DEVICE) [--junit FILE]\n"
-           "                 [--log-dir DIR] [--pcap FILE] SCRIPT\n"
+    return "Usage: varno-run (--udp HOST:PORT | --serial DEVICE | --targets FILE)... [--local-port N]\n"
+           "                 [--define NAME=VALUE]... [--junit FILE] [--log-dir DIR] [--pcap FILE] SCRIPT\n"
            "       varno-run --buttons   lists the buttons a press can name\n"
-           "Runs a gateway test script through the console engine, without a window.\n"
+           "       varno-run --version\n"
+           "Runs a gateway test script through the console engine, without a window; with several\n"
+           "targets, against each at once.\n"
            "--pcap FILE records every frame sent and received into FILE (pcapng).\n"
-           "Exit status: 0 every step passed, 1 an expect failed, 2 script, link or capture error.\n";
+           "Exit status: 0 every step passed, 1 an expect or check failed, 2 script, link or output\n"
+           "error, 129/130/143 ended by SIGHUP/Ctrl-C/SIGTERM (log and report written); with several\n"
+           "targets the worst of them.\n";
 }
 
-std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStringList& arguments) {
+std::variant<TargetAddress, QString> ParseTarget(const QString& text) {
+    if (text.startsWith(QLatin1Char('/')))
+        return TargetAddress{text, {}, {}, text};
+    return UdpTarget(text);
+}
+
+std::variant<RunOptions, Usage, ButtonList, VersionRequest, QString>
+ParseRunOptions(const QStringList& arguments) {
     RunOptions options;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
@@ -31,10 +56,9 @@ std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStri
             return Usage{};
         if (option == QLatin1String("--buttons"))
             return ButtonList{};
-        const bool takesValue = option == QLatin1String("--udp") || option == QLatin1String("--local-port") ||
-                                option == QLatin1String("--serial") || option == QLatin1String("--junit") ||
-                                option == QLatin1String("--log-dir") || option == QLatin1String("--pcap");
-        if (!takesValue) {
+        if (option == QLatin1String("--version"))
+            return VersionRequest{};
+        if (!kValueOptions.contains(option)) {
             if (option.startsWith(QLatin1Char('-')) || !options.script.isEmpty())
                 return QStringLiteral("unexpected argument \"%1\"").arg(option);
             options.script = option;
@@ -44,17 +68,24 @@ std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStri
             return QStringLiteral("%1 needs a value").arg(option);
         const QString value = arguments[++i];
         if (option == QLatin1String("--udp")) {
-            const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
-            options.udpHost = value.left(colon);
-            options.udpPort = value.mid(colon + 1);
-            if (colon < 0 || QHostAddress(options.udpHost).isNull() || !ValidPort(options.udpPort, false))
-                return QStringLiteral("--udp needs HOST:PORT with an IP address, not \"%1\"").arg(value);
+            const auto target = UdpTarget(value);
+            if (const QString* error = std::get_if<QString>(&target))
+                return *error;
+            options.targets.push_back(std::get<TargetAddress>(target));
+        } else if (option == QLatin1String("--serial")) {
+            options.targets.push_back(TargetAddress{value, {}, {}, value});
         } else if (option == QLatin1String("--local-port")) {
             if (!ValidPort(value, true))
                 return QStringLiteral("--local-port needs a port number, not \"%1\"").arg(value);
             options.localPort = value;
-        } else if (option == QLatin1String("--serial")) {
-            options.serialDevice = value;
+        } else if (option == QLatin1String("--define")) {
+            static const QRegularExpression define(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)=(.*)$"));
+            const QRegularExpressionMatch m = define.match(value);
+            if (!m.hasMatch())
+                return QStringLiteral("--define needs NAME=VALUE, not \"%1\"").arg(value);
+            options.defines[m.captured(1)] = m.captured(2);
+        } else if (option == QLatin1String("--targets")) {
+            options.targetsFile = value;
         } else if (option == QLatin1String("--junit")) {
             options.junitFile = value;
         } else if (option == QLatin1String("--pcap")) {
@@ -63,11 +94,35 @@ std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStri
             options.logDir = value;
         }
     }
-    if (options.udpHost.isEmpty() == options.serialDevice.isEmpty())
-        return QStringLiteral("give exactly one of --udp and --serial");
+    if (options.targets.empty() && options.targetsFile.isEmpty())
+        return QStringLiteral("give a target: --udp, --serial or --targets");
     if (options.script.isEmpty())
         return QStringLiteral("no script given");
     return options;
+}
+
+QString CompleteTargets(RunOptions& options, const QString& targetsText) {
+    const QStringList lines = targetsText.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const auto target = ParseTarget(line);
+        if (const QString* error = std::get_if<QString>(&target))
+            return QStringLiteral("%1 line %2: %3").arg(options.targetsFile).arg(i + 1).arg(*error);
+        options.targets.push_back(std::get<TargetAddress>(target));
+    }
+    if (options.targets.empty())
+        return QStringLiteral("%1 names no target").arg(options.targetsFile);
+    QStringList names;
+    for (const TargetAddress& target : options.targets) {
+        if (names.contains(target.name))
+            return QStringLiteral("target %1 is given twice").arg(target.name);
+        names << target.name;
+    }
+    if (options.targets.size() > 1 && options.localPort != QLatin1String("0"))
+        return QStringLiteral("--local-port takes one target only; several use free ports");
+    return {};
 }
 
 } // namespace varno::runner

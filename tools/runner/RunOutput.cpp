@@ -1,43 +1,63 @@
 #include "RunOutput.h"
 
+#include "ShownText.h"
+
 #include "session/CodePage.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
-#include <QStringList>
 
 #include <cstdio>
 
 namespace varno::runner {
 
-namespace {
+RunOutput::RunOutput(QString folder, QString prefix)
+    : m_log(ToLegacyCodePage), m_folder(std::move(folder)), m_prefix(std::move(prefix)) {
+    m_log.SetTimePrefix(true);
+    m_writeAhead.setInterval(kWriteAheadMs);
+    QObject::connect(&m_writeAhead, &QTimer::timeout, [this] { WriteAhead(); });
+    m_writeAhead.start();
+}
 
-void Print(const QString& text, qint64 timeMs) {
-    static const QRegularExpression breaks(QStringLiteral("[\r\n]+"));
+void RunOutput::Print(const QStringList& lines, qint64 timeMs) {
     const QString time = DailyLog::TimePrefix(timeMs);
-    for (const QString& piece : text.split(breaks, Qt::SkipEmptyParts))
-        std::fputs((time + piece + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    for (const QString& line : lines) {
+        const QByteArray bytes = (m_prefix + time + line + QLatin1Char('\n')).toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    }
     std::fflush(stdout);
 }
 
-} // namespace
-
-RunOutput::RunOutput() : m_log(ToLegacyCodePage) {
-    m_log.SetTimePrefix(true);
-}
-
-void RunOutput::Line(const QString& text) {
+void RunOutput::Line(const QString& text, LineKind kind) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    Print(text, now);
+    Print(ShownLines(text, kind), now);
     m_log.Add(text, now);
 }
 
 void RunOutput::Prompt(const QString& text) {
-    Print(QStringLiteral("提示消息：") + text, QDateTime::currentMSecsSinceEpoch());
+    Print(ShownLines(QStringLiteral("提示消息：") + text, LineKind::Info),
+          QDateTime::currentMSecsSinceEpoch());
 }
 
-DailyLog::SaveResult RunOutput::Save(const QString& folder) {
-    return m_log.Save(folder, QDateTime::currentDateTime());
+void RunOutput::Report(const QString& text) {
+    const QByteArray bytes = (m_prefix + text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void RunOutput::Note(const DailyLog::SaveResult& result) {
+    if (!result.ok && m_writeError.isEmpty())
+        m_writeError = QStringLiteral("cannot write the day's log %1: %2").arg(result.file, result.error);
+}
+
+void RunOutput::WriteAhead() {
+    if (m_log.unwrittenBytes() > 0 || m_log.unwrittenLines() > 0)
+        Note(m_log.WriteAhead(m_folder, QDate::currentDate()));
+}
+
+bool RunOutput::Save() {
+    m_writeAhead.stop();
+    Note(m_log.Save(m_folder, QDateTime::currentDateTime()));
+    return m_writeError.isEmpty();
 }
 
 } // namespace varno::runner

@@ -1,6 +1,9 @@
 #include "Script.h"
 
+#include "CheckSteps.h"
 #include "GatewayPage.h"
+#include "ScriptSource.h"
+#include "ShownText.h"
 #include "TerminalPage.h"
 
 #include "protocol/DownlinkFrame.h"
@@ -14,7 +17,6 @@ namespace {
 
 // A command-bar row takes fewer bytes than this.
 constexpr std::size_t kRowByteLimit = 1024;
-constexpr int kLongestWaitMs = 24 * 60 * 60 * 1000;
 
 // Words of a press: blanks separate them except inside double quotes; \n is a line break,
 // \" a quote and \\ a backslash. Nothing when a quote is left open.
@@ -56,49 +58,50 @@ std::optional<QStringList> SplitPressWords(const QString& text) {
     return words;
 }
 
-std::optional<int> Milliseconds(const QString& text) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < 0 || value > kLongestWaitMs)
-        return std::nullopt;
-    return value;
-}
-
 class Parser {
 public:
-    Script Run(const QString& text) {
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        for (int i = 0; i < lines.size(); ++i)
-            ParseLine(i + 1, lines[i]);
+    Script Run(const ExpandedScript& expanded) {
+        m_script.errors = expanded.errors;
+        for (const SourceLine& line : expanded.lines)
+            ParseLine(line);
         return std::move(m_script);
     }
 
 private:
-    void Fail(int line, const QString& why) {
-        m_script.errors << QStringLiteral("line %1: %2").arg(line).arg(why);
+    void Fail(const Step& step, const QString& why) {
+        m_script.errors << QStringLiteral("%1: %2").arg(step.where, why);
     }
 
-    void ParseLine(int number, QString text) {
-        text = text.trimmed();
-        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
-            return;
+    void ParseLine(const SourceLine& line) {
+        const QString& text = line.text;
         Step step;
-        step.line = number;
-        step.source = text;
+        step.line = line.line;
+        step.where = line.Where();
+        step.source = EscapeControls(text);
         const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
         const QString verb = text.left(blank < 0 ? text.size() : blank);
         const QString rest = blank < 0 ? QString() : text.mid(blank).trimmed();
+        const bool checking = verb == QLatin1String("expect") || verb == QLatin1String("expect-not") ||
+                              verb == QLatin1String("check");
+        if (!checking && !VariableReferences(text).empty()) {
+            Fail(step, QStringLiteral("a captured value can be used in expect, expect-not and check only"));
+            return;
+        }
         bool ok = false;
         if (verb == QLatin1String("press"))
             ok = ParsePress(step, rest);
         else if (verb == QLatin1String("send-hex"))
             ok = ParseSendHex(step, rest);
-        else if (verb == QLatin1String("expect"))
-            ok = ParseExpect(step, rest);
         else if (verb == QLatin1String("wait"))
             ok = ParseWait(step, rest);
+        else if (const std::optional<QString> why = m_checks.Parse(step, verb, rest))
+            Fail(step, why->isEmpty()
+                           ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, "
+                                            "check, wait, timeout, set, repeat, end, include)")
+                                 .arg(verb)
+                           : *why);
         else
-            Fail(number, QStringLiteral("unknown step \"%1\" (press, send-hex, expect, wait)").arg(verb));
+            ok = step.kind != Step::Kind::Timeout;
         if (ok)
             m_script.steps.push_back(std::move(step));
     }
@@ -107,12 +110,12 @@ private:
         step.kind = Step::Kind::Press;
         const std::optional<QStringList> split = SplitPressWords(rest);
         if (!split) {
-            Fail(step.line, QStringLiteral("a quoted text is not closed"));
+            Fail(step, QStringLiteral("a quoted text is not closed"));
             return false;
         }
         const QStringList& words = *split;
         if (words.size() < 2) {
-            Fail(step.line, QStringLiteral("press needs a page and a button"));
+            Fail(step, QStringLiteral("press needs a page and a button"));
             return false;
         }
         std::vector<std::pair<int, std::u32string>> fields;
@@ -122,7 +125,7 @@ private:
             bool numeric = false;
             const int field = word.left(equals).toInt(&numeric);
             if (equals < 0 || !numeric) {
-                Fail(step.line, QStringLiteral("\"%1\" is not FIELD-ID=TEXT").arg(word));
+                Fail(step, QStringLiteral("\"%1\" is not FIELD-ID=TEXT").arg(word));
                 ok = false;
                 continue;
             }
@@ -134,7 +137,7 @@ private:
             return ParseGatewayPress(step, words[1], fields);
         if (const terminal::PageTable* table = TerminalPage::FindTable(words[0].toStdString()))
             return ParseTerminalPress(step, *table, words[1], fields);
-        Fail(step.line,
+        Fail(step,
              QStringLiteral("unknown page \"%1\" (gateway, terminal1, terminal2, router)").arg(words[0]));
         return false;
     }
@@ -143,18 +146,18 @@ private:
                            const std::vector<std::pair<int, std::u32string>>& fields) {
         const std::optional<int> button = GatewayPage::FindButton(name.toStdString());
         if (!button) {
-            Fail(step.line, QStringLiteral("the gateway page has no command button \"%1\"").arg(name));
+            Fail(step, QStringLiteral("the gateway page has no command button \"%1\"").arg(name));
             return false;
         }
         if (GatewayPage::ServiceModeOnly(*button)) {
-            Fail(step.line, QStringLiteral("button %1 is shown in service mode only").arg(*button));
+            Fail(step, QStringLiteral("button %1 is shown in service mode only").arg(*button));
             return false;
         }
         step.button = *button;
         bool ok = true;
         for (const auto& [field, value] : fields) {
             if (const auto why = GatewayPage::CheckField(field, value)) {
-                Fail(step.line, QString::fromStdString(*why));
+                Fail(step, QString::fromStdString(*why));
                 ok = false;
                 continue;
             }
@@ -171,11 +174,11 @@ private:
         const QString page = QString::fromUtf8(table.name.data(), static_cast<qsizetype>(table.name.size()));
         const std::optional<int> button = TerminalPage::FindButton(table, name.toStdString());
         if (!button) {
-            Fail(step.line, QStringLiteral("the %1 page has no button \"%2\"").arg(page, name));
+            Fail(step, QStringLiteral("the %1 page has no button \"%2\"").arg(page, name));
             return false;
         }
         if (table.ServiceModeOnly(*button)) {
-            Fail(step.line, QStringLiteral("button %1 is shown in service mode only").arg(*button));
+            Fail(step, QStringLiteral("button %1 is shown in service mode only").arg(*button));
             return false;
         }
         step.terminalPage = &table;
@@ -186,7 +189,7 @@ private:
         for (const auto& [field, value] : fields) {
             const std::string text = QString::fromStdU32String(value).toStdString();
             if (const auto why = state.Type(field, text)) {
-                Fail(step.line, QString::fromStdString(*why));
+                Fail(step, QString::fromStdString(*why));
                 ok = false;
                 continue;
             }
@@ -202,9 +205,9 @@ private:
         const terminal::Outcome outcome = state.Build(*button);
         if (outcome.send)
             return true;
-        Fail(step.line, QStringLiteral("the page refuses button %1 here: %2")
-                            .arg(*button)
-                            .arg(QString::fromStdString(outcome.refusal)));
+        Fail(step, QStringLiteral("the page refuses button %1 here: %2")
+                       .arg(*button)
+                       .arg(QString::fromStdString(outcome.refusal)));
         return false;
     }
 
@@ -214,8 +217,7 @@ private:
             m_page.Type(field, text);
         if (step.button != gateway::ids::kSetTime || !m_page.HoldsAccessCode())
             return true;
-        Fail(step.line,
-             QStringLiteral("the time boxes hold the access code: service mode is not offered here"));
+        Fail(step, QStringLiteral("the time boxes hold the access code: service mode is not offered here"));
         return false;
     }
 
@@ -223,7 +225,7 @@ private:
         step.kind = Step::Kind::SendHex;
         const HexParse parsed = HexToBytesKeepTail(rest.toStdU32String());
         if (rest.isEmpty() || !parsed.valid() || parsed.count >= kRowByteLimit) {
-            Fail(step.line, QStringLiteral("send-hex needs hex bytes, fewer than %1").arg(kRowByteLimit));
+            Fail(step, QStringLiteral("send-hex needs hex bytes, fewer than %1").arg(kRowByteLimit));
             return false;
         }
         step.bytes = parsed.bytes;
@@ -231,34 +233,11 @@ private:
         return true;
     }
 
-    bool ParseExpect(Step& step, const QString& rest) {
-        step.kind = Step::Kind::Expect;
-        QString pattern = rest;
-        static const QRegularExpression within(QStringLiteral("\\s+within\\s+(\\S+)$"));
-        if (const QRegularExpressionMatch m = within.match(rest); m.hasMatch()) {
-            const std::optional<int> ms = Milliseconds(m.captured(1));
-            if (!ms) {
-                Fail(step.line, QStringLiteral("within needs milliseconds"));
-                return false;
-            }
-            step.withinMs = *ms;
-            pattern = rest.left(m.capturedStart());
-        }
-        step.pattern = QRegularExpression(pattern);
-        if (pattern.isEmpty() || !step.pattern.isValid()) {
-            Fail(step.line,
-                 QStringLiteral("expect needs a regular expression: %1")
-                     .arg(pattern.isEmpty() ? QStringLiteral("none given") : step.pattern.errorString()));
-            return false;
-        }
-        return true;
-    }
-
     bool ParseWait(Step& step, const QString& rest) {
         step.kind = Step::Kind::Wait;
-        const std::optional<int> ms = Milliseconds(rest);
+        const std::optional<int> ms = ParseMilliseconds(rest);
         if (!ms) {
-            Fail(step.line, QStringLiteral("wait needs milliseconds"));
+            Fail(step, QStringLiteral("wait needs milliseconds"));
             return false;
         }
         step.waitMs = *ms;
@@ -266,14 +245,15 @@ private:
     }
 
     Script m_script;
+    CheckSteps m_checks;
     GatewayPage m_page;
     std::map<const terminal::PageTable*, TerminalPage> m_terminalPages;
 };
 
 } // namespace
 
-Script ParseScript(const QString& text) {
-    return Parser().Run(text);
+Script ParseScript(const QString& text, const QString& path, const QMap<QString, QString>& defines) {
+    return Parser().Run(ExpandScript(text, path, defines));
 }
 
 } // namespace varno::runner

@@ -2,6 +2,7 @@
 
 #include "protocol/Bytes.h"
 
+#include <QMap>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -16,11 +17,12 @@ struct PageTable;
 namespace varno::runner {
 
 struct Step {
-    enum class Kind { Press, SendHex, Expect, Wait };
+    enum class Kind { Press, SendHex, Expect, ExpectNot, Check, Wait, Timeout };
 
     Kind kind = Kind::Wait;
-    int line = 0;   // 1-based line of the script
-    QString source; // the line as written, for messages and reports
+    int line = 0;   // 1-based line of its file
+    QString where;  // "line 3", or "common.txt line 3" for an included line
+    QString source; // the line as run (set values filled in, control characters escaped)
     // press
     const terminal::PageTable* terminalPage = nullptr; // none: the gateway page
     int button = 0;
@@ -29,9 +31,15 @@ struct Step {
     // send-hex
     Bytes bytes;
     QString hexText;
-    // expect
-    QRegularExpression pattern;
-    int withinMs = 3000;
+    // expect, expect-not
+    QRegularExpression pattern; // with a stand-in for each captured value
+    QString patternText;        // as written, captured values to fill in when the step runs
+    QString captureName;        // expect … as NAME
+    int withinMs = 3000;        // expect-not: for
+    // check
+    QString checkLeft;
+    QString checkOp;
+    QString checkRight;
     // wait
     int waitMs = 0;
 };
@@ -41,9 +49,10 @@ struct Script {
     QStringList errors; // "line N: why", every fault of the script
 };
 
-// Checks the whole script before anything is sent: the presses are played on the pages'
-// fields, so a field a press cannot take or a command its page would refuse is an error.
-Script ParseScript(const QString& text);
+// Checks the whole script before anything is sent: includes, repeats and variables are
+// expanded, and the presses are played on the pages' fields, so a field a press cannot take
+// or a command its page would refuse is an error. `path` places the includes.
+Script ParseScript(const QString& text, const QString& path, const QMap<QString, QString>& defines = {});
 
 inline constexpr int kDefaultExpectMs = 3000;
 

@@ -1,21 +1,44 @@
 #include "ScriptRun.h"
 
+#include "CheckSteps.h"
+#include "ScriptSource.h"
+#include "ShownText.h"
+
 #include "session/ConsoleSession.h"
 #include "session/Outgoing.h"
 #include "session/SendGate.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
+#include <csignal>
 
 namespace varno::runner {
+
+namespace {
+
+QString SignalName(int signal) {
+    switch (signal) {
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    default:
+        return QStringLiteral("Ctrl-C");
+    }
+}
+
+bool IsChecking(Step::Kind kind) {
+    return kind == Step::Kind::Expect || kind == Step::Kind::ExpectNot || kind == Step::Kind::Check;
+}
+
+} // namespace
 
 ScriptRun::ScriptRun(ConsoleSession& session, const Script& script, RunOutput& output, QObject* parent)
     : QObject(parent), m_session(session), m_script(script), m_output(output) {
     for (const Step& s : m_script.steps)
-        if (s.kind == Step::Kind::Expect)
-            m_outcomes.push_back(ExpectOutcome{&s, ExpectOutcome::State::NotRun, 0, {}});
+        if (IsChecking(s.kind))
+            m_outcomes.push_back(StepOutcome{&s, StepOutcome::State::NotRun, 0, {}});
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer); // a wait or an expect-not lasts at least its time
     connect(&m_session, &ConsoleSession::line, this, &ScriptRun::OnLine);
     connect(&m_session, &ConsoleSession::prompt, this,
             [this](const QString& text) { m_output.Prompt(text); });
@@ -26,31 +49,138 @@ void ScriptRun::Start() {
     QTimer::singleShot(0, this, &ScriptRun::BeginStep);
 }
 
-void ScriptRun::Interrupt() {
-    Finish(kInterrupted, QStringLiteral("interrupted"));
+void ScriptRun::Interrupt(int signal) {
+    const QString why = QStringLiteral("interrupted (%1)").arg(SignalName(signal));
+    if (m_index < m_script.steps.size())
+        FailStep(kSignalBase + signal, StepOutcome::State::Error,
+                 QStringLiteral("%1: %2: %3").arg(step().where).arg(step().source, why));
+    else
+        Finish(kSignalBase + signal, why);
 }
 
 void ScriptRun::EndWithError(const QString& why) {
-    Finish(kError, why);
+    if (m_index < m_script.steps.size())
+        FailStep(kError, StepOutcome::State::Error,
+                 QStringLiteral("%1: %2: %3").arg(step().where).arg(step().source, why));
+    else
+        Finish(kError, why);
 }
 
 void ScriptRun::OnLine(const QString& text, LineKind kind) {
-    m_output.Line(text);
-    if (kind != LineKind::Decoded)
+    m_output.Line(text, kind);
+    if (kind != LineKind::Decoded || m_done)
         return;
-    static const QRegularExpression breaks(QStringLiteral("[\r\n]+"));
-    m_decoded << text.split(breaks, Qt::SkipEmptyParts);
-    if (m_done || m_index >= m_script.steps.size() || step().kind != Step::Kind::Expect || !CheckExpect())
+    for (const QString& line : ShownLines(text, kind))
+        OnShownLine(line);
+}
+
+bool ScriptRun::Watches(std::size_t index) const {
+    if (index >= m_script.steps.size())
+        return false;
+    const Step::Kind kind = m_script.steps[index].kind;
+    return kind == Step::Kind::Expect || kind == Step::Kind::ExpectNot;
+}
+
+// The step's expression with the captured values filled in, made when first wanted; none
+// while a value it names may still change (the running expect captures it).
+const LineMatcher* ScriptRun::MatcherFor(std::size_t index) {
+    const Step& s = m_script.steps[index];
+    if (const auto found = m_matchers.find(&s); found != m_matchers.end())
+        return &found->second;
+    const std::vector<VariableReference> refs = VariableReferences(s.patternText);
+    if (refs.empty())
+        return &m_matchers.try_emplace(&s, s.pattern).first->second;
+    const bool capturing =
+        index > m_index && !step().captureName.isEmpty() && step().kind == Step::Kind::Expect;
+    if (capturing && !m_currentPassed)
+        return nullptr;
+    return &m_matchers
+                .try_emplace(&s,
+                             QRegularExpression(m_captures.Filled(s.patternText, Captures::Fill::AsPattern)))
+                .first->second;
+}
+
+// Each line is tried once on the running expect and once on an expect right behind the
+// running step, never again.
+void ScriptRun::OnShownLine(const QString& line) {
+    m_recent.Add(m_index, line);
+    if (Watches(m_index + 1) && !m_matchForNext) {
+        if (const LineMatcher* matcher = MatcherFor(m_index + 1)) {
+            const LineMatch match = matcher->Match(line);
+            if (match.gaveUp)
+                return MatcherGaveUp(m_index + 1, line);
+            if (match.matched)
+                m_matchForNext = match;
+        }
+    }
+    if (!Watches(m_index) || m_currentPassed || !m_stepClock.isValid())
         return;
+    const LineMatch match = MatcherFor(m_index)->Match(line);
+    if (match.gaveUp)
+        return MatcherGaveUp(m_index, line);
+    if (!match.matched)
+        return;
+    if (step().kind == Step::Kind::Expect)
+        PassExpect(match);
+    else
+        UnwantedLine(line);
+}
+
+void ScriptRun::PassExpect(const LineMatch& match) {
+    m_currentPassed = true;
+    if (!step().captureName.isEmpty())
+        m_captures.Set(step().captureName, match.groups);
+    MarkPassed();
     // The next step starts once the session has finished with this frame.
+    m_timer.stop();
     m_timer.disconnect();
     connect(&m_timer, &QTimer::timeout, this, &ScriptRun::Next);
     m_timer.start(0);
 }
 
+void ScriptRun::MarkPassed() {
+    StepOutcome& outcome = OutcomeOf(step());
+    outcome.state = StepOutcome::State::Passed;
+    outcome.elapsedMs = m_stepClock.elapsed();
+    ++m_checksPassed;
+}
+
+void ScriptRun::UnwantedLine(const QString& line) {
+    FailStep(kExpectFailed, StepOutcome::State::Failed,
+             QStringLiteral("%1: %2: a matching line arrived: %3").arg(step().where, step().source, line));
+}
+
+void ScriptRun::RunCheck() {
+    const Step& s = step();
+    const QString left = m_captures.Filled(s.checkLeft, Captures::Fill::AsText);
+    const QString right = m_captures.Filled(s.checkRight, Captures::Fill::AsText);
+    if (const std::optional<QString> why = EvaluateCheck(left, s.checkOp, right)) {
+        FailStep(kExpectFailed, StepOutcome::State::Failed,
+                 QStringLiteral("%1: %2: %3").arg(s.where, s.source, *why));
+        return;
+    }
+    MarkPassed();
+    Next();
+}
+
+void ScriptRun::MatcherGaveUp(std::size_t index, const QString& line) {
+    m_index = index;
+    FailStep(kExpectFailed, StepOutcome::State::Failed,
+             QStringLiteral("%1: %2: the expression gave up on a line after %3 ms of CPU "
+                            "(it backtracks too much; simplify it): %4")
+                 .arg(step().where)
+                 .arg(step().source)
+                 .arg(LineMatcher::kGiveUpCpuUs / 1000)
+                 .arg(line.left(200)));
+}
+
 void ScriptRun::Next() {
     m_timer.stop();
     m_timer.disconnect();
+    m_output.Report(QStringLiteral("--- %1: %2 (%3 s)")
+                        .arg(step().where, step().source)
+                        .arg(static_cast<double>(m_stepClock.elapsed()) / 1000.0, 0, 'f', 3));
+    ++m_stepsRun;
     ++m_index;
     BeginStep();
 }
@@ -62,7 +192,9 @@ void ScriptRun::BeginStep() {
         Finish(kPassed);
         return;
     }
-    m_stepStart.push_back(m_decoded.size());
+    m_currentPassed = false;
+    m_recent.Begin(m_index);
+    m_matchForCurrent = std::exchange(m_matchForNext, std::nullopt);
     m_stepClock.start();
     const Step& s = step();
     switch (s.kind) {
@@ -87,12 +219,29 @@ void ScriptRun::BeginStep() {
         SendHex();
         return;
     case Step::Kind::Expect:
-        if (CheckExpect()) {
-            Next();
+        if (m_matchForCurrent) {
+            PassExpect(*m_matchForCurrent);
             return;
         }
         connect(&m_timer, &QTimer::timeout, this, &ScriptRun::ExpectTimedOut);
         m_timer.start(s.withinMs);
+        return;
+    case Step::Kind::ExpectNot:
+        if (m_matchForCurrent) {
+            UnwantedLine(m_matchForCurrent->line);
+            return;
+        }
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            MarkPassed();
+            Next();
+        });
+        m_timer.start(s.withinMs);
+        return;
+    case Step::Kind::Check:
+        RunCheck();
+        return;
+    case Step::Kind::Timeout:
+        Next();
         return;
     case Step::Kind::Wait:
         connect(&m_timer, &QTimer::timeout, this, &ScriptRun::Next);
@@ -108,19 +257,20 @@ void ScriptRun::TryPress() {
         if (m_stepClock.elapsed() >= kGateWaitMs) {
             const QString why = gate.busy() ? QStringLiteral("the gateway stayed busy")
                                             : QStringLiteral("the send gate stayed closed");
-            Finish(kExpectFailed, QStringLiteral("line %1: %2 for %3 ms: %4")
-                                      .arg(step().line)
-                                      .arg(why)
-                                      .arg(kGateWaitMs)
-                                      .arg(step().source));
+            FailStep(kExpectFailed, StepOutcome::State::Failed,
+                     QStringLiteral("%1: %2 for %3 ms: %4")
+                         .arg(step().where)
+                         .arg(why)
+                         .arg(kGateWaitMs)
+                         .arg(step().source));
             return;
         }
         m_timer.start(kGatePollMs);
         return;
     }
     if (!SendPress()) {
-        Finish(kError,
-               QStringLiteral("line %1: the command did not leave: %2").arg(step().line).arg(step().source));
+        FailStep(kError, StepOutcome::State::Error,
+                 QStringLiteral("%1: the command did not leave: %2").arg(step().where).arg(step().source));
         return;
     }
     Next();
@@ -157,47 +307,40 @@ void ScriptRun::SendHex() {
                                       },
                                       SendRequest::Gate::Skip});
     if (!sent) {
-        Finish(kError, QStringLiteral("line %1: the bytes did not leave: %2").arg(s.line).arg(s.source));
+        FailStep(kError, StepOutcome::State::Error,
+                 QStringLiteral("%1: the bytes did not leave: %2").arg(s.where).arg(s.source));
         return;
     }
     Next();
 }
 
-// Lines count from the moment the previous step began, so an answer that overtakes
-// the expect still matches.
-bool ScriptRun::CheckExpect() {
-    const qsizetype from = m_index == 0 ? 0 : m_stepStart[m_index - 1];
-    const Step& s = step();
-    const bool matched = std::any_of(m_decoded.cbegin() + from, m_decoded.cend(),
-                                     [&s](const QString& line) { return s.pattern.match(line).hasMatch(); });
-    if (matched) {
-        ExpectOutcome& outcome = OutcomeOf(s);
-        outcome.state = ExpectOutcome::State::Passed;
-        outcome.elapsedMs = m_stepClock.elapsed();
-    }
-    return matched;
-}
-
 void ScriptRun::ExpectTimedOut() {
     const Step& s = step();
-    const qsizetype from = m_index == 0 ? 0 : m_stepStart[m_index - 1];
-    const QStringList meanwhile = m_decoded.mid(from);
-    QString message = QStringLiteral("line %1: %2: no matching line within %3 ms; arrived meanwhile:")
-                          .arg(s.line)
-                          .arg(s.source)
-                          .arg(s.withinMs);
-    message += meanwhile.isEmpty() ? QStringLiteral(" nothing")
-                                   : QStringLiteral("\n  ") + meanwhile.join(QStringLiteral("\n  "));
-    ExpectOutcome& outcome = OutcomeOf(s);
-    outcome.state = ExpectOutcome::State::Failed;
-    outcome.elapsedMs = m_stepClock.elapsed();
-    outcome.message = message;
-    Finish(kExpectFailed, message);
+    FailStep(kExpectFailed, StepOutcome::State::Failed,
+             QStringLiteral("%1: %2: no matching line within %3 ms; arrived meanwhile:")
+                     .arg(s.where)
+                     .arg(s.source)
+                     .arg(s.withinMs) +
+                 m_recent.Describe());
 }
 
-ExpectOutcome& ScriptRun::OutcomeOf(const Step& s) {
-    return *std::find_if(m_outcomes.begin(), m_outcomes.end(),
-                         [&s](const ExpectOutcome& o) { return o.step == &s; });
+StepOutcome& ScriptRun::OutcomeOf(const Step& s) {
+    const auto found = std::find_if(m_outcomes.begin(), m_outcomes.end(),
+                                    [&s](const StepOutcome& o) { return o.step == &s; });
+    if (found != m_outcomes.end())
+        return *found;
+    return m_outcomes.emplace_back(StepOutcome{&s, StepOutcome::State::NotRun, 0, {}});
+}
+
+// The step the run ends on becomes a failed or erred test case, whatever its kind.
+void ScriptRun::FailStep(int code, StepOutcome::State state, const QString& message) {
+    if (m_done)
+        return;
+    StepOutcome& outcome = OutcomeOf(step());
+    outcome.state = state;
+    outcome.elapsedMs = m_stepClock.isValid() ? m_stepClock.elapsed() : 0;
+    outcome.message = message;
+    Finish(code, message);
 }
 
 void ScriptRun::Finish(int code, const QString& failure) {
@@ -205,6 +348,7 @@ void ScriptRun::Finish(int code, const QString& failure) {
         return;
     m_done = true;
     m_timer.stop();
+    m_exitCode = code;
     m_failure = failure;
     emit finished(code);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Captures.h"
 #include "GatewayPage.h"
+#include "LineMatcher.h"
+#include "RecentLines.h"
 #include "RunOutput.h"
 #include "Script.h"
 #include "TerminalPage.h"
@@ -9,19 +12,19 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QStringList>
 #include <QTimer>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 class ConsoleSession;
 
 namespace varno::runner {
 
-// What became of one expect, for the summary and the JUnit report.
-struct ExpectOutcome {
-    enum class State { NotRun, Passed, Failed };
+// What became of one checking step (or of the step a run ended on), for the JUnit report.
+struct StepOutcome {
+    enum class State { NotRun, Passed, Failed, Error };
     const Step* step = nullptr;
     State state = State::NotRun;
     qint64 elapsedMs = 0;
@@ -32,19 +35,24 @@ struct ExpectOutcome {
 class ScriptRun : public QObject {
     Q_OBJECT
 public:
-    enum Exit { kPassed = 0, kExpectFailed = 1, kError = 2, kInterrupted = 130 };
+    enum Exit { kPassed = 0, kExpectFailed = 1, kError = 2, kSignalBase = 128 };
 
     ScriptRun(ConsoleSession& session, const Script& script, RunOutput& output, QObject* parent = nullptr);
 
     void Start();
-    // Ctrl-C: ends the run where it stands.
-    void Interrupt();
+    // A stop signal (Ctrl-C, SIGTERM, SIGHUP): the run ends where it stands with 128 + signal.
+    void Interrupt(int signal);
     // The link went away or the capture could not be written: the run ends with kError.
     void EndWithError(const QString& why);
 
-    const std::vector<ExpectOutcome>& outcomes() const { return m_outcomes; }
+    const std::vector<StepOutcome>& outcomes() const { return m_outcomes; }
     // Why the run ended early, when it did.
     const QString& failure() const { return m_failure; }
+    int exitCode() const { return m_exitCode; }
+    bool done() const { return m_done; }
+    int stepsRun() const { return m_stepsRun; }
+    // Expects, expect-nots and checks that passed.
+    int checksPassed() const { return m_checksPassed; }
 
     // A press waits this long for the send gate before it counts as failed.
     static constexpr int kGateWaitMs = 10000;
@@ -55,30 +63,47 @@ signals:
 
 private:
     void OnLine(const QString& text, LineKind kind);
+    void OnShownLine(const QString& line);
     void Next();
     void BeginStep();
     void TryPress();
     bool SendPress();
     TerminalPage& TerminalPageOf(const Step& step);
     void SendHex();
-    bool CheckExpect();
+    bool Watches(std::size_t index) const;
+    const LineMatcher* MatcherFor(std::size_t index);
+    void PassExpect(const LineMatch& match);
+    void MarkPassed();
+    void UnwantedLine(const QString& line);
+    void RunCheck();
+    void MatcherGaveUp(std::size_t index, const QString& line);
     void ExpectTimedOut();
+    void FailStep(int code, StepOutcome::State state, const QString& message);
     void Finish(int code, const QString& failure = {});
     const Step& step() const { return m_script.steps[m_index]; }
-    ExpectOutcome& OutcomeOf(const Step& step);
+    StepOutcome& OutcomeOf(const Step& step);
 
     ConsoleSession& m_session;
     const Script& m_script;
     RunOutput& m_output;
     GatewayPage m_page;
     std::map<const terminal::PageTable*, TerminalPage> m_terminalPages;
+    std::map<const Step*, LineMatcher> m_matchers;
+    Captures m_captures;
     std::size_t m_index = 0;
+    int m_stepsRun = 0;
+    int m_checksPassed = 0;
     bool m_done = false;
-    QStringList m_decoded;              // decoded received lines in arrival order
-    std::vector<qsizetype> m_stepStart; // decoded lines already there when each step began
-    QTimer m_timer;                     // the running step's wait, poll or deadline
+    int m_exitCode = kPassed;
+    // An expect counts lines from the moment the step before it began: lines during that
+    // step are tried on it as they come, and the first match waits here.
+    std::optional<LineMatch> m_matchForCurrent;
+    std::optional<LineMatch> m_matchForNext;
+    bool m_currentPassed = false;
+    RecentLines m_recent;
+    QTimer m_timer; // the running step's wait, poll or deadline
     QElapsedTimer m_stepClock;
-    std::vector<ExpectOutcome> m_outcomes;
+    std::vector<StepOutcome> m_outcomes;
     QString m_failure;
 };
 

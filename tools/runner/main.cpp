@@ -1,16 +1,12 @@
 // varno-run: a gateway test script through the console engine, without a window.
+#include "ButtonList.h"
 #include "JUnitReport.h"
 #include "RunOptions.h"
-#include "RunOutput.h"
+#include "RunPlan.h"
 #include "Script.h"
-#include "ScriptRun.h"
+#include "ShownText.h"
 #include "StopSignal.h"
-#include "TerminalPage.h"
-
-#include "protocol/gateway/GatewayCommands.h"
-#include "session/ConsoleSession.h"
-#include "session/Link.h"
-#include "session/LogFolder.h"
+#include "TargetRun.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,84 +14,78 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <memory>
 
 using namespace varno::runner;
 
 namespace {
 
 void Complain(const QString& text) {
-    std::fputs(("varno-run: " + text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    const QByteArray bytes = ("varno-run: " + text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
-// Script errors end the run before the link is opened, so nothing is ever sent.
-std::optional<Script> LoadScript(const QString& path) {
+std::optional<QString> ReadText(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Complain(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
-    Script script = ParseScript(QString::fromUtf8(file.readAll()));
+    return QString::fromUtf8(file.readAll());
+}
+
+// Script errors end the run before the link is opened, so nothing is ever sent.
+std::optional<Script> LoadScript(const RunOptions& options) {
+    const std::optional<QString> text = ReadText(options.script);
+    if (!text)
+        return std::nullopt;
+    Script script = ParseScript(*text, options.script, options.defines);
     for (const QString& error : script.errors)
-        Complain(QStringLiteral("%1: %2").arg(path, error));
+        Complain(QStringLiteral("%1: %2").arg(options.script, EscapeControls(error)));
     if (!script.errors.isEmpty())
         return std::nullopt;
     return script;
 }
 
-bool OpenLink(ConsoleSession& session, const RunOptions& options) {
-    if (!options.serialDevice.isEmpty()) {
-        // The link check wants a remote port even over serial, as the window's box always has one.
-        session.SetDestination(QString(), QStringLiteral("3100"));
-        if (session.OpenSerial(options.serialDevice))
-            return true;
-        Complain(
-            QStringLiteral("cannot open %1: %2").arg(options.serialDevice, session.serialLink().lastError()));
-        return false;
+bool AddTargetsFile(RunOptions& options) {
+    QString text;
+    if (!options.targetsFile.isEmpty()) {
+        const std::optional<QString> read = ReadText(options.targetsFile);
+        if (!read)
+            return false;
+        text = *read;
     }
-    session.SetDestination(options.udpHost, options.udpPort);
-    if (session.ConnectUdp(options.localPort))
-        return true;
-    Complain(QStringLiteral("cannot listen on local port %1").arg(options.localPort));
-    return false;
+    const QString error = CompleteTargets(options, text);
+    if (!error.isEmpty())
+        Complain(error);
+    return error.isEmpty();
 }
 
-// Started before the link opens, so that the serial link's opening query is recorded too.
-bool StartCapture(ConsoleSession& session, const RunOptions& options) {
-    if (options.pcapFile.isEmpty())
-        return true;
-    QString error;
-    if (session.StartCapture(options.pcapFile, &error))
-        return true;
-    Complain(QStringLiteral("cannot write %1: %2").arg(options.pcapFile, error));
-    return false;
+int SignalOf(int stopFd) {
+    char byte = 0;
+    return ::read(stopFd, &byte, 1) == 1 ? static_cast<unsigned char>(byte) : SIGINT;
 }
 
-// One line per button: page, id, readable name, and the caption where it names the button too.
-void PrintButtons() {
-    for (const varno::gateway::CommandRow& row : varno::gateway::CommandRows())
-        if (!GatewayPage::ServiceModeOnly(row.button))
-            std::printf("gateway %d %s\n", row.button, GatewayPage::AliasOf(row.button).c_str());
-    for (const varno::terminal::PageTable* table : TerminalPage::Tables()) {
-        const std::string page(table->name);
-        for (const varno::terminal::ButtonSpec& button : table->buttons) {
-            if (table->ServiceModeOnly(button.id))
-                continue;
-            std::string line = page + " " + std::to_string(button.id) + " " + TerminalPage::AliasOf(button);
-            if (const auto caption = TerminalPage::CaptionAlias(*table, button))
-                line += " " + *caption;
-            std::printf("%s\n", line.c_str());
-        }
-    }
+QString Seconds(qint64 ms) {
+    return QString::number(static_cast<double>(ms) / 1000.0, 'f', 3);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const auto parsed = ParseRunOptions(app.arguments());
+    auto parsed = ParseRunOptions(app.arguments());
     if (std::holds_alternative<Usage>(parsed)) {
         std::fputs(UsageText(), stdout);
+        return ScriptRun::kPassed;
+    }
+    if (std::holds_alternative<VersionRequest>(parsed)) {
+        std::puts("varno-run " VARNO_VERSION);
         return ScriptRun::kPassed;
     }
     if (std::holds_alternative<ButtonList>(parsed)) {
@@ -107,41 +97,87 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stderr);
         return ScriptRun::kError;
     }
-    const RunOptions& options = std::get<RunOptions>(parsed);
-    const std::optional<Script> script = LoadScript(options.script);
+    RunOptions& options = std::get<RunOptions>(parsed);
+    if (!AddTargetsFile(options))
+        return ScriptRun::kError;
+    const std::optional<Script> script = LoadScript(options);
     if (!script)
         return ScriptRun::kError;
+    const std::vector<TargetSetup> setups = PlanTargets(options);
+    const QStringList unwritable = PrepareOutputs(options, setups);
+    for (const QString& error : unwritable)
+        Complain(error);
+    if (!unwritable.isEmpty())
+        return ScriptRun::kError;
 
-    ConsoleSession session;
-    RunOutput output;
-    ScriptRun run(session, *script, output);
+    std::vector<std::unique_ptr<TargetRun>> targets;
+    for (const TargetSetup& setup : setups)
+        targets.push_back(std::make_unique<TargetRun>(setup, *script));
     const int stopFd = varno::sim::InstallStopSignal();
     QSocketNotifier stop(stopFd, QSocketNotifier::Read);
-    QObject::connect(&stop, &QSocketNotifier::activated, &run, &ScriptRun::Interrupt);
-    QObject::connect(&session.serialLink(), &varno::Link::Gone, &run,
-                     [&run] { run.EndWithError(QStringLiteral("the serial device went away")); });
-    QObject::connect(&session, &ConsoleSession::captureFailed, &run, [&run, &options](const QString& reason) {
-        run.EndWithError(QStringLiteral("cannot write %1: %2").arg(options.pcapFile, reason));
+    QObject::connect(&stop, &QSocketNotifier::activated, &app, [&targets, stopFd] {
+        const int signal = SignalOf(stopFd);
+        for (const auto& target : targets)
+            target->Interrupt(signal);
     });
-    QObject::connect(&run, &ScriptRun::finished, &app, &QCoreApplication::exit);
-
-    if (!StartCapture(session, options) || !OpenLink(session, options))
+    std::size_t running = targets.size();
+    for (const auto& target : targets) {
+        QObject::connect(target.get(), &TargetRun::finished, &app, [&app, &running] {
+            if (--running == 0)
+                app.exit();
+        });
+        if (target->Open())
+            continue;
+        for (const auto& opened : targets)
+            for (const QString& error : opened->errors())
+                Complain(error);
         return ScriptRun::kError;
+    }
     QElapsedTimer clock;
     clock.start();
-    run.Start();
-    const int code = app.exec();
-    session.StopCapture();
+    for (const auto& target : targets)
+        target->Start();
+    app.exec();
 
-    if (!run.failure().isEmpty())
-        Complain(run.failure());
-    const varno::DailyLog::SaveResult saved =
-        output.Save(options.logDir.isEmpty() ? varno::LogFolderPath() : options.logDir);
-    if (!saved.ok)
-        Complain(QStringLiteral("cannot write the day's log %1: %2").arg(saved.file, saved.error));
-    if (!options.junitFile.isEmpty() &&
-        !WriteJUnit(options.junitFile, QFileInfo(options.script).completeBaseName(), run.outcomes(),
-                    run.failure(), clock.elapsed()))
-        Complain(QStringLiteral("cannot write %1").arg(options.junitFile));
+    int code = ScriptRun::kPassed;
+    QStringList errors;
+    std::vector<SuiteResult> suites;
+    int failedTargets = 0;
+    for (const auto& target : targets) {
+        target->Close();
+        const ScriptRun& run = target->run();
+        const QString prefix = targets.size() > 1 ? target->setup().name + QStringLiteral(": ") : QString();
+        if (!run.failure().isEmpty())
+            Complain(prefix + run.failure());
+        for (const QString& notice : target->notices())
+            Complain(prefix + notice);
+        errors << target->errors();
+        target->Report(run.exitCode() == ScriptRun::kPassed
+                           ? QStringLiteral("PASS %1 steps, %2 checks in %3 s")
+                                 .arg(run.stepsRun())
+                                 .arg(run.checksPassed())
+                                 .arg(Seconds(target->elapsedMs()))
+                           : QStringLiteral("FAIL at ") + run.failure().section(u'\n', 0, 0));
+        failedTargets += run.exitCode() == ScriptRun::kPassed ? 0 : 1;
+        code = std::max(code, run.exitCode());
+        const QString suiteName =
+            targets.size() > 1 ? target->setup().name : QFileInfo(options.script).completeBaseName();
+        suites.push_back({suiteName, &run.outcomes(), run.failure(), target->elapsedMs()});
+    }
+    if (!options.junitFile.isEmpty())
+        if (const QString why = WriteJUnit(options.junitFile, suites); !why.isEmpty())
+            errors << QStringLiteral("cannot write %1: %2").arg(options.junitFile, why);
+    for (const QString& error : errors)
+        Complain(error);
+    if (!errors.isEmpty())
+        code = std::max(code, static_cast<int>(ScriptRun::kError));
+    if (targets.size() > 1)
+        std::printf(
+            "%s\n",
+            failedTargets == 0
+                ? qPrintable(QStringLiteral("PASS %1 targets in %2 s")
+                                 .arg(targets.size())
+                                 .arg(Seconds(clock.elapsed())))
+                : qPrintable(QStringLiteral("FAIL %1 of %2 targets").arg(failedTargets).arg(targets.size())));
     return code;
 }

@@ -41,10 +41,11 @@ const char* UsageText() {
            "  --procedure-ms MS     how long long procedures keep the gateway busy (default 1500)\n"
            "  --clone-file PATH     load the clone image from a clone data file (default: generated)\n"
            "  --save-clone PATH     write the clone image to PATH when the simulator stops\n"
-           "  -h, --help            show this text\n";
+           "  -h, --help            show this text\n"
+           "      --version         show the version\n";
 }
 
-std::variant<SimOptions, HelpRequested, std::string> ParseOptions(int argc, char** argv) {
+std::variant<SimOptions, HelpRequested, VersionRequested, std::string> ParseOptions(int argc, char** argv) {
     SimOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -59,6 +60,8 @@ std::variant<SimOptions, HelpRequested, std::string> ParseOptions(int argc, char
         const std::string invalid = "invalid value for " + std::string(option);
         if (option == "-h" || option == "--help")
             return HelpRequested{};
+        if (option == "--version")
+            return VersionRequested{};
         if (option == "--serial") {
             options.serial = true;
         } else if (option == "--no-heartbeat") {

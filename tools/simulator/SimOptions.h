@@ -23,9 +23,10 @@ struct SimOptions {
 };
 
 struct HelpRequested {};
+struct VersionRequested {};
 
 // Options, a request for help, or the reason the command line was refused.
-std::variant<SimOptions, HelpRequested, std::string> ParseOptions(int argc, char** argv);
+std::variant<SimOptions, HelpRequested, VersionRequested, std::string> ParseOptions(int argc, char** argv);
 const char* UsageText();
 
 } // namespace varno::sim

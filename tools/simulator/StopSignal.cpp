@@ -10,8 +10,8 @@ namespace {
 
 int g_stopWrite = -1;
 
-void OnStop(int) {
-    const char byte = 1;
+void OnStop(int signal) {
+    const auto byte = static_cast<char>(signal);
     [[maybe_unused]] const auto written = ::write(g_stopWrite, &byte, 1);
 }
 
@@ -27,6 +27,7 @@ int InstallStopSignal() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
     return fds[0];
 }
 

@@ -2,7 +2,8 @@
 
 namespace varno::sim {
 
-// SIGINT and SIGTERM make this descriptor readable, so a poll loop can end cleanly.
+// SIGINT, SIGTERM and SIGHUP make this descriptor readable, so a poll loop can end cleanly;
+// each writes one byte, its signal's number.
 int InstallStopSignal();
 
 } // namespace varno::sim

@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (std::holds_alternative<VersionRequested>(parsed)) {
+        std::puts("varno-gateway-sim " VARNO_VERSION);
+        return 0;
+    }
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         std::fprintf(stderr, "varno-gateway-sim: %s\n\n%s", error->c_str(), UsageText());
         return 2;

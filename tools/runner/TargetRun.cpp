@@ -1,0 +1,95 @@
+#include "TargetRun.h"
+
+#include "OutputFiles.h"
+
+#include "session/Link.h"
+
+#include <QFile>
+
+namespace varno::runner {
+
+TargetRun::TargetRun(TargetSetup setup, const Script& script)
+    : m_setup(std::move(setup)), m_output(m_setup.logDir, m_setup.prefix),
+      m_run(m_session, script, m_output) {
+    connect(&m_session.serialLink(), &Link::Gone, &m_run,
+            [this] { m_run.EndWithError(QStringLiteral("the serial device went away")); });
+    connect(&m_session, &ConsoleSession::captureFailed, &m_run, [this](const QString& reason) {
+        m_run.EndWithError(QStringLiteral("cannot write %1: %2").arg(m_setup.pcapFile, reason));
+    });
+    // Kept, they would grow with every frame up to the window's bound of records.
+    connect(&m_forgetRecords, &QTimer::timeout, &m_session, &ConsoleSession::ClearRecords);
+    m_forgetRecords.start(kForgetRecordsMs);
+    connect(&m_run, &ScriptRun::finished, this, [this] {
+        m_elapsedMs = m_clock.elapsed();
+        emit finished();
+    });
+}
+
+TargetRun::~TargetRun() {
+    if (!m_captureBeside.isEmpty())
+        QFile::remove(m_captureBeside);
+}
+
+bool TargetRun::Open() {
+    if (!StartCapture())
+        return false;
+    if (!OpenLink()) {
+        m_session.StopCapture();
+        return false;
+    }
+    if (m_captureBeside.isEmpty())
+        return true;
+    if (const QString why = MoveInPlace(m_captureBeside, m_setup.pcapFile); !why.isEmpty()) {
+        m_errors << QStringLiteral("cannot write %1: %2").arg(m_setup.pcapFile, why);
+        m_session.StopCapture();
+        return false;
+    }
+    m_captureBeside.clear();
+    return true;
+}
+
+// Started before the link opens, so that the serial link's opening query is recorded too.
+bool TargetRun::StartCapture() {
+    if (m_setup.pcapFile.isEmpty())
+        return true;
+    m_captureBeside = BesidePath(m_setup.pcapFile);
+    QString error;
+    if (m_session.StartCapture(m_captureBeside, &error))
+        return true;
+    m_errors << QStringLiteral("cannot write %1: %2").arg(m_setup.pcapFile, error);
+    return false;
+}
+
+bool TargetRun::OpenLink() {
+    if (!m_setup.serialDevice.isEmpty()) {
+        // The link check wants a remote port even over serial, as the window's box always has one.
+        m_session.SetDestination(QString(), QStringLiteral("3100"));
+        if (m_session.OpenSerial(m_setup.serialDevice))
+            return true;
+        m_errors << QStringLiteral("cannot open %1: %2")
+                        .arg(m_setup.serialDevice, m_session.serialLink().lastError());
+        return false;
+    }
+    m_session.SetDestination(m_setup.udpHost, m_setup.udpPort);
+    if (m_session.ConnectUdp(m_setup.localPort))
+        return true;
+    m_errors << QStringLiteral("cannot listen on local port %1: %2")
+                    .arg(m_setup.localPort, m_session.udpLink().lastError());
+    return false;
+}
+
+void TargetRun::Start() {
+    m_clock.start();
+    m_run.Start();
+}
+
+void TargetRun::Close() {
+    m_session.StopCapture();
+    if (!m_session.dropTotalText().isEmpty())
+        m_notices << QStringLiteral("frames came faster than the run could take them: %1")
+                         .arg(m_session.dropTotalText());
+    if (!m_output.Save())
+        m_errors << m_output.writeError();
+}
+
+} // namespace varno::runner
