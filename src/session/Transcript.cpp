@@ -26,7 +26,11 @@ Transcript::Transcript(DailyLog::Encode encode, LineStore store, QString folder,
     m_tick.start();
     m_queueFull.setSingleShot(true);
     m_queueFull.setInterval(0);
-    connect(&m_queueFull, &QTimer::timeout, this, &Transcript::WriteAhead);
+    // While writing fails, the tick retries instead.
+    connect(&m_queueFull, &QTimer::timeout, this, [this] {
+        if (!m_failing)
+            WriteAhead();
+    });
 }
 
 void Transcript::Listen(const ConsoleSession& session) {
@@ -64,9 +68,13 @@ DailyLog::SaveResult Transcript::SaveUnwrittenToFallback() {
     return result;
 }
 
+// The file follows the view within a second, so a process that dies loses at most that;
+// trailers stay where saves are. A failing write is retried here quietly.
 void Transcript::Tick() {
     if (m_file.linesSinceSave() >= kFlushLines || m_file.unwrittenBytes() >= kWriteAheadBytes)
         Flush();
+    else if (m_file.unwrittenBytes() > 0)
+        WriteAhead();
 }
 
 // What a failing flush could not write waits for the next one.
@@ -77,10 +85,7 @@ void Transcript::Flush() {
         emit saved(result);
 }
 
-// While writing fails, the once-a-second flush retries instead.
 void Transcript::WriteAhead() {
-    if (m_failing)
-        return;
     const DailyLog::SaveResult result = m_file.WriteAhead(m_folder, QDate::currentDate());
     Settle(result, false);
     if (result.ok)

@@ -13,10 +13,11 @@ class ConsoleSession;
 namespace varno {
 
 // The session's lines as they are kept: the scrollback (the latest lines, for views to read)
-// and the day's file, which gets every line exactly once. The file is saved with a time
-// trailer when asked and, once a second, when 1000 lines have come since the last save;
-// text piling up past kWriteAheadBytes goes out early without a trailer. Front ends show
-// what it reports (saved, failed) and ask for saves; they never write the file themselves.
+// and the day's file, which gets every line exactly once. Once a second the file is saved
+// with a time trailer when 1000 lines have come since the last save, else what came is
+// written ahead without one; text piling up past kWriteAheadBytes goes out at once. A save
+// asked for adds the trailer. Front ends show what it reports (saved, failed) and ask for
+// saves; they never write the file themselves.
 class Transcript : public QObject {
     Q_OBJECT
 public:

@@ -72,18 +72,44 @@ protected:
     QStringList m_failures;
 };
 
-// The once-a-second step saves, trailer and all, from the 1000th line since the last save.
-TEST_F(TranscriptTest, TheTickSavesFromTheThousandthLine) {
-    Append(Lines(0, 999));
+// The once-a-second step writes what came without a trailer, and saves, trailer and all,
+// from the 1000th line since the last save (lines written ahead count).
+TEST_F(TranscriptTest, TheTickWritesAheadAndSavesFromTheThousandthLine) {
+    Append(Lines(0, 998));
     m_transcript.Tick();
-    EXPECT_FALSE(QFile::exists(DayFile()));
+    EXPECT_EQ(DayText(), Lines(0, 998));
+    EXPECT_EQ(m_writtenAhead, 1);
+    Append(Lines(998, 1));
+    m_transcript.Tick();
+    EXPECT_EQ(DayText(), Lines(0, 999));
+    EXPECT_TRUE(m_savedLines.isEmpty());
     Append(Lines(999, 1));
     m_transcript.Tick();
     EXPECT_EQ(DayText(), Lines(0, 1000) + QStringLiteral("<saved>"));
     EXPECT_EQ(m_savedLines, QList<qint64>{1000});
-    m_transcript.Tick(); // nothing new, no second trailer
+    m_transcript.Tick(); // nothing new: no write, no second trailer
     EXPECT_EQ(m_savedLines.size(), 1);
+    EXPECT_EQ(m_writtenAhead, 2);
     EXPECT_EQ(m_transcript.store().size(), 100); // the scrollback keeps only the latest
+}
+
+// A write-ahead on a full disk is reported once and retried every tick; once the disk takes
+// data again every line is there once, and no trailer came from the retries.
+TEST_F(TranscriptTest, AFailingWriteAheadIsReportedOnceAndRetried) {
+    Append(Lines(0, 2));
+    m_transcript.Tick();
+    FillDisk();
+    Append(Lines(2, 3));
+    m_transcript.Tick();
+    Append(Lines(5, 3));
+    m_transcript.Tick();
+    EXPECT_EQ(m_failures, QStringList{QStringLiteral("No space left on device")});
+    EXPECT_EQ(m_transcript.dailyLog().unwrittenLines(), 6);
+    FreeDisk();
+    m_transcript.Tick();
+    EXPECT_FALSE(m_transcript.failing());
+    EXPECT_EQ(DayText(), Lines(0, 8));
+    EXPECT_TRUE(m_savedLines.isEmpty());
 }
 
 // Past the bound, the text goes out without a trailer from the event loop, never inside
