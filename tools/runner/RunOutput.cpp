@@ -22,22 +22,17 @@ void Print(const QString& text, qint64 timeMs) {
 
 } // namespace
 
-RunOutput::RunOutput() : m_log(ToLegacyCodePage) {
-    m_log.SetTimePrefix(true);
+RunOutput::RunOutput(const QString& folder) : m_transcript(ToLegacyCodePage, LineStore(1, 1), folder) {
+    m_transcript.SetTimePrefix(true);
 }
 
 void RunOutput::Line(const QString& text) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    Print(text, now);
-    m_log.Add(text, now);
+    Print(text, QDateTime::currentMSecsSinceEpoch());
+    m_transcript.Append(text);
 }
 
 void RunOutput::Prompt(const QString& text) {
     Print(QStringLiteral("提示消息：") + text, QDateTime::currentMSecsSinceEpoch());
-}
-
-DailyLog::SaveResult RunOutput::Save(const QString& folder) {
-    return m_log.Save(folder, QDateTime::currentDateTime());
 }
 
 } // namespace varno::runner

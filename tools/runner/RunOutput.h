@@ -1,24 +1,25 @@
 #pragma once
 
-#include "session/DailyLog.h"
+#include "session/Transcript.h"
 
 #include <QString>
 
 namespace varno::runner {
 
 // Every line the run shows: on standard output with its local time, and into the day's
-// log file the way the console writes it (time prefix on).
+// log file in folder through the console's transcript (time prefix on), which follows the
+// run within a second. No scrollback is kept.
 class RunOutput {
 public:
-    RunOutput();
+    explicit RunOutput(const QString& folder);
 
     void Line(const QString& text);
     // Prompts are the console's message boxes: shown, not logged.
     void Prompt(const QString& text);
-    DailyLog::SaveResult Save(const QString& folder);
+    DailyLog::SaveResult Save() { return m_transcript.Save(); }
 
 private:
-    DailyLog m_log;
+    Transcript m_transcript;
 };
 
 } // namespace varno::runner

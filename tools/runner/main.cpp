@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         return ScriptRun::kError;
 
     ConsoleSession session;
-    RunOutput output;
+    RunOutput output(options.logDir.isEmpty() ? varno::LogFolderPath() : options.logDir);
     ScriptRun run(session, *script, output);
     const int stopFd = varno::sim::InstallStopSignal();
     QSocketNotifier stop(stopFd, QSocketNotifier::Read);
@@ -135,8 +135,7 @@ int main(int argc, char** argv) {
 
     if (!run.failure().isEmpty())
         Complain(run.failure());
-    const varno::DailyLog::SaveResult saved =
-        output.Save(options.logDir.isEmpty() ? varno::LogFolderPath() : options.logDir);
+    const varno::DailyLog::SaveResult saved = output.Save();
     if (!saved.ok)
         Complain(QStringLiteral("cannot write the day's log %1: %2").arg(saved.file, saved.error));
     if (!options.junitFile.isEmpty() &&
