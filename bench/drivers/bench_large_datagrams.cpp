@@ -1,8 +1,8 @@
-// Datagrams of 1 401 bytes (43 frames and a cut one each), paced at 1 000 a second, into the
+// Datagrams of 1 401 bytes (43 frames of a busy gateway's 2 047 terminals and a cut one each), paced at 1 000 a second, into the
 // window for --seconds (default 20): the longest event-loop pause and when it came, the
 // pauses over 250 ms, and resident memory along the way.
 #include "support/ConsoleHarness.h"
-#include "support/UplinkFrame.h"
+#include "support/UplinkMix.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -27,9 +27,8 @@ void SendPaced(quint16 port, double seconds, std::atomic<bool>& done) {
     const auto count = static_cast<long long>(seconds * kPerSecond);
     for (long long i = 0; i < count; ++i) {
         std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000 / kPerSecond));
-        const QByteArray datagram =
-            UplinkFrame(quint8(i)).repeated(kDatagramBytes / 32 + 1).left(kDatagramBytes);
-        ::sendto(fd, datagram.constData(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        const varno::Bytes stream = bench::MixedStream(kDatagramBytes / 32 + 1, i * (kDatagramBytes / 32 + 1));
+        ::sendto(fd, stream.data(), kDatagramBytes, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     }
     ::close(fd);
     done = true;
