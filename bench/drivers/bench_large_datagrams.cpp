@@ -1,5 +1,5 @@
-// Datagrams of 1 401 bytes (43 frames of a busy gateway's 2 047 terminals and a cut one each), paced at 1 000 a second, into the
-// window for --seconds (default 20): the longest event-loop pause and when it came, the
+// Datagrams of 1 401 bytes (43 frames of a busy gateway's 2 047 terminals and a cut one each), paced at 1 000
+// a second, into the window for --seconds (default 20): the longest event-loop pause and when it came, the
 // pauses over 250 ms, and resident memory along the way.
 #include "support/ConsoleHarness.h"
 #include "support/UplinkMix.h"
@@ -27,7 +27,8 @@ void SendPaced(quint16 port, double seconds, std::atomic<bool>& done) {
     const auto count = static_cast<long long>(seconds * kPerSecond);
     for (long long i = 0; i < count; ++i) {
         std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000 / kPerSecond));
-        const varno::Bytes stream = bench::MixedStream(kDatagramBytes / 32 + 1, i * (kDatagramBytes / 32 + 1));
+        const varno::Bytes stream =
+            bench::MixedStream(kDatagramBytes / 32 + 1, i * (kDatagramBytes / 32 + 1));
         ::sendto(fd, stream.data(), kDatagramBytes, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     }
     ::close(fd);
@@ -44,6 +45,11 @@ int main(int argc, char* argv[]) {
     bench::ScratchFolder folder;
     MainWindow console;
     const quint16 port = bench::ConnectUdp(console);
+    // A scrollback already full of short lines, as after a while of ordinary traffic.
+    const int prefill = static_cast<int>(bench::Option(argc, argv, "--prefill", 0));
+    for (int i = 0; i < prefill; ++i)
+        console.AppendToDisplayLog(QStringLiteral("\r\nT=12345678.05  数据应答--OW-- %1").arg(i));
+    bench::Pump(1500);
 
     QElapsedTimer clock;
     double last = 0;
