@@ -5,11 +5,11 @@
 // Every sample starts from a log of exactly the given line count: the scrollback is a
 // ring, so a full one stays full while measured.
 #include "session/LineStore.h"
+#include "session/Transcript.h"
 #include "support/ConsoleHarness.h"
 #include "widgets/LogView.h"
 
 #include <QApplication>
-#include <QDateTime>
 
 #include <functional>
 #include <memory>
@@ -38,21 +38,25 @@ double MedianMicrosPerFrame(int samples, int frames, const std::function<void()>
 }
 
 struct Console {
-    Console() : log(&view, [](const QString& text) { return text.toUtf8(); }) {
+    Console()
+        : transcript([](const QString& text) { return text.toUtf8(); }, varno::LineStore(),
+                     QStringLiteral("log")),
+          log(&view, transcript) {
         view.resize(600, 400);
         view.show();
     }
     void Fill(int lines) {
         log.Clear();
         for (int i = 1; i < lines; i += 2)
-            log.Append(kFrameLines);
+            transcript.Append(kFrameLines);
         log.Flush();
         view.viewport()->repaint();
         // As the console's once-a-second save does, so the file queue stays short.
-        log.dailyLog().Save(QStringLiteral("log"), QDateTime::currentDateTime());
+        transcript.Save();
     }
     bench::ScratchFolder folder;
     LogView view;
+    varno::Transcript transcript;
     DisplayLog log;
 };
 
@@ -60,7 +64,7 @@ struct Console {
 double AppendOnly(int lines, int samples) {
     Console console;
     return MedianMicrosPerFrame(
-        samples, 1000, [&] { console.Fill(lines); }, [&] { console.log.Append(kFrameLines); }, [] {});
+        samples, 1000, [&] { console.Fill(lines); }, [&] { console.transcript.Append(kFrameLines); }, [] {});
 }
 
 // A tick's worth of traffic at line rate (2 880 frames/s, 576 frames in a 200 ms tick)
@@ -68,7 +72,7 @@ double AppendOnly(int lines, int samples) {
 double PaintedTick(int lines, int samples) {
     Console console;
     return MedianMicrosPerFrame(
-        samples, 576, [&] { console.Fill(lines); }, [&] { console.log.Append(kFrameLines); },
+        samples, 576, [&] { console.Fill(lines); }, [&] { console.transcript.Append(kFrameLines); },
         [&] {
             console.log.Flush();
             console.view.viewport()->repaint();

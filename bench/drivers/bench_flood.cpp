@@ -78,19 +78,6 @@ void Settle(MainWindow& console) {
     bench::Pump(1200); // the last drop report
 }
 
-quint16 ConnectUdp(MainWindow& console) {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    const quint16 port = probe.localPort();
-    probe.close();
-    qobject_cast<QLineEdit*>(console.control(1008))->setText(QString::number(port));
-    qobject_cast<QLineEdit*>(console.control(1009))->setText(QStringLiteral("127.0.0.1"));
-    qobject_cast<QLineEdit*>(console.control(1010))->setText(QStringLiteral("9"));
-    qobject_cast<QAbstractButton*>(console.control(1005))->click();
-    bench::Pump(100);
-    return port;
-}
-
 template <typename Send> long long SendFrom(quint16 port, Send&& send, std::atomic<bool>& done) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to{};
@@ -109,9 +96,7 @@ template <typename Send> long long SendFrom(quint16 port, Send&& send, std::atom
 void UdpRun(const char* name, double seconds, bool sweep) {
     bench::ScratchFolder folder;
     MainWindow console;
-    console.show();
-    bench::Pump(200);
-    const quint16 port = ConnectUdp(console);
+    const quint16 port = bench::ConnectUdp(console);
     Watch watch;
     std::atomic<bool> done{false};
     long long sent = 0;

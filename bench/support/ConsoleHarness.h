@@ -5,14 +5,17 @@
 #include "support/ResidentMemory.h"
 #include "widgets/DisplayLog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <algorithm>
 #include <cstdio>
@@ -140,6 +143,22 @@ inline ShownLines CountShown(MainWindow& console) {
             CountLines(file.readAll(), shown);
     }
     return shown;
+}
+
+// Shows the console, connects its UDP link on a free local port and returns the port.
+inline quint16 ConnectUdp(MainWindow& console) {
+    console.show();
+    Pump(200);
+    QUdpSocket probe;
+    probe.bind(QHostAddress::AnyIPv4, 0);
+    const quint16 port = probe.localPort();
+    probe.close();
+    qobject_cast<QLineEdit*>(console.control(1008))->setText(QString::number(port));
+    qobject_cast<QLineEdit*>(console.control(1009))->setText(QStringLiteral("127.0.0.1"));
+    qobject_cast<QLineEdit*>(console.control(1010))->setText(QStringLiteral("9"));
+    qobject_cast<QAbstractButton*>(console.control(1005))->click();
+    Pump(100);
+    return port;
 }
 
 // The receive counter as the window shows it.

@@ -12,6 +12,7 @@
 #include "session/CodePage.h"
 #include "session/LogFolder.h"
 #include "session/SendGate.h"
+#include "session/Transcript.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LastFolder.h"
@@ -63,8 +64,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setWindowIcon(QIcon(QStringLiteral(":/varno.png")));
     m_session = new ConsoleSession(this);
     BuildLayout();
-    m_log = new DisplayLog(m_logView, &varno::ToLegacyCodePage, this);
-    connect(m_log, &DisplayLog::FileQueueFull, this, &MainWindow::WriteDisplayLogAhead);
+    m_transcript = new varno::Transcript(&varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(),
+                                         varno::LogFolderPath(), this);
+    m_log = new DisplayLog(m_logView, *m_transcript, this);
+    BindTranscript();
     BindSession();
     SetUpSerial();
     connect(qobject_cast<QPushButton*>(control(1176)), &QPushButton::clicked, m_session,
@@ -113,7 +116,7 @@ MainWindow::~MainWindow() = default;
 // The session reports; the window shows. The destination boxes are read when used.
 void MainWindow::BindSession() {
     ConsoleSession* session = m_session;
-    connect(session, &ConsoleSession::line, this, &MainWindow::AppendToDisplayLog);
+    m_transcript->Listen(*session);
     connect(session, &ConsoleSession::frameDecoded, m_overview, &TerminalOverview::OnFrameReceived);
     connect(session, &ConsoleSession::frameSent, m_overview,
             [this](const varno::Bytes& frame) { m_overview->OnFrameSent(frame); });
@@ -168,7 +171,7 @@ void MainWindow::SetResultIndicator(const QString& text) {
 }
 
 void MainWindow::AppendToDisplayLog(const QString& text, varno::LineKind kind) {
-    m_log->Append(text, kind);
+    m_transcript->Append(text, kind);
 }
 
 void MainWindow::ClearDisplay() {
@@ -183,9 +186,6 @@ void MainWindow::ClearCounters() {
 void MainWindow::OnHousekeeping() {
     RefreshStatsPanel();
     RefreshStatusBar();
-    const varno::DailyLog& file = m_log->dailyLog();
-    if (file.linesSinceSave() >= kDisplayFlushLines || file.unwrittenBytes() >= DisplayLog::kWriteAheadBytes)
-        FlushFullDisplay();
     if (!m_session->sendGate().busy())
         SetButtonCursor(false);
 }
@@ -251,7 +251,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     StoreSettings();
     m_captureAction->setChecked(false); // ends a running capture
     SaveDisplayLog();
-    if (m_saveFailing)
+    if (m_transcript->failing())
         ResolveUnsavedLogBeforeClosing();
     event->accept();
 }

@@ -30,6 +30,10 @@ class DisplayLog;
 class LogView;
 class TerminalOverview;
 
+namespace varno {
+class Transcript;
+}
+
 // The console's main window: the five pages on the left, the display log on the
 // right, and the bindings of both to the session underneath.
 class MainWindow : public QWidget {
@@ -62,6 +66,7 @@ public:
     }
     void AddReceiveCount(int n) { m_session->AddReceiveCount(n); }
     DisplayLog& displayLog() { return *m_log; }
+    varno::Transcript& transcript() { return *m_transcript; }
     void SetResultIndicator(const QString& text);
     void SaveDisplayLog();
     // A short message in the status bar (saves, selections); never a box.
@@ -89,7 +94,6 @@ public:
 
     static constexpr int kWatchdogMs = ConsoleSession::kWatchdogMs;
     static constexpr int kHousekeepingMs = 1000;
-    static constexpr int kDisplayFlushLines = 1000;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,12 +117,9 @@ private:
     void RestoreSettings();
     void GivePagesTheirWidth();
     void StoreSettings() const;
-    // Saves into the day's file in folder, reports a failure in boxes and a success in the
-    // status line; true when saved.
-    bool SaveDisplayLogInto(const QString& folder);
+    // The transcript's saves in the status line, its failures in boxes.
+    void BindTranscript();
     void ReportSaveFailure(const QString& error);
-    void FlushFullDisplay();
-    void WriteDisplayLogAhead();
     // Closing while the log cannot be written: retry, another folder, or quit anyway.
     void ResolveUnsavedLogBeforeClosing();
     void WriteUnsavedLogToFallback();
@@ -188,11 +189,11 @@ private:
     CommandBarPage* m_page5 = nullptr;
 
     ConsoleSession* m_session = nullptr;
+    varno::Transcript* m_transcript = nullptr;
     DisplayLog* m_log = nullptr;
     QStringList m_knownPorts; // mirrors the items of the port box
     QString m_openedPort;     // the port opened last, empty when none
 
     varno::PacketStatsRefresher m_statsRefresher;
     QTimer m_housekeeping;
-    bool m_saveFailing = false; // an error box per failure streak, not per second
 };

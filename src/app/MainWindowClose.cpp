@@ -1,36 +1,21 @@
 // Closing while the display log cannot be written: nothing is thrown away unasked.
 #include "app/MainWindow.h"
 
-#include "session/DailyLog.h"
-#include "widgets/DisplayLog.h"
+#include "session/Transcript.h"
 #include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAbstractButton>
-#include <QDateTime>
-#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
-namespace {
-
-// $XDG_STATE_HOME/varno, or ~/.local/state/varno.
-QString StateFolder() {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/varno");
-}
-
-} // namespace
-
 void MainWindow::ResolveUnsavedLogBeforeClosing() {
-    while (m_saveFailing) {
+    while (m_transcript->failing()) {
         QMessageBox box(
             QMessageBox::Question, QStringLiteral("提示信息"),
             QStringLiteral("数据解析区还有 %1 行没有写入文件：\n%2\n\n重试、保存到其他文件夹，还是仍然退出？")
-                .arg(m_log->dailyLog().unwrittenLines())
-                .arg(m_log->dailyLog().lastSave().error),
+                .arg(m_transcript->dailyLog().unwrittenLines())
+                .arg(m_transcript->dailyLog().lastSave().error),
             QMessageBox::Retry | QMessageBox::Save | QMessageBox::Discard, this);
         box.button(QMessageBox::Retry)->setText(QStringLiteral("重试"));
         box.button(QMessageBox::Save)->setText(QStringLiteral("保存到其他文件夹..."));
@@ -45,7 +30,7 @@ void MainWindow::ResolveUnsavedLogBeforeClosing() {
                                                   last_folder::Get(QStringLiteral("save"), QString()));
             last_folder::RememberFolder(QStringLiteral("save"), folder);
             if (!folder.isEmpty())
-                SaveDisplayLogInto(folder);
+                m_transcript->SaveInto(folder);
         } else {
             WriteUnsavedLogToFallback();
             return;
@@ -55,16 +40,10 @@ void MainWindow::ResolveUnsavedLogBeforeClosing() {
 
 // Quitting anyway still keeps the text: in the user's state folder, and says where.
 void MainWindow::WriteUnsavedLogToFallback() {
-    const QString folder = StateFolder();
-    const QString path = QDir(folder).filePath(
-        QStringLiteral("data%1-未保存.txt")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    const varno::DailyLog::SaveResult saved = QDir().mkpath(folder)
-                                                  ? m_log->dailyLog().SaveUnwrittenTo(path)
-                                                  : varno::DailyLog::SaveResult{false, path, 0, folder};
-    m_saveFailing = false;
+    const varno::DailyLog::SaveResult saved = m_transcript->SaveUnwrittenToFallback();
     if (saved.ok)
-        varno::ShowPrompt(this, QStringLiteral("未写入的数据已保存到：\n") + path);
+        varno::ShowPrompt(this, QStringLiteral("未写入的数据已保存到：\n") + saved.file);
     else
-        varno::ShowPrompt(this, QStringLiteral("未写入的数据无法保存到：\n%1\n%2").arg(path, saved.error));
+        varno::ShowPrompt(this,
+                          QStringLiteral("未写入的数据无法保存到：\n%1\n%2").arg(saved.file, saved.error));
 }

@@ -1,13 +1,10 @@
 // Saving the display log into the day's file.
 #include "app/MainWindow.h"
 
-#include "session/DailyLog.h"
-#include "session/LogFolder.h"
+#include "session/Transcript.h"
 #include "widgets/ConsoleStatusBar.h"
-#include "widgets/DisplayLog.h"
 #include "widgets/MessageBoxes.h"
 
-#include <QDateTime>
 #include <QDir>
 
 namespace {
@@ -33,43 +30,13 @@ void MainWindow::ReportSaveFailure(const QString& error) {
     varno::ShowPrompt(this, QStringLiteral("错误！"));
 }
 
-bool MainWindow::SaveDisplayLogInto(const QString& folder) {
-    const varno::DailyLog::SaveResult saved = m_log->dailyLog().Save(folder, QDateTime::currentDateTime());
-    m_saveFailing = !saved.ok;
-    if (m_saveFailing) {
-        ReportSaveFailure(saved.error);
-        return false;
-    }
-    ShowStatus(SavedMessage(saved));
-    return true;
+// A failing disk shows once per streak from the flushes, on every save asked for.
+void MainWindow::BindTranscript() {
+    connect(m_transcript, &varno::Transcript::saved, this,
+            [this](const varno::DailyLog::SaveResult& saved) { ShowStatus(SavedMessage(saved)); });
+    connect(m_transcript, &varno::Transcript::failed, this, &MainWindow::ReportSaveFailure);
 }
 
-// A save writes only what no earlier save wrote, so pressing it twice costs a trailer.
 void MainWindow::SaveDisplayLog() {
-    SaveDisplayLogInto(varno::LogFolderPath());
-}
-
-// The once-a-second flush at 1000 new lines reports a failing disk once, not every second;
-// what it could not write waits for the next save.
-void MainWindow::FlushFullDisplay() {
-    const bool wasFailing = m_saveFailing;
-    const varno::DailyLog::SaveResult saved =
-        m_log->dailyLog().Save(varno::LogFolderPath(), QDateTime::currentDateTime());
-    m_saveFailing = !saved.ok;
-    if (saved.ok)
-        ShowStatus(SavedMessage(saved));
-    else if (!wasFailing)
-        ReportSaveFailure(saved.error);
-}
-
-// Long lines under a flood: what piles up between saves goes out early, without a trailer.
-// While saving fails, the once-a-second flush retries instead.
-void MainWindow::WriteDisplayLogAhead() {
-    if (m_saveFailing)
-        return;
-    const varno::DailyLog::SaveResult written =
-        m_log->dailyLog().WriteAhead(varno::LogFolderPath(), QDate::currentDate());
-    m_saveFailing = !written.ok;
-    if (m_saveFailing)
-        ReportSaveFailure(written.error);
+    m_transcript->Save();
 }

@@ -1,3 +1,4 @@
+#include "app/CloseOnSignal.h"
 #include "app/MainWindow.h"
 #include "app/QtTranslations.h"
 
@@ -74,5 +75,6 @@ int main(int argc, char* argv[]) {
     InstallQtChineseTranslations(app);
     MainWindow window;
     window.show();
+    const CloseOnSignal closeOnSignal([&window] { window.close(); });
     return app.exec();
 }

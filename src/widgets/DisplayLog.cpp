@@ -1,62 +1,49 @@
 #include "widgets/DisplayLog.h"
 
+#include "session/Transcript.h"
 #include "widgets/LogView.h"
 #include "widgets/RecordSelection.h"
 
-#include <QDateTime>
 #include <QSettings>
 #include <QStringList>
 
-namespace {
-
-varno::LineStore StoreFromSettings() {
+varno::LineStore DisplayLog::StoreFromSettings() {
     const QSettings settings;
     return varno::LineStore(
-        settings.value(QLatin1String(DisplayLog::kScrollbackKey), varno::LineStore::kDefaultScrollback)
-            .toLongLong(),
-        settings
-            .value(QLatin1String(DisplayLog::kScrollbackBytesKey), varno::LineStore::kDefaultScrollbackBytes)
+        settings.value(QLatin1String(kScrollbackKey), varno::LineStore::kDefaultScrollback).toLongLong(),
+        settings.value(QLatin1String(kScrollbackBytesKey), varno::LineStore::kDefaultScrollbackBytes)
             .toLongLong());
 }
 
-} // namespace
-
-DisplayLog::DisplayLog(LogView* view, varno::DailyLog::Encode encode, QObject* parent)
-    : QObject(parent), m_view(view), m_store(StoreFromSettings()), m_file(std::move(encode)),
-      m_scrollback(m_store) {
+DisplayLog::DisplayLog(LogView* view, varno::Transcript& transcript, QObject* parent)
+    : QObject(parent), m_view(view), m_transcript(transcript), m_scrollback(transcript.store()) {
     m_repaint.setSingleShot(true);
     m_repaint.setInterval(kRepaintMs);
     connect(&m_repaint, &QTimer::timeout, this, &DisplayLog::Flush);
-    m_fileQueueFull.setSingleShot(true);
-    m_fileQueueFull.setInterval(0);
-    connect(&m_fileQueueFull, &QTimer::timeout, this, &DisplayLog::FileQueueFull);
+    connect(&m_transcript, &varno::Transcript::appended, this, [this] {
+        if (!m_repaint.isActive())
+            m_repaint.start();
+    });
     m_view->SetSource(&m_scrollback);
     SetShowTime(QSettings().value(QLatin1String(kShowTimeKey), false).toBool());
     connect(m_view, &LogView::ShowTimeToggled, this, [this](bool on) {
         SetShowTime(on);
         QSettings().setValue(QLatin1String(kShowTimeKey), on);
     });
-    connect(m_view, &LogView::NoteEntered, this,
-            [this](const QString& note) { Append(QStringLiteral("\r\n") + note, varno::LineKind::Note); });
+    connect(m_view, &LogView::NoteEntered, this, [this](const QString& note) {
+        m_transcript.Append(QStringLiteral("\r\n") + note, varno::LineKind::Note);
+    });
 }
 
 DisplayLog::~DisplayLog() = default;
 
-void DisplayLog::SetShowTime(bool on) {
-    m_view->SetShowTime(on);
-    m_file.SetTimePrefix(on);
+const varno::LineStore& DisplayLog::store() const {
+    return m_transcript.store();
 }
 
-void DisplayLog::Append(const QString& text, varno::LineKind kind) {
-    if (text.isEmpty())
-        return;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    m_store.Append(text, kind, now);
-    m_file.Add(text, now);
-    if (m_file.unwrittenBytes() >= kWriteAheadBytes && !m_fileQueueFull.isActive())
-        m_fileQueueFull.start();
-    if (!m_repaint.isActive())
-        m_repaint.start();
+void DisplayLog::SetShowTime(bool on) {
+    m_view->SetShowTime(on);
+    m_transcript.SetTimePrefix(on);
 }
 
 void DisplayLog::Flush() {
@@ -65,21 +52,22 @@ void DisplayLog::Flush() {
 }
 
 QString DisplayLog::CompleteText() const {
-    QStringList lines;
-    lines.reserve(m_store.size());
-    for (qint64 n = m_store.firstNumber(); n < m_store.endNumber(); ++n)
-        lines << m_store.at(n).text;
-    return lines.join(QStringLiteral("\r\n"));
+    const varno::LineStore& lines = store();
+    QStringList texts;
+    texts.reserve(lines.size());
+    for (qint64 n = lines.firstNumber(); n < lines.endNumber(); ++n)
+        texts << lines.at(n).text;
+    return texts.join(QStringLiteral("\r\n"));
 }
 
 void DisplayLog::Clear() {
-    m_store.Clear();
+    m_transcript.ClearScrollback();
     ShowComplete();
 }
 
 void DisplayLog::ShowSelection(const varno::PacketRecords& records,
                                const std::vector<std::size_t>& positions) {
-    m_selection = std::make_unique<RecordSelection>(records, positions, m_store);
+    m_selection = std::make_unique<RecordSelection>(records, positions, store());
     m_view->SetSource(m_selection.get());
     m_view->ScrollToTop();
 }

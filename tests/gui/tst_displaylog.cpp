@@ -1,6 +1,7 @@
 // The display log on its own: scrollback, scroll lock, find, time, notes, kinds, the data view.
 #include "protocol/PacketRecords.h"
 #include "session/CodePage.h"
+#include "session/Transcript.h"
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogFindBar.h"
@@ -41,11 +42,14 @@ private slots:
     void selectionOfEveryRecordIsShownLazily();
 
 private:
-    void Save() { QVERIFY(m_log->dailyLog().Save(QStringLiteral("log"), QDateTime::currentDateTime()).ok); }
+    void Save() { QVERIFY(m_transcript->Save().ok); }
+    // A transcript with the scrollback from the settings, and its view.
+    void MakeLog();
     QString DayFileText() const;
 
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<LogView> m_view;
+    std::unique_ptr<varno::Transcript> m_transcript;
     std::unique_ptr<DisplayLog> m_log;
 };
 
@@ -70,11 +74,19 @@ void DisplayLogTest::init() {
     m_view = std::make_unique<LogView>();
     m_view->resize(600, 300);
     m_view->show();
-    m_log = std::make_unique<DisplayLog>(m_view.get(), &varno::ToLegacyCodePage);
+    MakeLog();
+}
+
+void DisplayLogTest::MakeLog() {
+    m_log.reset();
+    m_transcript = std::make_unique<varno::Transcript>(
+        &varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(), QStringLiteral("log"));
+    m_log = std::make_unique<DisplayLog>(m_view.get(), *m_transcript);
 }
 
 void DisplayLogTest::cleanup() {
     m_log.reset();
+    m_transcript.reset();
     m_view.reset();
     m_folder.reset();
     QSettings().clear();
@@ -86,9 +98,9 @@ QString DisplayLogTest::DayFileText() const {
 }
 
 void DisplayLogTest::appendsKeepOrderAndLineEnds() {
-    m_log->Append(QStringLiteral("\r\nfirst"));
-    m_log->Append(QStringLiteral("\r\nsecond  "));
-    m_log->Append(QStringLiteral(" continued"));
+    m_transcript->Append(QStringLiteral("\r\nfirst"));
+    m_transcript->Append(QStringLiteral("\r\nsecond  "));
+    m_transcript->Append(QStringLiteral(" continued"));
     QCOMPARE(m_log->CompleteText(), QStringLiteral("\r\nfirst\r\nsecond   continued"));
     QCOMPARE(m_log->LineCount(), 3);
     m_log->Flush();
@@ -98,9 +110,9 @@ void DisplayLogTest::appendsKeepOrderAndLineEnds() {
 // 100 000 lines by default; here a small setting shows the ring at work.
 void DisplayLogTest::scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryLine() {
     QSettings().setValue(QLatin1String(DisplayLog::kScrollbackKey), 100);
-    m_log = std::make_unique<DisplayLog>(m_view.get(), &varno::ToLegacyCodePage);
+    MakeLog();
     QCOMPARE(m_log->store().scrollback(), 100);
-    m_log->Append(Lines(0, 2500, QStringLiteral("line")));
+    m_transcript->Append(Lines(0, 2500, QStringLiteral("line")));
     QCOMPARE(m_log->LineCount(), 100);
     QVERIFY(m_log->CompleteText().startsWith(QStringLiteral("line 2400\r\n")));
     Save();
@@ -114,24 +126,25 @@ void DisplayLogTest::scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryL
 void DisplayLogTest::scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine() {
     constexpr qint64 kBound = 1024 * 1024;
     QSettings().setValue(QLatin1String(DisplayLog::kScrollbackBytesKey), kBound);
-    m_log = std::make_unique<DisplayLog>(m_view.get(), &varno::ToLegacyCodePage);
+    MakeLog();
     QCOMPARE(m_log->store().scrollbackBytes(), kBound);
     int queueFull = 0;
-    connect(m_log.get(), &DisplayLog::FileQueueFull, this, [&] {
-        ++queueFull;
-        QVERIFY(m_log->dailyLog().WriteAhead(QStringLiteral("log"), QDate::currentDate()).ok);
-    });
+    connect(m_transcript.get(), &varno::Transcript::wroteAhead, this,
+            [&](const varno::DailyLog::SaveResult& written) {
+                ++queueFull;
+                QVERIFY(written.ok);
+            });
     const QString body(100000, u'A');
     QString appended;
     for (int i = 0; i < 100; ++i) {
         const QString line = QStringLiteral("\r\n%1 ").arg(i) + body;
-        m_log->Append(line, varno::LineKind::ReceivedHex);
+        m_transcript->Append(line, varno::LineKind::ReceivedHex);
         appended += line;
         QVERIFY(m_log->store().bytes() <= kBound);
         QCoreApplication::processEvents();
     }
     QVERIFY2(queueFull >= 2, qPrintable(QString::number(queueFull)));
-    QVERIFY(m_log->dailyLog().unwrittenBytes() < DisplayLog::kWriteAheadBytes);
+    QVERIFY(m_transcript->dailyLog().unwrittenBytes() < varno::Transcript::kWriteAheadBytes);
     QCOMPARE(m_log->LineCount(), 5); // 200 000 bytes and the overhead a line
     QVERIFY(m_log->CompleteText().startsWith(QStringLiteral("95 ")));
     Save();
@@ -170,7 +183,7 @@ void DisplayLogTest::longLinesAreShapedOnlyWhereShown() {
                  qPrintable(QStringLiteral("%1 vs %2").arg(slice.width).arg(trueWidth)));
     }
 
-    m_log->Append(QStringLiteral("\r\n") + hex, varno::LineKind::ReceivedHex);
+    m_transcript->Append(QStringLiteral("\r\n") + hex, varno::LineKind::ReceivedHex);
     m_log->Flush();
     m_view->grab();
     const int range = m_view->horizontalScrollBar()->maximum();
@@ -178,7 +191,7 @@ void DisplayLogTest::longLinesAreShapedOnlyWhereShown() {
 }
 
 void DisplayLogTest::scrollLockHoldsWhileTenThousandLinesArrive() {
-    m_log->Append(Lines(0, 500, QStringLiteral("old")));
+    m_transcript->Append(Lines(0, 500, QStringLiteral("old")));
     m_log->Flush();
     QVERIFY(m_view->following());
     m_view->verticalScrollBar()->setValue(100); // the user scrolls up
@@ -186,7 +199,7 @@ void DisplayLogTest::scrollLockHoldsWhileTenThousandLinesArrive() {
     const qint64 top = m_view->topLine();
     auto* indicator = m_view->findChild<QPushButton*>(QStringLiteral("logNewLines"));
     for (int batch = 0; batch < 10; ++batch) {
-        m_log->Append(Lines(batch * 1000, 1000, QStringLiteral("new")));
+        m_transcript->Append(Lines(batch * 1000, 1000, QStringLiteral("new")));
         QTest::qWait(DisplayLog::kRepaintMs / 4); // repaint ticks come and go meanwhile
     }
     m_log->Flush();
@@ -201,23 +214,23 @@ void DisplayLogTest::scrollLockHoldsWhileTenThousandLinesArrive() {
 }
 
 void DisplayLogTest::scrolledBackToTheEndFollowsAgain() {
-    m_log->Append(Lines(0, 300, QStringLiteral("a")));
+    m_transcript->Append(Lines(0, 300, QStringLiteral("a")));
     m_log->Flush();
     m_view->SelectLines(10, 12); // selecting holds the view too
     QVERIFY(!m_view->following());
-    m_log->Append(Lines(300, 50, QStringLiteral("a")));
+    m_transcript->Append(Lines(300, 50, QStringLiteral("a")));
     m_log->Flush();
     QCOMPARE(m_view->newLinesBelow(), 50);
     QScrollBar* bar = m_view->verticalScrollBar();
     bar->setValue(bar->maximum());
     QVERIFY(m_view->following());
-    m_log->Append(Lines(350, 5, QStringLiteral("a")));
+    m_transcript->Append(Lines(350, 5, QStringLiteral("a")));
     m_log->Flush();
     QCOMPARE(m_view->topLine() + m_view->LinesPerPage(), m_log->store().endNumber());
 }
 
 void DisplayLogTest::selectedLinesAreCopied() {
-    m_log->Append(Lines(0, 20, QStringLiteral("row")));
+    m_transcript->Append(Lines(0, 20, QStringLiteral("row")));
     m_log->Flush();
     m_view->SelectLines(5, 3); // lines 3 to 5, either direction
     m_view->setFocus();
@@ -228,8 +241,8 @@ void DisplayLogTest::selectedLinesAreCopied() {
 }
 
 void DisplayLogTest::findCountsNavigatesAndCloses() {
-    m_log->Append(Lines(0, 5000, QStringLiteral("frame")));
-    m_log->Append(QStringLiteral("\r\nED 05 Needle"));
+    m_transcript->Append(Lines(0, 5000, QStringLiteral("frame")));
+    m_transcript->Append(QStringLiteral("\r\nED 05 Needle"));
     m_log->Flush();
     QTest::keyClick(m_view.get(), Qt::Key_F, Qt::ControlModifier);
     LogFindBar* bar = m_view->findBar();
@@ -247,7 +260,7 @@ void DisplayLogTest::findCountsNavigatesAndCloses() {
     QCOMPARE(*m_view->finder().current(), first);
     QCOMPARE(m_view->finder().currentPlace(), 1);
 
-    m_log->Append(QStringLiteral("\r\nframe 49 again"));
+    m_transcript->Append(QStringLiteral("\r\nframe 49 again"));
     m_log->Flush();
     QCOMPARE(m_view->finder().count(), 112); // lines arriving are searched too
 
@@ -257,11 +270,11 @@ void DisplayLogTest::findCountsNavigatesAndCloses() {
 }
 
 void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
-    m_log->Append(QStringLiteral("\r\nwithout time"));
+    m_transcript->Append(QStringLiteral("\r\nwithout time"));
     emit m_view->ShowTimeToggled(true);
     m_view->SetShowTime(true);
     QVERIFY(QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
-    m_log->Append(QStringLiteral("\r\n\r\nwith time"), varno::LineKind::Sent);
+    m_transcript->Append(QStringLiteral("\r\n\r\nwith time"), varno::LineKind::Sent);
     m_log->Flush();
     m_view->SelectLines(m_log->store().endNumber() - 1, m_log->store().endNumber() - 1);
     const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} with time$"));
@@ -277,14 +290,14 @@ void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
 
     // A new window remembers the choice.
     LogView other;
-    DisplayLog again(&other, &varno::ToLegacyCodePage);
+    DisplayLog again(&other, *m_transcript);
     QVERIFY(other.showTime());
     emit other.ShowTimeToggled(false);
     QVERIFY(!QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
 }
 
 void DisplayLogTest::typedNotesBecomeNewLinesSavedInOrder() {
-    m_log->Append(QStringLiteral("\r\nbefore"));
+    m_transcript->Append(QStringLiteral("\r\nbefore"));
     m_log->Flush();
     m_view->setFocus();
     QTest::keyClicks(m_view.get(), QStringLiteral("n"));
@@ -292,12 +305,12 @@ void DisplayLogTest::typedNotesBecomeNewLinesSavedInOrder() {
     QVERIFY(entry->isVisible());
     QTest::keyClicks(entry, QStringLiteral("ote "));
     entry->insert(QStringLiteral("一"));
-    m_log->Append(QStringLiteral("\r\nmeanwhile")); // traffic goes on while typing
+    m_transcript->Append(QStringLiteral("\r\nmeanwhile")); // traffic goes on while typing
     QTest::keyClick(entry, Qt::Key_Return);
     QVERIFY(!entry->isVisible());
     QTest::keyClicks(m_view.get(), QStringLiteral("x"));
     QTest::keyClick(entry, Qt::Key_Escape); // dropped
-    m_log->Append(QStringLiteral("\r\nafter"));
+    m_transcript->Append(QStringLiteral("\r\nafter"));
     QCOMPARE(m_log->CompleteText(), QStringLiteral("\r\nbefore\r\nmeanwhile\r\nnote 一\r\nafter"));
     QCOMPARE(m_log->store().at(m_log->store().endNumber() - 2).kind, varno::LineKind::Note);
     Save();
@@ -309,10 +322,10 @@ void DisplayLogTest::selectionShowsRecordsThenLinesArrivingMeanwhile() {
     for (int id : {5, 6, 5})
         records.Add({id, QStringLiteral("\r\nrecord of %1\r\n  second line").arg(id).toStdString(),
                      varno::RecordKind::P});
-    m_log->Append(QStringLiteral("\r\nlive 1"));
+    m_transcript->Append(QStringLiteral("\r\nlive 1"));
     m_log->ShowSelection(records, {0, 2});
     QVERIFY(m_log->IsFiltered());
-    m_log->Append(QStringLiteral("\r\nlive 2"));
+    m_transcript->Append(QStringLiteral("\r\nlive 2"));
     records.Add({7, "\r\nnewer", varno::RecordKind::P});
     records.Add({8, "\r\nnewest", varno::RecordKind::P}); // the first record leaves the list
     m_log->Flush();

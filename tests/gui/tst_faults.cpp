@@ -8,6 +8,7 @@
 #include "session/ReceiveQueue.h"
 #include "session/SendGate.h"
 #include "session/SerialReceiver.h"
+#include "session/Transcript.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
@@ -494,7 +495,7 @@ void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
     StartWindow();
     ConnectUdp();
     const varno::LineStore& store = m_window->displayLog().store();
-    const varno::DailyLog& file = m_window->displayLog().dailyLog();
+    const varno::DailyLog& file = m_window->transcript().dailyLog();
     qint64 mostShown = 0;
     qint64 mostWaiting = 0;
     QTimer watch;
@@ -518,7 +519,7 @@ void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
     QCOMPARE(m_window->session().droppedDatagrams(), 0);
     QVERIFY2(mostShown <= kScrollbackBytes + varno::LineStore::BytesOf(3 * 65507),
              qPrintable(QString::number(mostShown)));
-    QVERIFY2(mostWaiting < DisplayLog::kWriteAheadBytes + 16 * 3 * 65507,
+    QVERIFY2(mostWaiting < varno::Transcript::kWriteAheadBytes + 16 * 3 * 65507,
              qPrintable(QString::number(mostWaiting)));
     QVERIFY(store.size() < kDatagrams);
 
@@ -580,10 +581,10 @@ void FaultsTest::fullDiskAtHousekeepingLosesNoLine() {
         m_window->AppendToDisplayLog(QStringLiteral("\r\nline %1").arg(i));
     QTest::qWait(2600); // two housekeeping ticks
     QCOMPARE(m_boxes->texts().count(QStringLiteral("错误！")), 1);
-    QCOMPARE(m_window->displayLog().dailyLog().unwrittenLines(), 1000);
+    QCOMPARE(m_window->transcript().dailyLog().unwrittenLines(), 1000);
 
     QVERIFY(QFile::remove(DayFile()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->displayLog().dailyLog().unwrittenLines(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().dailyLog().unwrittenLines(), 0, 3000);
     QCOMPARE(m_window->displayLog().LineCount(), 1001); // the display keeps its lines
     QFile file(DayFile());
     QVERIFY(file.open(QIODevice::ReadOnly));

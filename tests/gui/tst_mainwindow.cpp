@@ -1,6 +1,7 @@
 // Start-up state, keyboard filter, counters, clearing and saving of the main window.
 #include "app/MainWindow.h"
 #include "session/CodePage.h"
+#include "session/Transcript.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
 #include "widgets/DisplayLog.h"
@@ -246,7 +247,7 @@ void MainWindowTest::failedFlushKeepsTheDisplayAndReportsOnce() {
     QCOMPARE(catcher.seen().last().title, QStringLiteral("提示消息"));
     QVERIFY(m_window->displayLog().CompleteText().contains(QStringLiteral("frame 999")));
     QVERIFY(QFile::remove(QStringLiteral("log")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->displayLog().dailyLog().unwrittenLines(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().dailyLog().unwrittenLines(), 0, 3000);
     QCOMPARE(m_window->displayLog().LineCount(), 1001);
     QDir logDir(QStringLiteral("log"));
     QCOMPARE(logDir.entryList(QDir::Files).size(), 1);

@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -42,6 +45,7 @@ private slots:
     void pcapHoldsWhatWentBothWays();
     void unwritablePcapStopsBeforeAnythingIsSent();
     void pcapFailingMidRunEndsTheRunWithTwo();
+    void killedRunKeepsItsLogUpToTheLastSecond();
 };
 
 void RunnerTest::examplesPassOverUdp_data() {
@@ -438,6 +442,74 @@ void RunnerTest::pcapFailingMidRunEndsTheRunWithTwo() {
     QVERIFY2(
         result.err.contains(QStringLiteral("cannot write ") + capture + QStringLiteral(": File too large")),
         qPrintable(result.err));
+}
+
+namespace {
+
+// Lines without their time prefix and the time in ms of the day; empty lines and the saves'
+// trailers left out.
+struct TimedLines {
+    QStringList texts;
+    QList<int> times;
+};
+
+TimedLines SplitTimed(const QString& text) {
+    static const QRegularExpression stamped(QStringLiteral(R"(^(\d\d:\d\d:\d\d\.\d{3}) (.*)$)"));
+    TimedLines lines;
+    for (const QString& line :
+         text.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = stamped.match(line);
+        if (!match.hasMatch())
+            continue;
+        lines.texts << match.captured(2);
+        lines.times
+            << QTime::fromString(match.captured(1), QStringLiteral("HH:mm:ss.zzz")).msecsSinceStartOfDay();
+    }
+    return lines;
+}
+
+QString DayLogText(const QString& folder) {
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    if (files.isEmpty())
+        return {};
+    QFile file(QDir(folder).filePath(files.first()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringDecoder decoder("GB18030");
+    return decoder.decode(file.readAll());
+}
+
+} // namespace
+
+// SIGKILL leaves no chance to save: the day's file already holds what the run showed up to
+// about the last second (the margin here is generous), each line once and in order.
+void RunnerTest::killedRunKeepsItsLogUpToTheLastSecond() {
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp({QStringLiteral("--rate"), QStringLiteral("300"),
+                                             QStringLiteral("--terminals"), QStringLiteral("100")});
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 1035\nwait 600000\n"));
+    const QString folder = runner.Path(QStringLiteral("logs"));
+    runner.Start(Udp(port) << QStringLiteral("--log-dir") << folder << script);
+    QTRY_VERIFY_WITH_TIMEOUT(SplitTimed(DayLogText(folder)).texts.size() >= 3000, 120000);
+    ::kill(static_cast<pid_t>(runner.process().processId()), SIGKILL);
+    QVERIFY(runner.process().waitForFinished(10000));
+
+    const TimedLines shown = SplitTimed(QString::fromUtf8(runner.process().readAllStandardOutput()));
+    const TimedLines kept = SplitTimed(DayLogText(folder));
+    QVERIFY(kept.texts.size() >= 3000);
+    QVERIFY(kept.texts.size() <= shown.texts.size());
+    for (qsizetype i = 0; i + 1 < kept.texts.size(); ++i)
+        QCOMPARE(kept.texts[i], shown.texts[i]);
+    QVERIFY(shown.texts[kept.texts.size() - 1].startsWith(kept.texts.last()));
+    constexpr int kMarginMs = 3000;
+    const qsizetype olderThanMargin = std::count_if(
+        shown.times.begin(), shown.times.end(), [&](int t) { return t <= shown.times.last() - kMarginMs; });
+    QVERIFY2(kept.texts.size() >= olderThanMargin,
+             qPrintable(QStringLiteral("%1 kept, %2 shown before the last %3 ms")
+                            .arg(kept.texts.size())
+                            .arg(olderThanMargin)
+                            .arg(kMarginMs)));
 }
 
 QTEST_GUILESS_MAIN(RunnerTest)

@@ -11,11 +11,11 @@
 namespace varno::runner {
 
 RunOutput::RunOutput(QString folder, QString prefix)
-    : m_log(ToLegacyCodePage), m_folder(std::move(folder)), m_prefix(std::move(prefix)) {
-    m_log.SetTimePrefix(true);
-    m_writeAhead.setInterval(kWriteAheadMs);
-    QObject::connect(&m_writeAhead, &QTimer::timeout, [this] { WriteAhead(); });
-    m_writeAhead.start();
+    : m_transcript(ToLegacyCodePage, LineStore(1, 1), std::move(folder)), m_prefix(std::move(prefix)) {
+    m_transcript.SetTimePrefix(true);
+    QObject::connect(&m_transcript, &Transcript::failed, [this](const QString& error) {
+        Note(m_transcript.folder() + u'/' + DailyLog::FileName(QDate::currentDate()), error);
+    });
 }
 
 void RunOutput::Print(const QStringList& lines, qint64 timeMs) {
@@ -28,9 +28,8 @@ void RunOutput::Print(const QStringList& lines, qint64 timeMs) {
 }
 
 void RunOutput::Line(const QString& text, LineKind kind) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    Print(ShownLines(text, kind), now);
-    m_log.Add(text, now);
+    Print(ShownLines(text, kind), QDateTime::currentMSecsSinceEpoch());
+    m_transcript.Append(text, kind);
 }
 
 void RunOutput::Prompt(const QString& text) {
@@ -44,19 +43,15 @@ void RunOutput::Report(const QString& text) {
     std::fflush(stdout);
 }
 
-void RunOutput::Note(const DailyLog::SaveResult& result) {
-    if (!result.ok && m_writeError.isEmpty())
-        m_writeError = QStringLiteral("cannot write the day's log %1: %2").arg(result.file, result.error);
-}
-
-void RunOutput::WriteAhead() {
-    if (m_log.unwrittenBytes() > 0 || m_log.unwrittenLines() > 0)
-        Note(m_log.WriteAhead(m_folder, QDate::currentDate()));
+void RunOutput::Note(const QString& file, const QString& error) {
+    if (m_writeError.isEmpty())
+        m_writeError = QStringLiteral("cannot write the day's log %1: %2").arg(file, error);
 }
 
 bool RunOutput::Save() {
-    m_writeAhead.stop();
-    Note(m_log.Save(m_folder, QDateTime::currentDateTime()));
+    const DailyLog::SaveResult result = m_transcript.Save();
+    if (!result.ok)
+        Note(result.file, result.error);
     return m_writeError.isEmpty();
 }
 

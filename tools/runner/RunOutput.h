@@ -1,16 +1,16 @@
 #pragma once
 
-#include "session/DailyLog.h"
 #include "session/LineKind.h"
+#include "session/Transcript.h"
 
 #include <QString>
-#include <QTimer>
 
 namespace varno::runner {
 
 // Every line the run shows: on standard output with its local time (and the target's prefix
-// when several run at once), and into the day's log file the way the console writes it, bytes
-// as received. The file follows within a second, so a killed run keeps its log.
+// when several run at once), and into the day's log file through the console's transcript
+// (time prefix on, bytes as received), which follows the run within a second. No scrollback
+// is kept.
 class RunOutput {
 public:
     RunOutput(QString folder, QString prefix = {});
@@ -25,17 +25,12 @@ public:
     // The first write that failed, with the system's reason; empty while all went well.
     const QString& writeError() const { return m_writeError; }
 
-    static constexpr int kWriteAheadMs = 1000;
-
 private:
     void Print(const QStringList& lines, qint64 timeMs);
-    void Note(const DailyLog::SaveResult& result);
-    void WriteAhead();
+    void Note(const QString& file, const QString& error);
 
-    DailyLog m_log;
-    QString m_folder;
+    Transcript m_transcript;
     QString m_prefix;
-    QTimer m_writeAhead;
     QString m_writeError;
 };
 

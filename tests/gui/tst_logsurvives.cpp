@@ -1,0 +1,102 @@
+// The day's log survives an end the console does not choose: the file follows the view
+// within about a second (a kill or a lost display loses at most that), and SIGTERM, SIGHUP
+// and SIGINT close the console as its close button does.
+#include "app/MainWindow.h"
+#include "session/CodePage.h"
+#include "session/DailyLog.h"
+#include "session/Transcript.h"
+#include "support/ScratchFolder.h"
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+QString DayFile() {
+    return QStringLiteral("log/") + varno::DailyLog::FileName(QDate::currentDate());
+}
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The process has its handler for the signal in place (SigCgt in /proc/<pid>/status).
+bool Catches(qint64 pid, int signal) {
+    const QByteArray status = Read(QStringLiteral("/proc/%1/status").arg(pid));
+    for (const QByteArray& line : status.split('\n')) {
+        if (!line.startsWith("SigCgt:"))
+            continue;
+        bool ok = false;
+        const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        return ok && (mask >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+} // namespace
+
+class LogSurvivesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void linesReachTheDayFileWithoutASave();
+    void signalClosesTheConsoleAsItsCloseButtonDoes_data();
+    void signalClosesTheConsoleAsItsCloseButtonDoes();
+};
+
+// Nothing saved, no 1000 lines: the text is in the file within about a second, without a
+// trailer, and the save later adds only its trailer.
+void LogSurvivesTest::linesReachTheDayFileWithoutASave() {
+    const ScratchFolder folder;
+    MainWindow window;
+    window.show();
+    const QString text = QStringLiteral("\r\n网关探测 first\r\nsecond");
+    window.AppendToDisplayLog(text);
+    QTRY_COMPARE_WITH_TIMEOUT(Read(DayFile()), varno::ToLegacyCodePage(text), 10000);
+    window.AppendToDisplayLog(QStringLiteral(" continued"));
+    QTRY_COMPARE_WITH_TIMEOUT(Read(DayFile()), varno::ToLegacyCodePage(text + QStringLiteral(" continued")),
+                              10000);
+    QVERIFY(window.transcript().Save().ok);
+    const QByteArray saved = Read(DayFile());
+    QVERIFY(saved.startsWith(varno::ToLegacyCodePage(text + QStringLiteral(" continued\r\n/*************"))));
+    QCOMPARE(saved.count(varno::ToLegacyCodePage(QStringLiteral("保存的时间节点"))), 1);
+}
+
+void LogSurvivesTest::signalClosesTheConsoleAsItsCloseButtonDoes_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+// The console as a process: the signal ends it with the day's file saved (trailer) and its
+// settings stored, exit status 0.
+void LogSurvivesTest::signalClosesTheConsoleAsItsCloseButtonDoes() {
+    QFETCH(int, signal);
+    const ScratchFolder folder;
+    QProcess console;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + QStringLiteral("/config"));
+    console.setProcessEnvironment(environment);
+    console.setWorkingDirectory(folder.path());
+    console.start(QStringLiteral(VARNO_CONSOLE), {});
+    QVERIFY(console.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(Catches(console.processId(), signal), 60000);
+
+    ::kill(static_cast<pid_t>(console.processId()), signal);
+    QVERIFY(console.waitForFinished(60000));
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(console.exitCode(), 0);
+    QCOMPARE(Read(DayFile()).count(varno::ToLegacyCodePage(QStringLiteral("保存的时间节点"))), 1);
+    const QByteArray settings = Read(folder.path() + QStringLiteral("/config/varno/varno.conf"));
+    QVERIFY2(settings.contains("localPort=3100"), settings.constData());
+}
+
+QTEST_MAIN(LogSurvivesTest)
+#include "tst_logsurvives.moc"

@@ -1,0 +1,179 @@
+// The transcript's policy without a window: when the day's file is written, and that every
+// line reaches it exactly once whatever fails in between.
+#include "session/Transcript.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The transcript's timers want an event loop.
+bool EnsureApplication() {
+    static int argc = 1;
+    static char name[] = "session_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    return true;
+}
+
+QString Lines(int from, int count, const QString& prefix = QStringLiteral("line")) {
+    QString text;
+    for (int i = from; i < from + count; ++i)
+        text += QStringLiteral("\r\n%1 %2").arg(prefix).arg(i);
+    return text;
+}
+
+class TranscriptTest : public ::testing::Test {
+protected:
+    TranscriptTest() {
+        QObject::connect(&m_transcript, &varno::Transcript::saved,
+                         [this](const varno::DailyLog::SaveResult& saved) { m_savedLines << saved.lines; });
+        QObject::connect(&m_transcript, &varno::Transcript::wroteAhead, [this] { ++m_writtenAhead; });
+        QObject::connect(&m_transcript, &varno::Transcript::failed,
+                         [this](const QString& error) { m_failures << error; });
+    }
+
+    QString Folder() const { return QDir(m_dir.path()).filePath(QStringLiteral("log")); }
+    QString DayFile() const {
+        return QDir(Folder()).filePath(varno::DailyLog::FileName(QDate::currentDate()));
+    }
+    // The day's file with each save's trailer as "<saved>".
+    QString DayText() const {
+        QFile file(DayFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("<no file>");
+        static const QRegularExpression trailer(QStringLiteral(
+            "\r\n/\\*{13}保存的时间节点 \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\*{16}/\r\n"));
+        return QString::fromUtf8(file.readAll()).replace(trailer, QStringLiteral("<saved>"));
+    }
+    // A full disk: the day's file steps aside for /dev/full.
+    void FillDisk() {
+        ASSERT_TRUE(QFile::rename(DayFile(), DayFile() + QStringLiteral(".aside")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), DayFile()));
+    }
+    void FreeDisk() {
+        ASSERT_TRUE(QFile::remove(DayFile()));
+        ASSERT_TRUE(QFile::rename(DayFile() + QStringLiteral(".aside"), DayFile()));
+    }
+    void Append(const QString& text) { m_transcript.Append(text); }
+
+    bool m_application = EnsureApplication();
+    QTemporaryDir m_dir;
+    varno::Transcript m_transcript{[](const QString& text) { return text.toUtf8(); }, varno::LineStore(100),
+                                   Folder()};
+    QList<qint64> m_savedLines;
+    int m_writtenAhead = 0;
+    QStringList m_failures;
+};
+
+// The once-a-second step writes what came without a trailer, and saves, trailer and all,
+// from the 1000th line since the last save (lines written ahead count).
+TEST_F(TranscriptTest, TheTickWritesAheadAndSavesFromTheThousandthLine) {
+    Append(Lines(0, 998));
+    m_transcript.Tick();
+    EXPECT_EQ(DayText(), Lines(0, 998));
+    EXPECT_EQ(m_writtenAhead, 1);
+    Append(Lines(998, 1));
+    m_transcript.Tick();
+    EXPECT_EQ(DayText(), Lines(0, 999));
+    EXPECT_TRUE(m_savedLines.isEmpty());
+    Append(Lines(999, 1));
+    m_transcript.Tick();
+    EXPECT_EQ(DayText(), Lines(0, 1000) + QStringLiteral("<saved>"));
+    EXPECT_EQ(m_savedLines, QList<qint64>{1000});
+    m_transcript.Tick(); // nothing new: no write, no second trailer
+    EXPECT_EQ(m_savedLines.size(), 1);
+    EXPECT_EQ(m_writtenAhead, 2);
+    EXPECT_EQ(m_transcript.store().size(), 100); // the scrollback keeps only the latest
+}
+
+// A write-ahead on a full disk is reported once and retried every tick; once the disk takes
+// data again every line is there once, and no trailer came from the retries.
+TEST_F(TranscriptTest, AFailingWriteAheadIsReportedOnceAndRetried) {
+    Append(Lines(0, 2));
+    m_transcript.Tick();
+    FillDisk();
+    Append(Lines(2, 3));
+    m_transcript.Tick();
+    Append(Lines(5, 3));
+    m_transcript.Tick();
+    EXPECT_EQ(m_failures, QStringList{QStringLiteral("No space left on device")});
+    EXPECT_EQ(m_transcript.dailyLog().unwrittenLines(), 6);
+    FreeDisk();
+    m_transcript.Tick();
+    EXPECT_FALSE(m_transcript.failing());
+    EXPECT_EQ(DayText(), Lines(0, 8));
+    EXPECT_TRUE(m_savedLines.isEmpty());
+}
+
+// Past the bound, the text goes out without a trailer from the event loop, never inside
+// the append that crossed it.
+TEST_F(TranscriptTest, TextPastTheBoundIsWrittenAheadFromTheEventLoop) {
+    const QString body(100000, u'A');
+    QString appended;
+    while (m_transcript.dailyLog().unwrittenBytes() < varno::Transcript::kWriteAheadBytes) {
+        const QString line = QStringLiteral("\r\n%1 ").arg(appended.size()) + body;
+        Append(line);
+        appended += line;
+    }
+    EXPECT_FALSE(QFile::exists(DayFile()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_writtenAhead, 1);
+    EXPECT_EQ(m_transcript.dailyLog().unwrittenBytes(), 0);
+    EXPECT_EQ(DayText(), appended);
+    ASSERT_TRUE(m_transcript.Save().ok);
+    EXPECT_EQ(DayText(), appended + QStringLiteral("<saved>"));
+    EXPECT_EQ(m_savedLines, QList<qint64>{appended.count(u'\n')});
+}
+
+// Saves, flushes that fail and come back, and closing on a failure with the fallback file:
+// each line in exactly one file, once; a failing flush is reported once a streak, a save
+// asked for every time.
+TEST_F(TranscriptTest, EveryLineOnceAcrossSavesFailuresAndTheFallback) {
+    const QString state = QDir(m_dir.path()).filePath(QStringLiteral("state"));
+    qputenv("XDG_STATE_HOME", state.toUtf8());
+    Append(Lines(0, 3, QStringLiteral("first")));
+    ASSERT_TRUE(m_transcript.Save().ok);
+
+    FillDisk();
+    Append(Lines(0, 1000));
+    m_transcript.Tick();
+    m_transcript.Tick();
+    EXPECT_EQ(m_failures, QStringList{QStringLiteral("No space left on device")});
+    EXPECT_FALSE(m_transcript.Save().ok);
+    EXPECT_EQ(m_failures.size(), 2);
+    EXPECT_TRUE(m_transcript.failing());
+    FreeDisk();
+    m_transcript.Tick();
+    EXPECT_FALSE(m_transcript.failing());
+    EXPECT_EQ(m_savedLines, (QList<qint64>{3, 1000}));
+    const QString before = Lines(0, 3, QStringLiteral("first")) + QStringLiteral("<saved>") + Lines(0, 1000) +
+                           QStringLiteral("<saved>");
+    EXPECT_EQ(DayText(), before);
+
+    FillDisk();
+    Append(Lines(0, 2, QStringLiteral("unsaved")));
+    EXPECT_FALSE(m_transcript.Save().ok);
+    const varno::DailyLog::SaveResult fallback = m_transcript.SaveUnwrittenToFallback();
+    qunsetenv("XDG_STATE_HOME");
+    ASSERT_TRUE(fallback.ok);
+    EXPECT_TRUE(fallback.file.startsWith(state + QStringLiteral("/varno/data")));
+    EXPECT_TRUE(fallback.file.endsWith(QStringLiteral("-未保存.txt")));
+    QFile kept(fallback.file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), Lines(0, 2, QStringLiteral("unsaved")).toUtf8());
+    EXPECT_FALSE(m_transcript.failing());
+
+    FreeDisk();
+    Append(QStringLiteral("\r\nlast"));
+    ASSERT_TRUE(m_transcript.Save().ok);
+    EXPECT_EQ(DayText(), before + QStringLiteral("\r\nlast<saved>"));
+}
+
+} // namespace
