@@ -1,5 +1,6 @@
 #include "Runs.h"
 #include "SimLog.h"
+#include "StopSignal.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -52,14 +53,14 @@ public:
                                                     PeerText(from), now, announced);
         if (announced)
             Adopt(*announced);
-        Send(replies, from);
+        Send(replies);
     }
 
     void SendDue(std::uint64_t now) {
         if (m_lastSender)
-            Send(m_simulator.DueAnswers(now), *m_lastSender);
-        if (const std::optional<sockaddr_in> target = UnpromptedTarget())
-            Send(m_simulator.DueUnprompted(now), *target);
+            Send(m_simulator.DueAnswers(now));
+        if (UnpromptedActive())
+            Send(m_simulator.DueUnprompted(now));
     }
 
     bool UnpromptedActive() const { return UnpromptedTarget().has_value(); }
@@ -82,14 +83,22 @@ private:
         LogNote("unprompted traffic now goes to " + ip + ":" + std::to_string(console.port));
     }
 
-    void Send(const std::vector<Reply>& replies, const sockaddr_in& to) {
-        const std::string peer = PeerText(to);
-        for (const Reply& reply : replies) {
+    void Send(const std::vector<Outgoing>& frames) {
+        for (const Outgoing& frame : frames) {
+            const std::optional<sockaddr_in> to =
+                frame.route == Route::Answer ? m_lastSender : UnpromptedTarget();
+            if (!to)
+                continue; // only answers to a sender and traffic to a console are ever queued
+            const std::string peer = PeerText(*to);
+            if (frame.dropped) {
+                LogTraffic("x>", peer, frame.bytes, frame.note);
+                continue;
+            }
             // One frame per datagram: the console decodes only the first 32 bytes of each.
-            const ssize_t sent = ::sendto(m_socket, reply.frame.data(), reply.frame.size(), 0,
-                                          reinterpret_cast<const sockaddr*>(&to), sizeof to);
-            LogTraffic(sent < 0 ? "!>" : "->", peer, reply.frame,
-                       sent < 0 ? reply.note + " (not sent)" : reply.note);
+            const ssize_t sent = ::sendto(m_socket, frame.bytes.data(), frame.bytes.size(), 0,
+                                          reinterpret_cast<const sockaddr*>(&*to), sizeof *to);
+            LogTraffic(sent < 0 ? "!>" : "->", peer, frame.bytes,
+                       sent < 0 ? frame.note + " (not sent)" : frame.note);
         }
     }
 
@@ -124,7 +133,7 @@ int RunUdp(const SimOptions& options, Simulator& simulator, int stopFd) {
         const int timeout = simulator.PollTimeout(NowMs(), peer.UnpromptedActive());
         if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
             break;
-        if (fds[0].revents & POLLIN)
+        if ((fds[0].revents & POLLIN) && !KeepRunning(stopFd, simulator.faultCounts()))
             break;
         const std::uint64_t now = NowMs();
         if (fds[1].revents & POLLIN)

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 using namespace varno::sim;
 
@@ -52,7 +53,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varno-gateway-sim: %s\n\n%s", error->c_str(), UsageText());
         return 2;
     }
-    const SimOptions& options = std::get<SimOptions>(parsed);
+    SimOptions options = std::get<SimOptions>(parsed);
+    if (options.faults.any() && !options.faults.seed) {
+        options.faults.seed = std::random_device{}();
+        LogNote("fault seed " + std::to_string(*options.faults.seed) + " (--seed repeats these faults)");
+    }
     CloneImage image = CloneImage::Generated();
     if (options.cloneFile && !LoadClone(*options.cloneFile, image))
         return 1;
@@ -63,6 +68,8 @@ int main(int argc, char** argv) {
     }
     Simulator simulator(options, std::move(image), NowMs());
     const int code = options.serial ? RunSerial(simulator, stopFd) : RunUdp(options, simulator, stopFd);
+    if (options.faults.any())
+        LogNote(DescribeFaultCounts(simulator.faultCounts()));
     LogNote("stopped");
     if (code == 0 && options.saveClone && !SaveClone(*options.saveClone, simulator.gateway().cloneImage()))
         return 1;

@@ -21,6 +21,7 @@ struct Reply {
 struct GatewayConfig {
     int terminals = 8;                // simulated first-level terminals, IDs 1..terminals
     std::uint32_t procedureMs = 1500; // how long a long procedure keeps the gateway busy
+    std::uint32_t busyForMs = 0;      // and how much longer before its end or restart indication
     std::string version = "VGW-SIM V1.0.3";
 };
 
