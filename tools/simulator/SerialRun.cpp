@@ -1,6 +1,6 @@
+#include "ReportSignal.h"
 #include "Runs.h"
 #include "SimLog.h"
-#include "StopSignal.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -87,7 +87,7 @@ private:
 
 } // namespace
 
-int RunSerial(Simulator& simulator, int stopFd) {
+int RunSerial(Simulator& simulator, SignalFds signals) {
     PtyLink link;
     if (!link.Open())
         return 1;
@@ -104,11 +104,13 @@ int RunSerial(Simulator& simulator, int stopFd) {
             timeout = timeout < 0 ? untilQuiet : std::min(timeout, untilQuiet);
         }
         const short events = static_cast<short>(POLLIN | (link.HasPending() ? POLLOUT : 0));
-        pollfd fds[2] = {{stopFd, POLLIN, 0}, {link.fd(), events, 0}};
-        if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
+        pollfd fds[3] = {{signals.stop, POLLIN, 0}, {link.fd(), events, 0}, {signals.report, POLLIN, 0}};
+        if (::poll(fds, 3, timeout) < 0 && errno != EINTR)
             break;
-        if ((fds[0].revents & POLLIN) && !KeepRunning(stopFd, simulator.faultCounts()))
+        if (fds[0].revents & POLLIN)
             break;
+        if (fds[2].revents & POLLIN)
+            ReportFaultCounts(signals.report, simulator.faultCounts());
         now = NowMs();
         if (fds[1].revents & POLLOUT)
             link.Flush();

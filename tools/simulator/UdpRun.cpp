@@ -1,6 +1,6 @@
+#include "ReportSignal.h"
 #include "Runs.h"
 #include "SimLog.h"
-#include "StopSignal.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -111,7 +111,7 @@ private:
 
 } // namespace
 
-int RunUdp(const SimOptions& options, Simulator& simulator, int stopFd) {
+int RunUdp(const SimOptions& options, Simulator& simulator, SignalFds signals) {
     const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (sock < 0) {
         std::perror("socket");
@@ -129,12 +129,14 @@ int RunUdp(const SimOptions& options, Simulator& simulator, int stopFd) {
     LogNote("listening on UDP " + PeerText(address));
     UdpPeer peer(options, simulator, sock);
     while (true) {
-        pollfd fds[2] = {{stopFd, POLLIN, 0}, {sock, POLLIN, 0}};
+        pollfd fds[3] = {{signals.stop, POLLIN, 0}, {sock, POLLIN, 0}, {signals.report, POLLIN, 0}};
         const int timeout = simulator.PollTimeout(NowMs(), peer.UnpromptedActive());
-        if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
+        if (::poll(fds, 3, timeout) < 0 && errno != EINTR)
             break;
-        if ((fds[0].revents & POLLIN) && !KeepRunning(stopFd, simulator.faultCounts()))
+        if (fds[0].revents & POLLIN)
             break;
+        if (fds[2].revents & POLLIN)
+            ReportFaultCounts(signals.report, simulator.faultCounts());
         const std::uint64_t now = NowMs();
         if (fds[1].revents & POLLIN)
             peer.Receive(now);

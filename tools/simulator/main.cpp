@@ -1,4 +1,5 @@
 // Gateway simulator: answers the console like a gateway, so the console can be tried without hardware.
+#include "ReportSignal.h"
 #include "Runs.h"
 #include "SimLog.h"
 #include "StopSignal.h"
@@ -61,13 +62,13 @@ int main(int argc, char** argv) {
     CloneImage image = CloneImage::Generated();
     if (options.cloneFile && !LoadClone(*options.cloneFile, image))
         return 1;
-    const int stopFd = InstallStopSignal();
-    if (stopFd < 0) {
+    const SignalFds signals{InstallStopSignal(), InstallReportSignal()};
+    if (signals.stop < 0 || signals.report < 0) {
         std::perror("pipe");
         return 1;
     }
     Simulator simulator(options, std::move(image), NowMs());
-    const int code = options.serial ? RunSerial(simulator, stopFd) : RunUdp(options, simulator, stopFd);
+    const int code = options.serial ? RunSerial(simulator, signals) : RunUdp(options, simulator, signals);
     if (options.faults.any())
         LogNote(DescribeFaultCounts(simulator.faultCounts()));
     LogNote("stopped");
