@@ -61,6 +61,10 @@ std::vector<Bytes> Repeated(const Bytes& frame, int times) {
     return std::vector<Bytes>(static_cast<std::size_t>(times), frame);
 }
 
+std::string UdpPort(SimulatorProcess& sim) {
+    return sim.WaitFor(std::regex(R"(listening on UDP 127\.0\.0\.1:(\d+))"));
+}
+
 class UdpClient {
 public:
     explicit UdpClient(const std::string& port) : m_socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
@@ -129,7 +133,7 @@ struct Exchange {
 Exchange OverUdp(std::vector<std::string> args, const std::vector<Bytes>& frames) {
     args.insert(args.end(), {"--port", "0", "--quiet"});
     SimulatorProcess sim(args);
-    const std::string port = sim.WaitFor(std::regex(R"(listening on UDP 127\.0\.0\.1:(\d+))"));
+    const std::string port = UdpPort(sim);
     if (port.empty()) {
         ADD_FAILURE() << sim.output();
         return {};
@@ -303,7 +307,7 @@ TEST(SimulatorFaults, TheSameSeedRepeatsTheFaults) {
     const auto run = [](const char* seed) {
         SimulatorProcess sim({"--port", "0", "--quiet", "--seed", seed, "--drop", "0.2", "--corrupt", "0.2",
                               "--truncate", "0.2", "--duplicate", "0.2", "--reorder", "0.2"});
-        UdpClient client(sim.WaitFor(std::regex(R"(listening on UDP 127\.0\.0\.1:(\d+))")));
+        UdpClient client(UdpPort(sim));
         for (int i = 0; i < 40; ++i)
             client.Send(i % 2 ? kWireless : kVersion);
         const std::string counts = CountsOnceReceived(sim, 40);
@@ -336,7 +340,7 @@ TEST(SimulatorFaults, TheSameSeedRepeatsTheFaults) {
 // A frame drawn for a swap leaves right after the next one.
 TEST(SimulatorFaults, ReorderSwapsNeighbours) {
     SimulatorProcess sim({"--port", "0", "--quiet", "--reorder", "1"});
-    UdpClient client(sim.WaitFor(std::regex(R"(listening on UDP 127\.0\.0\.1:(\d+))")));
+    UdpClient client(UdpPort(sim));
     for (const Bytes& frame : {kWireless, kVersion, kWireless, kVersion})
         client.Send(frame);
     const std::vector<Bytes> received = client.Receive(4, 10000);
@@ -351,7 +355,7 @@ TEST(SimulatorFaults, ReorderSwapsNeighbours) {
 // Late answers: nothing before the delay, then the answer.
 TEST(SimulatorFaults, DelayedAnswersComeLate) {
     SimulatorProcess sim({"--port", "0", "--quiet", "--delay", "1500-2000"});
-    UdpClient client(sim.WaitFor(std::regex(R"(listening on UDP 127\.0\.0\.1:(\d+))")));
+    UdpClient client(UdpPort(sim));
     client.Send(kWireless);
     EXPECT_TRUE(client.Receive(1, 1000).empty()); // sent at least 1.5 s after it was asked
     const std::vector<Bytes> late = client.Receive(1, 10000);
@@ -363,7 +367,7 @@ TEST(SimulatorFaults, DelayedAnswersComeLate) {
 // Silence stops the unprompted traffic too: terminal reports and probes end with the answers.
 TEST(SimulatorFaults, SilenceStopsReportsAndProbesToo) {
     SimulatorProcess sim({"--port", "0", "--rate", "20", "--probe", "1", "--silent-after", "2"});
-    UdpClient client(sim.WaitFor(std::regex(R"(listening on UDP 127\.0\.0\.1:(\d+))")));
+    UdpClient client(UdpPort(sim));
     client.Send(kWireless); // the console has spoken: reports and probes start
     const std::vector<Bytes> before = client.Receive(30, 10000);
     ASSERT_EQ(before.size(), 30U);
@@ -381,7 +385,7 @@ TEST(SimulatorFaults, SilenceStopsReportsAndProbesToo) {
 // restart indications.
 TEST(SimulatorFaults, BusyForKeepsAProcedureGoing) {
     SimulatorProcess sim({"--port", "0", "--quiet", "--procedure-ms", "100", "--busy-for", "3"});
-    UdpClient client(sim.WaitFor(std::regex(R"(listening on UDP 127\.0\.0\.1:(\d+))")));
+    UdpClient client(UdpPort(sim));
     client.Send(kReset);
     const std::vector<Bytes> started = client.Receive(1, 5000);
     ASSERT_EQ(started.size(), 1U);

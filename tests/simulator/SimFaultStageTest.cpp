@@ -48,6 +48,11 @@ StageRun Pass(const LinkFaults& faults, std::uint64_t seed, int frames = kFrames
     return run;
 }
 
+// Every fault at once, each with probability `p`, delays up to `delayMs`.
+LinkFaults Everything(double p, std::uint32_t delayMs) {
+    return {p, p, p, p, p, DelayRange{0, delayMs}};
+}
+
 struct RateCase {
     const char* name;
     double LinkFaults::*fault;
@@ -87,14 +92,7 @@ TEST(FaultStage, EachFaultHitsItsShareOfTheFrames) {
 // The frames that leave agree with the counts: dropped ones are only reported, repeats
 // add one each.
 TEST(FaultStage, WhatLeavesAgreesWithTheCounts) {
-    LinkFaults faults;
-    faults.drop = 0.2;
-    faults.corrupt = 0.2;
-    faults.truncate = 0.2;
-    faults.duplicate = 0.2;
-    faults.reorder = 0.2;
-    faults.delay = {0, 40};
-    const StageRun run = Pass(faults, 7);
+    const StageRun run = Pass(Everything(0.2, 40), 7);
     EXPECT_EQ(run.dropped.size(), run.counts.dropped);
     EXPECT_EQ(run.sent.size(), kFrames - run.counts.dropped + run.counts.duplicated);
     const auto cut = std::count_if(run.sent.begin(), run.sent.end(), [](const Outgoing& out) {
@@ -223,13 +221,7 @@ TEST(FaultStage, DelaysStayInTheirRangeAndKeepTheOrder) {
 }
 
 TEST(FaultStage, TheSameSeedGivesTheSameFaults) {
-    LinkFaults faults;
-    faults.drop = 0.3;
-    faults.corrupt = 0.3;
-    faults.truncate = 0.3;
-    faults.duplicate = 0.3;
-    faults.reorder = 0.3;
-    faults.delay = {0, 500};
+    const LinkFaults faults = Everything(0.3, 500);
     const auto fingerprint = [&](std::uint64_t seed) {
         std::vector<std::pair<Bytes, std::uint64_t>> out;
         for (const Outgoing& o : Pass(faults, seed, 300).sent)

@@ -11,7 +11,7 @@ struct SignalFds {
 };
 
 // Each runs until a stop signal arrives; returns the process exit code.
-int RunUdp(const SimOptions& options, Simulator& simulator, SignalFds signals);
-int RunSerial(Simulator& simulator, SignalFds signals);
+int RunUdp(const SimOptions& options, Simulator& simulator, SignalFds signalFds);
+int RunSerial(Simulator& simulator, SignalFds signalFds);
 
 } // namespace varno::sim

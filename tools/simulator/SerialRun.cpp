@@ -87,7 +87,7 @@ private:
 
 } // namespace
 
-int RunSerial(Simulator& simulator, SignalFds signals) {
+int RunSerial(Simulator& simulator, SignalFds signalFds) {
     PtyLink link;
     if (!link.Open())
         return 1;
@@ -104,13 +104,13 @@ int RunSerial(Simulator& simulator, SignalFds signals) {
             timeout = timeout < 0 ? untilQuiet : std::min(timeout, untilQuiet);
         }
         const short events = static_cast<short>(POLLIN | (link.HasPending() ? POLLOUT : 0));
-        pollfd fds[3] = {{signals.stop, POLLIN, 0}, {link.fd(), events, 0}, {signals.report, POLLIN, 0}};
+        pollfd fds[3] = {{signalFds.stop, POLLIN, 0}, {link.fd(), events, 0}, {signalFds.report, POLLIN, 0}};
         if (::poll(fds, 3, timeout) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN)
             break;
         if (fds[2].revents & POLLIN)
-            ReportFaultCounts(signals.report, simulator.faultCounts());
+            ReportFaultCounts(signalFds.report, simulator.faultCounts());
         now = NowMs();
         if (fds[1].revents & POLLOUT)
             link.Flush();

@@ -111,7 +111,7 @@ private:
 
 } // namespace
 
-int RunUdp(const SimOptions& options, Simulator& simulator, SignalFds signals) {
+int RunUdp(const SimOptions& options, Simulator& simulator, SignalFds signalFds) {
     const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (sock < 0) {
         std::perror("socket");
@@ -129,14 +129,14 @@ int RunUdp(const SimOptions& options, Simulator& simulator, SignalFds signals) {
     LogNote("listening on UDP " + PeerText(address));
     UdpPeer peer(options, simulator, sock);
     while (true) {
-        pollfd fds[3] = {{signals.stop, POLLIN, 0}, {sock, POLLIN, 0}, {signals.report, POLLIN, 0}};
+        pollfd fds[3] = {{signalFds.stop, POLLIN, 0}, {sock, POLLIN, 0}, {signalFds.report, POLLIN, 0}};
         const int timeout = simulator.PollTimeout(NowMs(), peer.UnpromptedActive());
         if (::poll(fds, 3, timeout) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN)
             break;
         if (fds[2].revents & POLLIN)
-            ReportFaultCounts(signals.report, simulator.faultCounts());
+            ReportFaultCounts(signalFds.report, simulator.faultCounts());
         const std::uint64_t now = NowMs();
         if (fds[1].revents & POLLIN)
             peer.Receive(now);

@@ -62,13 +62,13 @@ int main(int argc, char** argv) {
     CloneImage image = CloneImage::Generated();
     if (options.cloneFile && !LoadClone(*options.cloneFile, image))
         return 1;
-    const SignalFds signals{InstallStopSignal(), InstallReportSignal()};
-    if (signals.stop < 0 || signals.report < 0) {
+    const SignalFds signalFds{InstallStopSignal(), InstallReportSignal()};
+    if (signalFds.stop < 0 || signalFds.report < 0) {
         std::perror("pipe");
         return 1;
     }
     Simulator simulator(options, std::move(image), NowMs());
-    const int code = options.serial ? RunSerial(simulator, signals) : RunUdp(options, simulator, signals);
+    const int code = options.serial ? RunSerial(simulator, signalFds) : RunUdp(options, simulator, signalFds);
     if (options.faults.any())
         LogNote(DescribeFaultCounts(simulator.faultCounts()));
     LogNote("stopped");
