@@ -101,27 +101,32 @@ TEST(FaultStage, WhatLeavesAgreesWithTheCounts) {
     EXPECT_EQ(static_cast<std::uint64_t>(cut), run.counts.truncated);
 }
 
+// Without drops, repeats or swaps the n-th frame out is frame n: where it differs from it.
+std::vector<std::size_t> Differences(const StageRun& run, std::size_t n) {
+    const UplinkFrame original = Numbered(static_cast<int>(n)).frame;
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < run.sent[n].bytes.size(); ++i) {
+        if (run.sent[n].bytes[i] != original[i])
+            at.push_back(i);
+    }
+    return at;
+}
+
 TEST(FaultStage, ADamagedFrameHasExactlyOneByteChangedAndKeepsItsLength) {
     LinkFaults faults;
     faults.corrupt = 1.0;
     const StageRun run = Pass(faults, 3, 500);
     ASSERT_EQ(run.sent.size(), 500U);
     std::set<std::size_t> positions;
-    for (const Outgoing& out : run.sent) {
-        ASSERT_EQ(out.bytes.size(), kUplinkFrameSize);
-        // Bytes 9-10 (the number) may be the changed one: compare with every candidate.
-        const UplinkFrame clean = Numbered(0).frame;
-        int changed = 0;
-        for (std::size_t i = 0; i < out.bytes.size(); ++i) {
-            if (i != 9 && i != 10 && out.bytes[i] != clean[i]) {
-                ++changed;
-                positions.insert(i);
-            }
-        }
-        EXPECT_LE(changed, 1) << out.note;
-        EXPECT_NE(out.note.find("changed"), std::string::npos);
+    for (std::size_t n = 0; n < run.sent.size(); ++n) {
+        ASSERT_EQ(run.sent[n].bytes.size(), kUplinkFrameSize);
+        const std::vector<std::size_t> changed = Differences(run, n);
+        ASSERT_EQ(changed.size(), 1U) << run.sent[n].note;
+        positions.insert(changed[0]);
+        EXPECT_NE(run.sent[n].note.find("(byte " + std::to_string(changed[0]) + " changed"),
+                  std::string::npos);
     }
-    EXPECT_EQ(positions.size(), kUplinkFrameSize - 2); // any byte may be hit, the lead byte too
+    EXPECT_EQ(positions.size(), kUplinkFrameSize); // any byte may be hit, the lead byte too
 }
 
 TEST(FaultStage, ACutFrameIsAShorterPrefixOfItself) {
@@ -130,16 +135,11 @@ TEST(FaultStage, ACutFrameIsAShorterPrefixOfItself) {
     const StageRun run = Pass(faults, 4, 500);
     ASSERT_EQ(run.sent.size(), 500U);
     std::set<std::size_t> sizes;
-    for (const Outgoing& out : run.sent) {
-        ASSERT_GE(out.bytes.size(), 1U);
-        ASSERT_LT(out.bytes.size(), kUplinkFrameSize);
-        sizes.insert(out.bytes.size());
-        const UplinkFrame clean = Numbered(0).frame;
-        for (std::size_t i = 0; i < out.bytes.size(); ++i) {
-            if (i != 9 && i != 10) {
-                EXPECT_EQ(out.bytes[i], clean[i]);
-            }
-        }
+    for (std::size_t n = 0; n < run.sent.size(); ++n) {
+        ASSERT_GE(run.sent[n].bytes.size(), 1U);
+        ASSERT_LT(run.sent[n].bytes.size(), kUplinkFrameSize);
+        sizes.insert(run.sent[n].bytes.size());
+        EXPECT_TRUE(Differences(run, n).empty());
     }
     EXPECT_EQ(sizes.size(), kUplinkFrameSize - 1);
 }
