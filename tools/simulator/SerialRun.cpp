@@ -1,3 +1,4 @@
+#include "ReportSignal.h"
 #include "Runs.h"
 #include "SimLog.h"
 
@@ -50,15 +51,19 @@ public:
     const std::string& path() const { return m_path; }
 
     // Frames go out back to back, without any prefix. Only whole frames are queued, so a full
-    // line never leaves the console's 32-byte blocks out of step.
-    void Write(const std::vector<Reply>& replies) {
-        for (const Reply& reply : replies) {
-            if (m_pending.size() + reply.frame.size() > kMaxPendingBytes) {
-                LogTraffic("!>", "serial", reply.frame, reply.note + " (dropped: nobody reads the line)");
+    // line never leaves the console's 32-byte blocks out of step (a cut frame does, on purpose).
+    void Write(const std::vector<Outgoing>& frames) {
+        for (const Outgoing& frame : frames) {
+            if (frame.dropped) {
+                LogTraffic("x>", "serial", frame.bytes, frame.note);
                 continue;
             }
-            m_pending.insert(m_pending.end(), reply.frame.begin(), reply.frame.end());
-            LogTraffic("->", "serial", reply.frame, reply.note);
+            if (m_pending.size() + frame.bytes.size() > kMaxPendingBytes) {
+                LogTraffic("!>", "serial", frame.bytes, frame.note + " (dropped: nobody reads the line)");
+                continue;
+            }
+            m_pending.insert(m_pending.end(), frame.bytes.begin(), frame.bytes.end());
+            LogTraffic("->", "serial", frame.bytes, frame.note);
         }
         Flush();
     }
@@ -82,7 +87,7 @@ private:
 
 } // namespace
 
-int RunSerial(Simulator& simulator, int stopFd) {
+int RunSerial(Simulator& simulator, SignalFds signalFds) {
     PtyLink link;
     if (!link.Open())
         return 1;
@@ -99,11 +104,13 @@ int RunSerial(Simulator& simulator, int stopFd) {
             timeout = timeout < 0 ? untilQuiet : std::min(timeout, untilQuiet);
         }
         const short events = static_cast<short>(POLLIN | (link.HasPending() ? POLLOUT : 0));
-        pollfd fds[2] = {{stopFd, POLLIN, 0}, {link.fd(), events, 0}};
-        if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
+        pollfd fds[3] = {{signalFds.stop, POLLIN, 0}, {link.fd(), events, 0}, {signalFds.report, POLLIN, 0}};
+        if (::poll(fds, 3, timeout) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN)
             break;
+        if (fds[2].revents & POLLIN)
+            ReportFaultCounts(signalFds.report, simulator.faultCounts());
         now = NowMs();
         if (fds[1].revents & POLLOUT)
             link.Flush();

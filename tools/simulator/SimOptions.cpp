@@ -41,6 +41,23 @@ const char* UsageText() {
            "  --procedure-ms MS     how long long procedures keep the gateway busy (default 1500)\n"
            "  --clone-file PATH     load the clone image from a clone data file (default: generated)\n"
            "  --save-clone PATH     write the clone image to PATH when the simulator stops\n"
+           "\n"
+           "Faults, on either link (probabilities P from 0 to 1; counts printed on exit and SIGUSR1):\n"
+           "  --drop P              a frame is not sent\n"
+           "  --delay MS[-MS]       every frame leaves late, by MS or uniformly from MS to MS\n"
+           "  --corrupt P           one byte of a frame changed (nothing else gives it away)\n"
+           "  --truncate P          a frame cut short; the rest never comes\n"
+           "  --duplicate P         a frame sent twice\n"
+           "  --reorder P           a frame swapped with the next one\n"
+           "  --silent-after N      after N received frames nothing more: no answers, reports,\n"
+           "                        heartbeats or probes\n"
+           "  --refuse CODE[,CODE]  answer these commands with --ER--; CODE is the command's class\n"
+           "                        and code in hex, as in its frame: 0403 is get wireless attributes\n"
+           "  --refuse-query        answer the queries (class 04) with --EQ--\n"
+           "  --busy-for S          a long procedure keeps the gateway busy S seconds longer before\n"
+           "                        its end (or restart) indication\n"
+           "  --seed N              seed of the fault draws: the same seed and the same frames give\n"
+           "                        the same faults (default: a new seed, printed at start)\n"
            "  -h, --help            show this text\n"
            "      --version         show the version\n";
 }
@@ -66,6 +83,13 @@ std::variant<SimOptions, HelpRequested, VersionRequested, std::string> ParseOpti
             options.serial = true;
         } else if (option == "--no-heartbeat") {
             options.heartbeats = false;
+        } else if (option == "--refuse-query") {
+            options.faults.answers.refuseQueries = true;
+        } else if (IsFaultOption(option)) {
+            if (!value(text))
+                return missing;
+            if (!ApplyFaultOption(options.faults, option, text))
+                return invalid;
         } else if (option == "--quiet") {
             options.rate = 0;
             options.probeSeconds = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/FaultOptions.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@ struct SimOptions {
     std::uint32_t procedureMs = 1500;
     std::optional<std::string> cloneFile;
     std::optional<std::string> saveClone;
+    FaultOptions faults;
 };
 
 struct HelpRequested {};

@@ -8,27 +8,31 @@ namespace varno::sim {
 
 namespace {
 
-int g_stopWrite = -1;
+int g_writeEnds[NSIG]; // per signal: the pipe its handler writes to
 
-void OnStop(int signal) {
-    const auto byte = static_cast<char>(signal);
-    [[maybe_unused]] const auto written = ::write(g_stopWrite, &byte, 1);
+void OnSignal(int number) {
+    const auto byte = static_cast<char>(number);
+    [[maybe_unused]] const auto written = ::write(g_writeEnds[number], &byte, 1);
 }
 
 } // namespace
 
-int InstallStopSignal() {
+int InstallSignalPipe(std::initializer_list<int> numbers) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         return -1;
-    g_stopWrite = fds[1];
     struct sigaction action {};
-    action.sa_handler = OnStop;
+    action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (const int number : numbers) {
+        g_writeEnds[number] = fds[1];
+        sigaction(number, &action, nullptr);
+    }
     return fds[0];
+}
+
+int InstallStopSignal() {
+    return InstallSignalPipe({SIGINT, SIGTERM, SIGHUP});
 }
 
 } // namespace varno::sim

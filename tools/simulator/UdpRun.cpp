@@ -1,3 +1,4 @@
+#include "ReportSignal.h"
 #include "Runs.h"
 #include "SimLog.h"
 
@@ -52,14 +53,14 @@ public:
                                                     PeerText(from), now, announced);
         if (announced)
             Adopt(*announced);
-        Send(replies, from);
+        Send(replies);
     }
 
     void SendDue(std::uint64_t now) {
         if (m_lastSender)
-            Send(m_simulator.DueAnswers(now), *m_lastSender);
-        if (const std::optional<sockaddr_in> target = UnpromptedTarget())
-            Send(m_simulator.DueUnprompted(now), *target);
+            Send(m_simulator.DueAnswers(now));
+        if (UnpromptedActive())
+            Send(m_simulator.DueUnprompted(now));
     }
 
     bool UnpromptedActive() const { return UnpromptedTarget().has_value(); }
@@ -82,14 +83,22 @@ private:
         LogNote("unprompted traffic now goes to " + ip + ":" + std::to_string(console.port));
     }
 
-    void Send(const std::vector<Reply>& replies, const sockaddr_in& to) {
-        const std::string peer = PeerText(to);
-        for (const Reply& reply : replies) {
+    void Send(const std::vector<Outgoing>& frames) {
+        for (const Outgoing& frame : frames) {
+            const std::optional<sockaddr_in> to =
+                frame.route == Route::Answer ? m_lastSender : UnpromptedTarget();
+            if (!to)
+                continue; // only answers to a sender and traffic to a console are ever queued
+            const std::string peer = PeerText(*to);
+            if (frame.dropped) {
+                LogTraffic("x>", peer, frame.bytes, frame.note);
+                continue;
+            }
             // One frame per datagram: the console decodes only the first 32 bytes of each.
-            const ssize_t sent = ::sendto(m_socket, reply.frame.data(), reply.frame.size(), 0,
-                                          reinterpret_cast<const sockaddr*>(&to), sizeof to);
-            LogTraffic(sent < 0 ? "!>" : "->", peer, reply.frame,
-                       sent < 0 ? reply.note + " (not sent)" : reply.note);
+            const ssize_t sent = ::sendto(m_socket, frame.bytes.data(), frame.bytes.size(), 0,
+                                          reinterpret_cast<const sockaddr*>(&*to), sizeof *to);
+            LogTraffic(sent < 0 ? "!>" : "->", peer, frame.bytes,
+                       sent < 0 ? frame.note + " (not sent)" : frame.note);
         }
     }
 
@@ -102,7 +111,7 @@ private:
 
 } // namespace
 
-int RunUdp(const SimOptions& options, Simulator& simulator, int stopFd) {
+int RunUdp(const SimOptions& options, Simulator& simulator, SignalFds signalFds) {
     const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (sock < 0) {
         std::perror("socket");
@@ -120,12 +129,14 @@ int RunUdp(const SimOptions& options, Simulator& simulator, int stopFd) {
     LogNote("listening on UDP " + PeerText(address));
     UdpPeer peer(options, simulator, sock);
     while (true) {
-        pollfd fds[2] = {{stopFd, POLLIN, 0}, {sock, POLLIN, 0}};
+        pollfd fds[3] = {{signalFds.stop, POLLIN, 0}, {sock, POLLIN, 0}, {signalFds.report, POLLIN, 0}};
         const int timeout = simulator.PollTimeout(NowMs(), peer.UnpromptedActive());
-        if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
+        if (::poll(fds, 3, timeout) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN)
             break;
+        if (fds[2].revents & POLLIN)
+            ReportFaultCounts(signalFds.report, simulator.faultCounts());
         const std::uint64_t now = NowMs();
         if (fds[1].revents & POLLIN)
             peer.Receive(now);

@@ -1,4 +1,5 @@
 // Gateway simulator: answers the console like a gateway, so the console can be tried without hardware.
+#include "ReportSignal.h"
 #include "Runs.h"
 #include "SimLog.h"
 #include "StopSignal.h"
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 using namespace varno::sim;
 
@@ -56,17 +58,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varno-gateway-sim: %s\n\n%s", error->c_str(), UsageText());
         return 2;
     }
-    const SimOptions& options = std::get<SimOptions>(parsed);
+    SimOptions options = std::get<SimOptions>(parsed);
+    if (options.faults.any() && !options.faults.seed) {
+        options.faults.seed = std::random_device{}();
+        LogNote("fault seed " + std::to_string(*options.faults.seed) + " (--seed repeats these faults)");
+    }
     CloneImage image = CloneImage::Generated();
     if (options.cloneFile && !LoadClone(*options.cloneFile, image))
         return 1;
-    const int stopFd = InstallStopSignal();
-    if (stopFd < 0) {
+    const SignalFds signalFds{InstallStopSignal(), InstallReportSignal()};
+    if (signalFds.stop < 0 || signalFds.report < 0) {
         std::perror("pipe");
         return 1;
     }
     Simulator simulator(options, std::move(image), NowMs());
-    const int code = options.serial ? RunSerial(simulator, stopFd) : RunUdp(options, simulator, stopFd);
+    const int code = options.serial ? RunSerial(simulator, signalFds) : RunUdp(options, simulator, signalFds);
+    if (options.faults.any())
+        LogNote(DescribeFaultCounts(simulator.faultCounts()));
     LogNote("stopped");
     if (code == 0 && options.saveClone && !SaveClone(*options.saveClone, simulator.gateway().cloneImage()))
         return 1;

@@ -163,7 +163,7 @@ bool Gateway::ApplySetting(Action action, const Bytes& payload) {
 }
 
 bool Gateway::StartProcedure(Action action, const Bytes& payload, std::uint64_t now, Replies& out) {
-    const std::uint64_t end = now + m_config.procedureMs;
+    const std::uint64_t end = now + m_config.procedureMs + m_config.busyForMs;
     Replies atEnd;
     const TimeStamp endStamp = StampAt(end);
     switch (action) {

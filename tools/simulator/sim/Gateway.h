@@ -22,6 +22,7 @@ struct GatewayConfig {
     int terminals = 8;                // simulated first-level terminals, IDs 1..terminals
     std::uint32_t procedureMs = 1500; // how long a long procedure keeps the gateway busy
     std::string version = "VGW-SIM V1.0.3";
+    std::uint32_t busyForMs = 0; // how much longer it stays busy before its end or restart indication
 };
 
 // The settings the console can change and read back.
