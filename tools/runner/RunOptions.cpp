@@ -17,7 +17,8 @@ bool ValidPort(const QString& text, bool zeroAllowed) {
 const char* UsageText() {
     return "Usage: varno-run (--udp HOST:PORT [--local-port N] | --serial DEVICE) [--junit FILE]\n"
            "                 [--log-dir DIR] [--pcap FILE] SCRIPT\n"
-           "       varno-run --buttons   lists the buttons a press can name\n"
+           "       varno-run --buttons [PAGE]   lists the buttons a press can name and the fields each "
+           "reads\n"
            "Runs a gateway test script through the console engine, without a window.\n"
            "--pcap FILE records every frame sent and received into FILE (pcapng).\n"
            "Exit status: 0 every step passed, 1 an expect failed, 2 script, link or capture error.\n";
@@ -30,7 +31,7 @@ std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStri
         if (option == QLatin1String("-h") || option == QLatin1String("--help"))
             return Usage{};
         if (option == QLatin1String("--buttons"))
-            return ButtonList{};
+            return ButtonList{i + 1 < arguments.size() ? arguments[i + 1] : QString()};
         const bool takesValue = option == QLatin1String("--udp") || option == QLatin1String("--local-port") ||
                                 option == QLatin1String("--serial") || option == QLatin1String("--junit") ||
                                 option == QLatin1String("--log-dir") || option == QLatin1String("--pcap");

@@ -18,8 +18,10 @@ struct RunOptions {
     QString script;
 };
 
-struct Usage {};      // -h / --help
-struct ButtonList {}; // --buttons
+struct Usage {};    // -h / --help
+struct ButtonList { // --buttons [PAGE]
+    QString page;   // empty: every page
+};
 
 // Options, a help request, or why the command line is wrong.
 std::variant<RunOptions, Usage, ButtonList, QString> ParseRunOptions(const QStringList& arguments);

@@ -22,7 +22,7 @@ struct Step {
     int line = 0;   // 1-based line of the script
     QString source; // the line as written, for messages and reports
     // press
-    const terminal::PageTable* terminalPage = nullptr; // none: the gateway page
+    const terminal::PageTable* page = nullptr;
     int button = 0;
     bool sends = true; // false for buttons that only change fields
     std::vector<std::pair<int, std::u32string>> fields;

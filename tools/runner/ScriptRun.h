@@ -1,9 +1,8 @@
 #pragma once
 
-#include "GatewayPage.h"
+#include "Page.h"
 #include "RunOutput.h"
 #include "Script.h"
-#include "TerminalPage.h"
 
 #include "session/LineKind.h"
 
@@ -59,7 +58,7 @@ private:
     void BeginStep();
     void TryPress();
     bool SendPress();
-    TerminalPage& TerminalPageOf(const Step& step);
+    Page& PageOf(const Step& step);
     void SendHex();
     bool CheckExpect();
     void ExpectTimedOut();
@@ -70,8 +69,7 @@ private:
     ConsoleSession& m_session;
     const Script& m_script;
     RunOutput& m_output;
-    GatewayPage m_page;
-    std::map<const terminal::PageTable*, TerminalPage> m_terminalPages;
+    std::map<const terminal::PageTable*, Page> m_pages;
     std::size_t m_index = 0;
     bool m_done = false;
     QStringList m_decoded;              // decoded received lines in arrival order

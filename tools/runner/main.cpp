@@ -1,13 +1,13 @@
 // varno-run: a gateway test script through the console engine, without a window.
 #include "JUnitReport.h"
+#include "Page.h"
+#include "PageNames.h"
 #include "RunOptions.h"
 #include "RunOutput.h"
 #include "Script.h"
 #include "ScriptRun.h"
 #include "StopSignal.h"
-#include "TerminalPage.h"
 
-#include "protocol/gateway/GatewayCommands.h"
 #include "session/ConsoleSession.h"
 #include "session/Link.h"
 #include "session/LogFolder.h"
@@ -71,22 +71,15 @@ bool StartCapture(ConsoleSession& session, const RunOptions& options) {
     return false;
 }
 
-// One line per button: page, id, readable name, and the caption where it names the button too.
-void PrintButtons() {
-    for (const varno::gateway::CommandRow& row : varno::gateway::CommandRows())
-        if (!GatewayPage::ServiceModeOnly(row.button))
-            std::printf("gateway %d %s\n", row.button, GatewayPage::AliasOf(row.button).c_str());
-    for (const varno::terminal::PageTable* table : TerminalPage::Tables()) {
-        const std::string page(table->name);
-        for (const varno::terminal::ButtonSpec& button : table->buttons) {
-            if (table->ServiceModeOnly(button.id))
-                continue;
-            std::string line = page + " " + std::to_string(button.id) + " " + TerminalPage::AliasOf(button);
-            if (const auto caption = TerminalPage::CaptionAlias(*table, button))
-                line += " " + *caption;
-            std::printf("%s\n", line.c_str());
-        }
-    }
+// The buttons of one page or of all, each with the fields it reads.
+bool PrintButtons(const QString& page) {
+    for (const varno::terminal::PageTable* table : Page::Tables())
+        if (page.isEmpty() || page.toStdString() == table->name)
+            std::fputs(varno::runner::ButtonListing(*table).c_str(), stdout);
+    if (page.isEmpty() || Page::FindTable(page.toStdString()))
+        return true;
+    Complain(QStringLiteral("unknown page \"%1\" (gateway, terminal1, terminal2, router)").arg(page));
+    return false;
 }
 
 } // namespace
@@ -98,10 +91,8 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return ScriptRun::kPassed;
     }
-    if (std::holds_alternative<ButtonList>(parsed)) {
-        PrintButtons();
-        return ScriptRun::kPassed;
-    }
+    if (const ButtonList* list = std::get_if<ButtonList>(&parsed))
+        return PrintButtons(list->page) ? ScriptRun::kPassed : ScriptRun::kError;
     if (const QString* error = std::get_if<QString>(&parsed)) {
         Complain(*error);
         std::fputs(UsageText(), stderr);
