@@ -1,9 +1,9 @@
 // The page tables name every button and field as the window shows it, and a script names
 // each button by what the table says.
-#include "PageNames.h"
 #include "app/MainWindow.h"
 #include "protocol/gateway/GatewayTable.h"
 #include "protocol/terminal/RouterPage.h"
+#include "protocol/terminal/ScriptNames.h"
 #include "protocol/terminal/Terminal1Page.h"
 #include "protocol/terminal/Terminal2Page.h"
 #include "support/ScratchFolder.h"
@@ -83,11 +83,11 @@ void PageTextsTest::tablesMatchTheScreen() {
         const auto* widget = varno::Control<QAbstractButton>(*pageWidget, button.id);
         QVERIFY2(widget, qPrintable(QString::number(button.id)));
         QCOMPARE(widget->text(), FromView(button.caption));
-        const std::string name = varno::runner::ButtonName(*table, button);
-        const varno::runner::ButtonLookup found = varno::runner::FindButton(*table, name);
+        const std::string name = varno::terminal::ButtonName(*table, button);
+        const varno::terminal::ButtonLookup found = varno::terminal::FindButton(*table, name);
         QVERIFY2(found.button == &button, found.error.c_str());
-        const varno::runner::ButtonLookup bare =
-            varno::runner::FindButton(*table, std::string(button.caption));
+        const varno::terminal::ButtonLookup bare =
+            varno::terminal::FindButton(*table, std::string(button.caption));
         if (name != button.caption)
             QVERIFY2(QString::fromStdString(bare.error).contains(QString::fromStdString(name)),
                      bare.error.c_str());

@@ -1,6 +1,8 @@
 // Scripts name buttons and fields as the window shows them; a name that does not single out
 // one button, or a field its button does not read, is an error found before anything is sent.
 #include "Script.h"
+#include "protocol/terminal/ScriptNames.h"
+#include "protocol/terminal/Terminal1Page.h"
 
 #include <QTest>
 
@@ -16,6 +18,7 @@ private slots:
     void pressesByScreenNames();
     void namesThatAreErrors_data();
     void namesThatAreErrors();
+    void recordedPressParsesBack();
 };
 
 void ScriptNamesTest::pressesByScreenNames_data() {
@@ -88,6 +91,25 @@ void ScriptNamesTest::namesThatAreErrors() {
     QVERIFY(script.steps.empty());
     QCOMPARE(script.errors.size(), 1);
     QVERIFY2(script.errors[0].startsWith(error), qPrintable(script.errors[0]));
+}
+
+// The step the window records for a press gives the same fields when the script is read:
+// labels, quotes and line breaks.
+void ScriptNamesTest::recordedPressParsesBack() {
+    const varno::terminal::PageTable& table = varno::terminal::Terminal1Table();
+    varno::terminal::PageState state(table);
+    state.Load(1157, "2");
+    state.Load(1019, "01 02\n03");
+    const std::string step = varno::terminal::PressStep(table, *table.FindButton(1020), state);
+    QCOMPARE(
+        QString::fromStdString(step),
+        QStringLiteral("press terminal1 发送U包 一级ID=2 服务质量=1 U包数据=\"01 02\\n03\""));
+    const Script script = ParseScript(QString::fromStdString(step));
+    QVERIFY2(script.errors.isEmpty(), qPrintable(script.errors.join(QLatin1Char('\n'))));
+    Fields typed;
+    for (const auto& [id, text] : script.steps[0].fields)
+        typed.append({id, QString::fromStdU32String(text)});
+    QCOMPARE(typed, (Fields{{1157, "2"}, {1050, "1"}, {1019, "01 02\n03"}}));
 }
 
 QTEST_APPLESS_MAIN(ScriptNamesTest)

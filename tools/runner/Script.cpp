@@ -1,7 +1,7 @@
 #include "Script.h"
 
 #include "Page.h"
-#include "PageNames.h"
+#include "protocol/terminal/ScriptNames.h"
 
 #include "protocol/DownlinkFrame.h"
 #include "protocol/gateway/GatewayControlIds.h"
@@ -138,7 +138,7 @@ private:
     // The press is played on the page's fields as they stand after the steps before it.
     bool ParsePagePress(Step& step, const terminal::PageTable& table, const std::string& name,
                         const std::vector<std::pair<std::string, std::string>>& fields) {
-        const ButtonLookup found = FindButton(table, name);
+        const terminal::ButtonLookup found = terminal::FindButton(table, name);
         if (!found.button) {
             Fail(step.line, QString::fromStdString(found.error));
             return false;
@@ -154,7 +154,7 @@ private:
         Page& page = m_pages.try_emplace(&table, table).first->second;
         bool ok = true;
         for (const auto& [idOrLabel, text] : fields) {
-            const FieldLookup field = FindField(table, button, idOrLabel);
+            const terminal::FieldLookup field = terminal::FindField(table, button, idOrLabel);
             std::optional<std::string> why = field.error.empty() ? page.Type(field.id, text) : field.error;
             if (why) {
                 Fail(step.line, QString::fromStdString(*why));

@@ -1,12 +1,12 @@
 // varno-run: a gateway test script through the console engine, without a window.
 #include "JUnitReport.h"
 #include "Page.h"
-#include "PageNames.h"
 #include "RunOptions.h"
 #include "RunOutput.h"
 #include "Script.h"
 #include "ScriptRun.h"
 #include "StopSignal.h"
+#include "protocol/terminal/ScriptNames.h"
 
 #include "session/ConsoleSession.h"
 #include "session/Link.h"
@@ -75,7 +75,7 @@ bool StartCapture(ConsoleSession& session, const RunOptions& options) {
 bool PrintButtons(const QString& page) {
     for (const varno::terminal::PageTable* table : Page::Tables())
         if (page.isEmpty() || page.toStdString() == table->name)
-            std::fputs(varno::runner::ButtonListing(*table).c_str(), stdout);
+            std::fputs(varno::terminal::ButtonListing(*table).c_str(), stdout);
     if (page.isEmpty() || Page::FindTable(page.toStdString()))
         return true;
     Complain(QStringLiteral("unknown page \"%1\" (gateway, terminal1, terminal2, router)").arg(page));

@@ -2,6 +2,7 @@
 
 #include "pages/SendPreview.h"
 #include "pages/terminal/PageKit.h"
+#include "protocol/terminal/ScriptNames.h"
 #include "session/PageCommands.h"
 #include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
@@ -41,6 +42,7 @@ void Press(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt
         return;
     if (!button.sends()) {
         LoadFields(page, table, state);
+        commands.NoteSent(vt::PressStep(table, button, state));
         button.edit(state);
         ApplyEdits(page, state.TakeEdits());
         return;
@@ -48,6 +50,7 @@ void Press(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt
     // Rewrites and refusals belong to the page; the rest is the session's one send pipeline.
     commands.Send({[&]() -> std::optional<Outgoing> {
         LoadFields(page, table, state);
+        const std::string step = vt::PressStep(table, button, state);
         const vt::Outcome outcome = vt::PressSending(button, state);
         const std::vector<vt::FieldEdit> edits = state.TakeEdits();
         if (!outcome.send) {
@@ -57,6 +60,7 @@ void Press(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt
         ApplyEdits(page, edits);
         if (button.confirm == varno::Confirm::AfterBuild && !varno::AskConfirm(&page, confirmText))
             return std::nullopt;
+        commands.NoteSent(step);
         return Outgoing::Terminal(*outcome.send);
     }});
 }

@@ -1,16 +1,11 @@
-#include "PageNames.h"
+#include "protocol/terminal/ScriptNames.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace varno::runner {
+namespace varno::terminal {
 
 namespace {
-
-using terminal::ButtonSpec;
-using terminal::FieldKind;
-using terminal::FieldSpec;
-using terminal::PageTable;
 
 std::optional<int> Number(const std::string& text) {
     int value = 0;
@@ -174,6 +169,46 @@ FieldLookup FindField(const PageTable& table, const ButtonSpec& button, const st
                    Join(ids, ", ")};
 }
 
+namespace {
+
+// A field's name in a press: its label where that names it among the fields its button
+// reads, its id otherwise.
+std::string NameInPress(const PageTable& table, const ButtonSpec& button, int id) {
+    const std::string name = FieldName(*table.FindField(id));
+    const auto same = std::count_if(button.reads.begin(), button.reads.end(),
+                                    [&](int other) { return FieldName(*table.FindField(other)) == name; });
+    return name.empty() || same > 1 ? std::to_string(id) : name;
+}
+
+// Quotes and escapes as a press's words are split.
+std::string Quoted(const std::string& text) {
+    if (!text.empty() && text.find_first_of(" \t\n\"\\") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c == '"' || c == '\\')
+            quoted += std::string("\\") + c;
+        else if (c != '\r')
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
+std::string PressStep(const PageTable& table, const ButtonSpec& button, const PageState& state) {
+    std::string step = "press " + std::string(table.name) + " " + Quoted(ButtonName(table, button));
+    for (int id : button.reads) {
+        // Hidden and disabled fields cannot be typed into; they keep what they hold.
+        if (table.ServiceModeOnly(id) || !state.Enabled(id))
+            continue;
+        step += " " + NameInPress(table, button, id) + "=" + Quoted(state.Text(id));
+    }
+    return step;
+}
+
 std::string ButtonListing(const PageTable& table) {
     const std::string page(table.name);
     std::string text;
@@ -198,4 +233,4 @@ std::string ButtonListing(const PageTable& table) {
     return text;
 }
 
-} // namespace varno::runner
+} // namespace varno::terminal
