@@ -1,6 +1,7 @@
 // Scripts name buttons and fields as the window shows them; a name that does not single out
 // one button, or a field its button does not read, is an error found before anything is sent.
 #include "Script.h"
+#include "protocol/gateway/GatewayTable.h"
 #include "protocol/terminal/ScriptNames.h"
 #include "protocol/terminal/Terminal1Page.h"
 
@@ -19,6 +20,7 @@ private slots:
     void namesThatAreErrors_data();
     void namesThatAreErrors();
     void recordedPressParsesBack();
+    void buttonListingShowsWhatEachButtonReads();
 };
 
 void ScriptNamesTest::pressesByScreenNames_data() {
@@ -101,15 +103,36 @@ void ScriptNamesTest::recordedPressParsesBack() {
     state.Load(1157, "2");
     state.Load(1019, "01 02\n03");
     const std::string step = varno::terminal::PressStep(table, *table.FindButton(1020), state);
-    QCOMPARE(
-        QString::fromStdString(step),
-        QStringLiteral("press terminal1 发送U包 一级ID=2 服务质量=1 U包数据=\"01 02\\n03\""));
+    QCOMPARE(QString::fromStdString(step),
+             QStringLiteral("press terminal1 发送U包 一级ID=2 服务质量=1 U包数据=\"01 02\\n03\""));
     const Script script = ParseScript(QString::fromStdString(step));
     QVERIFY2(script.errors.isEmpty(), qPrintable(script.errors.join(QLatin1Char('\n'))));
     Fields typed;
     for (const auto& [id, text] : script.steps[0].fields)
         typed.append({id, QString::fromStdU32String(text)});
     QCOMPARE(typed, (Fields{{1157, "2"}, {1050, "1"}, {1019, "01 02\n03"}}));
+}
+
+// --buttons PAGE: per button its id and older name, how to press it, and its fields; hidden
+// fields and service-mode buttons are left out.
+void ScriptNamesTest::buttonListingShowsWhatEachButtonReads() {
+    const QString gateway =
+        QString::fromStdString(varno::terminal::ButtonListing(varno::gateway::GatewayTable()));
+    QVERIFY(gateway.contains(QStringLiteral("gateway 1049 设定功率等级\n"
+                                            "    press gateway 功率等级/设定\n"
+                                            "    功率等级 (1058): one of 0..7, initially \"7\"\n")));
+    QVERIFY(
+        gateway.contains(QStringLiteral("gateway 1035 查询版本号 查询版本\n    press gateway 查询版本\n")));
+    QVERIFY(!gateway.contains(QStringLiteral("1184")));
+    const QString terminal1 =
+        QString::fromStdString(varno::terminal::ButtonListing(varno::terminal::Terminal1Table()));
+    QVERIFY(terminal1.contains(QStringLiteral("    press terminal1 发送P包\n"
+                                              "    一级ID (1161): digits, initially \"0001\"\n"
+                                              "    客包总数 (1041): digits, initially \"0000\"\n"
+                                              "    P包数据 (1023): hex data, \\n between lines\n")));
+    QVERIFY(terminal1.contains(
+        QStringLiteral("    press terminal1 单终端唤醒令\n    一级ID (1010): one line of text")));
+    QVERIFY(!terminal1.contains(QStringLiteral("(1053)"))); // the wake command shows in service mode only
 }
 
 QTEST_APPLESS_MAIN(ScriptNamesTest)
