@@ -46,6 +46,27 @@ FieldSpec HexBox(int id) {
     return {id, FieldKind::HexBox, {}, "00", {}};
 }
 
+ButtonSpec SendingButton(int id, std::string_view caption, std::string_view echo, std::vector<int> reads,
+                         std::function<Outcome(PageState&)> build) {
+    ButtonSpec button;
+    button.id = id;
+    button.caption = caption;
+    button.echo = echo;
+    button.reads = std::move(reads);
+    button.build = std::move(build);
+    return button;
+}
+
+ButtonSpec EditButton(int id, std::string_view caption, std::vector<int> reads,
+                      std::function<void(PageState&)> edit) {
+    ButtonSpec button;
+    button.id = id;
+    button.caption = caption;
+    button.reads = std::move(reads);
+    button.edit = std::move(edit);
+    return button;
+}
+
 namespace {
 
 std::vector<Field> FieldsOf(const PageState& state, const std::vector<int>& ids) {
@@ -58,20 +79,18 @@ std::vector<Field> FieldsOf(const PageState& state, const std::vector<int>& ids)
 } // namespace
 
 ButtonSpec RowButton(int id, std::string_view caption, const CommandRow& row, std::vector<int> fieldIds) {
-    ButtonSpec button{id, caption, row.label, {}, [&row, fieldIds](PageState& state) {
-                          return Outcome::Send(BuildFromRow(row, FieldsOf(state, fieldIds)));
-                      }};
-    button.reads = std::move(fieldIds);
-    return button;
+    return SendingButton(id, caption, row.label, fieldIds, [&row, fieldIds](PageState& state) {
+        return Outcome::Send(BuildFromRow(row, FieldsOf(state, fieldIds)));
+    });
 }
 
 ButtonSpec RowButtonWithBlock(int id, std::string_view caption, const CommandRow& row,
                               std::vector<int> fieldIds, ParameterBlockIds block) {
-    ButtonSpec button{id, caption, row.label, {}, [&row, fieldIds, block](PageState& state) {
-                          return Outcome::Send(
-                              BuildFromRow(row, FieldsOf(state, fieldIds), ParameterBlockOf(state, block)));
-                      }};
-    button.reads = std::move(fieldIds);
+    ButtonSpec button =
+        SendingButton(id, caption, row.label, fieldIds, [&row, fieldIds, block](PageState& state) {
+            return Outcome::Send(
+                BuildFromRow(row, FieldsOf(state, fieldIds), ParameterBlockOf(state, block)));
+        });
     for (std::size_t i = 0; i < kParameterCount; ++i)
         if (block.checks[i] != 0)
             button.reads.insert(button.reads.end(), {block.checks[i], block.values[i]});
@@ -99,20 +118,18 @@ void WriteCommandEntry(PageState& state, const CommandDataBoxIds& ids) {
 
 ButtonSpec WriteEntryButton(int id, std::string_view alias, std::string_view qualifier,
                             const CommandDataBoxIds& ids) {
-    ButtonSpec button{id, "写入命令数据框", {}, alias};
-    button.edit = [ids](PageState& state) { WriteCommandEntry(state, ids); };
-    button.reads = {ids.id, ids.command, ids.count};
+    ButtonSpec button = EditButton(id, "写入命令数据框", {ids.id, ids.command, ids.count},
+                                   [ids](PageState& state) { WriteCommandEntry(state, ids); });
+    button.alias = alias;
     button.qualifier = qualifier;
     return button;
 }
 
 ButtonSpec MultiTerminalButton(int id, std::string_view caption, const MultiTerminalRow& row,
                                const CommandDataBoxIds& ids) {
-    ButtonSpec button{id, caption, row.label, {}, [&row, ids](PageState& state) {
-                          return BuildMultiTerminal(row, state.FieldOf(ids.count), state.FieldOf(ids.box));
-                      }};
-    button.reads = {ids.count, ids.box};
-    return button;
+    return SendingButton(id, caption, row.label, {ids.count, ids.box}, [&row, ids](PageState& state) {
+        return BuildMultiTerminal(row, state.FieldOf(ids.count), state.FieldOf(ids.box));
+    });
 }
 
 void AddQuickGroup(PageTable& table, const QuickGroupSpec& group) {
@@ -144,26 +161,11 @@ std::vector<std::string> BoxTexts(const PageState& state, int first) {
     return texts;
 }
 
-ButtonSpec EditButton(int id, std::string_view caption, std::vector<int> reads,
-                      std::function<void(PageState&)> edit) {
-    ButtonSpec button{id, caption};
-    button.edit = std::move(edit);
-    button.reads = std::move(reads);
-    return button;
-}
-
 std::vector<int> BoxIds(int first) {
     std::vector<int> ids;
     for (int i = first; i < packet_group_ids::kHexBoxes; ++i)
         ids.push_back(packet_group_ids::kFirstHexBox + i);
     return ids;
-}
-
-ButtonSpec PacketButton(int id, std::string_view caption, std::string_view echo, std::vector<int> reads,
-                        std::function<Outcome(PageState&)> build) {
-    ButtonSpec button{id, caption, echo, {}, std::move(build)};
-    button.reads = std::move(reads);
-    return button;
 }
 
 } // namespace
@@ -200,23 +202,23 @@ void AddPacketGroup(PageTable& table, const PacketVariant& variant) {
     }));
 
     const PacketVariant* v = &variant;
-    table.buttons.push_back(PacketButton(
+    table.buttons.push_back(SendingButton(
         p::kSendUButton, "发送U包", v->uLabel, {p::kUId, p::kUQuality, p::kUData}, [v](PageState& s) {
             return BuildUPacket(*v, s.FieldOf(p::kUId), s.FieldOf(p::kUQuality), s.FieldOf(p::kUData));
         }));
     table.buttons.push_back(
-        PacketButton(p::kOpenPButton, "启动", v->openLabel, {p::kPId, p::kPQuality}, [v](PageState& s) {
+        SendingButton(p::kOpenPButton, "启动", v->openLabel, {p::kPId, p::kPQuality}, [v](PageState& s) {
             return BuildOpenPChannel(*v, s.FieldOf(p::kPId), s.FieldOf(p::kPQuality));
         }));
-    table.buttons.push_back(PacketButton(
+    table.buttons.push_back(SendingButton(
         p::kSendPButton, "发送P包", kPPacketLabel, {p::kPId, p::kPCount, p::kPData}, [v](PageState& s) {
             return BuildPPacket(*v, s.FieldOf(p::kPId), s.FieldOf(p::kPCount), s.FieldOf(p::kPData));
         }));
     table.buttons.push_back(
-        PacketButton(p::kClosePButton, "停止", kClosePLabel, {p::kPId, p::kPQuality}, [](PageState& s) {
+        SendingButton(p::kClosePButton, "停止", kClosePLabel, {p::kPId, p::kPQuality}, [](PageState& s) {
             return BuildClosePChannel(s.FieldOf(p::kPId), s.FieldOf(p::kPQuality));
         }));
-    table.buttons.push_back(PacketButton(
+    table.buttons.push_back(SendingButton(
         p::kSendMButton, "发送M包", v->mLabel, {p::kMId, p::kMQuality, p::kMData}, [v](PageState& s) {
             return BuildMPacket(*v, s.FieldOf(p::kMId), s.FieldOf(p::kMQuality), s.FieldOf(p::kMData));
         }));

@@ -77,6 +77,11 @@ struct ParameterBlockIds {
     std::array<int, kParameterCount> checks{};
     std::array<int, kParameterCount> values{};
 };
+// A button that sends what BUILD makes of the fields it READS, and one that only edits fields.
+ButtonSpec SendingButton(int id, std::string_view caption, std::string_view echo, std::vector<int> reads,
+                         std::function<Outcome(PageState&)> build);
+ButtonSpec EditButton(int id, std::string_view caption, std::vector<int> reads,
+                      std::function<void(PageState&)> edit);
 ButtonSpec RowButton(int id, std::string_view caption, const CommandRow& row, std::vector<int> fieldIds);
 ButtonSpec RowButtonWithBlock(int id, std::string_view caption, const CommandRow& row,
                               std::vector<int> fieldIds, ParameterBlockIds block);

@@ -19,6 +19,13 @@ Outcome SendUPacket(PageState& state) {
     return sl::BuildUPacket(fields, state.sequences());
 }
 
+std::vector<int> UPacketReads() {
+    std::vector<int> reads{ids::kUId1, ids::kUQuality, ids::kUId2, ids::kUCategory, ids::kUSequence};
+    for (int i = 0; i < ids::kUHexBoxes; ++i)
+        reads.push_back(ids::kFirstUHexBox + i);
+    return reads;
+}
+
 // A category other than 0 disables the row's ID2 (it is still sent).
 std::function<void(PageState&)> FollowCategory(int category, int id2) {
     return [category, id2](PageState& state) {
@@ -96,12 +103,8 @@ PageTable MakeTable() {
                   {ids::kArchiveId1, ids::kArchiveQuality, ids::kArchiveId2, ids::kArchiveIndex}),
         RowButton(ids::kAttributesButton, "发送获取属性令", sl::kAttributes,
                   {ids::kAttributesId1, ids::kAttributesQuality, ids::kAttributesId2}),
-        {ids::kSendUButton, "发送U包", sl::kUPacketLabel, {}, SendUPacket},
+        SendingButton(ids::kSendUButton, "发送U包", sl::kUPacketLabel, UPacketReads(), SendUPacket),
     };
-    std::vector<int>& uReads = table.buttons.back().reads;
-    uReads = {ids::kUId1, ids::kUQuality, ids::kUId2, ids::kUCategory, ids::kUSequence};
-    for (int i = 0; i < ids::kUHexBoxes; ++i)
-        uReads.push_back(ids::kFirstUHexBox + i);
     table.reactions = {
         {ids::kConfigCategory, FollowCategory(ids::kConfigCategory, ids::kConfigId2)},
         {ids::kLogoutCategory, FollowCategory(ids::kLogoutCategory, ids::kLogoutId2)},
