@@ -103,6 +103,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
     addAction(about);
     SetUpCapture();
+    SetUpRecording();
     auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), this);
     connect(aboutEntry, &QAction::triggered, this, &MainWindow::ShowAbout);
     m_logView->AddMenuAction(aboutEntry);

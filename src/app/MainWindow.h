@@ -20,6 +20,7 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 
+class ScriptRecorder;
 class GatewayPage;
 class Terminal1Page;
 class Terminal2Page;
@@ -152,6 +153,9 @@ private:
 
     // Capture (the display log's menu)
     void SetUpCapture();
+    // Recording a script (the display log's menu)
+    void SetUpRecording();
+    void SaveRecording();
     void StartCapture();
     void StopCapture();
     void OnCaptureFailed(const QString& reason, qint64 frames);
@@ -176,7 +180,10 @@ private:
     int m_framesIn = 0; // since the last housekeeping tick
     int m_framesOut = 0;
     QAction* m_captureAction = nullptr; // 抓包, checked while capturing
-    QTabWidget* m_logTabs = nullptr;    // the display log and the terminal overview
+    ScriptRecorder* m_recorder = nullptr;
+    QAction* m_recordAction = nullptr;        // 录制脚本…, checked while recording
+    QAction* m_recordExpectsAction = nullptr; // 录制应答检查: the answers become expects
+    QTabWidget* m_logTabs = nullptr;          // the display log and the terminal overview
     TerminalOverview* m_overview = nullptr;
     QLabel* m_receiveCounter = nullptr;
     QLabel* m_sendCounter = nullptr;

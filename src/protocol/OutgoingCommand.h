@@ -16,6 +16,13 @@ struct PostSend {
     bool markBusy = false;                  // a long gateway procedure starts
 };
 
+// Whether a button asks before its command goes out.
+enum class Confirm {
+    None,
+    BeforeLinkCheck, // asked first; a Cancel ends the press before anything else
+    AfterBuild,      // asked once the frame is built, before it is shown or sent
+};
+
 // One command as a page hands it to the send path.
 struct OutgoingCommand {
     std::string label; // UTF-8 echo label, e.g. "\r\n发送指令：设定时间 "

@@ -1,5 +1,6 @@
 #include "session/ConsoleSession.h"
 
+#include "protocol/AwaitedAnswer.h"
 #include "protocol/PacketRecords.h"
 #include "protocol/gateway/GatewayCommands.h"
 #include "protocol/gateway/GatewayControlIds.h"
@@ -222,6 +223,18 @@ varno::Bytes BytesOnLink(const varno::Link* link, const Outgoing& out) {
     return link && out.framing == Outgoing::Framing::Link ? link->Framed(out.bytes) : out.bytes;
 }
 
+// A raw frame a button would send for a query awaits its answer as the button's does.
+varno::PostSend WithAwaitedAnswer(const Outgoing& out) {
+    varno::PostSend post = out.post;
+    if (post.pendingKind)
+        return post;
+    if (const auto awaited = varno::AnswerAwaitedBy(out.bytes)) {
+        post.pendingKind = awaited->pendingKind;
+        post.responseTimer = post.responseTimer || awaited->responseTimer;
+    }
+    return post;
+}
+
 } // namespace
 
 varno::Bytes ConsoleSession::PreviewBytes(const Outgoing& out) const {
@@ -251,7 +264,7 @@ bool ConsoleSession::Dispatch(const Outgoing& out) {
         return ReportSendFailure(out);
     if (out.countedKind)
         m_stats.CountSent(*out.countedKind);
-    ApplyPostSend(out.post);
+    ApplyPostSend(WithAwaitedAnswer(out));
     return true;
 }
 

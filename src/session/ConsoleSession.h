@@ -99,6 +99,7 @@ public:
 
     // --- pages ---------------------------------------------------------------
     void EnterServiceMode() override { emit serviceModeEntered(); }
+    void NoteSent(const std::string& step) override { emit stepSent(QString::fromStdString(step)); }
     void StartCloneRead() override;
     void ChooseCloneSource() override;
     void StartCloneWrite() override;
@@ -110,6 +111,8 @@ public:
 
 signals:
     void line(const QString& text, varno::LineKind kind);
+    // What a view just sent, as a script step (for recording a script).
+    void stepSent(const QString& step);
     // Every decoded received frame and every echoed sent frame, for views that keep tallies.
     void frameDecoded(const varno::DecodeResult& result);
     void frameSent(const varno::Bytes& frame);

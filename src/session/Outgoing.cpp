@@ -12,7 +12,7 @@ Outgoing Outgoing::Terminal(const varno::terminal::TerminalSend& send) {
     Outgoing out = Command(send.command);
     out.note = send.note;
     out.countedKind = send.countedKind;
-    out.awaitsBeforeTransmit = true;
+    out.awaitsBeforeTransmit = send.awaitsBeforeTransmit;
     return out;
 }
 

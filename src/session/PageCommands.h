@@ -3,6 +3,8 @@
 #include "protocol/LinkMode.h"
 #include "session/Outgoing.h"
 
+#include <string>
+
 // What a page may ask of the console: nothing more than it needs to turn its fields
 // into commands.
 class PageCommands {
@@ -15,6 +17,8 @@ public:
     // The bytes a built send would put on the line now: the active link's framing, the
     // UDP link's when none is up.
     virtual varno::Bytes PreviewBytes(const Outgoing& out) const = 0;
+    // A press or a raw send is under way; STEP is the script step that does the same.
+    virtual void NoteSent(const std::string& step) = 0;
     // The access code was typed on the gateway page.
     virtual void EnterServiceMode() = 0;
     // The clone transfer's buttons.

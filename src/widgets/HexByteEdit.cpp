@@ -1,9 +1,11 @@
 #include "widgets/HexByteEdit.h"
 
+#include "protocol/terminal/PageTable.h"
+
 #include <QKeyEvent>
 
 HexByteEdit::HexByteEdit(QWidget* parent) : QLineEdit(parent) {
-    setMaxLength(2);
+    setMaxLength(static_cast<int>(varno::terminal::kHexBoxLength));
 }
 
 namespace {
@@ -35,12 +37,12 @@ void HexByteEdit::keyPressEvent(QKeyEvent* event) {
         event->accept(); // control characters and shortcuts are dropped
         return;
     }
-    const QChar c = text.front().toUpper();
-    const bool hexDigit = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
-    if (!hexDigit && c != u' ') {
+    const std::optional<char> taken = varno::terminal::HexBoxCharacter(text.front().unicode());
+    if (!taken) {
         event->accept();
         return;
     }
+    const QChar c = QLatin1Char(*taken);
     if (c == text.front()) {
         QLineEdit::keyPressEvent(event);
         return;

@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
-// One-byte hex entry: two characters at most, hex digits upper-cased, space and
-// backspace pass, everything else is dropped silently.
+// One-byte hex entry as the page tables' hex boxes take it; backspace passes, everything
+// else is dropped silently.
 class HexByteEdit : public QLineEdit {
     Q_OBJECT
 public:

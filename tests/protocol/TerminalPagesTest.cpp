@@ -324,7 +324,7 @@ TEST(TerminalPages, WhatEachKindOfFieldTakes) {
         {FieldKind::Check, "1", "1"},          {FieldKind::Check, "yes", nullptr},
     };
     for (const TypeCase& c : cases) {
-        const FieldSpec field{1, c.kind, {"1", "2", "3"}, {}};
+        const FieldSpec field{1, c.kind, {"1", "2", "3"}, {}, {}};
         const TypedText typed = Type(field, c.typed);
         if (c.gives)
             EXPECT_EQ(typed.text, std::optional<std::string>(c.gives)) << c.typed;

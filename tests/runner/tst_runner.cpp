@@ -38,6 +38,7 @@ private slots:
     void fieldsKeepTheirTextsLikeThePage();
     void terminalPagesPressLikeThePages();
     void buttonListNamesEveryPage();
+    void rawQueryIsDecodedLikeItsButton();
     void expectCountsFromThePreviousStep();
     void junitReportParsesBack();
     void dayLogHoldsTheLinesWithTheirTimes();
@@ -276,6 +277,22 @@ void RunnerTest::buttonListNamesEveryPage() {
           "terminal2 1020 发送U包\n", "router 1097 写入命令数据框\n", "router 1024 清零\n"})
         QVERIFY2(result.out.contains(QString::fromUtf8(line)), line);
     QVERIFY(!result.out.contains(QStringLiteral("terminal1 1011 "))); // shown in service mode only
+}
+
+// The frame 查询版本 sends, typed as hex: its answer decodes as the button's does, over both links.
+void RunnerTest::rawQueryIsDecodedLikeItsButton() {
+    const QString query = QStringLiteral("send-hex 59 02 00 04 09 10 47\nexpect 版本号:VGW-SIM\n");
+    for (const bool serial : {false, true}) {
+        // Over serial the port's opening query is answered first: one answer awaited at a time.
+        const QString script = serial ? QStringLiteral("expect 数据应答--OW--\n") + query : query;
+        SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+        Runner runner;
+        QStringList link =
+            serial ? QStringList{QStringLiteral("--serial"), simulator.StartSerial(kQuietSimulator)}
+                   : Udp(simulator.StartUdp(kQuietSimulator));
+        const RunResult result = runner.Run(link << runner.WriteScript(script));
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    }
 }
 
 void RunnerTest::expectCountsFromThePreviousStep() {

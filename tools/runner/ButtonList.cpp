@@ -1,30 +1,22 @@
 #include "ButtonList.h"
 
-#include "GatewayPage.h"
-#include "TerminalPage.h"
+#include "Page.h"
 
-#include "protocol/gateway/GatewayCommands.h"
+#include "protocol/terminal/ScriptNames.h"
 
 #include <cstdio>
-#include <string>
 
 namespace varno::runner {
 
-void PrintButtons() {
-    for (const varno::gateway::CommandRow& row : varno::gateway::CommandRows())
-        if (!GatewayPage::ServiceModeOnly(row.button))
-            std::printf("gateway %d %s\n", row.button, GatewayPage::AliasOf(row.button).c_str());
-    for (const varno::terminal::PageTable* table : TerminalPage::Tables()) {
-        const std::string page(table->name);
-        for (const varno::terminal::ButtonSpec& button : table->buttons) {
-            if (table->ServiceModeOnly(button.id))
-                continue;
-            std::string line = page + " " + std::to_string(button.id) + " " + TerminalPage::AliasOf(button);
-            if (const auto caption = TerminalPage::CaptionAlias(*table, button))
-                line += " " + *caption;
-            std::printf("%s\n", line.c_str());
-        }
-    }
+bool PrintButtons(const QString& page) {
+    for (const varno::terminal::PageTable* table : Page::Tables())
+        if (page.isEmpty() || page.toStdString() == table->name)
+            std::fputs(varno::terminal::ButtonListing(*table).c_str(), stdout);
+    if (page.isEmpty() || Page::FindTable(page.toStdString()))
+        return true;
+    std::fprintf(stderr, "varno-run: unknown page \"%s\" (gateway, terminal1, terminal2, router)\n",
+                 page.toUtf8().constData());
+    return false;
 }
 
 } // namespace varno::runner

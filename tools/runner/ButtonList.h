@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QString>
+
 namespace varno::runner {
 
-// --buttons: one line per button a press can name: page, id, readable name, and the
-// caption where it names the button too.
-void PrintButtons();
+// --buttons [PAGE]: the buttons of one page or of all, each with the fields it reads; false
+// (and why on standard error) for an unknown page.
+bool PrintButtons(const QString& page);
 
 } // namespace varno::runner

@@ -31,7 +31,8 @@ const QStringList kValueOptions = {QStringLiteral("--udp"),     QStringLiteral("
 const char* UsageText() {
     return "Usage: varno-run (--udp HOST:PORT | --serial DEVICE | --targets FILE)... [--local-port N]\n"
            "                 [--define NAME=VALUE]... [--junit FILE] [--log-dir DIR] [--pcap FILE] SCRIPT\n"
-           "       varno-run --buttons   lists the buttons a press can name\n"
+           "       varno-run --buttons [PAGE]   lists the buttons a press can name and the fields each "
+           "reads\n"
            "       varno-run --version\n"
            "Runs a gateway test script through the console engine, without a window; with several\n"
            "targets, against each at once.\n"
@@ -55,7 +56,7 @@ ParseRunOptions(const QStringList& arguments) {
         if (option == QLatin1String("-h") || option == QLatin1String("--help"))
             return Usage{};
         if (option == QLatin1String("--buttons"))
-            return ButtonList{};
+            return ButtonList{i + 1 < arguments.size() ? arguments[i + 1] : QString()};
         if (option == QLatin1String("--version"))
             return VersionRequest{};
         if (!kValueOptions.contains(option)) {

@@ -28,8 +28,10 @@ struct RunOptions {
     QString script;
 };
 
-struct Usage {};          // -h / --help
-struct ButtonList {};     // --buttons
+struct Usage {};    // -h / --help
+struct ButtonList { // --buttons [PAGE]
+    QString page;   // empty: every page
+};
 struct VersionRequest {}; // --version
 
 // Options, a help request, or why the command line is wrong.

@@ -1,10 +1,11 @@
 #include "Script.h"
 
 #include "CheckSteps.h"
-#include "GatewayPage.h"
+#include "Page.h"
 #include "ScriptSource.h"
 #include "ShownText.h"
-#include "TerminalPage.h"
+
+#include "protocol/terminal/ScriptNames.h"
 
 #include "protocol/DownlinkFrame.h"
 #include "protocol/gateway/GatewayControlIds.h"
@@ -118,106 +119,72 @@ private:
             Fail(step, QStringLiteral("press needs a page and a button"));
             return false;
         }
-        std::vector<std::pair<int, std::u32string>> fields;
+        std::vector<std::pair<std::string, std::string>> fields; // id or label, text
         bool ok = true;
         for (const QString& word : words.mid(2)) {
             const qsizetype equals = word.indexOf(QLatin1Char('='));
-            bool numeric = false;
-            const int field = word.left(equals).toInt(&numeric);
-            if (equals < 0 || !numeric) {
-                Fail(step, QStringLiteral("\"%1\" is not FIELD-ID=TEXT").arg(word));
+            if (equals <= 0) {
+                Fail(step, QStringLiteral("\"%1\" is not FIELD-ID=TEXT or LABEL=TEXT").arg(word));
                 ok = false;
                 continue;
             }
-            fields.emplace_back(field, word.mid(equals + 1).toStdU32String());
+            fields.emplace_back(word.left(equals).toStdString(), word.mid(equals + 1).toStdString());
         }
         if (!ok)
             return false;
-        if (words[0] == QLatin1String("gateway"))
-            return ParseGatewayPress(step, words[1], fields);
-        if (const terminal::PageTable* table = TerminalPage::FindTable(words[0].toStdString()))
-            return ParseTerminalPress(step, *table, words[1], fields);
+        if (const terminal::PageTable* table = Page::FindTable(words[0].toStdString()))
+            return ParsePagePress(step, *table, words[1].toStdString(), fields);
         Fail(step,
              QStringLiteral("unknown page \"%1\" (gateway, terminal1, terminal2, router)").arg(words[0]));
         return false;
     }
 
-    bool ParseGatewayPress(Step& step, const QString& name,
-                           const std::vector<std::pair<int, std::u32string>>& fields) {
-        const std::optional<int> button = GatewayPage::FindButton(name.toStdString());
-        if (!button) {
-            Fail(step, QStringLiteral("the gateway page has no command button \"%1\"").arg(name));
-            return false;
-        }
-        if (GatewayPage::ServiceModeOnly(*button)) {
-            Fail(step, QStringLiteral("button %1 is shown in service mode only").arg(*button));
-            return false;
-        }
-        step.button = *button;
-        bool ok = true;
-        for (const auto& [field, value] : fields) {
-            if (const auto why = GatewayPage::CheckField(field, value)) {
-                Fail(step, QString::fromStdString(*why));
-                ok = false;
-                continue;
-            }
-            step.fields.emplace_back(field, value);
-        }
-        if (ok)
-            ok = CheckServiceMode(step);
-        return ok;
-    }
-
     // The press is played on the page's fields as they stand after the steps before it.
-    bool ParseTerminalPress(Step& step, const terminal::PageTable& table, const QString& name,
-                            const std::vector<std::pair<int, std::u32string>>& fields) {
-        const QString page = QString::fromUtf8(table.name.data(), static_cast<qsizetype>(table.name.size()));
-        const std::optional<int> button = TerminalPage::FindButton(table, name.toStdString());
-        if (!button) {
-            Fail(step, QStringLiteral("the %1 page has no button \"%2\"").arg(page, name));
+    bool ParsePagePress(Step& step, const terminal::PageTable& table, const std::string& name,
+                        const std::vector<std::pair<std::string, std::string>>& fields) {
+        const terminal::ButtonLookup found = terminal::FindButton(table, name);
+        if (!found.button) {
+            Fail(step, QString::fromStdString(found.error));
             return false;
         }
-        if (table.ServiceModeOnly(*button)) {
-            Fail(step, QStringLiteral("button %1 is shown in service mode only").arg(*button));
+        const terminal::ButtonSpec& button = *found.button;
+        if (table.ServiceModeOnly(button.id)) {
+            Fail(step, QStringLiteral("button %1 is shown in service mode only").arg(button.id));
             return false;
         }
-        step.terminalPage = &table;
-        step.button = *button;
-        step.sends = table.FindButton(*button)->sends();
-        TerminalPage& state = m_terminalPages.try_emplace(&table, table).first->second;
+        step.page = &table;
+        step.button = button.id;
+        step.sends = button.sends();
+        Page& page = m_pages.try_emplace(&table, table).first->second;
         bool ok = true;
-        for (const auto& [field, value] : fields) {
-            const std::string text = QString::fromStdU32String(value).toStdString();
-            if (const auto why = state.Type(field, text)) {
+        for (const auto& [idOrLabel, text] : fields) {
+            const terminal::FieldLookup field = terminal::FindField(table, button, idOrLabel);
+            std::optional<std::string> why = field.error.empty() ? page.Type(field.id, text) : field.error;
+            if (why) {
                 Fail(step, QString::fromStdString(*why));
                 ok = false;
                 continue;
             }
-            step.fields.emplace_back(field,
-                                     QString::fromStdString(state.state().Text(field)).toStdU32String());
+            step.fields.emplace_back(field.id,
+                                     QString::fromStdString(page.state().Text(field.id)).toStdU32String());
         }
         if (!ok)
             return false;
+        if (page.HoldsAccessCode() && button.id == gateway::ids::kSetTime) {
+            Fail(step,
+                 QStringLiteral("the time boxes hold the access code: service mode is not offered here"));
+            return false;
+        }
         if (!step.sends) {
-            state.Edit(*button);
+            page.Edit(button.id);
             return true;
         }
-        const terminal::Outcome outcome = state.Build(*button);
+        const terminal::Outcome outcome = page.Build(button.id);
         if (outcome.send)
             return true;
         Fail(step, QStringLiteral("the page refuses button %1 here: %2")
-                       .arg(*button)
+                       .arg(button.id)
                        .arg(QString::fromStdString(outcome.refusal)));
-        return false;
-    }
-
-    // The fields keep their texts from press to press, so the check follows them too.
-    bool CheckServiceMode(const Step& step) {
-        for (const auto& [field, text] : step.fields)
-            m_page.Type(field, text);
-        if (step.button != gateway::ids::kSetTime || !m_page.HoldsAccessCode())
-            return true;
-        Fail(step, QStringLiteral("the time boxes hold the access code: service mode is not offered here"));
         return false;
     }
 
@@ -246,8 +213,7 @@ private:
 
     Script m_script;
     CheckSteps m_checks;
-    GatewayPage m_page;
-    std::map<const terminal::PageTable*, TerminalPage> m_terminalPages;
+    std::map<const terminal::PageTable*, Page> m_pages;
 };
 
 } // namespace

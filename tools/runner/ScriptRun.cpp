@@ -199,16 +199,11 @@ void ScriptRun::BeginStep() {
     const Step& s = step();
     switch (s.kind) {
     case Step::Kind::Press:
-        if (!s.terminalPage) {
-            for (const auto& [field, text] : s.fields)
-                m_page.Type(field, text);
-        } else {
-            // Checked with the script: the page takes these texts.
-            for (const auto& [field, text] : s.fields)
-                TerminalPageOf(s).Type(field, QString::fromStdU32String(text).toStdString());
-        }
+        // Checked with the script: the page takes these texts.
+        for (const auto& [field, text] : s.fields)
+            PageOf(s).Type(field, QString::fromStdU32String(text).toStdString());
         if (!s.sends) {
-            TerminalPageOf(s).Edit(s.button);
+            PageOf(s).Edit(s.button);
             Next();
             return;
         }
@@ -278,9 +273,7 @@ void ScriptRun::TryPress() {
 
 bool ScriptRun::SendPress() {
     const Step& s = step();
-    if (!s.terminalPage)
-        return m_session.SendCommand(m_page.Press(s.button));
-    TerminalPage& page = TerminalPageOf(s);
+    Page& page = PageOf(s);
     return m_session.Send({[this, &page, &s]() -> std::optional<Outgoing> {
         const terminal::Outcome outcome = page.Build(s.button);
         if (!outcome.send) {
@@ -291,8 +284,8 @@ bool ScriptRun::SendPress() {
     }});
 }
 
-TerminalPage& ScriptRun::TerminalPageOf(const Step& s) {
-    return m_terminalPages.try_emplace(s.terminalPage, *s.terminalPage).first->second;
+Page& ScriptRun::PageOf(const Step& s) {
+    return m_pages.try_emplace(s.page, *s.page).first->second;
 }
 
 // A command-bar row with its HEX box ticked: the bytes as typed, no frame, no gate.

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "Captures.h"
-#include "GatewayPage.h"
 #include "LineMatcher.h"
+#include "Page.h"
 #include "RecentLines.h"
 #include "RunOutput.h"
 #include "Script.h"
-#include "TerminalPage.h"
 
 #include "session/LineKind.h"
 
@@ -68,7 +67,7 @@ private:
     void BeginStep();
     void TryPress();
     bool SendPress();
-    TerminalPage& TerminalPageOf(const Step& step);
+    Page& PageOf(const Step& step);
     void SendHex();
     bool Watches(std::size_t index) const;
     const LineMatcher* MatcherFor(std::size_t index);
@@ -86,8 +85,7 @@ private:
     ConsoleSession& m_session;
     const Script& m_script;
     RunOutput& m_output;
-    GatewayPage m_page;
-    std::map<const terminal::PageTable*, TerminalPage> m_terminalPages;
+    std::map<const terminal::PageTable*, Page> m_pages;
     std::map<const Step*, LineMatcher> m_matchers;
     Captures m_captures;
     std::size_t m_index = 0;

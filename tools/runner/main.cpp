@@ -88,10 +88,8 @@ int main(int argc, char** argv) {
         std::puts("varno-run " VARNO_VERSION);
         return ScriptRun::kPassed;
     }
-    if (std::holds_alternative<ButtonList>(parsed)) {
-        PrintButtons();
-        return ScriptRun::kPassed;
-    }
+    if (const ButtonList* list = std::get_if<ButtonList>(&parsed))
+        return PrintButtons(list->page) ? ScriptRun::kPassed : ScriptRun::kError;
     if (const QString* error = std::get_if<QString>(&parsed)) {
         Complain(*error);
         std::fputs(UsageText(), stderr);

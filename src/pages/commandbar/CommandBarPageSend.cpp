@@ -39,8 +39,15 @@ void CommandBarPage::SendRow(int index) {
     const Row& row = m_rows[static_cast<std::size_t>(index)];
     m_commands.Send({[&]() -> std::optional<Outgoing> {
                          RowBuild built = BuildRow(row);
-                         if (!built.out)
+                         if (!built.out) {
                              varno::ShowPrompt(this, built.refusal);
+                             return std::nullopt;
+                         }
+                         const varno::Bytes& bytes = built.out->bytes;
+                         const QByteArray raw(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+                         if (!raw.isEmpty())
+                             m_commands.NoteSent("send-hex " + raw.toHex(' ').toUpper().toStdString());
                          return std::move(built.out);
                      },
                      SendRequest::Gate::Skip});

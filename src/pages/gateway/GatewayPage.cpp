@@ -1,16 +1,13 @@
 #include "pages/gateway/GatewayPage.h"
 
-#include "pages/SendPreview.h"
 #include "pages/gateway/HexFormatTip.h"
-#include "protocol/gateway/GatewayCommands.h"
+#include "pages/terminal/TableBinding.h"
 #include "protocol/gateway/GatewayControlIds.h"
-#include "protocol/gateway/GatewayFields.h"
+#include "protocol/gateway/GatewayTable.h"
 #include "session/PageCommands.h"
-#include "widgets/ComputedTip.h"
 #include "widgets/ControlById.h"
 #include "widgets/FittingScrollArea.h"
 #include "widgets/HexByteEdit.h"
-#include "widgets/MessageBoxes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,34 +19,53 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-using varno::gateway::CommandRow;
-using varno::gateway::Confirm;
+#include <span>
+
+using varno::gateway::GatewayTable;
 namespace ids = varno::gateway::ids;
 
 namespace {
 
-constexpr int kCloneGroupControls[] = {ids::kCloneGroup,         ids::kStartBackup,   ids::kStartRestore,
-                                       ids::kGetCloneParameters, ids::kReadCloneData, ids::kWriteCloneData,
-                                       ids::kOpenCloneFile};
 const QColor kLightBlue(198, 226, 255);
 
-QLabel* Label(const QString& text, QWidget* parent) {
-    return new QLabel(text, parent);
+// A field with its label from the table in front of it.
+struct Labelled {
+    QLabel* label;
+    QWidget* field;
+};
+
+Labelled WithLabel(QWidget* field, QWidget* parent) {
+    QLabel* label = terminal_page::LabelFor(GatewayTable(), field);
+    label->setParent(parent);
+    return {label, field};
 }
 
-// Widgets side by side, left-aligned, as one cell of a group's grid.
-QHBoxLayout* Row(std::initializer_list<QWidget*> widgets) {
+// One widget of a row, or a field with its label.
+struct Cell {
+    Cell(QWidget* widget) : widget(widget) {}
+    Cell(const Labelled& labelled) : label(labelled.label), widget(labelled.field) {}
+    QWidget* label = nullptr;
+    QWidget* widget;
+};
+
+// Widgets side by side, left-aligned, as one cell of a group's grid; a braced list keeps
+// the order the widgets are made in, which is their tab order.
+QHBoxLayout* Row(std::initializer_list<Cell> cells) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
-    for (QWidget* w : widgets)
-        row->addWidget(w);
+    for (const Cell& cell : cells) {
+        if (cell.label)
+            row->addWidget(cell.label);
+        row->addWidget(cell.widget);
+    }
     row->addStretch(1);
     return row;
 }
 
 } // namespace
 
-GatewayPage::GatewayPage(PageCommands& commands, QWidget* parent) : QWidget(parent), m_commands(commands) {
+GatewayPage::GatewayPage(PageCommands& commands, QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_state(GatewayTable()) {
     setObjectName(QStringLiteral("CDialog1"));
     LoadAccessCode();
 
@@ -74,6 +90,9 @@ GatewayPage::GatewayPage(PageCommands& commands, QWidget* parent) : QWidget(pare
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+    terminal_page::BindTable(commands, *this, GatewayTable(), m_state, {ids::kSetTime});
+    connect(varno::Control<QPushButton>(*this, ids::kSetTime), &QPushButton::clicked, this,
+            &GatewayPage::OnSetTimeClicked);
 }
 
 template <class W> W* GatewayPage::Register(int id, W* widget) {
@@ -81,15 +100,12 @@ template <class W> W* GatewayPage::Register(int id, W* widget) {
     return widget;
 }
 
-QPushButton* GatewayPage::CommandButton(int id, const QString& text, QWidget* parent) {
-    auto* button = Register(id, new QPushButton(text, parent));
+QPushButton* GatewayPage::CommandButton(int id, QWidget* parent) {
+    const std::string_view caption = GatewayTable().FindButton(id)->caption;
+    auto* button = Register(
+        id,
+        new QPushButton(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), parent));
     button->setAutoDefault(false);
-    if (id == ids::kSetTime)
-        connect(button, &QPushButton::clicked, this, &GatewayPage::OnSetTimeClicked);
-    else if (varno::gateway::FindCommandRow(id))
-        connect(button, &QPushButton::clicked, this, [this, id] { RunCommand(id); });
-    if (varno::gateway::FindCommandRow(id))
-        ComputedTip::Attach(button, [this, id] { return PreviewOf(id); });
     return button;
 }
 
@@ -123,57 +139,55 @@ HexByteEdit* GatewayPage::TimeBox(int id, QWidget* parent) {
 QGroupBox* GatewayPage::BuildConfigurationGroup() {
     auto* group = new QGroupBox(QStringLiteral("配置类命令"));
     auto* grid = new QGridLayout(group);
-    auto* timeRow = Row({Label(QStringLiteral("时间："), group)});
-    for (int id : ids::kTimeBoxes)
+    QWidget* firstBox = TimeBox(ids::kTimeBoxes[0], group);
+    auto* timeRow = Row({WithLabel(firstBox, group)});
+    for (int id : std::span(ids::kTimeBoxes).subspan(1))
         timeRow->insertWidget(timeRow->count() - 1, TimeBox(id, group));
-    timeRow->insertWidget(timeRow->count() - 1, CommandButton(ids::kSetTime, QStringLiteral("设定"), group));
+    timeRow->insertWidget(timeRow->count() - 1, CommandButton(ids::kSetTime, group));
     grid->addLayout(timeRow, 0, 0);
-    grid->addLayout(Row({Label(QStringLiteral("终端更新报告："), group),
-                         CommandButton(ids::kUpdateReportsOn, QStringLiteral("开启"), group),
-                         CommandButton(ids::kUpdateReportsOff, QStringLiteral("关闭"), group)}),
-                    0, 1);
-    grid->addLayout(Row({Label(QStringLiteral("展示编号："), group), List(ids::kDisplayNumber, group),
-                         CommandButton(ids::kDisplayNumberOn, QStringLiteral("开启显示"), group),
-                         CommandButton(ids::kDisplayNumberOff, QStringLiteral("关闭显示"), group)}),
-                    1, 0);
-    grid->addLayout(Row({Label(QStringLiteral("心跳周期："), group), DigitEdit(ids::kHeartbeatPeriod, group),
-                         CommandButton(ids::kSetHeartbeatPeriod, QStringLiteral("设定"), group)}),
+    grid->addLayout(
+        Row({new QLabel(QStringLiteral("终端更新报告："), group), CommandButton(ids::kUpdateReportsOn, group),
+             CommandButton(ids::kUpdateReportsOff, group)}),
+        0, 1);
+    grid->addLayout(
+        Row({WithLabel(List(ids::kDisplayNumber, group), group), CommandButton(ids::kDisplayNumberOn, group),
+             CommandButton(ids::kDisplayNumberOff, group)}),
+        1, 0);
+    grid->addLayout(Row({WithLabel(DigitEdit(ids::kHeartbeatPeriod, group), group),
+                         CommandButton(ids::kSetHeartbeatPeriod, group)}),
                     1, 1);
-    grid->addLayout(Row({Label(QStringLiteral("功率等级："), group), List(ids::kPowerLevel, group),
-                         CommandButton(ids::kSetPowerLevel, QStringLiteral("设定"), group)}),
-                    2, 0);
-    grid->addLayout(Row({CommandButton(ids::kFactoryReset, QStringLiteral("恢复出厂"), group)}), 2, 1);
+    grid->addLayout(
+        Row({WithLabel(List(ids::kPowerLevel, group), group), CommandButton(ids::kSetPowerLevel, group)}), 2,
+        0);
+    grid->addLayout(Row({CommandButton(ids::kFactoryReset, group)}), 2, 1);
     return group;
 }
 
 QGroupBox* GatewayPage::BuildWirelessGroup() {
     auto* group = new QGroupBox(QStringLiteral("无线类命令"));
     auto* grid = new QGridLayout(group);
-    grid->addLayout(Row({Label(QStringLiteral("频率号："), group), DigitEdit(ids::kFrequencyNumber, group),
-                         CommandButton(ids::kSetFrequencyNumber, QStringLiteral("设定"), group)}),
+    grid->addLayout(Row({WithLabel(DigitEdit(ids::kFrequencyNumber, group), group),
+                         CommandButton(ids::kSetFrequencyNumber, group)}),
                     0, 0);
-    grid->addLayout(Row({CommandButton(ids::kSingleNetworking, QStringLiteral("单终端组网"), group),
-                         CommandButton(ids::kDeleteTerminals, QStringLiteral("删除在网终端"), group)}),
-                    0, 1);
     grid->addLayout(
-        Row({Label(QStringLiteral("携带网内终端跳转到"), group), List(ids::kJumpWithTerminalsTarget, group),
-             CommandButton(ids::kJumpWithTerminals, QStringLiteral("跳转"), group)}),
-        1, 0);
-    grid->addLayout(Row({Label(QStringLiteral("单独跳转到"), group), List(ids::kJumpAloneTarget, group),
-                         CommandButton(ids::kJumpAlone, QStringLiteral("跳转"), group)}),
-                    1, 1);
-    grid->addLayout(Row({Label(QStringLiteral("循环次数："), group), DigitEdit(ids::kNetworkingRounds, group),
-                         CommandButton(ids::kMultiNetworking, QStringLiteral("多终端组网"), group)}),
+        Row({CommandButton(ids::kSingleNetworking, group), CommandButton(ids::kDeleteTerminals, group)}), 0,
+        1);
+    grid->addLayout(Row({WithLabel(List(ids::kJumpWithTerminalsTarget, group), group),
+                         CommandButton(ids::kJumpWithTerminals, group)}),
+                    1, 0);
+    grid->addLayout(
+        Row({WithLabel(List(ids::kJumpAloneTarget, group), group), CommandButton(ids::kJumpAlone, group)}), 1,
+        1);
+    grid->addLayout(Row({WithLabel(DigitEdit(ids::kNetworkingRounds, group), group),
+                         CommandButton(ids::kMultiNetworking, group)}),
                     2, 0);
-    grid->addLayout(
-        Row({CommandButton(ids::kStopFrequencySearch, QStringLiteral("停止可用频率搜索"), group)}), 2, 1);
-    grid->addLayout(Row({Label(QStringLiteral("循环次数："), group), DigitEdit(ids::kOwnSearchRounds, group),
-                         CommandButton(ids::kOwnFrequencySearch, QStringLiteral("自身可用频率搜索"), group)}),
+    grid->addLayout(Row({CommandButton(ids::kStopFrequencySearch, group)}), 2, 1);
+    grid->addLayout(Row({WithLabel(DigitEdit(ids::kOwnSearchRounds, group), group),
+                         CommandButton(ids::kOwnFrequencySearch, group)}),
                     3, 0);
-    grid->addLayout(
-        Row({Label(QStringLiteral("循环次数："), group), DigitEdit(ids::kBandSearchRounds, group),
-             CommandButton(ids::kBandFrequencySearch, QStringLiteral("频段内可用频率搜索"), group)}),
-        3, 1);
+    grid->addLayout(Row({WithLabel(DigitEdit(ids::kBandSearchRounds, group), group),
+                         CommandButton(ids::kBandFrequencySearch, group)}),
+                    3, 1);
     return group;
 }
 
@@ -181,31 +195,26 @@ QGroupBox* GatewayPage::BuildQueryGroup() {
     auto* group = new QGroupBox(QStringLiteral("查询类命令"));
     auto* layout = new QVBoxLayout(group);
     auto* plain = new QGridLayout;
-    const std::pair<int, const char*> queries[] = {
-        {ids::kGetCurrentTime, "获取当前时间"}, {ids::kGetWireless, "获取无线属性"},
-        {ids::kGetRunning, "获取运行信息"},     {ids::kGetSerialNumber, "获取序列号"},
-        {ids::kQueryVersion, "查询版本"},       {ids::kQueryDisplayNumbers, "查询展示编号"}};
+    const int queries[] = {ids::kGetCurrentTime,  ids::kGetWireless,  ids::kGetRunning,
+                           ids::kGetSerialNumber, ids::kQueryVersion, ids::kQueryDisplayNumbers};
     for (int i = 0; i < 6; ++i)
-        plain->addWidget(CommandButton(queries[i].first, QString::fromUtf8(queries[i].second), group), i / 3,
-                         i % 3);
+        plain->addWidget(CommandButton(queries[i], group), i / 3, i % 3);
     layout->addLayout(plain);
-    layout->addLayout(Row({Label(QStringLiteral("类别："), group), List(ids::kAnomalyClass, group),
-                           Label(QStringLiteral("组号："), group), List(ids::kAnomalyGroup, group),
-                           CommandButton(ids::kAnomalyQuery, QStringLiteral("终端通讯异常查询"), group)}));
     layout->addLayout(
-        Row({Label(QStringLiteral("类别："), group), List(ids::kLostContactClass, group),
-             Label(QStringLiteral("组号："), group), List(ids::kLostContactGroup, group),
-             CommandButton(ids::kLostContactQuery, QStringLiteral("终端通讯失联查询"), group)}));
-    layout->addLayout(
-        Row({Label(QStringLiteral("一级ID："), group), DigitEdit(ids::kStatusTerminalId, group),
-             CommandButton(ids::kGetTerminalStatus, QStringLiteral("获取终端最新状态"), group)}));
+        Row({WithLabel(List(ids::kAnomalyClass, group), group),
+             WithLabel(List(ids::kAnomalyGroup, group), group), CommandButton(ids::kAnomalyQuery, group)}));
+    layout->addLayout(Row({WithLabel(List(ids::kLostContactClass, group), group),
+                           WithLabel(List(ids::kLostContactGroup, group), group),
+                           CommandButton(ids::kLostContactQuery, group)}));
+    layout->addLayout(Row({WithLabel(DigitEdit(ids::kStatusTerminalId, group), group),
+                           CommandButton(ids::kGetTerminalStatus, group)}));
     return group;
 }
 
 QGroupBox* GatewayPage::BuildControlGroup() {
     auto* group = new QGroupBox(QStringLiteral("控制类命令"));
     auto* layout = new QVBoxLayout(group);
-    layout->addWidget(CommandButton(ids::kReset, QStringLiteral("复位"), group));
+    layout->addWidget(CommandButton(ids::kReset, group));
     layout->addStretch(1);
     return group;
 }
@@ -213,11 +222,9 @@ QGroupBox* GatewayPage::BuildControlGroup() {
 QGroupBox* GatewayPage::BuildRetrievalGroup() {
     auto* group = new QGroupBox(QStringLiteral("检索类命令"));
     auto* layout = new QVBoxLayout(group);
-    layout->addLayout(
-        Row({CommandButton(ids::kBuildAttributeTable, QStringLiteral("建立终端静态属性检索表"), group)}));
-    layout->addLayout(
-        Row({Label(QStringLiteral("一级ID："), group), DigitEdit(ids::kAttributesTerminalId, group),
-             CommandButton(ids::kGetTerminalAttributes, QStringLiteral("获取终端属性"), group)}));
+    layout->addLayout(Row({CommandButton(ids::kBuildAttributeTable, group)}));
+    layout->addLayout(Row({WithLabel(DigitEdit(ids::kAttributesTerminalId, group), group),
+                           CommandButton(ids::kGetTerminalAttributes, group)}));
     return group;
 }
 
@@ -225,15 +232,10 @@ QGroupBox* GatewayPage::BuildRetrievalGroup() {
 QGroupBox* GatewayPage::BuildCloneGroup() {
     auto* group = Register(ids::kCloneGroup, new QGroupBox(QStringLiteral("备份与克隆类命令")));
     auto* grid = new QGridLayout(group);
-    const std::pair<int, const char*> buttons[] = {{ids::kStartBackup, "启动备份"},
-                                                   {ids::kStartRestore, "启动复原"},
-                                                   {ids::kGetCloneParameters, "获取克隆参数"},
-                                                   {ids::kReadCloneData, "读出克隆数据"},
-                                                   {ids::kOpenCloneFile, "打开克隆文件"},
-                                                   {ids::kWriteCloneData, "写入克隆数据"}};
+    const int buttons[] = {ids::kStartBackup,   ids::kStartRestore,  ids::kGetCloneParameters,
+                           ids::kReadCloneData, ids::kOpenCloneFile, ids::kWriteCloneData};
     for (int i = 0; i < 6; ++i)
-        grid->addWidget(CommandButton(buttons[i].first, QString::fromUtf8(buttons[i].second), group), i / 3,
-                        i % 3);
+        grid->addWidget(CommandButton(buttons[i], group), i / 3, i % 3);
     const auto onClick = [this, group](int id, void (PageCommands::*step)()) {
         connect(varno::Control<QPushButton>(*group, id), &QPushButton::clicked, this,
                 [this, step] { (m_commands.*step)(); });
@@ -245,16 +247,17 @@ QGroupBox* GatewayPage::BuildCloneGroup() {
 }
 
 void GatewayPage::InitPage() {
-    for (const varno::gateway::FieldDefault& field : varno::gateway::FieldDefaults()) {
+    m_state.Reset();
+    for (const varno::terminal::FieldSpec& field : GatewayTable().fields) {
         auto* list = varno::Control<QComboBox>(*this, field.id);
         if (!list || field.items.empty()) {
-            varno::SetControlText(*this, field.id, QString::fromStdString(field.shown));
+            varno::SetControlText(*this, field.id, QString::fromStdString(field.initial));
             continue;
         }
         list->clear();
         for (const std::string& item : field.items)
             list->addItem(QString::fromStdString(item));
-        list->setCurrentIndex(list->findText(QString::fromStdString(field.shown)));
+        list->setCurrentIndex(list->findText(QString::fromStdString(field.initial)));
     }
 
     SetCloneGroupVisible(false);
@@ -277,7 +280,7 @@ void GatewayPage::LoadAccessCode() {
 }
 
 void GatewayPage::SetCloneGroupVisible(bool visible) {
-    for (int id : kCloneGroupControls)
+    for (int id : GatewayTable().serviceModeOnly)
         varno::FindControl(*this, id)->setVisible(visible);
 }
 
@@ -287,38 +290,10 @@ void GatewayPage::OnSetTimeClicked() {
     for (int i = 0; i < 4; ++i)
         typed[i] = varno::ControlText(*this, ids::kTimeBoxes[i]).toStdU32String();
     if (!varno::gateway::MatchesAccessCode(m_accessCode, typed)) {
-        RunCommand(ids::kSetTime);
+        terminal_page::Press(m_commands, *this, GatewayTable(), m_state,
+                             *GatewayTable().FindButton(ids::kSetTime));
         return;
     }
     SetCloneGroupVisible(true);
     m_commands.EnterServiceMode();
-}
-
-void GatewayPage::RunCommand(int button) {
-    const CommandRow* row = varno::gateway::FindCommandRow(button);
-    const QString confirmText = QString::fromStdString(row->confirmText);
-    if (row->confirm == Confirm::BeforeLinkCheck && !varno::AskConfirm(this, confirmText))
-        return;
-    m_commands.Send({[&]() -> std::optional<Outgoing> {
-        const varno::gateway::BuiltCommand built = varno::gateway::BuildCommand(*row, FieldTextsOf(*row));
-        for (const auto& [id, text] : built.rewrites)
-            varno::SetControlText(*this, id, QString::fromStdU32String(text));
-        if (row->confirm == Confirm::AfterBuild && !varno::AskConfirm(this, confirmText))
-            return std::nullopt;
-        return Outgoing::Command(built.command);
-    }});
-}
-
-varno::gateway::FieldTexts GatewayPage::FieldTextsOf(const CommandRow& row) const {
-    varno::gateway::FieldTexts fields;
-    for (int id : varno::gateway::FieldsOf(row))
-        fields[id] = varno::ControlText(*this, id).toStdU32String();
-    return fields;
-}
-
-// The fields as they stand; clamped values are shown clamped but not written back.
-QString GatewayPage::PreviewOf(int button) const {
-    const CommandRow* row = varno::gateway::FindCommandRow(button);
-    const varno::gateway::BuiltCommand built = varno::gateway::BuildCommand(*row, FieldTextsOf(*row));
-    return SendPreviewText(m_commands, Outgoing::Command(built.command));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "protocol/gateway/AccessCode.h"
-#include "protocol/gateway/GatewayCommands.h"
 #include "protocol/gateway/GatewayControlIds.h"
+#include "protocol/terminal/PageTable.h"
 
 #include <QWidget>
 
@@ -14,7 +14,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-// Tab "网关模块": commands addressed to the gateway itself.
+// Tab "网关模块": commands addressed to the gateway itself, built from the gateway page table.
 class GatewayPage : public QWidget {
     Q_OBJECT
 public:
@@ -33,19 +33,17 @@ private:
     QGroupBox* BuildRetrievalGroup();
     QGroupBox* BuildCloneGroup();
 
-    QPushButton* CommandButton(int id, const QString& text, QWidget* parent);
+    QPushButton* CommandButton(int id, QWidget* parent);
     QLineEdit* DigitEdit(int id, QWidget* parent);
     QComboBox* List(int id, QWidget* parent);
     HexByteEdit* TimeBox(int id, QWidget* parent);
     template <class W> W* Register(int id, W* widget);
 
     void OnSetTimeClicked();
-    void RunCommand(int button);
-    varno::gateway::FieldTexts FieldTextsOf(const varno::gateway::CommandRow& row) const;
-    QString PreviewOf(int button) const;
     void SetCloneGroupVisible(bool visible);
     void LoadAccessCode();
 
     PageCommands& m_commands;
+    varno::terminal::PageState m_state;
     varno::gateway::AccessCode m_accessCode;
 };

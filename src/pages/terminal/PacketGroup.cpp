@@ -47,34 +47,24 @@ QWidget* PacketGroup::BuildPacketRows() {
     auto* grid = new QGridLayout(rows);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    grid->addWidget(Label(QStringLiteral("一级ID")), 0, 0);
-    grid->addWidget(Field(m_table, p::kUId), 0, 1);
-    grid->addWidget(Label(QStringLiteral("服务质量")), 0, 2);
-    grid->addWidget(Field(m_table, p::kUQuality), 0, 3);
+    AddLabelled(grid, m_table, Field(m_table, p::kUId), 0, 0);
+    AddLabelled(grid, m_table, Field(m_table, p::kUQuality), 0, 2);
     grid->addWidget(Button(m_table, p::kSendUButton), 0, 4, 1, 2);
-    grid->addWidget(Label(QStringLiteral("U包数据")), 1, 0);
-    grid->addWidget(DataText(p::kUData, false), 1, 1, 1, 5);
+    AddLabelled(grid, m_table, DataText(p::kUData, false), 1, 0, 5);
 
-    grid->addWidget(Label(QStringLiteral("一级ID")), 2, 0);
-    grid->addWidget(Field(m_table, p::kPId), 2, 1);
-    grid->addWidget(Label(QStringLiteral("服务质量")), 2, 2);
-    grid->addWidget(Field(m_table, p::kPQuality), 2, 3);
-    grid->addWidget(Label(QStringLiteral("客包总数")), 2, 4);
-    grid->addWidget(Field(m_table, p::kPCount), 2, 5);
+    AddLabelled(grid, m_table, Field(m_table, p::kPId), 2, 0);
+    AddLabelled(grid, m_table, Field(m_table, p::kPQuality), 2, 2);
+    AddLabelled(grid, m_table, Field(m_table, p::kPCount), 2, 4);
     auto* pButtons = new QHBoxLayout;
     for (int id : {p::kOpenPButton, p::kSendPButton, p::kClosePButton})
         pButtons->addWidget(Button(m_table, id));
-    grid->addWidget(Label(QStringLiteral("P包数据")), 3, 0);
-    grid->addWidget(DataText(p::kPData, true), 3, 1, 1, 5);
+    AddLabelled(grid, m_table, DataText(p::kPData, true), 3, 0, 5);
     grid->addLayout(pButtons, 4, 1, 1, 5);
 
-    grid->addWidget(Label(QStringLiteral("一级ID")), 5, 0);
-    grid->addWidget(Field(m_table, p::kMId), 5, 1);
-    grid->addWidget(Label(QStringLiteral("服务质量")), 5, 2);
-    grid->addWidget(Field(m_table, p::kMQuality), 5, 3);
+    AddLabelled(grid, m_table, Field(m_table, p::kMId), 5, 0);
+    AddLabelled(grid, m_table, Field(m_table, p::kMQuality), 5, 2);
     grid->addWidget(Button(m_table, p::kSendMButton), 5, 4, 1, 2);
-    grid->addWidget(Label(QStringLiteral("M包数据")), 6, 0);
-    grid->addWidget(DataText(p::kMData, true), 6, 1, 1, 5);
+    AddLabelled(grid, m_table, DataText(p::kMData, true), 6, 0, 5);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(5, 1);
     return rows;

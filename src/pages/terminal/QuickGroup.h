@@ -11,8 +11,6 @@ namespace terminal_page {
 // What differs between the first-level page's and the router's quick group on screen.
 struct QuickGroupVariant {
     QString title;
-    QString categoryLabel;
-    QString dataLabel;
     int writeButton; // "写入命令数据框"
     varno::terminal::CommandDataBoxIds box;
 };

@@ -21,10 +21,8 @@ namespace {
 
 // "一级ID" · "服务质量" at the start of a management row.
 void AddAddress(QGridLayout* grid, int row, int id, int quality) {
-    grid->addWidget(Label(QStringLiteral("一级ID")), row, 0);
-    grid->addWidget(Field(RouterTable(), id), row, 1);
-    grid->addWidget(Label(QStringLiteral("服务质量")), row, 2);
-    grid->addWidget(Field(RouterTable(), quality), row, 3);
+    AddLabelled(grid, RouterTable(), Field(RouterTable(), id), row, 0);
+    AddLabelled(grid, RouterTable(), Field(RouterTable(), quality), row, 2);
 }
 
 } // namespace
@@ -32,8 +30,7 @@ void AddAddress(QGridLayout* grid, int row, int id, int quality) {
 RouterPage::RouterPage(PageCommands& commands, QWidget* parent) : QWidget(parent), m_state(RouterTable()) {
     setObjectName(QStringLiteral("CDialog4"));
     QVBoxLayout* layout = ScrollingContent(this);
-    static const QuickGroupVariant quick{QStringLiteral("控制类命令"), QStringLiteral("类别"),
-                                         QStringLiteral("命令数据框"), ids::kQuickWriteButton,
+    static const QuickGroupVariant quick{QStringLiteral("控制类命令"), ids::kQuickWriteButton,
                                          varno::terminal::kRouterQuickBox};
     layout->addWidget(BuildQuickGroup(RouterTable(), quick));
     layout->addWidget(BuildManagementGroup());
@@ -56,32 +53,27 @@ QWidget* RouterPage::BuildManagementGroup() {
     AddAddress(grid, 0, ids::kConfigId, ids::kConfigQuality);
     const varno::terminal::ParameterBlockIds& block = varno::terminal::kRouterParameters;
     auto* parameters = new QGridLayout;
-    const std::array<const char*, 4> captions{"频率号", "发射速率", "发射功率", "无线重发次数"};
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-        parameters->addWidget(Numbered(block.checks[i], new QCheckBox(QString::fromUtf8(captions[i]))), 0,
-                              static_cast<int>(i));
-    }
-    for (std::size_t i = 0; i < captions.size(); ++i)
-        parameters->addWidget(Field(table, block.values[i]), 1, static_cast<int>(i));
+    constexpr int kParameters = 4; // no heartbeat on the router
+    for (int i = 0; i < kParameters; ++i)
+        parameters->addWidget(CheckBox(table, block.checks[static_cast<std::size_t>(i)]), 0, i);
+    for (int i = 0; i < kParameters; ++i)
+        parameters->addWidget(Field(table, block.values[static_cast<std::size_t>(i)]), 1, i);
     grid->addLayout(parameters, 1, 0, 1, 4);
     grid->addWidget(Button(table, ids::kConfigButton), 0, 6);
 
     AddAddress(grid, 2, ids::kLogoutId, ids::kLogoutQuality);
-    grid->addWidget(Label(QStringLiteral("二级ID")), 2, 4);
-    grid->addWidget(Field(table, ids::kLogoutId2), 2, 5);
+    AddLabelled(grid, table, Field(table, ids::kLogoutId2), 2, 4);
     grid->addWidget(Button(table, ids::kLogoutButton), 2, 6);
 
     AddAddress(grid, 3, ids::kActivationId, ids::kActivationQuality);
-    grid->addWidget(Label(QStringLiteral("二级ID")), 3, 4);
-    grid->addWidget(Field(table, ids::kActivationId2), 3, 5);
+    AddLabelled(grid, table, Field(table, ids::kActivationId2), 3, 4);
     grid->addWidget(Button(table, ids::kActivationButton), 3, 6);
 
     AddAddress(grid, 4, ids::kAttributesId, ids::kAttributesQuality);
     grid->addWidget(Button(table, ids::kAttributesButton), 4, 6);
 
     AddAddress(grid, 5, ids::kControlId, ids::kControlQuality);
-    grid->addWidget(Label(QStringLiteral("命令类型")), 6, 0);
-    grid->addWidget(Field(table, ids::kControlType), 6, 1, 1, 5);
+    AddLabelled(grid, table, Field(table, ids::kControlType), 6, 0, 5);
     grid->addWidget(Button(table, ids::kControlButton), 5, 6);
     return group;
 }
@@ -94,8 +86,7 @@ QWidget* RouterPage::BuildArchiveQueryRow() {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     AddAddress(grid, 0, ids::kArchiveId, ids::kArchiveQuality);
-    grid->addWidget(Label(QStringLiteral("二级档案索引")), 0, 4);
-    grid->addWidget(Field(table, ids::kArchiveIndex), 0, 5);
+    AddLabelled(grid, table, Field(table, ids::kArchiveIndex), 0, 4);
     grid->addWidget(Button(table, ids::kArchiveButton), 0, 6);
     return row;
 }

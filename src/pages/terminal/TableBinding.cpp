@@ -2,14 +2,19 @@
 
 #include "pages/SendPreview.h"
 #include "pages/terminal/PageKit.h"
+#include "protocol/terminal/ScriptNames.h"
 #include "session/PageCommands.h"
 #include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace vt = varno::terminal;
 
@@ -24,10 +29,20 @@ QStringList ItemsOf(const vt::FieldSpec& field) {
     return items;
 }
 
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
 void Press(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt::PageState& state,
            const vt::ButtonSpec& button) {
+    const QString confirmText = FromView(button.confirmText);
+    if (button.confirm == varno::Confirm::BeforeLinkCheck && !varno::AskConfirm(&page, confirmText))
+        return;
     if (!button.sends()) {
         LoadFields(page, table, state);
+        commands.NoteSent(vt::PressStep(table, button, state));
         button.edit(state);
         ApplyEdits(page, state.TakeEdits());
         return;
@@ -35,6 +50,7 @@ void Press(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt
     // Rewrites and refusals belong to the page; the rest is the session's one send pipeline.
     commands.Send({[&]() -> std::optional<Outgoing> {
         LoadFields(page, table, state);
+        const std::string step = vt::PressStep(table, button, state);
         const vt::Outcome outcome = vt::PressSending(button, state);
         const std::vector<vt::FieldEdit> edits = state.TakeEdits();
         if (!outcome.send) {
@@ -42,9 +58,14 @@ void Press(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt
             return std::nullopt;
         }
         ApplyEdits(page, edits);
+        if (button.confirm == varno::Confirm::AfterBuild && !varno::AskConfirm(&page, confirmText))
+            return std::nullopt;
+        commands.NoteSent(step);
         return Outgoing::Terminal(*outcome.send);
     }});
 }
+
+namespace {
 
 // What the button would send now; a copy of the state keeps the page and its sequence
 // numbers where they are.
@@ -80,8 +101,23 @@ QWidget* Field(const vt::PageTable& table, int id) {
 }
 
 QPushButton* Button(const vt::PageTable& table, int id) {
-    const std::string_view caption = table.FindButton(id)->caption;
-    return Button(id, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    return Button(id, FromView(table.FindButton(id)->caption));
+}
+
+QLabel* LabelFor(const vt::PageTable& table, QWidget* field, int labelId) {
+    QLabel* label = Label(FromView(table.FindField(field->objectName().toInt())->label), labelId);
+    label->setBuddy(field);
+    return label;
+}
+
+void AddLabelled(QGridLayout* grid, const vt::PageTable& table, QWidget* field, int row, int column,
+                 int columns, int labelId) {
+    grid->addWidget(LabelFor(table, field, labelId), row, column);
+    grid->addWidget(field, row, column + 1, 1, columns);
+}
+
+QCheckBox* CheckBox(const vt::PageTable& table, int id) {
+    return Numbered(id, new QCheckBox(FromView(table.FindField(id)->label)));
 }
 
 void LoadFields(const QWidget& page, const vt::PageTable& table, vt::PageState& state) {
@@ -122,12 +158,16 @@ void InitFields(const QWidget& page, const vt::PageTable& table) {
     }
 }
 
-void BindTable(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt::PageState& state) {
+void BindTable(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt::PageState& state,
+               std::initializer_list<int> boundByPage) {
     for (const vt::ButtonSpec& button : table.buttons) {
         auto* widget = varno::Control<QPushButton>(page, button.id);
-        QObject::connect(widget, &QPushButton::clicked, &page, [&commands, &page, &table, &state, &button] {
-            Press(commands, page, table, state, button);
-        });
+        const bool pageOwn =
+            std::find(boundByPage.begin(), boundByPage.end(), button.id) != boundByPage.end();
+        if (!pageOwn && (button.sends() || button.edit))
+            QObject::connect(
+                widget, &QPushButton::clicked, &page,
+                [&commands, &page, &table, &state, &button] { Press(commands, page, table, state, button); });
         if (button.sends())
             ComputedTip::Attach(widget, [&commands, &page, &table, &state, &button] {
                 return Preview(commands, page, table, state, button);

@@ -2,9 +2,13 @@
 
 #include "protocol/terminal/PageTable.h"
 
+#include <initializer_list>
 #include <vector>
 
 class PageCommands;
+class QCheckBox;
+class QGridLayout;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -17,6 +21,13 @@ namespace terminal_page {
 QWidget* Field(const varno::terminal::PageTable& table, int id);
 // A button with the table's caption.
 QPushButton* Button(const varno::terminal::PageTable& table, int id);
+// The label in front of FIELD with the table's text, FIELD its buddy; LABELID names the label.
+QLabel* LabelFor(const varno::terminal::PageTable& table, QWidget* field, int labelId = 0);
+// FIELD in the grid at (ROW, COLUMN + 1) spanning COLUMNS, its label from the table in front.
+void AddLabelled(QGridLayout* grid, const varno::terminal::PageTable& table, QWidget* field, int row,
+                 int column, int columns = 1, int labelId = 0);
+// A check-box field with the table's caption.
+QCheckBox* CheckBox(const varno::terminal::PageTable& table, int id);
 
 // The widgets' texts into the state (check boxes as "1"/"0").
 void LoadFields(const QWidget& page, const varno::terminal::PageTable& table,
@@ -25,8 +36,14 @@ void ApplyEdits(const QWidget& page, const std::vector<varno::terminal::FieldEdi
 // Every field of the table shows its initial text.
 void InitFields(const QWidget& page, const varno::terminal::PageTable& table);
 
-// Connects every button of the table found on the page, and every list with a reaction.
+// What pressing the button does: the confirmation it asks for, then its edit or its send.
+void Press(PageCommands& commands, QWidget& page, const varno::terminal::PageTable& table,
+           varno::terminal::PageState& state, const varno::terminal::ButtonSpec& button);
+
+// Connects every button of the table found on the page (but those the page binds itself, and
+// its own that neither send nor edit), and every list with a reaction; sending buttons show
+// what they would send as their tip.
 void BindTable(PageCommands& commands, QWidget& page, const varno::terminal::PageTable& table,
-               varno::terminal::PageState& state);
+               varno::terminal::PageState& state, std::initializer_list<int> boundByPage = {});
 
 } // namespace terminal_page

@@ -31,8 +31,7 @@ Terminal1Page::Terminal1Page(PageCommands& commands, QWidget* parent)
     : QWidget(parent), m_state(Terminal1Table()) {
     setObjectName(QStringLiteral("CDialog2"));
     QVBoxLayout* layout = ScrollingContent(this);
-    static const QuickGroupVariant quick{QStringLiteral("快捷令"), QStringLiteral("业务类别"),
-                                         QStringLiteral("命令数据"), ids::kQuickWriteButton,
+    static const QuickGroupVariant quick{QStringLiteral("快捷令"), ids::kQuickWriteButton,
                                          varno::terminal::kTerminal1QuickBox};
     layout->addWidget(BuildQuickGroup(Terminal1Table(), quick));
     layout->addWidget(BuildSyncWakeGroup());
@@ -49,32 +48,24 @@ QWidget* Terminal1Page::BuildSyncWakeGroup() {
     const varno::terminal::PageTable& table = Terminal1Table();
     auto* group = new QGroupBox(QStringLiteral("同步唤醒令"));
     QGridLayout* grid = GroupGrid(group);
-    const auto row = [&](int r, QWidget* caption, QWidget* field, int labelId, int comboId, int buttonId) {
-        grid->addWidget(caption, r, 0);
-        grid->addWidget(field, r, 1);
-        grid->addWidget(Label(QStringLiteral("命令"), labelId), r, 2);
-        grid->addWidget(Field(table, comboId), r, 3);
+    const auto row = [&](int r, int fieldId, int labelId, int comboId, int buttonId) {
+        AddLabelled(grid, table, Field(table, fieldId), r, 0);
+        AddLabelled(grid, table, Field(table, comboId), r, 2, 1, labelId);
         grid->addWidget(Button(table, buttonId), r, 4);
     };
-    row(0, Label(QStringLiteral("一级ID")), Field(table, ids::kSingleWakeId), ids::kSingleWakeCommandLabel,
-        ids::kSingleWakeCommand, ids::kSingleWakeButton);
-    row(1, Label(QStringLiteral("功耗类别")), Field(table, ids::kPowerClass), ids::kClassWakeCommandLabel,
-        ids::kClassWakeCommand, ids::kClassWakeButton);
-    row(2, Label(QStringLiteral("倒计周期")), Field(table, ids::kCountdown), ids::kBroadcastWakeCommandLabel,
-        ids::kBroadcastWakeCommand, ids::kBroadcastWakeButton);
-    row(3, Label(QStringLiteral("一级ID")), Field(table, ids::kWakeEntryId), ids::kWakeEntryCommandLabel,
-        ids::kWakeEntryCommand, ids::kWakeWriteButton);
+    row(0, ids::kSingleWakeId, ids::kSingleWakeCommandLabel, ids::kSingleWakeCommand, ids::kSingleWakeButton);
+    row(1, ids::kPowerClass, ids::kClassWakeCommandLabel, ids::kClassWakeCommand, ids::kClassWakeButton);
+    row(2, ids::kCountdown, ids::kBroadcastWakeCommandLabel, ids::kBroadcastWakeCommand,
+        ids::kBroadcastWakeButton);
+    row(3, ids::kWakeEntryId, ids::kWakeEntryCommandLabel, ids::kWakeEntryCommand, ids::kWakeWriteButton);
 
-    grid->addWidget(Label(QStringLiteral("客包总数")), 4, 0);
-    grid->addWidget(Field(table, ids::kWakeCount), 4, 1);
+    AddLabelled(grid, table, Field(table, ids::kWakeCount), 4, 0);
 
-    grid->addWidget(Label(QStringLiteral("命令数据框")), 5, 0);
-    grid->addWidget(DataText(ids::kWakeDataBox, true), 5, 1, 1, 3);
+    AddLabelled(grid, table, DataText(ids::kWakeDataBox, true), 5, 0, 3);
     grid->addWidget(Button(table, ids::kMultiWakeButton), 5, 4);
 
     grid->addWidget(Button(table, ids::kWakeAllButton), 6, 1);
-    grid->addWidget(Label(QStringLiteral("命令"), ids::kWakeAllCommandLabel), 6, 2);
-    grid->addWidget(Field(table, ids::kWakeAllCommand), 6, 3);
+    AddLabelled(grid, table, Field(table, ids::kWakeAllCommand), 6, 2, 1, ids::kWakeAllCommandLabel);
     return group;
 }
 
@@ -83,8 +74,7 @@ QWidget* Terminal1Page::BuildAsyncWakeGroup() {
     auto* grid = new QGridLayout(group);
     grid->setColumnStretch(1, 1);
     const varno::terminal::PageTable& table = Terminal1Table();
-    grid->addWidget(Label(QStringLiteral("一级ID")), 0, 0);
-    grid->addWidget(Field(table, ids::kAsyncWakeId), 0, 1);
+    AddLabelled(grid, table, Field(table, ids::kAsyncWakeId), 0, 0);
     grid->addWidget(Button(table, ids::kWakeStartButton), 0, 2);
     grid->addWidget(Button(table, ids::kWakeStopButton), 0, 3);
     return group;

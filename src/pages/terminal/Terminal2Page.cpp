@@ -21,12 +21,9 @@ namespace {
 // "一级ID" · "服务质量" · "二级ID" at the start of a row.
 void AddAddress(QGridLayout* grid, int row, int id1, int quality, int id2) {
     const varno::terminal::PageTable& table = Terminal2Table();
-    grid->addWidget(Label(QStringLiteral("一级ID")), row, 0);
-    grid->addWidget(Field(table, id1), row, 1);
-    grid->addWidget(Label(QStringLiteral("服务质量")), row, 2);
-    grid->addWidget(Field(table, quality), row, 3);
-    grid->addWidget(Label(QStringLiteral("二级ID")), row, 4);
-    grid->addWidget(Field(table, id2), row, 5);
+    AddLabelled(grid, table, Field(table, id1), row, 0);
+    AddLabelled(grid, table, Field(table, quality), row, 2);
+    AddLabelled(grid, table, Field(table, id2), row, 4);
 }
 
 } // namespace
@@ -50,18 +47,13 @@ QWidget* Terminal2Page::BuildConfigurationRow() {
     auto* box = new QGroupBox(QStringLiteral("配置"));
     auto* grid = new QGridLayout(box);
     AddAddress(grid, 0, ids::kConfigId1, ids::kConfigQuality, ids::kConfigId2);
-    grid->addWidget(Label(QStringLiteral("类别")), 1, 0);
-    grid->addWidget(Field(table, ids::kConfigCategory), 1, 1);
+    AddLabelled(grid, table, Field(table, ids::kConfigCategory), 1, 0);
 
-    const std::array<const char*, 5> captions{"频率号", "发射速率", "发射功率等级", "无线重发次数",
-                                              "心跳周期"};
     const varno::terminal::ParameterBlockIds& block = varno::terminal::kTerminal2Parameters;
     auto* parameters = new QGridLayout;
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-        parameters->addWidget(Numbered(block.checks[i], new QCheckBox(QString::fromUtf8(captions[i]))), 0,
-                              static_cast<int>(i));
-    }
-    for (std::size_t i = 0; i < captions.size(); ++i)
+    for (std::size_t i = 0; i < block.checks.size(); ++i)
+        parameters->addWidget(CheckBox(table, block.checks[i]), 0, static_cast<int>(i));
+    for (std::size_t i = 0; i < block.values.size(); ++i)
         parameters->addWidget(Field(table, block.values[i]), 1, static_cast<int>(i));
     grid->addLayout(parameters, 2, 0, 1, 6);
     grid->addWidget(Button(table, ids::kConfigButton), 1, 4, 1, 2);
@@ -74,15 +66,12 @@ QWidget* Terminal2Page::BuildManagementRows() {
     auto* grid = new QGridLayout(box);
 
     AddAddress(grid, 0, ids::kLogoutId1, ids::kLogoutQuality, ids::kLogoutId2);
-    grid->addWidget(Label(QStringLiteral("类别")), 1, 0);
-    grid->addWidget(Field(table, ids::kLogoutCategory), 1, 1);
-    grid->addWidget(Label(QStringLiteral("二级档案索引")), 1, 2);
-    grid->addWidget(Field(table, ids::kLogoutIndex), 1, 3);
+    AddLabelled(grid, table, Field(table, ids::kLogoutCategory), 1, 0);
+    AddLabelled(grid, table, Field(table, ids::kLogoutIndex), 1, 2);
     grid->addWidget(Button(table, ids::kLogoutButton), 1, 4, 1, 2);
 
     AddAddress(grid, 2, ids::kArchiveId1, ids::kArchiveQuality, ids::kArchiveId2);
-    grid->addWidget(Label(QStringLiteral("二级档案索引")), 3, 2);
-    grid->addWidget(Field(table, ids::kArchiveIndex), 3, 3);
+    AddLabelled(grid, table, Field(table, ids::kArchiveIndex), 3, 2);
     grid->addWidget(Button(table, ids::kArchiveButton), 3, 4, 1, 2);
 
     AddAddress(grid, 4, ids::kAttributesId1, ids::kAttributesQuality, ids::kAttributesId2);
@@ -95,10 +84,8 @@ QWidget* Terminal2Page::BuildUPacketRow() {
     auto* box = new QGroupBox(QStringLiteral("U包"));
     auto* grid = new QGridLayout(box);
     AddAddress(grid, 0, ids::kUId1, ids::kUQuality, ids::kUId2);
-    grid->addWidget(Label(QStringLiteral("类别")), 1, 0);
-    grid->addWidget(Field(table, ids::kUCategory), 1, 1);
-    grid->addWidget(Label(QStringLiteral("流水")), 1, 2);
-    grid->addWidget(Field(table, ids::kUSequence), 1, 3);
+    AddLabelled(grid, table, Field(table, ids::kUCategory), 1, 0);
+    AddLabelled(grid, table, Field(table, ids::kUSequence), 1, 2);
 
     auto* boxes = new QGridLayout;
     constexpr int kPerRow = 6;

@@ -29,12 +29,6 @@ struct PayloadPart {
     Bytes constant;      // Constant only
 };
 
-enum class Confirm {
-    None,
-    BeforeLinkCheck, // asked first; a Cancel ends the press before anything else
-    AfterBuild,      // asked once the frame is built, before it is shown or sent
-};
-
 // One gateway command button.
 struct CommandRow {
     int button = 0;

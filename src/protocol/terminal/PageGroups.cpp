@@ -18,32 +18,53 @@ std::vector<std::string> HexDigitItems() {
     return items;
 }
 
-FieldSpec Digits(int id, std::string initial) {
-    return {id, FieldKind::Digits, {}, std::move(initial)};
+FieldSpec Digits(int id, std::string initial, std::string_view label) {
+    return {id, FieldKind::Digits, {}, std::move(initial), label};
 }
 
-FieldSpec Text(int id, std::string initial) {
-    return {id, FieldKind::Text, {}, std::move(initial)};
+FieldSpec Text(int id, std::string initial, std::string_view label) {
+    return {id, FieldKind::Text, {}, std::move(initial), label};
 }
 
-FieldSpec List(int id, std::vector<std::string> items, std::string initial) {
-    return {id, FieldKind::List, std::move(items), std::move(initial)};
+FieldSpec List(int id, std::vector<std::string> items, std::string initial, std::string_view label) {
+    return {id, FieldKind::List, std::move(items), std::move(initial), label};
 }
 
-FieldSpec EditableList(int id, std::vector<std::string> items, std::string initial) {
-    return {id, FieldKind::EditableList, std::move(items), std::move(initial)};
+FieldSpec EditableList(int id, std::vector<std::string> items, std::string initial, std::string_view label) {
+    return {id, FieldKind::EditableList, std::move(items), std::move(initial), label};
 }
 
-FieldSpec DataBox(int id) {
-    return {id, FieldKind::DataBox, {}, {}};
+FieldSpec DataBox(int id, std::string_view label) {
+    return {id, FieldKind::DataBox, {}, {}, label};
 }
 
-FieldSpec Check(int id) {
-    return {id, FieldKind::Check, {}, "0"};
+FieldSpec Check(int id, std::string_view caption) {
+    return {id, FieldKind::Check, {}, "0", caption};
 }
 
 FieldSpec HexBox(int id) {
-    return {id, FieldKind::HexBox, {}, "00"};
+    return {id, FieldKind::HexBox, {}, "00", {}};
+}
+
+ButtonSpec SendingButton(int id, std::string_view caption, std::string_view echo, std::vector<int> reads,
+                         std::function<Outcome(PageState&)> build) {
+    ButtonSpec button;
+    button.id = id;
+    button.caption = caption;
+    button.echo = echo;
+    button.reads = std::move(reads);
+    button.build = std::move(build);
+    return button;
+}
+
+ButtonSpec EditButton(int id, std::string_view caption, std::vector<int> reads,
+                      std::function<void(PageState&)> edit) {
+    ButtonSpec button;
+    button.id = id;
+    button.caption = caption;
+    button.reads = std::move(reads);
+    button.edit = std::move(edit);
+    return button;
 }
 
 namespace {
@@ -58,17 +79,22 @@ std::vector<Field> FieldsOf(const PageState& state, const std::vector<int>& ids)
 } // namespace
 
 ButtonSpec RowButton(int id, std::string_view caption, const CommandRow& row, std::vector<int> fieldIds) {
-    return {id, caption, row.label, {}, [&row, fieldIds](PageState& state) {
-                return Outcome::Send(BuildFromRow(row, FieldsOf(state, fieldIds)));
-            }};
+    return SendingButton(id, caption, row.label, fieldIds, [&row, fieldIds](PageState& state) {
+        return Outcome::Send(BuildFromRow(row, FieldsOf(state, fieldIds)));
+    });
 }
 
 ButtonSpec RowButtonWithBlock(int id, std::string_view caption, const CommandRow& row,
                               std::vector<int> fieldIds, ParameterBlockIds block) {
-    return {id, caption, row.label, {}, [&row, fieldIds, block](PageState& state) {
-                return Outcome::Send(
-                    BuildFromRow(row, FieldsOf(state, fieldIds), ParameterBlockOf(state, block)));
-            }};
+    ButtonSpec button =
+        SendingButton(id, caption, row.label, fieldIds, [&row, fieldIds, block](PageState& state) {
+            return Outcome::Send(
+                BuildFromRow(row, FieldsOf(state, fieldIds), ParameterBlockOf(state, block)));
+        });
+    for (std::size_t i = 0; i < kParameterCount; ++i)
+        if (block.checks[i] != 0)
+            button.reads.insert(button.reads.end(), {block.checks[i], block.values[i]});
+    return button;
 }
 
 Bytes ParameterBlockOf(const PageState& state, const ParameterBlockIds& ids) {
@@ -90,35 +116,38 @@ void WriteCommandEntry(PageState& state, const CommandDataBoxIds& ids) {
     state.Set(ids.count, entry.count);
 }
 
-ButtonSpec WriteEntryButton(int id, std::string_view alias, const CommandDataBoxIds& ids) {
-    ButtonSpec button{id, "写入命令数据框", {}, alias};
-    button.edit = [ids](PageState& state) { WriteCommandEntry(state, ids); };
+ButtonSpec WriteEntryButton(int id, std::string_view alias, std::string_view qualifier,
+                            const CommandDataBoxIds& ids) {
+    ButtonSpec button = EditButton(id, "写入命令数据框", {ids.id, ids.command, ids.count},
+                                   [ids](PageState& state) { WriteCommandEntry(state, ids); });
+    button.alias = alias;
+    button.qualifier = qualifier;
     return button;
 }
 
 ButtonSpec MultiTerminalButton(int id, std::string_view caption, const MultiTerminalRow& row,
                                const CommandDataBoxIds& ids) {
-    return {id, caption, row.label, {}, [&row, ids](PageState& state) {
-                return BuildMultiTerminal(row, state.FieldOf(ids.count), state.FieldOf(ids.box));
-            }};
+    return SendingButton(id, caption, row.label, {ids.count, ids.box}, [&row, ids](PageState& state) {
+        return BuildMultiTerminal(row, state.FieldOf(ids.count), state.FieldOf(ids.box));
+    });
 }
 
 void AddQuickGroup(PageTable& table, const QuickGroupSpec& group) {
     namespace q = quick_group_ids;
     const std::vector<std::string> commands = NumberItems(1, 8);
     const CommandDataBoxIds& box = group.box;
-    table.fields.insert(table.fields.end(), {Digits(q::kId, "0001"),
-                                             List(q::kCommand, commands, "1"),
-                                             List(q::kCategory, HexDigitItems(), "0"),
-                                             List(q::kCategoryCommand, commands, "1"),
-                                             {box.id, group.entryIdKind, {}, "0001"},
-                                             List(box.command, commands, "1"),
-                                             {box.count, group.countKind, {}, "0000"},
-                                             DataBox(box.box)});
+    table.fields.insert(table.fields.end(), {Digits(q::kId, "0001", "一级ID"),
+                                             List(q::kCommand, commands, "1", "命令"),
+                                             List(q::kCategory, HexDigitItems(), "0", group.categoryLabel),
+                                             List(q::kCategoryCommand, commands, "1", "命令"),
+                                             {box.id, group.entryIdKind, {}, "0001", "一级ID"},
+                                             List(box.command, commands, "1", "命令"),
+                                             {box.count, group.countKind, {}, "0000", "客包总数"},
+                                             DataBox(box.box, group.dataLabel)});
     table.buttons.push_back(RowButton(q::kSingleButton, "单终端快捷令", group.single, {q::kId, q::kCommand}));
     table.buttons.push_back(
         RowButton(q::kCategoryButton, "同类别快捷令", group.category, {q::kCategory, q::kCategoryCommand}));
-    table.buttons.push_back(WriteEntryButton(group.writeButton, group.writeAlias, box));
+    table.buttons.push_back(WriteEntryButton(group.writeButton, group.writeAlias, group.title, box));
     table.buttons.push_back(MultiTerminalButton(q::kMultiButton, "多终端快捷令", group.multi, box));
 }
 
@@ -132,10 +161,11 @@ std::vector<std::string> BoxTexts(const PageState& state, int first) {
     return texts;
 }
 
-ButtonSpec EditButton(int id, std::string_view caption, std::function<void(PageState&)> edit) {
-    ButtonSpec button{id, caption};
-    button.edit = std::move(edit);
-    return button;
+std::vector<int> BoxIds(int first) {
+    std::vector<int> ids;
+    for (int i = first; i < packet_group_ids::kHexBoxes; ++i)
+        ids.push_back(packet_group_ids::kFirstHexBox + i);
+    return ids;
 }
 
 } // namespace
@@ -146,46 +176,52 @@ void AddPacketGroup(PageTable& table, const PacketVariant& variant) {
         table.fields.push_back(HexBox(p::kFirstHexBox + i));
     const std::vector<std::string> qualities = NumberItems(0, 15);
     table.fields.insert(table.fields.end(),
-                        {Digits(p::kUId, "0001"), List(p::kUQuality, qualities, "1"), DataBox(p::kUData),
-                         Digits(p::kPId, "0001"), List(p::kPQuality, qualities, "1"),
-                         Digits(p::kPCount, "0000"), DataBox(p::kPData), Digits(p::kMId, "0001"),
-                         List(p::kMQuality, qualities, "1"), DataBox(p::kMData)});
+                        {Digits(p::kUId, "0001", "一级ID"), List(p::kUQuality, qualities, "1", "服务质量"),
+                         DataBox(p::kUData, "U包数据"), Digits(p::kPId, "0001", "一级ID"),
+                         List(p::kPQuality, qualities, "1", "服务质量"),
+                         Digits(p::kPCount, "0000", "客包总数"), DataBox(p::kPData, "P包数据"),
+                         Digits(p::kMId, "0001", "一级ID"), List(p::kMQuality, qualities, "1", "服务质量"),
+                         DataBox(p::kMData, "M包数据")});
 
     constexpr int kFirstUBox = 4; // the first four boxes are not U data
-    table.buttons.push_back(EditButton(p::kWriteUButton, "写入U包", [](PageState& state) {
+    table.buttons.push_back(EditButton(p::kWriteUButton, "写入U包", BoxIds(kFirstUBox), [](PageState& state) {
         state.Set(p::kUData, JoinBoxTexts(BoxTexts(state, kFirstUBox)));
     }));
-    table.buttons.push_back(EditButton(p::kWritePButton, "写入P包", [](PageState& state) {
+    std::vector<int> pReads = BoxIds(0);
+    pReads.push_back(p::kPCount);
+    table.buttons.push_back(EditButton(p::kWritePButton, "写入P包", pReads, [](PageState& state) {
         state.Append(p::kPData, JoinBoxTexts(BoxTexts(state, 0)));
         state.Set(p::kPCount, NextPieceCount(state.FieldOf(p::kPCount)));
     }));
-    table.buttons.push_back(EditButton(p::kWriteMButton, "写入M包", [](PageState& state) {
+    table.buttons.push_back(EditButton(p::kWriteMButton, "写入M包", BoxIds(0), [](PageState& state) {
         state.Append(p::kMData, JoinBoxTexts(BoxTexts(state, 0)));
     }));
-    table.buttons.push_back(EditButton(p::kClearButton, "清零", [](PageState& state) {
+    table.buttons.push_back(EditButton(p::kClearButton, "清零", {}, [](PageState& state) {
         for (int i = 0; i < p::kHexBoxes; ++i)
             state.Set(p::kFirstHexBox + i, "00");
     }));
 
     const PacketVariant* v = &variant;
-    table.buttons.push_back({p::kSendUButton, "发送U包", v->uLabel, {}, [v](PageState& s) {
-                                 return BuildUPacket(*v, s.FieldOf(p::kUId), s.FieldOf(p::kUQuality),
-                                                     s.FieldOf(p::kUData));
-                             }});
-    table.buttons.push_back({p::kOpenPButton, "启动", v->openLabel, {}, [v](PageState& s) {
-                                 return BuildOpenPChannel(*v, s.FieldOf(p::kPId), s.FieldOf(p::kPQuality));
-                             }});
-    table.buttons.push_back({p::kSendPButton, "发送P包", kPPacketLabel, {}, [v](PageState& s) {
-                                 return BuildPPacket(*v, s.FieldOf(p::kPId), s.FieldOf(p::kPCount),
-                                                     s.FieldOf(p::kPData));
-                             }});
-    table.buttons.push_back({p::kClosePButton, "停止", kClosePLabel, {}, [](PageState& s) {
-                                 return BuildClosePChannel(s.FieldOf(p::kPId), s.FieldOf(p::kPQuality));
-                             }});
-    table.buttons.push_back({p::kSendMButton, "发送M包", v->mLabel, {}, [v](PageState& s) {
-                                 return BuildMPacket(*v, s.FieldOf(p::kMId), s.FieldOf(p::kMQuality),
-                                                     s.FieldOf(p::kMData));
-                             }});
+    table.buttons.push_back(SendingButton(
+        p::kSendUButton, "发送U包", v->uLabel, {p::kUId, p::kUQuality, p::kUData}, [v](PageState& s) {
+            return BuildUPacket(*v, s.FieldOf(p::kUId), s.FieldOf(p::kUQuality), s.FieldOf(p::kUData));
+        }));
+    table.buttons.push_back(
+        SendingButton(p::kOpenPButton, "启动", v->openLabel, {p::kPId, p::kPQuality}, [v](PageState& s) {
+            return BuildOpenPChannel(*v, s.FieldOf(p::kPId), s.FieldOf(p::kPQuality));
+        }));
+    table.buttons.push_back(SendingButton(
+        p::kSendPButton, "发送P包", kPPacketLabel, {p::kPId, p::kPCount, p::kPData}, [v](PageState& s) {
+            return BuildPPacket(*v, s.FieldOf(p::kPId), s.FieldOf(p::kPCount), s.FieldOf(p::kPData));
+        }));
+    table.buttons.push_back(
+        SendingButton(p::kClosePButton, "停止", kClosePLabel, {p::kPId, p::kPQuality}, [](PageState& s) {
+            return BuildClosePChannel(s.FieldOf(p::kPId), s.FieldOf(p::kPQuality));
+        }));
+    table.buttons.push_back(SendingButton(
+        p::kSendMButton, "发送M包", v->mLabel, {p::kMId, p::kMQuality, p::kMData}, [v](PageState& s) {
+            return BuildMPacket(*v, s.FieldOf(p::kMId), s.FieldOf(p::kMQuality), s.FieldOf(p::kMData));
+        }));
 }
 
 } // namespace varno::terminal

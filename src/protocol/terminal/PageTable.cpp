@@ -12,10 +12,6 @@ template <class Row> const Row* FindById(const std::vector<Row>& rows, int id) {
     return it == rows.end() ? nullptr : &*it;
 }
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 std::string UpperAscii(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z')
@@ -28,6 +24,19 @@ TypedText Refuse(const FieldSpec& field, const std::string& why) {
 }
 
 } // namespace
+
+std::optional<char> HexBoxCharacter(char32_t c) {
+    if (c >= U'a' && c <= U'f')
+        c = c - U'a' + U'A';
+    const bool digit = (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'F');
+    if (!digit && c != U' ')
+        return std::nullopt;
+    return static_cast<char>(c);
+}
+
+bool ButtonSpec::Reads(int field) const {
+    return std::find(reads.begin(), reads.end(), field) != reads.end();
+}
 
 const FieldSpec* PageTable::FindField(int id) const {
     return FindById(fields, id);
@@ -107,11 +116,15 @@ TypedText Type(const FieldSpec& field, const std::string& text) {
         if (std::find(field.items.begin(), field.items.end(), text) == field.items.end())
             return Refuse(field, "has no item \"" + text + "\"");
         return {text, {}};
-    case FieldKind::HexBox:
-        if (text.size() > 2 ||
-            !std::all_of(text.begin(), text.end(), [](char c) { return IsHexDigit(c) || c == ' '; }))
+    case FieldKind::HexBox: {
+        std::string shown;
+        for (char c : text)
+            if (const std::optional<char> taken = HexBoxCharacter(static_cast<unsigned char>(c)))
+                shown += *taken;
+        if (text.size() > kHexBoxLength || shown.size() != text.size())
             return Refuse(field, "takes at most 2 hex digits");
-        return {UpperAscii(text), {}};
+        return {shown, {}};
+    }
     case FieldKind::DataBox:
         return {UpperAscii(text), {}};
     case FieldKind::Check:

@@ -29,22 +29,34 @@ struct FieldSpec {
     FieldKind kind = FieldKind::Text;
     std::vector<std::string> items; // List and EditableList
     std::string initial;            // what the page shows once initialised
+    std::string_view label;         // the text in front of it on screen (a check box's own); may be empty
 };
+
+// The longest text a hex box takes.
+inline constexpr std::size_t kHexBoxLength = 2;
+// What a hex box shows for the typed character C: hex digits upper-cased, a blank as it is;
+// nothing when the box does not take it.
+std::optional<char> HexBoxCharacter(char32_t c);
 
 class PageState;
 
 // One button of a page. A sending button builds its command from the page's fields (it
 // runs once the link and the send gate let it through); an editing button only changes
-// fields.
+// fields; a button with neither is the page's own (the gateway page's clone transfer).
 struct ButtonSpec {
     int id = 0;
-    std::string_view caption;
-    std::string_view echo;  // echo label of a sending button
-    std::string_view alias; // the runner's name where neither echo nor caption serves
+    std::string_view caption; // as on screen
+    std::string_view echo;    // echo label of a sending button
+    std::string_view alias;   // an older runner name where neither echo nor caption served
     std::function<Outcome(PageState&)> build;
     std::function<void(PageState&)> edit;
+    std::vector<int> reads;     // the fields whose texts it uses
+    std::string_view qualifier; // the label or group title in front of it, where it has one
+    Confirm confirm = Confirm::None;
+    std::string_view confirmText;
 
     bool sends() const { return static_cast<bool>(build); }
+    bool Reads(int field) const;
 };
 
 // What choosing an item in a list does to other fields.
@@ -53,6 +65,8 @@ struct ChoiceReaction {
     std::function<void(PageState&)> react;
 };
 
+// A command page: its fields and buttons as on screen and what each button does. The
+// window builds its pages from these and the runner presses on them.
 struct PageTable {
     std::string_view name; // the runner's page name
     std::vector<FieldSpec> fields;

@@ -19,6 +19,13 @@ Outcome SendUPacket(PageState& state) {
     return sl::BuildUPacket(fields, state.sequences());
 }
 
+std::vector<int> UPacketReads() {
+    std::vector<int> reads{ids::kUId1, ids::kUQuality, ids::kUId2, ids::kUCategory, ids::kUSequence};
+    for (int i = 0; i < ids::kUHexBoxes; ++i)
+        reads.push_back(ids::kFirstUHexBox + i);
+    return reads;
+}
+
 // A category other than 0 disables the row's ID2 (it is still sent).
 std::function<void(PageState&)> FollowCategory(int category, int id2) {
     return [category, id2](PageState& state) {
@@ -50,37 +57,37 @@ PageTable MakeTable() {
     const std::vector<std::string> qualities = NumberItems(0, 15);
     const std::vector<std::string> id2s = NumberItems(1, sl::kSecondLevelIds);
     table.fields = {
-        Digits(ids::kConfigId1, "0001"),
-        List(ids::kConfigQuality, qualities, "1"),
-        List(ids::kConfigId2, id2s, "1"),
-        List(ids::kConfigCategory, HexDigitItems(), "0"),
-        Check(ids::kFrequencyCheck),
-        Check(ids::kRateCheck),
-        Check(ids::kPowerCheck),
-        Check(ids::kRetransmissionCheck),
-        Check(ids::kHeartbeatCheck),
+        Digits(ids::kConfigId1, "0001", "一级ID"),
+        List(ids::kConfigQuality, qualities, "1", "服务质量"),
+        List(ids::kConfigId2, id2s, "1", "二级ID"),
+        List(ids::kConfigCategory, HexDigitItems(), "0", "类别"),
+        Check(ids::kFrequencyCheck, "频率号"),
+        Check(ids::kRateCheck, "发射速率"),
+        Check(ids::kPowerCheck, "发射功率等级"),
+        Check(ids::kRetransmissionCheck, "无线重发次数"),
+        Check(ids::kHeartbeatCheck, "心跳周期"),
         EditableList(ids::kFrequency, NumberItems(1, 8), "1"),
         EditableList(ids::kRate, NumberItems(1, 7), "1"),
         EditableList(ids::kPower, NumberItems(0, 7), "0"),
         EditableList(ids::kRetransmissions, NumberItems(0, 9), "0"),
         Digits(ids::kHeartbeat, "43200"),
-        Digits(ids::kLogoutId1, "0001"),
-        List(ids::kLogoutQuality, qualities, "1"),
-        List(ids::kLogoutId2, id2s, "1"),
-        List(ids::kLogoutCategory, HexDigitItems(), "0"),
-        EditableList(ids::kLogoutIndex, NumberItems(0, 5), "0"),
-        Digits(ids::kArchiveId1, "0001"),
-        List(ids::kArchiveQuality, qualities, "1"),
-        List(ids::kArchiveId2, id2s, "1"),
-        EditableList(ids::kArchiveIndex, NumberItems(1, 4), "1"),
-        Digits(ids::kAttributesId1, "0001"),
-        List(ids::kAttributesQuality, qualities, "1"),
-        List(ids::kAttributesId2, id2s, "1"),
-        Digits(ids::kUId1, "0001"),
-        List(ids::kUQuality, qualities, "1"),
-        List(ids::kUId2, id2s, "1"),
-        List(ids::kUCategory, HexDigitItems(), "0"),
-        Text(ids::kUSequence, "1"),
+        Digits(ids::kLogoutId1, "0001", "一级ID"),
+        List(ids::kLogoutQuality, qualities, "1", "服务质量"),
+        List(ids::kLogoutId2, id2s, "1", "二级ID"),
+        List(ids::kLogoutCategory, HexDigitItems(), "0", "类别"),
+        EditableList(ids::kLogoutIndex, NumberItems(0, 5), "0", "二级档案索引"),
+        Digits(ids::kArchiveId1, "0001", "一级ID"),
+        List(ids::kArchiveQuality, qualities, "1", "服务质量"),
+        List(ids::kArchiveId2, id2s, "1", "二级ID"),
+        EditableList(ids::kArchiveIndex, NumberItems(1, 4), "1", "二级档案索引"),
+        Digits(ids::kAttributesId1, "0001", "一级ID"),
+        List(ids::kAttributesQuality, qualities, "1", "服务质量"),
+        List(ids::kAttributesId2, id2s, "1", "二级ID"),
+        Digits(ids::kUId1, "0001", "一级ID"),
+        List(ids::kUQuality, qualities, "1", "服务质量"),
+        List(ids::kUId2, id2s, "1", "二级ID"),
+        List(ids::kUCategory, HexDigitItems(), "0", "类别"),
+        Text(ids::kUSequence, "1", "流水"),
     };
     for (int i = 0; i < ids::kUHexBoxes; ++i)
         table.fields.push_back(HexBox(ids::kFirstUHexBox + i));
@@ -96,7 +103,7 @@ PageTable MakeTable() {
                   {ids::kArchiveId1, ids::kArchiveQuality, ids::kArchiveId2, ids::kArchiveIndex}),
         RowButton(ids::kAttributesButton, "发送获取属性令", sl::kAttributes,
                   {ids::kAttributesId1, ids::kAttributesQuality, ids::kAttributesId2}),
-        {ids::kSendUButton, "发送U包", sl::kUPacketLabel, {}, SendUPacket},
+        SendingButton(ids::kSendUButton, "发送U包", sl::kUPacketLabel, UPacketReads(), SendUPacket),
     };
     table.reactions = {
         {ids::kConfigCategory, FollowCategory(ids::kConfigCategory, ids::kConfigId2)},

@@ -36,6 +36,7 @@ struct TerminalSend {
     std::vector<Rewrite> rewrites;         // applied when the command is sent
     std::optional<PacketKind> countedKind; // sets the kind selector and counts sent/failed
     std::optional<PacketNote> note;
+    bool awaitsBeforeTransmit = true; // a gateway command awaits its answer once the frame left
 };
 
 // Either a command to send or the message that refuses it.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "protocol/Bytes.h"
+
+#include <optional>
+
+namespace varno {
+
+// What a downlink frame awaits once it left, as its buttons await it.
+struct AwaitedAnswer {
+    int pendingKind = 0;
+    bool responseTimer = false;
+};
+
+// FRAME (without the UDP prefix) as a command-bar row or a script's hex sends it: when it is
+// a whole downlink frame of a command that awaits an answer, the answer it awaits, paired by
+// class and code as the dissector pairs them; nothing otherwise.
+std::optional<AwaitedAnswer> AnswerAwaitedBy(ByteView frame);
+
+} // namespace varno

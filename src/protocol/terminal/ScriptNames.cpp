@@ -1,0 +1,236 @@
+#include "protocol/terminal/ScriptNames.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace varno::terminal {
+
+namespace {
+
+std::optional<int> Number(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+bool CaptionRepeats(const PageTable& table, const ButtonSpec& button) {
+    return std::count_if(table.buttons.begin(), table.buttons.end(),
+                         [&](const ButtonSpec& b) { return b.caption == button.caption; }) > 1;
+}
+
+std::string QualifiedName(const ButtonSpec& button) {
+    return std::string(button.qualifier) + "/" + std::string(button.caption);
+}
+
+bool Offered(const PageTable& table, const ButtonSpec& button) {
+    return !table.ServiceModeOnly(button.id) && (button.sends() || button.edit);
+}
+
+std::string NoButton(const PageTable& table, const std::string& name) {
+    // The gateway page also has buttons that are no commands (the clone transfer).
+    const std::string noun = table.name == "gateway" ? "command button" : "button";
+    return "the " + std::string(table.name) + " page has no " + noun + " \"" + name + "\"";
+}
+
+std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : separator) + part;
+    return text;
+}
+
+std::string Described(const PageTable& table, int id) {
+    const std::string name = FieldName(*table.FindField(id));
+    return name.empty() ? std::to_string(id) : name + " (" + std::to_string(id) + ")";
+}
+
+std::string ReadsText(const PageTable& table, const ButtonSpec& button) {
+    if (button.reads.empty())
+        return "it reads no field";
+    std::vector<std::string> fields;
+    for (int id : button.reads)
+        fields.push_back(Described(table, id));
+    return "it reads " + Join(fields, ", ");
+}
+
+std::optional<int> ValueOf(const std::string& item, int base) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value, base);
+    if (error != std::errc{} || end != item.data() + item.size())
+        return std::nullopt;
+    return value;
+}
+
+bool Consecutive(const std::vector<std::string>& items, int base) {
+    const std::optional<int> first = ValueOf(items.front(), base);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!first || ValueOf(items[i], base) != *first + static_cast<int>(i))
+            return false;
+    return true;
+}
+
+// "0..199" for a run of numbers or hex digits, else the items themselves.
+std::string ItemsText(const std::vector<std::string>& items) {
+    if (items.size() > 3 && (Consecutive(items, 10) || Consecutive(items, 16)))
+        return items.front() + ".." + items.back();
+    return Join(items, " | ");
+}
+
+std::string TakesText(const FieldSpec& field) {
+    switch (field.kind) {
+    case FieldKind::Digits:
+        return "digits";
+    case FieldKind::Text:
+        return "one line of text";
+    case FieldKind::List:
+        return "one of " + ItemsText(field.items);
+    case FieldKind::EditableList:
+        return ItemsText(field.items) + " or typed text";
+    case FieldKind::HexBox:
+        return "2 hex digits";
+    case FieldKind::DataBox:
+        return "hex data, \\n between lines";
+    case FieldKind::Check:
+        return "check box, 1 ticks it, 0 clears it";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string FieldName(const FieldSpec& field) {
+    std::string name(field.label);
+    for (const std::string colon : {"：", ":"})
+        if (name.ends_with(colon))
+            name.resize(name.size() - colon.size());
+    return name;
+}
+
+std::string ButtonName(const PageTable& table, const ButtonSpec& button) {
+    if (CaptionRepeats(table, button) && !button.qualifier.empty())
+        return QualifiedName(button);
+    return std::string(button.caption);
+}
+
+std::string OlderButtonName(const ButtonSpec& button) {
+    if (!button.alias.empty())
+        return std::string(button.alias);
+    if (button.echo.empty())
+        return std::string(button.caption);
+    std::string_view text = button.echo;
+    constexpr std::string_view kColon = "：";
+    if (const auto at = text.find(kColon); at != std::string_view::npos)
+        text.remove_prefix(at + kColon.size());
+    return std::string(text.substr(0, text.find(' ')));
+}
+
+ButtonLookup FindButton(const PageTable& table, const std::string& name) {
+    if (const std::optional<int> id = Number(name)) {
+        const ButtonSpec* button = table.FindButton(*id);
+        return button ? ButtonLookup{button, {}} : ButtonLookup{nullptr, NoButton(table, name)};
+    }
+    std::vector<std::string> sharing;
+    for (const ButtonSpec& button : table.buttons) {
+        if (button.caption == name && CaptionRepeats(table, button)) {
+            sharing.push_back(QualifiedName(button));
+            continue;
+        }
+        if (button.caption == name || ButtonName(table, button) == name || OlderButtonName(button) == name ||
+            (!button.qualifier.empty() && QualifiedName(button) == name))
+            return {&button, {}};
+    }
+    if (sharing.empty())
+        return {nullptr, NoButton(table, name)};
+    return {nullptr, NoButton(table, name) + " alone: it is one of " + Join(sharing, ", ")};
+}
+
+FieldLookup FindField(const PageTable& table, const ButtonSpec& button, const std::string& idOrLabel) {
+    const std::string pressed = "\"" + ButtonName(table, button) + "\" (" + std::to_string(button.id) + ")";
+    if (const std::optional<int> id = Number(idOrLabel)) {
+        // Unknown and hidden fields are refused when typed into, with their own reasons.
+        if (!table.FindField(*id) || table.ServiceModeOnly(*id) || button.Reads(*id))
+            return {*id, {}};
+        return {0, "field " + idOrLabel + " is not read by " + pressed + "; " + ReadsText(table, button)};
+    }
+    std::vector<int> named;
+    for (int id : button.reads)
+        if (FieldName(*table.FindField(id)) == idOrLabel)
+            named.push_back(id);
+    if (named.size() == 1)
+        return {named.front(), {}};
+    if (named.empty())
+        return {0, "\"" + idOrLabel + "\" is no field " + pressed + " reads; " + ReadsText(table, button)};
+    std::vector<std::string> ids;
+    for (int id : named)
+        ids.push_back(std::to_string(id));
+    return {0, "\"" + idOrLabel + "\" labels several fields " + pressed + " reads: give the id, " +
+                   Join(ids, ", ")};
+}
+
+namespace {
+
+// A field's name in a press: its label where that names it among the fields its button
+// reads, its id otherwise.
+std::string NameInPress(const PageTable& table, const ButtonSpec& button, int id) {
+    const std::string name = FieldName(*table.FindField(id));
+    const auto same = std::count_if(button.reads.begin(), button.reads.end(),
+                                    [&](int other) { return FieldName(*table.FindField(other)) == name; });
+    return name.empty() || same > 1 ? std::to_string(id) : name;
+}
+
+// Quotes and escapes as a press's words are split.
+std::string Quoted(const std::string& text) {
+    if (!text.empty() && text.find_first_of(" \t\n\"\\") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c == '"' || c == '\\')
+            quoted += std::string("\\") + c;
+        else if (c != '\r')
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
+std::string PressStep(const PageTable& table, const ButtonSpec& button, const PageState& state) {
+    std::string step = "press " + std::string(table.name) + " " + Quoted(ButtonName(table, button));
+    for (int id : button.reads) {
+        // Hidden and disabled fields cannot be typed into; they keep what they hold.
+        if (table.ServiceModeOnly(id) || !state.Enabled(id))
+            continue;
+        step += " " + NameInPress(table, button, id) + "=" + Quoted(state.Text(id));
+    }
+    return step;
+}
+
+std::string ButtonListing(const PageTable& table) {
+    const std::string page(table.name);
+    std::string text;
+    for (const ButtonSpec& button : table.buttons) {
+        if (!Offered(table, button))
+            continue;
+        const std::string older = OlderButtonName(button);
+        text += page + " " + std::to_string(button.id) + " " + older;
+        if (!CaptionRepeats(table, button) && button.caption != older)
+            text += " " + std::string(button.caption);
+        text += "\n    press " + page + " " + ButtonName(table, button) + "\n";
+        for (int id : button.reads) {
+            const FieldSpec& field = *table.FindField(id);
+            if (table.ServiceModeOnly(id))
+                continue;
+            text += "    " + Described(table, id) + ": " + TakesText(field);
+            if (field.kind != FieldKind::DataBox)
+                text += ", initially \"" + field.initial + "\"";
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+} // namespace varno::terminal

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "protocol/terminal/PageTable.h"
+
+#include <string>
+
+// How a script names the pages' buttons and fields: as the window shows them.
+namespace varno::terminal {
+
+// A field's label without its colon ("功率等级：" -> "功率等级"); empty when it has none.
+std::string FieldName(const FieldSpec& field);
+// The button's caption, or "label/caption" where the caption repeats on its page.
+std::string ButtonName(const PageTable& table, const ButtonSpec& button);
+// What scripts called the button before they used captions: its echo label's command
+// name ("\r\n发送指令：单终端快捷令 命令：" -> "单终端快捷令"), else its caption.
+std::string OlderButtonName(const ButtonSpec& button);
+
+// A button by its id, its name as on screen or its older name; or why there is none.
+struct ButtonLookup {
+    const ButtonSpec* button = nullptr;
+    std::string error;
+};
+ButtonLookup FindButton(const PageTable& table, const std::string& name);
+
+// A field for a press of BUTTON, by its id or by its label among the fields the button
+// reads; or why it cannot be given to that press.
+struct FieldLookup {
+    int id = 0;
+    std::string error;
+};
+FieldLookup FindField(const PageTable& table, const ButtonSpec& button, const std::string& idOrLabel);
+
+// The press step that gives what pressing BUTTON with the page's fields as they stand in
+// STATE does: the fields it reads by name (or id), each as typed (quoted where needed).
+std::string PressStep(const PageTable& table, const ButtonSpec& button, const PageState& state);
+
+// Every button of the page a script can press, with the fields each reads (label, id,
+// what it takes, its initial text): the text of `varno-run --buttons`.
+std::string ButtonListing(const PageTable& table);
+
+} // namespace varno::terminal

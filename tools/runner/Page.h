@@ -1,0 +1,42 @@
+#pragma once
+
+#include "protocol/terminal/PageTable.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varno::runner {
+
+// One of the window's command pages as the runner types into it: its fields start at the
+// page's initial texts and keep what was typed, what buttons wrote into them and the
+// second-level page's sequence memory, like the page does.
+class Page {
+public:
+    explicit Page(const terminal::PageTable& table) : m_table(table), m_state(table) {}
+
+    // Every command page in window order, and one by its runner name; nothing when unknown.
+    static std::vector<const terminal::PageTable*> Tables();
+    static const terminal::PageTable* FindTable(const std::string& name);
+
+    const terminal::PageTable& table() const { return m_table; }
+    const terminal::PageState& state() const { return m_state; }
+
+    // Types TEXT into the field as the page's user would (a list's choice runs its
+    // reaction), or says why the page does not take it.
+    std::optional<std::string> Type(int field, const std::string& text);
+    // Presses an editing button: its changes are made to the fields.
+    void Edit(int button);
+    // Builds a sending button's command; rewrites (clamps, the U sequence) go back into
+    // the fields.
+    terminal::Outcome Build(int button);
+    // True on the gateway page when the time boxes hold the access code: 设定 then opens
+    // service mode instead of sending.
+    bool HoldsAccessCode() const;
+
+private:
+    const terminal::PageTable& m_table;
+    terminal::PageState m_state;
+};
+
+} // namespace varno::runner
