@@ -53,6 +53,10 @@ bool CSerialPort::RequestWrite(varno::ByteView bytes, bool receiveEnabled) {
     const auto size = static_cast<qint64>(bytes.size());
     const bool queued =
         bytes.empty() || m_port.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
+    // On the line now, not when the event loop next runs: a stalled loop would otherwise
+    // send commands back to back that the send gate spaced.
+    if (queued && !bytes.empty())
+        m_port.flush();
     HandOnReceived();
     return queued;
 }
