@@ -5,6 +5,7 @@
 #include "session/CSerialPort.h"
 #include "session/ConsoleSession.h"
 #include "session/LegacyText.h"
+#include "session/Link.h"
 #include "session/ReceiveQueue.h"
 #include "session/SendGate.h"
 #include "session/SerialReceiver.h"
@@ -276,7 +277,7 @@ void FaultsTest::serialDeviceVanishesMidStreamAndComesBack() {
     // The device comes back (on a new pseudo-terminal) and is opened again.
     PtyPair second;
     QVERIFY(second.ok());
-    QTest::qWait(SendGate::kSpacingMs + 20);
+    QTRY_VERIFY(!m_window->sendGate().spacing());
     OpenPort(second);
     QVERIFY(m_window->connected());
     QCOMPARE(portBox()->currentText(), second.devicePath());
@@ -422,9 +423,9 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() / 32 + session.droppedDatagrams(), flood.sent(),
                               20000);
     QVERIFY2(session.droppedDatagrams() > 0, "the flood never outran the console");
-    QTest::qWait(ConsoleSession::kDropReportMs + 100); // the last drops reach the log
+    QTRY_COMPARE_WITH_TIMEOUT(Sum(DropLines(SavedAndShown(*m_window))), session.droppedDatagrams(),
+                              10000); // the last drops reach the log
     const QList<qint64> lines = DropLines(SavedAndShown(*m_window));
-    QCOMPARE(Sum(lines), session.droppedDatagrams());
     QVERIFY2(lines.size() <= floodMs / ConsoleSession::kDropReportMs + 3,
              qPrintable(QString::number(lines.size())));
     const auto* status = m_window->findChild<QLabel*>(QStringLiteral("statusDrops"));
@@ -448,8 +449,9 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     QCOMPARE(Sum(DropLines(SavedAndShown(*m_window))), droppedBefore);
 }
 
-// A 10 MB burst on the serial line with a 1 MB bound: every byte from the first lead is
-// decoded, shown as skipped or counted as a dropped block, and the line reads on after it.
+// A 10 MB burst on the serial line with a 1 MB bound while the decoder stalls: every byte
+// from the first lead is decoded, shown as skipped or counted as a dropped block, and the
+// line reads on after it.
 void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
     QSettings().setValue(QLatin1String(ReceiveQueue::kLimitKey), 1024 * 1024);
     auto forgetLimit = qScopeGuard([] { QSettings().remove(QLatin1String(ReceiveQueue::kLimitKey)); });
@@ -457,24 +459,28 @@ void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
     PtyPair pty;
     QVERIFY(pty.ok());
     OpenPort(pty);
+    ConsoleSession& session = m_window->session();
+    auto* queue = session.serialLink().findChild<ReceiveQueue*>();
+    QVERIFY(queue);
     QByteArray burst;
     for (int i = 0; burst.size() < 10 * 1024 * 1024; ++i)
         burst += UplinkFrame(quint8(i % 100));
     GapProbe probe;
+    queue->Hold(true); // the console falls behind the line whatever the machine's speed
     std::atomic<bool> written{false};
     std::thread writer([&] {
         pty.Write(burst);
         written = true;
     });
     auto join = qScopeGuard([&] { writer.join(); });
+    QTRY_VERIFY_WITH_TIMEOUT(session.droppedSerialBytes() > 0, 60000);
+    queue->Hold(false);
     QTRY_VERIFY_WITH_TIMEOUT(written, 60000);
-    const ConsoleSession& session = m_window->session();
-    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() + session.droppedSerialBytes(), burst.size(), 30000);
-    QVERIFY(session.droppedSerialBytes() > 0);
-    QTest::qWait(ConsoleSession::kDropReportMs + 100);
-    QCOMPARE(Sum(DropLines(SavedAndShown(*m_window), QStringLiteral("字节"))), session.droppedSerialBytes());
+    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() + session.droppedSerialBytes(), burst.size(), 60000);
     qInfo("dropped %lld bytes, longest event-loop gap %lld ms, peak %.0f MiB", session.droppedSerialBytes(),
           probe.longestMs(), probe.peakMiB());
+    QTRY_COMPARE_WITH_TIMEOUT(Sum(DropLines(SavedAndShown(*m_window), QStringLiteral("字节"))),
+                              session.droppedSerialBytes(), 10000); // the last drops reach the log
 
     const qint64 droppedBefore = session.droppedSerialBytes();
     pty.Write(UplinkFrame(106)); // a fraction the burst never used
