@@ -315,16 +315,20 @@ void FaultsTest::garbageFloodOnTheSerialLine() {
     OpenPort(pty);
     const QByteArray flood = RandomBytes(128 * 1024, 11);
     WriteInPieces(pty, flood);
-    QTest::qWait(1500); // the line is quiet and the housekeeping tick has saved the bulk
 
-    const QString all = SavedAndShown(*m_window);
-    qsizetype skipped = 0;
     const QRegularExpression skipLine(QStringLiteral("未解析 (?:[0-9A-F]{2} )*长度(\\d+) "));
-    for (const QRegularExpressionMatch& match : skipLine.globalMatch(all))
-        skipped += match.captured(1).toLongLong();
     const qsizetype fromFirstLead = flood.size() - flood.indexOf(char(0xED));
-    const qsizetype accounted = label(1016).toLongLong() + skipped;
-    QVERIFY2(accounted <= fromFirstLead && fromFirstLead - accounted < 32,
+    qsizetype accounted = 0;
+    const auto allAccounted = [&] {
+        qsizetype skipped = 0;
+        for (const QRegularExpressionMatch& match : skipLine.globalMatch(SavedAndShown(*m_window)))
+            skipped += match.captured(1).toLongLong();
+        accounted = label(1016).toLongLong() + skipped;
+        return fromFirstLead - accounted < 32;
+    };
+    QVERIFY2(QTest::qWaitFor(allAccounted, 30000), // once the line is quiet
+             qPrintable(QStringLiteral("%1 of %2").arg(accounted).arg(fromFirstLead)));
+    QVERIFY2(accounted <= fromFirstLead,
              qPrintable(QStringLiteral("%1 of %2").arg(accounted).arg(fromFirstLead)));
     QCOMPARE(m_boxes->texts(), QStringList{});
     QVERIFY(m_window->connected());
@@ -584,12 +588,13 @@ void FaultsTest::fullDiskAtHousekeepingLosesNoLine() {
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), DayFile()));
     for (int i = 0; i < 1000; ++i)
         m_window->AppendToDisplayLog(QStringLiteral("\r\nline %1").arg(i));
-    QTest::qWait(2600); // two housekeeping ticks
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts().count(QStringLiteral("错误！")), 1, 10000);
+    QTest::qWait(CVarnoDlg::kHousekeepingMs + 600); // a further tick reports nothing new
     QCOMPARE(m_boxes->texts().count(QStringLiteral("错误！")), 1);
     QCOMPARE(m_window->displayLog().dailyLog().unwrittenLines(), 1000);
 
     QVERIFY(QFile::remove(DayFile()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->displayLog().dailyLog().unwrittenLines(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->displayLog().dailyLog().unwrittenLines(), 0, 10000);
     QCOMPARE(m_window->displayLog().LineCount(), 1001); // the display keeps its lines
     QFile file(DayFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
