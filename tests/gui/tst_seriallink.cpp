@@ -61,6 +61,7 @@ private slots:
     void sendingKeepsBytesAlreadyReceived();
     void aCommandIsOnTheLineWhenItsSendReturns();
     void longFramesGoOutWhole();
+    void aCommandBehindAFullLineWaitsItsTurn();
     void closingReturnsToTheClosedState();
     void farEndClosingDropsTheLink();
     void aPortHeldElsewhereIsOccupied();
@@ -219,6 +220,27 @@ void SerialLinkTest::longFramesGoOutWhole() {
         varno::BuildDownlinkFrame(varno::LinkMode::Serial, command.header, command.payload);
     const QByteArray expected(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
     QCOMPARE(m_pty->Read(expected.size(), 10000), expected);
+}
+
+// The far end reads nothing while a long frame fills the line: the next command neither
+// fails nor drops the link, and follows the frame once the line drains.
+void SerialLinkTest::aCommandBehindAFullLineWaitsItsTurn() {
+    openPort();
+    QTRY_VERIFY(!m_window->sendGate().spacing());
+    const varno::OutgoingCommand longCommand = Command(varno::Bytes(65536, 0x5A));
+    QVERIFY(m_window->SendCommand(longCommand));
+    QTRY_VERIFY(!m_window->sendGate().spacing());
+    QVERIFY(m_window->SendCommand(Command()));
+    QVERIFY(m_window->connected());
+    QCOMPARE(m_boxes->texts(), QStringList{});
+
+    const varno::Bytes frame =
+        varno::BuildDownlinkFrame(varno::LinkMode::Serial, longCommand.header, longCommand.payload);
+    const QByteArray expected =
+        QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size())) +
+        QByteArray::fromHex("59020001010347");
+    QCOMPARE(m_pty->Read(expected.size(), 10000), expected);
+    QVERIFY(m_window->connected());
 }
 
 void SerialLinkTest::closingReturnsToTheClosedState() {
