@@ -22,6 +22,25 @@
 
 using FieldChanges = QList<QPair<int, QString>>;
 
+namespace {
+
+// The text of each tooltip as it is shown. A late focus or activation event on a loaded
+// machine may hide a tip again before a poll of QToolTip::isVisible() would see it.
+class ShownTips : public QObject {
+public:
+    ShownTips() { qApp->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("qtooltip_label"))
+            texts << qobject_cast<QLabel*>(watched)->text();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 class GatewayPageTest : public QObject {
     Q_OBJECT
 private slots:
@@ -139,12 +158,13 @@ void GatewayPageTest::timeBoxesAreLightBlueWithHexTip() {
     }
     QVERIFY(Page(1143)->palette().color(QPalette::Base) != QColor(198, 226, 255));
 
+    ShownTips tips;
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(Page(1105), &enter);
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(tips.texts.size(), 1, 30000);
     const QDeadlineTimer expiry(HexFormatTip::kShowMs); // the tip would go by itself from then on
-    QVERIFY(QToolTip::text().contains(QStringLiteral("十六进制格式")));
-    QVERIFY(QToolTip::text().contains(QStringLiteral("#0000ff")));
+    QVERIFY(tips.texts.front().contains(QStringLiteral("十六进制格式")));
+    QVERIFY(tips.texts.front().contains(QStringLiteral("#0000ff")));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(Page(1105), &leave);
     // Gone before it would have expired: leaving the box hid it.
