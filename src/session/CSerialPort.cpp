@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <poll.h>
+
 CSerialException::CSerialException(QSerialPort::SerialPortError code, const QString& text)
     : m_code(code), m_text(text), m_what(text.toStdString()) {}
 
@@ -46,6 +48,15 @@ void CSerialPort::StartCommThread() {
     HandOnReceived();
 }
 
+namespace {
+
+bool LineHasRoom(int descriptor) {
+    pollfd line{descriptor, POLLOUT, 0};
+    return ::poll(&line, 1, 0) == 1 && (line.revents & POLLOUT);
+}
+
+} // namespace
+
 bool CSerialPort::RequestWrite(varno::ByteView bytes, bool receiveEnabled) {
     if (!m_port.isOpen())
         return false;
@@ -53,6 +64,11 @@ bool CSerialPort::RequestWrite(varno::ByteView bytes, bool receiveEnabled) {
     const auto size = static_cast<qint64>(bytes.size());
     const bool queued =
         bytes.empty() || m_port.write(reinterpret_cast<const char*>(bytes.data()), size) == size;
+    // On the line now, not when the event loop next runs: a stalled loop would otherwise
+    // send commands back to back that the send gate spaced. A full line is left to the
+    // event loop, as the port takes a refused write for a vanished device.
+    if (queued && !bytes.empty() && LineHasRoom(m_port.handle()))
+        m_port.flush();
     HandOnReceived();
     return queued;
 }

@@ -37,8 +37,8 @@ struct SerialSettings {
 };
 
 // The serial port on the event loop. Received bytes are handed on as they come, once
-// the first write asked for them; writes are queued whole, however long, and never
-// disturb bytes already received.
+// the first write asked for them; writes are queued whole, however long, start at once
+// and never disturb bytes already received.
 class CSerialPort : public QObject {
     Q_OBJECT
 public:

@@ -44,15 +44,23 @@ void ReceiveQueue::Clear() {
     m_deliver.stop();
 }
 
+void ReceiveQueue::Hold(bool held) {
+    m_holding = held;
+    if (!held && !m_entries.empty())
+        m_deliver.start(0);
+}
+
 void ReceiveQueue::Append(Entry entry) {
     m_held += Cost(entry);
     m_entries.push_back(std::move(entry));
-    if (!m_deliver.isActive())
+    if (!m_deliver.isActive() && !m_holding)
         m_deliver.start(0);
 }
 
 // Handlers may push or clear meanwhile, so the front is looked up again each time.
 void ReceiveQueue::Deliver() {
+    if (m_holding)
+        return;
     QElapsedTimer slice;
     slice.start();
     while (!m_entries.empty() && slice.elapsed() < kSliceMs) {

@@ -26,6 +26,9 @@ public:
     // dropped. An unparsed line goes ahead of them and is never dropped (it is short).
     void PushBlocks(const QByteArray& blocks, int unitSize, const QString& unparsedBefore = {});
     void Clear();
+    // While held nothing is handed on and pushes still count against the bound, as when
+    // the decoder and the display fall behind.
+    void Hold(bool held);
 
     // Bytes held, each entry's bookkeeping included.
     qint64 heldBytes() const { return m_held; }
@@ -60,5 +63,6 @@ private:
     std::deque<Entry> m_entries;
     qint64 m_held = 0;
     qint64 m_limit = kDefaultLimit;
+    bool m_holding = false;
     QTimer m_deliver;
 };

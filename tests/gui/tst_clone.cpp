@@ -586,7 +586,7 @@ void CloneTest::gatewayGoneMidReadThenANewDeviceReadsIntoANewFile() {
 
     PtyPair second;
     QVERIFY(second.ok());
-    QTest::qWait(SendGate::kSpacingMs + 20); // the opening query passes the send gate
+    QTRY_VERIFY(!m_window->sendGate().spacing()); // the opening query passes the send gate
     openPort(&second);
     pageButton(1018)->click();
     for (int low = 0; low < 3; ++low) {
@@ -616,7 +616,7 @@ void CloneTest::readsStoppedAndStartedAgainNeverShareAFile() {
         expectRequest(0, 1);
         portButton->click(); // close: the read stops
         waitForBox(QStringLiteral("连接已断开，已读出 1 行（共 1665 行），读出已停止！"));
-        QTest::qWait(SendGate::kSpacingMs + 20);
+        QTRY_VERIFY(!m_window->sendGate().spacing());
         openPort();
     }
     const QStringList files = ReadFiles();

@@ -486,7 +486,7 @@ void CommandBarTest::linkFailureOnExpiryDoesNotStackBoxes() {
     SlowBoxAnswerer answerer(700);
     qobject_cast<QPushButton*>(m_window->control(1005))->click(); // link down, timer still running
     QTest::qWait(2000);
-    QVERIFY(answerer.answered >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.answered >= 1, 10000);
     QCOMPARE(answerer.maxOpen, 1);
     m_window.reset();
 }

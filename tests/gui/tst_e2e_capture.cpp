@@ -93,8 +93,7 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
     const bool udp = link == ConsoleWithSimulator::Link::Udp;
     ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
     QVERIFY2(bench.Connect(link, {"--quiet"}), qPrintable(bench.failure()));
-    QVERIFY(bench.WaitUntilSendable());
-    QTest::qWait(300); // the opening exchange is over
+    QVERIFY(bench.WaitUntilSendable()); // the opening exchange is over once connected
 
     MainWindow& window = bench.window();
     QAction* toggle = CaptureToggle(window);

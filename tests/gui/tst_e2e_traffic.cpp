@@ -143,10 +143,10 @@ void EndToEndTrafficTest::timedCommandBarRowReachesTheSimulator() {
 
     bench.Click(11800, kCommandBar); // stops
     QVERIFY(bench.Control(11180, kCommandBar)->isEnabled());
-    QTest::qWait(100); // a row already on its way may still arrive
-    const int stoppedAt = simulator.Count(received, simulatorBefore);
-    QTest::qWait(1000); // four periods
-    QCOMPARE(simulator.Count(received, simulatorBefore), stoppedAt);
+    const auto sent = int(bench.Log().mid(logBefore).count(QStringLiteral("发送指令：版本")));
+    QTRY_COMPARE_WITH_TIMEOUT(simulator.Count(received, simulatorBefore), sent, 10000); // rows on their way
+    QTest::qWait(1000);                                                                 // four periods
+    QCOMPARE(simulator.Count(received, simulatorBefore), sent);
     QVERIFY2(bench.boxes().texts().isEmpty(), qPrintable(bench.boxes().texts().join(u'|')));
 }
 

@@ -5,6 +5,7 @@
 #include "session/CSerialPort.h"
 #include "session/CodePage.h"
 #include "session/ConsoleSession.h"
+#include "session/Link.h"
 #include "session/ReceiveQueue.h"
 #include "session/SendGate.h"
 #include "session/SerialReceiver.h"
@@ -277,7 +278,7 @@ void FaultsTest::serialDeviceVanishesMidStreamAndComesBack() {
     // The device comes back (on a new pseudo-terminal) and is opened again.
     PtyPair second;
     QVERIFY(second.ok());
-    QTest::qWait(SendGate::kSpacingMs + 20);
+    QTRY_VERIFY(!m_window->sendGate().spacing());
     OpenPort(second);
     QVERIFY(m_window->connected());
     QCOMPARE(portBox()->currentText(), second.devicePath());
@@ -315,16 +316,20 @@ void FaultsTest::garbageFloodOnTheSerialLine() {
     OpenPort(pty);
     const QByteArray flood = RandomBytes(128 * 1024, 11);
     WriteInPieces(pty, flood);
-    QTest::qWait(1500); // the line is quiet and the housekeeping tick has saved the bulk
 
-    const QString all = SavedAndShown(*m_window);
-    qsizetype skipped = 0;
     const QRegularExpression skipLine(QStringLiteral("未解析 (?:[0-9A-F]{2} )*长度(\\d+) "));
-    for (const QRegularExpressionMatch& match : skipLine.globalMatch(all))
-        skipped += match.captured(1).toLongLong();
     const qsizetype fromFirstLead = flood.size() - flood.indexOf(char(0xED));
-    const qsizetype accounted = label(1016).toLongLong() + skipped;
-    QVERIFY2(accounted <= fromFirstLead && fromFirstLead - accounted < 32,
+    qsizetype accounted = 0;
+    const auto allAccounted = [&] {
+        qsizetype skipped = 0;
+        for (const QRegularExpressionMatch& match : skipLine.globalMatch(SavedAndShown(*m_window)))
+            skipped += match.captured(1).toLongLong();
+        accounted = label(1016).toLongLong() + skipped;
+        return fromFirstLead - accounted < 32;
+    };
+    QVERIFY2(QTest::qWaitFor(allAccounted, 30000), // once the line is quiet
+             qPrintable(QStringLiteral("%1 of %2").arg(accounted).arg(fromFirstLead)));
+    QVERIFY2(accounted <= fromFirstLead,
              qPrintable(QStringLiteral("%1 of %2").arg(accounted).arg(fromFirstLead)));
     QCOMPARE(m_boxes->texts(), QStringList{});
     QVERIFY(m_window->connected());
@@ -423,9 +428,9 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() / 32 + session.droppedDatagrams(), flood.sent(),
                               20000);
     QVERIFY2(session.droppedDatagrams() > 0, "the flood never outran the console");
-    QTest::qWait(ConsoleSession::kDropReportMs + 100); // the last drops reach the log
+    QTRY_COMPARE_WITH_TIMEOUT(Sum(DropLines(SavedAndShown(*m_window))), session.droppedDatagrams(),
+                              10000); // the last drops reach the log
     const QList<qint64> lines = DropLines(SavedAndShown(*m_window));
-    QCOMPARE(Sum(lines), session.droppedDatagrams());
     QVERIFY2(lines.size() <= floodMs / ConsoleSession::kDropReportMs + 3,
              qPrintable(QString::number(lines.size())));
     const auto* status = m_window->findChild<QLabel*>(QStringLiteral("statusDrops"));
@@ -449,8 +454,9 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     QCOMPARE(Sum(DropLines(SavedAndShown(*m_window))), droppedBefore);
 }
 
-// A 10 MB burst on the serial line with a 1 MB bound: every byte from the first lead is
-// decoded, shown as skipped or counted as a dropped block, and the line reads on after it.
+// A 10 MB burst on the serial line with a 1 MB bound while the decoder stalls: every byte
+// from the first lead is decoded, shown as skipped or counted as a dropped block, and the
+// line reads on after it.
 void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
     QSettings().setValue(QLatin1String(ReceiveQueue::kLimitKey), 1024 * 1024);
     auto forgetLimit = qScopeGuard([] { QSettings().remove(QLatin1String(ReceiveQueue::kLimitKey)); });
@@ -458,24 +464,28 @@ void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
     PtyPair pty;
     QVERIFY(pty.ok());
     OpenPort(pty);
+    ConsoleSession& session = m_window->session();
+    auto* queue = session.serialLink().findChild<ReceiveQueue*>();
+    QVERIFY(queue);
     QByteArray burst;
     for (int i = 0; burst.size() < 10 * 1024 * 1024; ++i)
         burst += UplinkFrame(quint8(i % 100));
     GapProbe probe;
+    queue->Hold(true); // the console falls behind the line whatever the machine's speed
     std::atomic<bool> written{false};
     std::thread writer([&] {
         pty.Write(burst);
         written = true;
     });
     auto join = qScopeGuard([&] { writer.join(); });
+    QTRY_VERIFY_WITH_TIMEOUT(session.droppedSerialBytes() > 0, 60000);
+    queue->Hold(false);
     QTRY_VERIFY_WITH_TIMEOUT(written, 60000);
-    const ConsoleSession& session = m_window->session();
-    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() + session.droppedSerialBytes(), burst.size(), 30000);
-    QVERIFY(session.droppedSerialBytes() > 0);
-    QTest::qWait(ConsoleSession::kDropReportMs + 100);
-    QCOMPARE(Sum(DropLines(SavedAndShown(*m_window), QStringLiteral("字节"))), session.droppedSerialBytes());
+    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() + session.droppedSerialBytes(), burst.size(), 60000);
     qInfo("dropped %lld bytes, longest event-loop gap %lld ms, peak %.0f MiB", session.droppedSerialBytes(),
           probe.longestMs(), probe.peakMiB());
+    QTRY_COMPARE_WITH_TIMEOUT(Sum(DropLines(SavedAndShown(*m_window), QStringLiteral("字节"))),
+                              session.droppedSerialBytes(), 10000); // the last drops reach the log
 
     const qint64 droppedBefore = session.droppedSerialBytes();
     pty.Write(UplinkFrame(106)); // a fraction the burst never used
@@ -579,12 +589,13 @@ void FaultsTest::fullDiskAtHousekeepingLosesNoLine() {
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), DayFile()));
     for (int i = 0; i < 1000; ++i)
         m_window->AppendToDisplayLog(QStringLiteral("\r\nline %1").arg(i));
-    QTest::qWait(2600); // two housekeeping ticks
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts().count(QStringLiteral("错误！")), 1, 10000);
+    QTest::qWait(MainWindow::kHousekeepingMs + 600); // a further tick reports nothing new
     QCOMPARE(m_boxes->texts().count(QStringLiteral("错误！")), 1);
     QCOMPARE(m_window->transcript().dailyLog().unwrittenLines(), 1000);
 
     QVERIFY(QFile::remove(DayFile()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().dailyLog().unwrittenLines(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().dailyLog().unwrittenLines(), 0, 10000);
     QCOMPARE(m_window->displayLog().LineCount(), 1001); // the display keeps its lines
     QFile file(DayFile());
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 // The gateway page driven through its widgets, with a fake gateway on 127.0.0.1.
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
+#include "pages/gateway/HexFormatTip.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
@@ -9,6 +10,7 @@
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,6 +21,25 @@
 #include <memory>
 
 using FieldChanges = QList<QPair<int, QString>>;
+
+namespace {
+
+// The text of each tooltip as it is shown. A late focus or activation event on a loaded
+// machine may hide a tip again before a poll of QToolTip::isVisible() would see it.
+class ShownTips : public QObject {
+public:
+    ShownTips() { qApp->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("qtooltip_label"))
+            texts << qobject_cast<QLabel*>(watched)->text();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 class GatewayPageTest : public QObject {
     Q_OBJECT
@@ -137,14 +158,17 @@ void GatewayPageTest::timeBoxesAreLightBlueWithHexTip() {
     }
     QVERIFY(Page(1143)->palette().color(QPalette::Base) != QColor(198, 226, 255));
 
+    ShownTips tips;
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(Page(1105), &enter);
-    QVERIFY(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000));
-    QVERIFY(QToolTip::text().contains(QStringLiteral("十六进制格式")));
-    QVERIFY(QToolTip::text().contains(QStringLiteral("#0000ff")));
+    QTRY_COMPARE_WITH_TIMEOUT(tips.texts.size(), 1, 30000);
+    const QDeadlineTimer expiry(HexFormatTip::kShowMs); // the tip would go by itself from then on
+    QVERIFY(tips.texts.front().contains(QStringLiteral("十六进制格式")));
+    QVERIFY(tips.texts.front().contains(QStringLiteral("#0000ff")));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(Page(1105), &leave);
-    QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 1000));
+    // Gone before it would have expired: leaving the box hid it.
+    QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, int(expiry.remainingTime())));
 }
 
 void GatewayPageTest::everyButtonSendsItsFrame_data() {
@@ -298,7 +322,7 @@ void GatewayPageTest::factoryResetConfirmationComesAfterTheChecks() {
     QVERIFY(m_gateway->received().isEmpty());
     QCOMPARE(Field(1144), QStringLiteral("250"));
 
-    QTest::qWait(200);
+    QTRY_VERIFY(!gate().spacing());
     m_boxes->Clear();
     m_boxes->SetAnswer(QMessageBox::Ok);
     Press(1108);
@@ -344,7 +368,7 @@ void GatewayPageTest::busyRefusesWithItsMessageAndShowsTheWaitCursor() {
     QCOMPARE(m_window->control(1005)->cursor().shape(), Qt::WaitCursor);
     QCOMPARE(Page(1187)->cursor().shape(), Qt::WaitCursor);
 
-    QTest::qWait(200);
+    QTRY_VERIFY(!gate().spacing());
     Press(1031);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("正在复位,请稍等！")});
     QCOMPARE(m_boxes->seen().front().title, QStringLiteral("提示消息"));
@@ -353,11 +377,11 @@ void GatewayPageTest::busyRefusesWithItsMessageAndShowsTheWaitCursor() {
     // The answer that clears the busy flag may leave the message; a later busy
     // command without a message of its own is refused with the old one.
     gate().SetBusy(false);
-    QTest::qWait(200);
+    QTRY_VERIFY(!gate().spacing());
     m_boxes->Clear();
     Press(1046);
     QVERIFY(m_gateway->WaitForDatagrams(2));
-    QTest::qWait(200);
+    QTRY_VERIFY(!gate().spacing());
     Press(1006);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("正在复位,请稍等！")});
     QTest::qWait(50);
@@ -384,13 +408,14 @@ void GatewayPageTest::gateRefusalReadsNoField() {
 void GatewayPageTest::pressesWithin180MsSendOnce() {
     Connect();
     Press(1031);
-    QTest::qWait(100);
-    Press(1031);
-    QTest::qWait(150);
+    QVERIFY(gate().spacing());
+    Press(1031); // within the spacing: refused without a word
+    QTRY_VERIFY(!gate().spacing());
     Press(1031);
     QVERIFY(m_gateway->WaitForDatagrams(2));
     QTest::qWait(50);
     QCOMPARE(m_gateway->received().size(), 2);
+    QVERIFY(m_boxes->seen().isEmpty());
 }
 
 void GatewayPageTest::failedUdpSendLeavesPostSendStateUntouched() {
@@ -402,7 +427,7 @@ void GatewayPageTest::failedUdpSendLeavesPostSendStateUntouched() {
 
     // The system refuses a datagram to port 0, and nothing leaves the host.
     qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QStringLiteral("0"));
-    QTest::qWait(200);
+    QTRY_VERIFY(!gate().spacing());
     Press(1033);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("发送失败！")});
     QCOMPARE(gate().pendingKind(), 1);
@@ -410,7 +435,7 @@ void GatewayPageTest::failedUdpSendLeavesPostSendStateUntouched() {
     QVERIFY(m_window->displayLog().CompleteText().endsWith(
         QStringLiteral("\r\n指令发送：获取运行信息   4E 54 55 59 02 00 04 05 04 47 ")));
 
-    QTest::qWait(200);
+    QTRY_VERIFY(!gate().spacing());
     m_boxes->Clear();
     Press(1108);
     QCOMPARE(m_boxes->texts(),
@@ -431,7 +456,7 @@ void GatewayPageTest::unansweredQueryTimesOut() {
     QCOMPARE(gate().pendingKind(), 5);
     QTest::qWait(1500);
     QCOMPARE(gate().pendingKind(), 5);
-    QVERIFY(QTest::qWaitFor([&] { return gate().pendingKind() == 0; }, 1500));
+    QVERIFY(QTest::qWaitFor([&] { return gate().pendingKind() == 0; }, 10000));
     QCOMPARE(qobject_cast<QLabel*>(m_window->control(1014))->text(), QStringLiteral("超时"));
 }
 

@@ -242,12 +242,13 @@ void MainWindowTest::failedFlushKeepsTheDisplayAndReportsOnce() {
     MessageBoxCatcher catcher;
     for (int i = 0; i < 1000; ++i)
         m_window->AppendToDisplayLog(QStringLiteral("\r\nframe %1").arg(i));
-    QTest::qWait(2600); // two housekeeping ticks
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.texts().count(QStringLiteral("错误！")), 1, 10000);
+    QTest::qWait(MainWindow::kHousekeepingMs + 600); // a further tick reports nothing new
     QCOMPARE(catcher.texts().count(QStringLiteral("错误！")), 1);
     QCOMPARE(catcher.seen().last().title, QStringLiteral("提示消息"));
     QVERIFY(m_window->displayLog().CompleteText().contains(QStringLiteral("frame 999")));
     QVERIFY(QFile::remove(QStringLiteral("log")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().dailyLog().unwrittenLines(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().dailyLog().unwrittenLines(), 0, 10000);
     QCOMPARE(m_window->displayLog().LineCount(), 1001);
     QDir logDir(QStringLiteral("log"));
     QCOMPARE(logDir.entryList(QDir::Files).size(), 1);

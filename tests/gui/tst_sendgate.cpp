@@ -188,7 +188,7 @@ void SendGateTest::responseTimerExpiryShowsTimeout() {
     QCOMPARE(text(1014), QStringLiteral("无"));
     QTest::qWait(SendGate::kResponseMs - 300);
     QCOMPARE(m_window->sendGate().pendingKind(), 5);
-    QTRY_COMPARE_WITH_TIMEOUT(text(1014), QStringLiteral("超时"), 1500);
+    QTRY_COMPARE_WITH_TIMEOUT(text(1014), QStringLiteral("超时"), 10000);
     QCOMPARE(m_window->sendGate().pendingKind(), 0);
     QVERIFY(!m_window->sendGate().responseTimerActive());
 }

@@ -3,6 +3,7 @@
 #include "pages/gateway/GatewayPage.h"
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
+#include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
@@ -155,7 +156,7 @@ void SendPreviewTest::serialTipIsTheBytesOnTheLine() {
     for (const auto& [id, text] : c.fields)
         SetField(page(c.page), id, text);
     QPushButton* button = Button(page(c.page), c.button);
-    QTest::qWait(250); // past the spacing after the opening query
+    QTRY_VERIFY(!m_window->sendGate().spacing()); // past the spacing after the opening query
     const QString tip = HoverTip(button);
     QVERIFY(!tip.startsWith(QStringLiteral("4E 54 55 59 ")));
     button->click();

@@ -59,7 +59,9 @@ private slots:
     void streamIsCutIntoFrames_data();
     void streamIsCutIntoFrames();
     void sendingKeepsBytesAlreadyReceived();
+    void aCommandIsOnTheLineWhenItsSendReturns();
     void longFramesGoOutWhole();
+    void aCommandBehindAFullLineWaitsItsTurn();
     void closingReturnsToTheClosedState();
     void farEndClosingDropsTheLink();
     void aPortHeldElsewhereIsOccupied();
@@ -188,7 +190,7 @@ void SerialLinkTest::sendingKeepsBytesAlreadyReceived() {
     openPort();
     const QByteArray frame = UplinkFrame(7);
     m_pty->Write(frame.left(20));
-    QTest::qWait(SendGate::kSpacingMs + 20);
+    QTRY_VERIFY(!m_window->sendGate().spacing());
     QVERIFY(m_window->SendCommand(Command()));
     QCOMPARE(m_pty->Read(7), QByteArray::fromHex("59020001010347"));
     m_pty->Write(frame.mid(20));
@@ -197,18 +199,48 @@ void SerialLinkTest::sendingKeepsBytesAlreadyReceived() {
     QVERIFY(log().endsWith(HexLine(frame)));
 }
 
+// The send gate spaces commands on the line only if a send does not wait for the event
+// loop: a stalled loop would otherwise let queued commands out back to back.
+void SerialLinkTest::aCommandIsOnTheLineWhenItsSendReturns() {
+    openPort();
+    QTRY_VERIFY(!m_window->sendGate().spacing());
+    QVERIFY(m_window->SendCommand(Command()));
+    QCOMPARE(m_pty->Read(7, 5000, PtyPair::Events::Hold), QByteArray::fromHex("59020001010347"));
+}
+
 void SerialLinkTest::longFramesGoOutWhole() {
     openPort();
     varno::Bytes payload(65536);
     for (std::size_t i = 0; i < payload.size(); ++i)
         payload[i] = static_cast<std::uint8_t>(i * 7);
-    QTest::qWait(SendGate::kSpacingMs + 20);
+    QTRY_VERIFY(!m_window->sendGate().spacing());
     const varno::OutgoingCommand command = Command(payload);
     QVERIFY(m_window->SendCommand(command));
     const varno::Bytes frame =
         varno::BuildDownlinkFrame(varno::LinkMode::Serial, command.header, command.payload);
     const QByteArray expected(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
     QCOMPARE(m_pty->Read(expected.size(), 10000), expected);
+}
+
+// The far end reads nothing while a long frame fills the line: the next command neither
+// fails nor drops the link, and follows the frame once the line drains.
+void SerialLinkTest::aCommandBehindAFullLineWaitsItsTurn() {
+    openPort();
+    QTRY_VERIFY(!m_window->sendGate().spacing());
+    const varno::OutgoingCommand longCommand = Command(varno::Bytes(65536, 0x5A));
+    QVERIFY(m_window->SendCommand(longCommand));
+    QTRY_VERIFY(!m_window->sendGate().spacing());
+    QVERIFY(m_window->SendCommand(Command()));
+    QVERIFY(m_window->connected());
+    QCOMPARE(m_boxes->texts(), QStringList{});
+
+    const varno::Bytes frame =
+        varno::BuildDownlinkFrame(varno::LinkMode::Serial, longCommand.header, longCommand.payload);
+    const QByteArray expected =
+        QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size())) +
+        QByteArray::fromHex("59020001010347");
+    QCOMPARE(m_pty->Read(expected.size(), 10000), expected);
+    QVERIFY(m_window->connected());
 }
 
 void SerialLinkTest::closingReturnsToTheClosedState() {
@@ -224,7 +256,7 @@ void SerialLinkTest::closingReturnsToTheClosedState() {
     QTest::qWait(50);
     QCOMPARE(label(1016), QStringLiteral("0"));
 
-    QTest::qWait(SendGate::kSpacingMs);
+    QTRY_VERIFY(!m_window->sendGate().spacing());
     openPort(); // the same device opens again
     QVERIFY(m_window->connected());
 }
@@ -365,7 +397,7 @@ void SerialLinkTest::receivedBytesWaitForTheFirstSend() {
     QCOMPARE(label(1016), QStringLiteral("0"));
 
     qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QStringLiteral("3100"));
-    QTest::qWait(SendGate::kSpacingMs + 20);
+    QTRY_VERIFY(!m_window->sendGate().spacing());
     QVERIFY(m_window->SendCommand(Command()));
     QTRY_COMPARE(label(1016), QStringLiteral("32"));
     QVERIFY(log().endsWith(HexLine(frame)));

@@ -106,7 +106,7 @@ QString TerminalPagesTest::text(QWidget& page, int id) {
 
 void TerminalPagesTest::press(QWidget& page, int id) {
     // On a loaded machine the spacing after the previous press can outlast a fixed wait.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->sendGate().spacing(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->sendGate().spacing(), 10000);
     on<QPushButton>(page, id)->click();
     QTest::qWait(200);
 }

@@ -93,6 +93,32 @@ TEST_F(ReceiveQueueTest, BlocksKeepTheirOrderAndOnlyTheExcessIsDropped) {
     EXPECT_EQ(again.dropped, 0);
 }
 
+// A held queue hands nothing on and drops what exceeds the bound; once let go it hands on
+// what it kept, in order.
+TEST_F(ReceiveQueueTest, AHeldQueueFillsToItsBoundAndHandsOnOnceLetGo) {
+    ReceiveQueue queue;
+    queue.SetLimit(4 * 32 + 2 * kCost);
+    QStringList order;
+    qint64 dropped = 0;
+    QObject::connect(&queue, &ReceiveQueue::Unit,
+                     [&](const QByteArray& unit) { order << QString::fromLatin1(unit.left(1).toHex()); });
+    QObject::connect(&queue, &ReceiveQueue::Dropped, [&](qint64 units) { dropped += units; });
+    queue.Hold(true);
+    queue.PushBlocks(QByteArray(2 * 32, '\x01'), 32);
+    queue.PushBlocks(QByteArray(3 * 32, '\x02'), 32);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(order.isEmpty());
+    EXPECT_EQ(dropped, 1);
+
+    queue.Hold(false);
+    QElapsedTimer clock;
+    clock.start();
+    while (!queue.empty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(order, (QStringList{"01", "01", "02", "02"}));
+    EXPECT_EQ(queue.heldBytes(), 0);
+}
+
 // A burst far beyond one slice is handed on over several loop turns (other timers run
 // between them), none lost.
 TEST_F(ReceiveQueueTest, ABurstWithinTheBoundIsHandedOnWholeOverSeveralTurns) {

@@ -67,9 +67,16 @@ bool ConsoleWithSimulator::OpenSerial(const QStringList& arguments) {
         return false;
     }
     qobject_cast<QComboBox*>(Control(1050))->setEditText(device);
+    const qsizetype before = Log().size();
     Click(1166);
     if (!m_window->connected() || !m_boxes.seen().isEmpty()) {
         m_failure = QStringLiteral("console did not open ") + device + u' ' + m_boxes.texts().join(u'|');
+        return false;
+    }
+    // Opening the port asks for the gateway's time. A case starts once that answer is in:
+    // arriving after the case's own query, it would be taken for that query's answer.
+    if (!WaitForLog(QStringLiteral("数据应答--OW--"), 10000, before)) {
+        m_failure = QStringLiteral("no answer to the opening time query: ") + Log().mid(before);
         return false;
     }
     return true;

@@ -50,12 +50,13 @@ void PtyPair::Write(const QByteArray& bytes) {
     }
 }
 
-QByteArray PtyPair::Read(int count, int timeoutMs) {
+QByteArray PtyPair::Read(int count, int timeoutMs, Events events) {
     QByteArray got;
     QElapsedTimer clock;
     clock.start();
     while (m_master >= 0 && got.size() < count && clock.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (events == Events::Run)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         pollfd fd{m_master, POLLIN, 0};
         if (::poll(&fd, 1, 5) <= 0 || !(fd.revents & POLLIN))
             continue;

@@ -15,8 +15,10 @@ public:
     const QString& devicePath() const { return m_path; }
 
     void Write(const QByteArray& bytes);
-    // Collects what the console wrote, until `count` bytes or the timeout.
-    QByteArray Read(int count, int timeoutMs = 3000);
+    enum class Events { Run, Hold };
+    // Collects what the console wrote, until `count` bytes or the timeout; with Events::Hold
+    // the console's event loop does not run meanwhile.
+    QByteArray Read(int count, int timeoutMs = 3000, Events events = Events::Run);
     // The far end goes away.
     void CloseFarEnd();
 
