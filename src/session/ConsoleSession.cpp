@@ -52,14 +52,14 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
             this, [this] { emit captureFailed(m_capture->errorString(), m_capture->recordCount()); },
             Qt::QueuedConnection);
     });
-    connect(m_udp, &varno::Link::Received, this, &ConsoleSession::OnDatagram);
-    connect(m_serial, &varno::Link::Received, this, &ConsoleSession::OnUnit);
-    connect(m_serial, &varno::Link::Unparsed, this,
+    connect(m_udp, &varno::Link::received, this, &ConsoleSession::OnDatagram);
+    connect(m_serial, &varno::Link::received, this, &ConsoleSession::OnUnit);
+    connect(m_serial, &varno::Link::unparsed, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Unparsed); });
-    connect(m_udp, &varno::Link::Dropped, this,
+    connect(m_udp, &varno::Link::dropped, this,
             [this](qint64 datagrams) { OnDropped(DropTally::Unit::Datagrams, datagrams); });
     // The serial link drops whole blocks of the stream cutter; the log counts their bytes.
-    connect(m_serial, &varno::Link::Dropped, this, [this](qint64 blocks) {
+    connect(m_serial, &varno::Link::dropped, this, [this](qint64 blocks) {
         OnDropped(DropTally::Unit::Bytes,
                   blocks * static_cast<qint64>(varno::SerialStreamCutter::kBlockSize));
     });
@@ -69,7 +69,7 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
     m_watchdog.setInterval(kWatchdogMs);
     connect(&m_watchdog, &QTimer::timeout, this,
             [this] { emit resultIndicatorChanged(QStringLiteral("--")); });
-    connect(m_gate, &SendGate::ResponseTimedOut, this,
+    connect(m_gate, &SendGate::responseTimedOut, this,
             [this] { emit resultIndicatorChanged(QStringLiteral("超时")); });
 }
 

@@ -40,10 +40,10 @@ public:
     static constexpr int kSliceMs = 5;
 
 signals:
-    void Unit(const QByteArray& unit);
-    void Unparsed(const QString& line);
+    void unitReady(const QByteArray& unit);
+    void unparsed(const QString& line);
     // Units that did not fit, as they are dropped.
-    void Dropped(qint64 units);
+    void dropped(qint64 units);
 
 private:
     struct Entry {
