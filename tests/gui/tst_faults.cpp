@@ -2,7 +2,7 @@
 // port held elsewhere, odd datagrams, a full disk and damaged parameter files. After each
 // one the console still works and has lost nothing it received.
 #include "app/MainWindow.h"
-#include "session/CSerialPort.h"
+#include "session/SerialLink.h"
 #include "session/CodePage.h"
 #include "session/ConsoleSession.h"
 #include "session/ReceiveQueue.h"
@@ -293,7 +293,7 @@ void FaultsTest::bytesCollectedWhenTheLinkEndsAreShown() {
     SerialReceiver receiver;
     QByteArray handedOn;
     QByteArray skipped;
-    connect(&receiver, &SerialReceiver::BatchReady, this, [&](const varno::SerialBatch& batch) {
+    connect(&receiver, &SerialReceiver::batchReady, this, [&](const varno::SerialBatch& batch) {
         skipped.append(reinterpret_cast<const char*>(batch.skipped.data()), batch.skipped.size());
         handedOn.append(reinterpret_cast<const char*>(batch.blocks.data()), batch.blocks.size());
     });

@@ -125,7 +125,7 @@ void SendGateTest::busyDropsSends_data() {
 void SendGateTest::busyDropsSends() {
     QFETCH(QString, message);
     connectLink();
-    m_window->MarkBusy();
+    m_window->session().MarkBusy();
     m_window->sendGate().SetBusyMessage(message);
     QVERIFY(!m_window->SendCommand(Query()));
     QVERIFY(!m_window->SendCommand(Query()));

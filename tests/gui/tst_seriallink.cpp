@@ -1,9 +1,8 @@
 // The serial link against a pseudo-terminal whose far end the test plays.
 #include "app/MainWindow.h"
 #include "protocol/PacketRecords.h"
-#include "session/CSerialPort.h"
+#include "session/SerialLink.h"
 #include "session/SendGate.h"
-#include "session/SerialOpenFailure.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
@@ -235,7 +234,7 @@ void SerialLinkTest::farEndClosingDropsTheLink() {
     QTRY_VERIFY(!m_window->connected());
     QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
     QVERIFY(portBox()->findText(m_pty->devicePath()) < 0);
-    if (EnumeratePorts().isEmpty()) {
+    if (SerialLink::ListedPorts().isEmpty()) {
         QVERIFY(!button(1166)->isEnabled());
     } else {
         QCOMPARE(button(1166)->text(), QStringLiteral("打开串口"));
@@ -296,11 +295,10 @@ QString OpenAsUserWithoutRights(const QString& device) {
         ::close(channel[0]);
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(2);
-        CSerialPort port;
+        SerialLink link;
         QString text = QStringLiteral("opened");
-        if (!port.OpenPort(device))
-            text = varno::SerialOpenFailureText(port.lastErrorCode(), port.lastError(), device,
-                                                varno::ProbeDevice(device));
+        if (!link.Open(device))
+            text = link.lastError();
         const QByteArray bytes = text.toUtf8();
         const bool written = ::write(channel[1], bytes.constData(), bytes.size()) == bytes.size();
         ::_exit(written ? 0 : 3);
@@ -372,7 +370,7 @@ void SerialLinkTest::receivedBytesWaitForTheFirstSend() {
 }
 
 void SerialLinkTest::closingTheDropDownRescansUnlessUdpWasUsed() {
-    const QStringList listed = EnumeratePorts();
+    const QStringList listed = SerialLink::ListedPorts();
     if (listed.isEmpty())
         QSKIP("the system lists no serial port to rescan");
     const auto closeDropDown = [this] {
@@ -396,7 +394,7 @@ void SerialLinkTest::closingTheDropDownRescansUnlessUdpWasUsed() {
 }
 
 void SerialLinkTest::aRescanKeepsAnOpenTypedPort() {
-    if (EnumeratePorts().isEmpty())
+    if (SerialLink::ListedPorts().isEmpty())
         QSKIP("the system lists no serial port, so the drop-down cannot open");
     openPort();
     portBox()->showPopup();

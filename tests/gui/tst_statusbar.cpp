@@ -130,7 +130,7 @@ void StatusBarTest::serialLinkNamesTheDevice() {
 
 void StatusBarTest::busyShowsItsMessageUntilItEnds() {
     m_window->sendGate().SetBusyMessage(QStringLiteral("网关正忙"));
-    m_window->MarkBusy();
+    m_window->session().MarkBusy();
     QVERIFY(fieldVisible("statusBusy"));
     QCOMPARE(field("statusBusy"), QStringLiteral("忙：网关正忙"));
     m_window->sendGate().SetBusyMessage(QString());

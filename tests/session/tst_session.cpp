@@ -46,10 +46,10 @@ public:
     void SetPeer(const QString& address, const QString& port) override { peer = address + u':' + port; }
 
     void Deliver(const varno::Bytes& unit) {
-        emit Received(
+        emit received(
             QByteArray(reinterpret_cast<const char*>(unit.data()), static_cast<qsizetype>(unit.size())));
     }
-    using varno::Link::Unparsed;
+    using varno::Link::unparsed;
 
     bool openable = true;
     bool accepts = true;
