@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     const int stopFd = varno::sim::InstallStopSignal();
     QSocketNotifier stop(stopFd, QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, &run, &ScriptRun::Interrupt);
-    QObject::connect(&session.serialLink(), &varno::Link::Gone, &run,
+    QObject::connect(&session.serialLink(), &varno::Link::gone, &run,
                      [&run] { run.EndWithError(QStringLiteral("the serial device went away")); });
     QObject::connect(&session, &ConsoleSession::captureFailed, &run, [&run, &options](const QString& reason) {
         run.EndWithError(QStringLiteral("cannot write %1: %2").arg(options.pcapFile, reason));
