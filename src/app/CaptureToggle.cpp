@@ -5,10 +5,10 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
-#include <QWidget>
 #include <QDateTime>
 #include <QDir>
 #include <QSignalBlocker>
+#include <QWidget>
 
 namespace {
 

@@ -41,12 +41,7 @@ public:
     bool connected() const { return m_session->connected(); }
     // The whole send of one page command; true when the frame left.
     bool SendCommand(const varno::OutgoingCommand& command) { return m_session->SendCommand(command); }
-    bool TransmitRaw(const varno::Bytes& bytes) { return m_session->TransmitRaw(bytes); }
     SendGate& sendGate() { return m_session->sendGate(); }
-    // Counts a sent frame and shows it; no bytes = count only.
-    void EchoSentFrame(int length, const varno::Bytes* frame, const QString& label) {
-        m_session->Echo(length, frame, label);
-    }
     void AddReceiveCount(int n) { m_session->AddReceiveCount(n); }
     CloneController& cloneController() { return m_session->cloneController(); }
     varno::PacketStats& packetStats() { return m_session->packetStats(); }

@@ -43,7 +43,7 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
     : QObject(parent), m_udp(udp ? udp : new UdpLink(this)), m_serial(serial ? serial : new SerialLink(this)),
       m_gate(new SendGate(this)), m_records(std::make_unique<varno::PacketRecords>()),
       m_capture(std::make_unique<varno::CaptureRecorder>()) {
-    m_clone = new CloneController(*this);
+    m_clone = new CloneController(*this, this);
     m_udp->SetCaptureRecorder(m_capture.get());
     m_serial->SetCaptureRecorder(m_capture.get());
     // Reported later, not from inside the link's send or receive.
@@ -237,7 +237,7 @@ bool ConsoleSession::Dispatch(const Outgoing& out) {
     const bool udp = m_mode == varno::LinkMode::Udp;
     if (!udp && !bytes.empty() && !(link && link->isOpen()))
         return ReportSendFailure(out);
-    Echo(static_cast<int>(bytes.size()), &bytes, QString::fromStdString(out.label));
+    EchoSent(static_cast<int>(bytes.size()), &bytes, &out.bytes, QString::fromStdString(out.label));
     if (out.note) {
         m_records->Add({out.note->id, out.note->line, RecordKindOf(out.note->kind)});
         emit line(QString::fromStdString(out.note->line), varno::LineKind::Info);
@@ -283,12 +283,17 @@ bool ConsoleSession::TransmitRaw(const varno::Bytes& bytes) {
 }
 
 void ConsoleSession::Echo(int length, const varno::Bytes* bytes, const QString& label) {
+    EchoSent(length, bytes, bytes, label);
+}
+
+void ConsoleSession::EchoSent(int length, const varno::Bytes* wire, const varno::Bytes* frame,
+                              const QString& label) {
     m_sentBytes += length;
     emit sentCountChanged(m_sentBytes);
-    if (!bytes)
+    if (!wire)
         return;
-    emit frameSent(*bytes);
-    emit line(QStringLiteral("\r\n") + label + QStringLiteral("  ") + HexLine(*bytes), varno::LineKind::Sent);
+    emit frameSent(*frame);
+    emit line(QStringLiteral("\r\n") + label + QStringLiteral("  ") + HexLine(*wire), varno::LineKind::Sent);
 }
 
 void ConsoleSession::MarkBusy() {
