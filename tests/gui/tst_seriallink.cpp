@@ -205,7 +205,7 @@ void SerialLinkTest::longFramesGoOutWhole() {
     const varno::OutgoingCommand command = Command(payload);
     QVERIFY(m_window->SendCommand(command));
     const varno::Bytes frame =
-        varno::BuildDownlinkFrame(varno::LinkMode::Serial, command.header, command.payload);
+        varno::BuildDownlinkFrame(command.header, command.payload);
     const QByteArray expected(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
     QCOMPARE(m_pty->Read(expected.size(), 10000), expected);
 }

@@ -1,5 +1,6 @@
 // The UDP link against a fake gateway on 127.0.0.1: connecting, sending, receiving.
 #include "app/MainWindow.h"
+#include "session/CloneEngine.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
@@ -245,7 +246,8 @@ void UdpLinkTest::rawSendsGoWhereTheBoxesSay() {
     FakeGateway second;
     setText(1010, QString::number(second.port()));
     const varno::Bytes raw{0x59, 0x01, 0x02};
-    QVERIFY(m_window->TransmitRaw(raw));
+    CloneEngine& engine = m_window->session();
+    QVERIFY(engine.TransmitRaw(raw));
     QVERIFY(second.WaitForDatagrams(1));
     QCOMPARE(second.received().first(), HexBytes("59 01 02"));
     QTest::qWait(50);
