@@ -6,6 +6,7 @@
 #include "app/SerialPanel.h"
 #include "app/StatsPanel.h"
 #include "app/UdpPanel.h"
+#include "Version.h"
 #include "pages/commandbar/CommandBarPage.h"
 #include "pages/gateway/GatewayPage.h"
 #include "pages/terminal/RouterPage.h"
@@ -59,7 +60,7 @@ static void LoadConsoleResources() {
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     LoadConsoleResources();
     setObjectName(QStringLiteral("CVarnoDlg"));
-    setWindowTitle(QStringLiteral("Varno_网关模块测试工具V3.1.2"));
+    setWindowTitle(QStringLiteral("Varno_网关模块测试工具V") + QLatin1String(varno::kVersion));
     setWindowIcon(QIcon(QStringLiteral(":/varno.png")));
     m_session = new ConsoleSession(this);
     BuildLayout();
