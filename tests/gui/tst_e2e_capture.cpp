@@ -7,6 +7,7 @@
 #include "support/MessageBoxCatcher.h"
 #include "support/PcapngPackets.h"
 #include "support/ScratchFolder.h"
+#include "support/RequireTool.h"
 #include "support/Tshark.h"
 
 #include <QAction>
@@ -89,8 +90,7 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink_data() {
 }
 
 void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
-    if (tshark::Program().isEmpty())
-        QSKIP("tshark is not installed");
+    REQUIRE_TOOL(!tshark::Program().isEmpty(), "tshark");
     QFETCH(ConsoleWithSimulator::Link, link);
     const bool udp = link == ConsoleWithSimulator::Link::Udp;
     ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));

@@ -9,6 +9,7 @@
 #include "session/CaptureRecorder.h"
 #include "sim/UplinkBuilders.h"
 #include "support/ConsoleWithSimulator.h"
+#include "support/RequireTool.h"
 #include "support/Tshark.h"
 
 #include <QFile>
@@ -73,7 +74,6 @@ QByteArray ToQt(ByteView bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-// The console's text for the frame, without the line break it starts with.
 // A command frame as the link of mode carries it.
 Bytes OnLink(LinkMode mode, const CommandHeader& header, ByteView payload) {
     Bytes frame = BuildDownlinkFrame(header, payload);
@@ -82,6 +82,7 @@ Bytes OnLink(LinkMode mode, const CommandHeader& header, ByteView payload) {
     return frame;
 }
 
+// The console's text for the frame, without the line break it starts with.
 QString ConsoleText(ByteView frame, int pendingKind) {
     DecoderState state;
     state.pendingKind = pendingKind;
@@ -313,8 +314,7 @@ private slots:
 };
 
 void EndToEndWiresharkTest::init() {
-    if (tshark::Program().isEmpty())
-        QSKIP("tshark is not installed");
+    REQUIRE_TOOL(!tshark::Program().isEmpty(), "tshark");
 }
 
 void EndToEndWiresharkTest::recordedCaptureMatchesTheConsole_data() {

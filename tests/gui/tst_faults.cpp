@@ -2,11 +2,11 @@
 // port held elsewhere, odd datagrams, a full disk and damaged parameter files. After each
 // one the console still works and has lost nothing it received.
 #include "app/MainWindow.h"
-#include "session/SerialLink.h"
 #include "session/CodePage.h"
 #include "session/ConsoleSession.h"
 #include "session/ReceiveQueue.h"
 #include "session/SendGate.h"
+#include "session/SerialLink.h"
 #include "session/SerialReceiver.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
@@ -14,6 +14,7 @@
 #include "support/ResidentMemory.h"
 #include "support/ScratchFolder.h"
 #include "support/UplinkFrame.h"
+#include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -152,12 +153,6 @@ QList<qint64> DropLines(const QString& text, const QString& unit = QStringLitera
 
 qint64 Sum(const QList<qint64>& counts) {
     return std::accumulate(counts.begin(), counts.end(), qint64{0});
-}
-
-quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
 }
 
 } // namespace
