@@ -85,7 +85,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     m_housekeeping.start();
     BindLogMenu();
     InstallKeyboardFilter();
-    resize(1360, 760);
+    resize(kDefaultSize);
     RestoreSettings();
 }
 

@@ -66,6 +66,8 @@ public:
 
     static constexpr int kHousekeepingMs = 1000;
     static constexpr int kDisplayFlushLines = 1000;
+    // The size the window opens with when none is stored.
+    static constexpr QSize kDefaultSize{1360, 760};
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +88,7 @@ private:
     // Settings kept between runs (MainWindowSettings.cpp); stored values replace the
     // start-up defaults, values naming something gone are skipped.
     void RestoreSettings();
+    void FitOnScreen();
     void GivePagesTheirWidth();
     void StoreSettings() const;
     // Saves into the day's file in folder, reports a failure in boxes and a success in the

@@ -3,10 +3,12 @@
 
 #include "app/SerialPanel.h"
 #include "app/UdpPanel.h"
+#include "session/NumberSettings.h"
 
 #include <algorithm>
 
 #include <QLayout>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
@@ -22,9 +24,22 @@ void MainWindow::RestoreSettings() {
     const QSettings settings;
     m_udpPanel->Restore(settings);
     m_serialPanel->Restore(settings);
+    for (const QString& notice : varno::IgnoredNumberSettings(settings))
+        AppendToDisplayLog(QStringLiteral("\r\n") + notice);
     restoreGeometry(settings.value(kGeometry).toByteArray());
+    FitOnScreen();
     if (!m_split->restoreState(settings.value(kSplit).toByteArray()))
         GivePagesTheirWidth();
+}
+
+// A stored size is taken only as far as the screen shows it (or the window opens anyway,
+// on a screen smaller than that): a huge one would cost memory at every start and be
+// written back at every close.
+void MainWindow::FitOnScreen() {
+    const QSize limit = screen()->availableVirtualGeometry().size().expandedTo(kDefaultSize);
+    if (width() <= limit.width() && height() <= limit.height())
+        return;
+    resize(size().boundedTo(limit));
 }
 
 // Without a stored split the pages get their full width and the log the rest. The pages'

@@ -1,5 +1,7 @@
 #include "session/ReceiveQueue.h"
 
+#include "session/NumberSettings.h"
+
 #include <QElapsedTimer>
 #include <QSettings>
 
@@ -11,9 +13,7 @@ ReceiveQueue::ReceiveQueue(QObject* parent) : QObject(parent), m_limit(Configure
 }
 
 qint64 ReceiveQueue::ConfiguredLimit() {
-    bool ok = false;
-    const qint64 limit = QSettings().value(QLatin1String(kLimitKey), kDefaultLimit).toLongLong(&ok);
-    return ok && limit > 0 ? limit : kDefaultLimit;
+    return varno::ReadNumberSetting(QSettings(), varno::settings::kReceiveQueueBytes);
 }
 
 bool ReceiveQueue::PushDatagram(const QByteArray& datagram) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/NumberSettings.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -31,10 +33,8 @@ public:
     qint64 heldBytes() const { return m_held; }
     bool empty() const { return m_entries.empty(); }
 
-    static constexpr const char* kLimitKey = "receive/queueLimitBytes";
-    // Sized for a 32-byte datagram flood: with the records and the scrollback at their
-    // own bounds the console stays well under 300 MB resident.
-    static constexpr qint64 kDefaultLimit = 48LL * 1024 * 1024;
+    static constexpr const char* kLimitKey = varno::settings::kReceiveQueueBytes.key;
+    static constexpr qint64 kDefaultLimit = varno::settings::kReceiveQueueBytes.fallback;
     // What an entry costs beyond its bytes (the array's header, the allocator, the slot).
     static constexpr qint64 kEntryOverhead = 96;
     static constexpr int kSliceMs = 5;

@@ -1,5 +1,6 @@
 #include "widgets/DisplayLog.h"
 
+#include "session/NumberSettings.h"
 #include "widgets/LogView.h"
 #include "widgets/RecordSelection.h"
 
@@ -11,12 +12,8 @@ namespace {
 
 varno::LineStore StoreFromSettings() {
     const QSettings settings;
-    return varno::LineStore(
-        settings.value(QLatin1String(DisplayLog::kScrollbackKey), varno::LineStore::kDefaultScrollback)
-            .toLongLong(),
-        settings
-            .value(QLatin1String(DisplayLog::kScrollbackBytesKey), varno::LineStore::kDefaultScrollbackBytes)
-            .toLongLong());
+    return varno::LineStore(varno::ReadNumberSetting(settings, varno::settings::kScrollbackLines),
+                            varno::ReadNumberSetting(settings, varno::settings::kScrollbackBytes));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "session/DailyLog.h"
 #include "session/LineKind.h"
 #include "session/LineStore.h"
+#include "session/NumberSettings.h"
 #include "widgets/ScrollbackSource.h"
 
 #include <QObject>
@@ -52,8 +53,8 @@ public:
 
     static constexpr int kRepaintMs = 200;
     static constexpr auto kShowTimeKey = "display/showTime";
-    static constexpr auto kScrollbackKey = "display/scrollbackLines";
-    static constexpr auto kScrollbackBytesKey = "display/scrollbackBytes";
+    static constexpr auto kScrollbackKey = varno::settings::kScrollbackLines.key;
+    static constexpr auto kScrollbackBytesKey = varno::settings::kScrollbackBytes.key;
     // Text waiting for the day's file beyond this asks for a write-ahead.
     static constexpr qint64 kWriteAheadBytes = 4 * 1024 * 1024;
 
