@@ -134,6 +134,8 @@ void MainWindow::BindLinkPanels() {
         m_dataView->SetFindEnabled(!open);
     });
     connect(m_serialPanel, &SerialPanel::linkStateChanged, this, &MainWindow::ShowLinkState);
+    connect(m_serialPanel, &SerialPanel::notice, this,
+            [this](const QString& text) { AppendToDisplayLog(text); });
     ShowLinkState();
 }
 

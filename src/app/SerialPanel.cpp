@@ -7,6 +7,7 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
@@ -18,12 +19,15 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
 const QString kOpenText = QStringLiteral("打开串口");
 const QString kCloseText = QStringLiteral("关闭串口");
 const QString kDeviceKey = QStringLiteral("link/serialDevice");
+const QString kAutoReconnectKey = QStringLiteral("link/serialAutoReconnect");
+constexpr int kReconnectPollMs = 500;
 
 // Runs an action whenever the watched widget is hidden (the port box's drop-down closing).
 class HideWatcher : public QObject {
@@ -53,14 +57,25 @@ SerialPanel::SerialPanel(ConsoleSession& session, WindowControls& controls, QWid
     auto* baud = controls.Add(kBaudRate, new QLineEdit(this));
     baud->setFixedWidth(70);
     m_open = controls.Add(kSerialOpen, new QPushButton(kOpenText, this));
+    m_autoReconnect = new QCheckBox(QStringLiteral("自动重连"), this);
+    m_autoReconnect->setObjectName(QStringLiteral("autoReconnect"));
     auto* row = new QHBoxLayout(this);
     row->addWidget(new QLabel(QStringLiteral("串口号"), this));
     row->addWidget(m_ports, 1);
     row->addWidget(new QLabel(QStringLiteral("波特率"), this));
     row->addWidget(baud);
     row->addWidget(m_open);
+    row->addWidget(m_autoReconnect);
     connect(m_open, &QPushButton::clicked, this, &SerialPanel::OnOpenClicked);
     connect(&m_session.serialLink(), &varno::Link::gone, this, &SerialPanel::RefreshPortList);
+    connect(qobject_cast<SerialLink*>(&m_session.serialLink()), &SerialLink::portsChanged, this,
+            &SerialPanel::OnPortsChanged);
+    m_reconnect.setInterval(kReconnectPollMs);
+    connect(&m_reconnect, &QTimer::timeout, this, &SerialPanel::TryReconnect);
+    connect(m_autoReconnect, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on)
+            m_lostPort.clear();
+    });
     connect(&m_session, &ConsoleSession::serialOpened, this, [this] { m_open->setText(kCloseText); });
     connect(m_ports, &QComboBox::editTextChanged, this, &SerialPanel::UpdateOpenButton);
     // The list is rescanned once the drop-down has closed, not while it closes.
@@ -123,6 +138,7 @@ bool SerialPanel::IsPortPresent(const QString& port, const QStringList& listed) 
 }
 
 void SerialPanel::RefreshPortList() {
+    const QString opened = m_openedPort;
     QStringList present = SerialLink::ListedPorts();
     const bool openedPresent = IsPortPresent(m_openedPort, present);
     if (openedPresent && !present.contains(m_openedPort))
@@ -131,11 +147,14 @@ void SerialPanel::RefreshPortList() {
         m_ports->clear();
         m_knownPorts.clear();
         m_open->setEnabled(false);
-        DropLink();
+        if (DropLink())
+            OnVanished(opened);
         return;
     }
     // A vanished port always refills the box, so its button offers opening again.
     const bool vanished = !openedPresent && DropLink();
+    if (vanished)
+        OnVanished(opened);
     const bool changed = vanished || present != m_knownPorts;
     m_knownPorts = present;
     if (m_session.connected()) {
@@ -145,9 +164,13 @@ void SerialPanel::RefreshPortList() {
     }
     if (!changed && m_ports->count() == m_knownPorts.size())
         return;
+    const QString typed = m_ports->currentText();
+    const bool keepTyped = !vanished && !typed.isEmpty() && m_ports->findText(typed) < 0;
     m_ports->clear();
     m_ports->addItems(m_knownPorts);
     m_ports->setCurrentIndex(0);
+    if (keepTyped)
+        m_ports->setEditText(typed);
     m_open->setEnabled(true);
     m_open->setText(kOpenText);
 }
@@ -170,6 +193,45 @@ void SerialPanel::UpdateOpenButton() {
     m_open->setEnabled(!udpUp && (serialOpen || !m_ports->currentText().trimmed().isEmpty()));
 }
 
+// The system's list changed: the box follows, unless its drop-down is open or the UDP link
+// is in use.
+void SerialPanel::OnPortsChanged() {
+    if (m_session.linkMode() == varno::LinkMode::Udp || m_ports->view()->isVisible())
+        return;
+    RefreshPortList();
+}
+
+void SerialPanel::OnVanished(const QString& port) {
+    if (!m_autoReconnect->isChecked() || port.isEmpty())
+        return;
+    m_lostPort = port;
+    m_reconnect.start();
+}
+
+// Quietly, while the device is away: a box every half second would bury the operator.
+void SerialPanel::TryReconnect() {
+    const bool otherLinkUp = m_session.connected();
+    if (m_lostPort.isEmpty() || otherLinkUp) {
+        m_reconnect.stop();
+        m_lostPort.clear();
+        return;
+    }
+    if (!QFileInfo::exists(SerialLink::DevicePath(m_lostPort)) &&
+        !SerialLink::ListedPorts().contains(m_lostPort))
+        return;
+    emit linkToggled(true);
+    if (!m_session.OpenSerial(m_lostPort)) {
+        emit linkToggled(false);
+        return;
+    }
+    m_reconnect.stop();
+    m_openedPort = std::exchange(m_lostPort, QString());
+    ShowPortInUse();
+    m_open->setEnabled(true);
+    emit linkStateChanged();
+    emit notice(QStringLiteral("\r\n串口 %1 已重新打开").arg(SerialLink::DevicePath(m_openedPort)));
+}
+
 void SerialPanel::SetUdpUp(bool up) {
     m_open->setEnabled(!up);
 }
@@ -184,8 +246,10 @@ void SerialPanel::Restore(const QSettings& settings) {
     if (!device.isEmpty() &&
         (m_knownPorts.contains(device) || QFileInfo::exists(SerialLink::DevicePath(device))))
         m_ports->setEditText(device);
+    m_autoReconnect->setChecked(settings.value(kAutoReconnectKey, false).toBool());
 }
 
 void SerialPanel::Store(QSettings& settings) const {
     settings.setValue(kDeviceKey, m_ports->currentText().trimmed());
+    settings.setValue(kAutoReconnectKey, m_autoReconnect->isChecked());
 }

@@ -2,14 +2,17 @@
 
 #include <QGroupBox>
 #include <QStringList>
+#include <QTimer>
 
 class ConsoleSession;
+class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QSettings;
 class WindowControls;
 
-// 串口设置: the device box with the system's ports, the baud rate box, 打开串口 / 关闭串口.
+// 串口设置: the device box with the system's ports, the baud rate box, 打开串口 / 关闭串口 and
+// 自动重连, which opens a device that vanished again once it is back.
 class SerialPanel : public QGroupBox {
     Q_OBJECT
 public:
@@ -26,6 +29,8 @@ signals:
     void linkToggled(bool open);
     // The port opened, closed or vanished.
     void linkStateChanged();
+    // A line for the log.
+    void notice(const QString& text);
 
 private:
     void OnOpenClicked();
@@ -36,10 +41,16 @@ private:
     bool DropLink();
     void ShowPortInUse();
     void UpdateOpenButton();
+    void OnPortsChanged();
+    void OnVanished(const QString& port);
+    void TryReconnect();
 
     ConsoleSession& m_session;
     QComboBox* m_ports = nullptr;
     QPushButton* m_open = nullptr;
     QStringList m_knownPorts; // mirrors the items of the port box
     QString m_openedPort;     // the port opened last, empty when none
+    QCheckBox* m_autoReconnect = nullptr;
+    QString m_lostPort; // vanished while open; reopened when back while 自动重连 is ticked
+    QTimer m_reconnect;
 };

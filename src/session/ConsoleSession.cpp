@@ -125,6 +125,7 @@ void ConsoleSession::DisconnectUdp() {
 // The line settings are the gateway's, whatever the baud rate box shows.
 bool ConsoleSession::OpenSerial(const QString& device) {
     m_connected = true;
+    m_serialDevice = device;
     if (!m_serial->Open(device)) {
         m_connected = false;
         return false;
@@ -155,6 +156,8 @@ bool ConsoleSession::DropSerial() {
     if (!serialUp)
         return false;
     m_serial->Close(); // the device is gone; a failure to let go has nobody to tell
+    emit line(QStringLiteral("\r\n串口 %1 已断开").arg(SerialLink::DevicePath(m_serialDevice)),
+              varno::LineKind::Info);
     m_clone->OnLinkLost();
     return true;
 }

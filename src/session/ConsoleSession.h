@@ -47,7 +47,8 @@ public:
     bool OpenSerial(const QString& device);
     // False with the system's text when the port reported an error while letting go.
     bool CloseSerial(QString* error);
-    // The serial device went away: stop cutting and let it go. True when a serial link was up.
+    // The serial device went away: stop cutting, let it go and say so in the log. True when a
+    // serial link was up.
     bool DropSerial();
     bool serialPortOpen() const;
     varno::Link& udpLink() { return *m_udp; }
@@ -155,6 +156,7 @@ private:
     bool m_connected = false;
     QString m_remoteAddress;
     QString m_remotePort;
+    QString m_serialDevice; // as opened last
     qint64 m_sentBytes = 0;
     qint64 m_receivedBytes = 0;
     varno::PacketStats m_stats;

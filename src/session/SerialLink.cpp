@@ -17,6 +17,16 @@ SerialLink::SerialLink(QObject* parent)
     connect(m_queue, &ReceiveQueue::unitReady, this, &varno::Link::received);
     connect(m_queue, &ReceiveQueue::unparsed, this, &varno::Link::unparsed);
     connect(m_queue, &ReceiveQueue::dropped, this, &varno::Link::dropped);
+    m_listed = ListedPorts();
+    m_portPoll.setInterval(kPortPollMs);
+    connect(&m_portPoll, &QTimer::timeout, this, [this] {
+        QStringList listed = ListedPorts();
+        if (listed == m_listed)
+            return;
+        m_listed = std::move(listed);
+        emit portsChanged(m_listed);
+    });
+    m_portPoll.start();
 }
 
 bool SerialLink::Open(const QString& device) {
@@ -96,8 +106,9 @@ void SerialLink::HandOnReceived() {
 void SerialLink::OnPortError(QSerialPort::SerialPortError error) {
     if (!m_watching)
         return;
-    const bool vanished = error == QSerialPort::ResourceError ||
-                      (error == QSerialPort::ReadError && !QFileInfo::exists(DevicePath(m_port.portName())));
+    const bool vanished =
+        error == QSerialPort::ResourceError ||
+        (error == QSerialPort::ReadError && !QFileInfo::exists(DevicePath(m_port.portName())));
     if (!vanished)
         return;
     m_watching = false;

@@ -5,6 +5,7 @@
 
 #include <QSerialPort>
 #include <QStringList>
+#include <QTimer>
 
 class ReceiveQueue;
 class SerialReceiver;
@@ -40,6 +41,12 @@ public:
     static QString DevicePath(const QString& portName);
 
     static constexpr qint32 kBaudRate = 921600;
+    // How often the system's list of ports is looked at.
+    static constexpr int kPortPollMs = 1000;
+
+signals:
+    // The system's list of ports changed (a device was plugged in or out).
+    void portsChanged(const QStringList& listed);
 
 private:
     bool Configure();
@@ -49,6 +56,8 @@ private:
     void Record(varno::capture::Direction direction, varno::ByteView bytes);
 
     QSerialPort m_port;
+    QTimer m_portPoll;
+    QStringList m_listed;
     SerialReceiver* m_receiver = nullptr;
     ReceiveQueue* m_queue = nullptr; // cut, not yet handed on
     bool m_watching = false;
