@@ -1,12 +1,12 @@
 #include "app/MainWindow.h"
 
+#include "Version.h"
 #include "app/AboutDialog.h"
 #include "app/CaptureToggle.h"
 #include "app/DataViewBar.h"
 #include "app/SerialPanel.h"
 #include "app/StatsPanel.h"
 #include "app/UdpPanel.h"
-#include "Version.h"
 #include "pages/commandbar/CommandBarPage.h"
 #include "pages/gateway/GatewayPage.h"
 #include "pages/terminal/RouterPage.h"

@@ -1,5 +1,5 @@
-#include "app/MainWindow.h"
 #include "Version.h"
+#include "app/MainWindow.h"
 #include "app/QtTranslations.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "support/ConsoleWithSimulator.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PcapngPackets.h"
-#include "support/ScratchFolder.h"
 #include "support/RequireTool.h"
+#include "support/ScratchFolder.h"
 #include "support/Tshark.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // The serial link against a pseudo-terminal whose far end the test plays.
 #include "app/MainWindow.h"
 #include "protocol/PacketRecords.h"
-#include "session/SerialLink.h"
 #include "session/SendGate.h"
+#include "session/SerialLink.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
@@ -204,8 +204,7 @@ void SerialLinkTest::longFramesGoOutWhole() {
     QTest::qWait(SendGate::kSpacingMs + 20);
     const varno::OutgoingCommand command = Command(payload);
     QVERIFY(m_window->SendCommand(command));
-    const varno::Bytes frame =
-        varno::BuildDownlinkFrame(command.header, command.payload);
+    const varno::Bytes frame = varno::BuildDownlinkFrame(command.header, command.payload);
     const QByteArray expected(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
     QCOMPARE(m_pty->Read(expected.size(), 10000), expected);
 }

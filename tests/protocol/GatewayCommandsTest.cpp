@@ -1,7 +1,7 @@
 #include "protocol/gateway/GatewayCommands.h"
 #include "HexBytes.h"
-#include "support/UdpFramed.h"
 #include "protocol/gateway/AccessCode.h"
+#include "support/UdpFramed.h"
 
 #include <gtest/gtest.h>
 

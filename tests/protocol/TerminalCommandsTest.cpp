@@ -1,10 +1,10 @@
 // Button -> payload tables of the terminal pages' commands.
 #include "HexBytes.h"
-#include "support/UdpFramed.h"
 #include "protocol/terminal/FirstLevelCommands.h"
 #include "protocol/terminal/PacketCommands.h"
 #include "protocol/terminal/RouterCommands.h"
 #include "protocol/terminal/SecondLevelCommands.h"
+#include "support/UdpFramed.h"
 
 #include <gtest/gtest.h>
 

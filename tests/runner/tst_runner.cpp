@@ -1,7 +1,7 @@
 // varno-run as a program against the simulator program, over UDP and a pseudo-terminal.
 #include "support/FileSizeLimit.h"
-#include "support/SimulatorProcess.h"
 #include "support/RequireTool.h"
+#include "support/SimulatorProcess.h"
 #include "support/Tshark.h"
 
 #include <QDir>

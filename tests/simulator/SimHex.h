@@ -1,9 +1,9 @@
 #pragma once
 
-#include "support/UdpFramed.h"
 #include "protocol/Bytes.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/LinkMode.h"
+#include "support/UdpFramed.h"
 
 #include <string>
 #include <string_view>
