@@ -2,7 +2,7 @@
 
 #include "Version.h"
 #include "app/AboutDialog.h"
-#include "app/CaptureToggle.h"
+#include "app/CaptureSwitch.h"
 #include "app/DataViewBar.h"
 #include "app/SerialPanel.h"
 #include "app/StatsPanel.h"
@@ -162,8 +162,8 @@ void MainWindow::BindLogMenu() {
     about->setShortcut(QKeySequence::HelpContents);
     connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
     addAction(about);
-    m_capture = new CaptureToggle(*m_session, this);
-    connect(m_capture, &CaptureToggle::statusMessage, this, &MainWindow::ShowStatus);
+    m_capture = new CaptureSwitch(*m_session, this);
+    connect(m_capture, &CaptureSwitch::statusMessage, this, &MainWindow::ShowStatus);
     m_logView->AddMenuAction(m_capture->action());
     auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), this);
     connect(aboutEntry, &QAction::triggered, this, &MainWindow::ShowAbout);

@@ -13,7 +13,7 @@ class QLabel;
 class QSplitter;
 class QTabWidget;
 
-class CaptureToggle;
+class CaptureSwitch;
 class CommandBarPage;
 class ConsoleStatusBar;
 class DataViewBar;
@@ -118,7 +118,7 @@ private:
     SerialPanel* m_serialPanel = nullptr;
     DataViewBar* m_dataView = nullptr;
     StatsPanel* m_statsPanel = nullptr;
-    CaptureToggle* m_capture = nullptr;
+    CaptureSwitch* m_capture = nullptr;
     LogView* m_logView = nullptr;
     ConsoleStatusBar* m_statusBar = nullptr;
     int m_framesIn = 0; // since the last housekeeping tick

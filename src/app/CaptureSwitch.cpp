@@ -1,4 +1,4 @@
-#include "app/CaptureToggle.h"
+#include "app/CaptureSwitch.h"
 
 #include "session/CaptureRecorder.h"
 #include "session/ConsoleSession.h"
@@ -18,7 +18,7 @@ QString Shown(const QString& path) {
 
 } // namespace
 
-CaptureToggle::CaptureToggle(ConsoleSession& session, QWidget* window)
+CaptureSwitch::CaptureSwitch(ConsoleSession& session, QWidget* window)
     : QObject(window), m_session(session), m_window(window),
       m_action(new QAction(QStringLiteral("抓包"), window)) {
     m_action->setObjectName(QStringLiteral("captureToggle"));
@@ -29,14 +29,14 @@ CaptureToggle::CaptureToggle(ConsoleSession& session, QWidget* window)
         else
             OnStopped();
     });
-    connect(&m_session, &ConsoleSession::captureFailed, this, &CaptureToggle::OnFailed);
+    connect(&m_session, &ConsoleSession::captureFailed, this, &CaptureSwitch::OnFailed);
 }
 
-void CaptureToggle::Stop() {
+void CaptureSwitch::Stop() {
     m_action->setChecked(false);
 }
 
-void CaptureToggle::Start() {
+void CaptureSwitch::Start() {
     const QString path =
         varno::CaptureRecorder::DefaultPath(QDir::currentPath(), QDateTime::currentDateTime());
     QString error;
@@ -48,7 +48,7 @@ void CaptureToggle::Start() {
     emit statusMessage(QStringLiteral("正在抓包：%1").arg(Shown(path)));
 }
 
-void CaptureToggle::OnStopped() {
+void CaptureSwitch::OnStopped() {
     if (!m_session.capturing())
         return;
     const qint64 frames = m_session.StopCapture();
@@ -56,14 +56,14 @@ void CaptureToggle::OnStopped() {
 }
 
 // A write failed (disk full): the toggle must not claim a capture that has ended.
-void CaptureToggle::OnFailed(const QString& reason, qint64 frames) {
+void CaptureSwitch::OnFailed(const QString& reason, qint64 frames) {
     ShowChecked(false);
     const QString path = Shown(m_session.capturePath());
     emit statusMessage(QStringLiteral("抓包中断：%1 帧，%2").arg(frames).arg(path));
     varno::ShowPrompt(m_window, QStringLiteral("抓包中断：\n%1\n%2").arg(path, reason));
 }
 
-void CaptureToggle::ShowChecked(bool on) {
+void CaptureSwitch::ShowChecked(bool on) {
     const QSignalBlocker quiet(m_action);
     m_action->setChecked(on);
 }

@@ -7,10 +7,10 @@ class QAction;
 class QWidget;
 
 // 抓包 in the display log's menu: every frame of the links into a pcapng file while checked.
-class CaptureToggle : public QObject {
+class CaptureSwitch : public QObject {
     Q_OBJECT
 public:
-    CaptureToggle(ConsoleSession& session, QWidget* window);
+    CaptureSwitch(ConsoleSession& session, QWidget* window);
 
     QAction* action() const { return m_action; }
     // Ends a running capture.
