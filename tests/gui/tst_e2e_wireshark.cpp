@@ -3,6 +3,7 @@
 // console talks to the simulator, read back with tshark field by field.
 #include "protocol/CommandCatalogue.h"
 #include "protocol/DownlinkFrame.h"
+#include "protocol/LinkMode.h"
 #include "protocol/gateway/GatewayCommands.h"
 #include "protocol/terminal/PacketCommands.h"
 #include "protocol/uplink/UplinkDecoder.h"

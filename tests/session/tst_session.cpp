@@ -365,7 +365,7 @@ void SessionTest::udpIgnoresDatagramsWhileDisconnectedAndTooLongOnes() {
 }
 
 void SessionTest::serialUnparsedBytesBecomeALine() {
-    emit m_serial->Unparsed(QStringLiteral("\r\n未解析 01 长度01 "));
+    emit m_serial->unparsed(QStringLiteral("\r\n未解析 01 长度01 "));
     QCOMPARE(m_events, Events{QStringLiteral("line 3: 未解析 01 长度01")});
 }
 

@@ -1,7 +1,9 @@
 #include "support/WindowFixture.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QUdpSocket>
 
 WindowFixture::WindowFixture(QMessageBox::StandardButton answer)
@@ -16,10 +18,29 @@ WindowFixture::~WindowFixture() {
     m_boxes.reset();
 }
 
+QWidget* WindowFixture::find(int id) const {
+    if (QWidget* own = m_window->control(id))
+        return own;
+    return varno::FindControl(*m_window, id);
+}
+
 QString WindowFixture::text(int id) const {
-    if (const auto* label = control<QLabel>(id))
+    QWidget* widget = find(id);
+    if (const auto* label = qobject_cast<QLabel*>(widget))
         return label->text();
-    return varno::ControlText(*m_window, id);
+    if (const auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    if (const auto* box = qobject_cast<QComboBox*>(widget))
+        return box->currentText();
+    return qobject_cast<QLineEdit*>(widget)->text();
+}
+
+void WindowFixture::setText(int id, const QString& text) const {
+    QWidget* widget = find(id);
+    if (auto* box = qobject_cast<QComboBox*>(widget))
+        box->setEditText(text);
+    else
+        qobject_cast<QLineEdit*>(widget)->setText(text);
 }
 
 void WindowFixture::click(int id) const {

@@ -15,7 +15,8 @@ class QAbstractButton;
 
 // One console window under test: a scratch working folder (settings cleared), every message
 // box answered and remembered, a gateway peer on 127.0.0.1 and the window, shown. Controls
-// are reached by their numbers through ControlById.
+// are reached by their numbers: the window's own first (a page may use the same number),
+// then any page's through ControlById.
 class WindowFixture {
 public:
     explicit WindowFixture(QMessageBox::StandardButton answer = QMessageBox::Ok);
@@ -28,10 +29,11 @@ public:
     FakeGateway& peer() const { return *m_peer; }
     const ScratchFolder& folder() const { return m_folder; }
 
-    template <class W> W* control(int id) const { return varno::Control<W>(*m_window, id); }
-    // The text of a line edit, combo box or label.
+    QWidget* find(int id) const;
+    template <class W> W* control(int id) const { return qobject_cast<W*>(find(id)); }
+    // The text of a label, button, line edit or combo box.
     QString text(int id) const;
-    void setText(int id, const QString& text) const { varno::SetControlText(*m_window, id, text); }
+    void setText(int id, const QString& text) const;
     void click(int id) const;
 
     // Closed as the operator closes it (settings stored), then started again.
