@@ -1,5 +1,7 @@
 #include "app/AboutDialog.h"
 
+#include "Version.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +14,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(QIcon(QStringLiteral(":/varno.png")).pixmap(32, 32));
     auto* lines = new QVBoxLayout;
     lines->addWidget(new QLabel(QStringLiteral("Varno_网关模块测试工具"), this));
-    lines->addWidget(new QLabel(QStringLiteral("版本：V3.1.2.180529"), this));
+    lines->addWidget(
+        new QLabel(QStringLiteral("版本：V%1.180529").arg(QLatin1String(varno::kVersion)), this));
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addLayout(lines, 1);

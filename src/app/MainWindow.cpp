@@ -1,13 +1,17 @@
 #include "app/MainWindow.h"
 
+#include "Version.h"
 #include "app/AboutDialog.h"
+#include "app/CaptureSwitch.h"
+#include "app/DataViewBar.h"
+#include "app/SerialPanel.h"
+#include "app/StatsPanel.h"
+#include "app/UdpPanel.h"
 #include "pages/commandbar/CommandBarPage.h"
 #include "pages/gateway/GatewayPage.h"
 #include "pages/terminal/RouterPage.h"
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
-#include "protocol/PacketRecords.h"
-#include "session/CSerialPort.h"
 #include "session/CloneController.h"
 #include "session/CodePage.h"
 #include "session/LogFolder.h"
@@ -24,11 +28,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
-#include <QHostInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -60,7 +61,7 @@ static void LoadConsoleResources() {
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     LoadConsoleResources();
     setObjectName(QStringLiteral("CVarnoDlg"));
-    setWindowTitle(QStringLiteral("Varno_网关模块测试工具V3.1.2"));
+    setWindowTitle(QStringLiteral("Varno_网关模块测试工具V") + QLatin1String(varno::kVersion));
     setWindowIcon(QIcon(QStringLiteral(":/varno.png")));
     m_session = new ConsoleSession(this);
     BuildLayout();
@@ -69,52 +70,31 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     m_log = new DisplayLog(m_logView, *m_transcript, this);
     BindTranscript();
     BindSession();
-    SetUpSerial();
-    connect(qobject_cast<QPushButton*>(control(1176)), &QPushButton::clicked, m_session,
-            &ConsoleSession::StartCloneWrite);
+    BindLinkPanels();
+    BindDataView();
 
-    RefreshPortList();
-    qobject_cast<QLineEdit*>(control(1168))->setText(QStringLiteral("921600"));
     m_page5->PostCreate();
     m_page1->InitPage();
     m_page2->InitPage();
     m_page3->InitPage();
     m_page4->InitPage();
-    FillLocalAddress();
-    m_localPort->setText(QStringLiteral("3100"));
-    m_remotePort->setText(QStringLiteral("3100"));
-    qobject_cast<QLineEdit*>(control(1025))->setText(QStringLiteral("+.712.000.001.002"));
     m_receiveCounter->setText(QStringLiteral("0"));
     m_sendCounter->setText(QStringLiteral("0"));
     m_resultIndicator->setText(QStringLiteral("--"));
-    auto* kindCombo = qobject_cast<QComboBox*>(control(1053));
-    kindCombo->addItems({QStringLiteral("P包"), QStringLiteral("M包"), QStringLiteral("U包")});
-    kindCombo->setCurrentIndex(0);
-    for (int id : {1142, 1131, 1146, 1140, 1136, 1137, 1149, 1133})
-        qobject_cast<QLineEdit*>(control(id))->setText(QStringLiteral("0"));
-    qobject_cast<QLineEdit*>(control(1144))->setText(QStringLiteral("--"));
+    qobject_cast<QLineEdit*>(control(window_ids::kResultText))->setText(QStringLiteral("+.712.000.001.002"));
 
     m_housekeeping.setInterval(kHousekeepingMs);
     connect(&m_housekeeping, &QTimer::timeout, this, &MainWindow::OnHousekeeping);
     m_housekeeping.start();
-
-    auto* about = new QAction(this);
-    about->setShortcut(QKeySequence::HelpContents);
-    connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
-    addAction(about);
-    SetUpCapture();
-    SetUpRecording();
-    auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), this);
-    connect(aboutEntry, &QAction::triggered, this, &MainWindow::ShowAbout);
-    m_logView->AddMenuAction(aboutEntry);
+    BindLogMenu();
     InstallKeyboardFilter();
-    resize(1360, 760);
+    resize(kDefaultSize);
     RestoreSettings();
 }
 
 MainWindow::~MainWindow() = default;
 
-// The session reports; the window shows. The destination boxes are read when used.
+// The session reports; the window shows.
 void MainWindow::BindSession() {
     ConsoleSession* session = m_session;
     m_transcript->Listen(*session);
@@ -126,7 +106,7 @@ void MainWindow::BindSession() {
     connect(session, &ConsoleSession::prompt, this,
             [this](const QString& text) { varno::ShowPrompt(this, text); });
     connect(session, &ConsoleSession::oversizeDatagram, this, &MainWindow::ShowOversizeDatagram);
-    connect(session, &ConsoleSession::resultIndicatorChanged, this, &MainWindow::SetResultIndicator);
+    connect(session, &ConsoleSession::resultIndicatorChanged, m_resultIndicator, &QLabel::setText);
     connect(session, &ConsoleSession::sentCountChanged, this,
             [this](qint64 bytes) { m_sendCounter->setText(QString::number(bytes)); });
     connect(session, &ConsoleSession::receivedCountChanged, this,
@@ -137,38 +117,67 @@ void MainWindow::BindSession() {
         m_statusBar->ShowBusy(true, m_session->sendGate().busyMessage());
     });
     connect(session, &ConsoleSession::serviceModeEntered, this, [this] { m_page2->ShowHiddenControls(); });
-    const auto destination = [this] {
-        m_session->SetDestination(m_remoteAddress->text(), m_remotePort->text());
-    };
-    connect(m_remoteAddress, &QLineEdit::textChanged, this, destination);
-    connect(m_remotePort, &QLineEdit::textChanged, this, destination);
-    destination();
+    connect(session, &ConsoleSession::serialOpened, m_log, &DisplayLog::ShowComplete);
+    connect(qobject_cast<QPushButton*>(control(window_ids::kWriteCloneFile)), &QPushButton::clicked,
+            m_session, &ConsoleSession::StartCloneWrite);
     session->cloneController().SetFileChooser([this](QWidget*) { return ChooseCloneSource(this); });
     session->cloneController().SetConfirmer(
         [this](const QString& question) { return varno::AskConfirm(this, question); });
+}
+
+// One link at a time: while one is in use the other's opening and 查找 wait.
+void MainWindow::BindLinkPanels() {
+    connect(m_udpPanel, &UdpPanel::linkToggled, this, [this](bool up) {
+        m_serialPanel->SetUdpUp(up);
+        m_dataView->SetFindEnabled(!up);
+        ShowLinkState();
+    });
+    connect(m_serialPanel, &SerialPanel::linkToggled, this, [this](bool open) {
+        m_udpPanel->SetSerialOpen(open);
+        m_dataView->SetFindEnabled(!open);
+    });
+    connect(m_serialPanel, &SerialPanel::linkStateChanged, this, &MainWindow::ShowLinkState);
+    connect(m_serialPanel, &SerialPanel::notice, this,
+            [this](const QString& text) { AppendToDisplayLog(text); });
+    ShowLinkState();
+}
+
+void MainWindow::BindDataView() {
+    connect(m_dataView, &DataViewBar::found, this, [this](const std::vector<std::size_t>& rows) {
+        m_log->ShowSelection(packetRecords(), rows);
+        ShowStatus(QStringLiteral("查找到 %1 条记录").arg(rows.size()));
+    });
+    // The complete log comes back with everything that arrived while the selection was shown.
+    connect(m_dataView, &DataViewBar::backPressed, this, [this] {
+        m_log->ShowComplete();
+        ShowStatus(QString());
+    });
+    connect(m_overview, &TerminalOverview::terminalRecordsRequested, this, &MainWindow::ShowTerminalRecords);
+}
+
+void MainWindow::ShowTerminalRecords(int lowId, int highId) {
+    m_logTabs->setCurrentWidget(m_logView);
+    m_dataView->FindTerminals(lowId, highId);
+}
+
+void MainWindow::BindLogMenu() {
+    auto* about = new QAction(this);
+    about->setShortcut(QKeySequence::HelpContents);
+    connect(about, &QAction::triggered, this, &MainWindow::ShowAbout);
+    addAction(about);
+    m_capture = new CaptureSwitch(*m_session, this);
+    connect(m_capture, &CaptureSwitch::statusMessage, this, &MainWindow::ShowStatus);
+    m_logView->AddMenuAction(m_capture->action());
+    SetUpRecording();
+    auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), this);
+    connect(aboutEntry, &QAction::triggered, this, &MainWindow::ShowAbout);
+    m_logView->AddMenuAction(aboutEntry);
 }
 
 void MainWindow::ShowOversizeDatagram() {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QStringLiteral("长度超出！"),
                     QMessageBox::Ok, this);
     box.exec();
-}
-
-void MainWindow::FillLocalAddress() {
-    QString address;
-    const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());
-    for (const QHostAddress& candidate : info.addresses()) {
-        if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
-            address = candidate.toString();
-            break;
-        }
-    }
-    m_localAddress->setText(address);
-    m_remoteAddress->setText(address);
-}
-
-void MainWindow::SetResultIndicator(const QString& text) {
-    m_resultIndicator->setText(text);
 }
 
 void MainWindow::AppendToDisplayLog(const QString& text, varno::LineKind kind) {
@@ -180,35 +189,11 @@ void MainWindow::ClearDisplay() {
     m_log->Clear();
 }
 
-void MainWindow::ClearCounters() {
-    m_session->ClearCounters();
-}
-
 void MainWindow::OnHousekeeping() {
-    RefreshStatsPanel();
+    m_statsPanel->Refresh(m_session->packetStats());
     RefreshStatusBar();
     if (!m_session->sendGate().busy())
         SetButtonCursor(false);
-}
-
-void MainWindow::RefreshStatsPanel() {
-    const auto panel = m_statsRefresher.Refresh(m_session->packetStats());
-    if (!panel)
-        return;
-    const auto set = [this](int id, const std::string& text) {
-        qobject_cast<QLineEdit*>(control(id))->setText(QString::fromStdString(text));
-    };
-    set(1142, panel->uSent);
-    set(1131, panel->uFailed);
-    set(1146, panel->mSent);
-    set(1140, panel->mFailed);
-    set(1136, panel->pSent);
-    set(1137, panel->pFailed);
-    set(1144, panel->unused);
-    if (panel->mErrorRate)
-        set(1149, *panel->mErrorRate);
-    if (panel->uErrorRate)
-        set(1133, *panel->uErrorRate);
 }
 
 void MainWindow::RefreshStatusBar() {
@@ -223,10 +208,9 @@ void MainWindow::ShowLinkState() {
     if (!m_session->connected())
         m_statusBar->ShowLink(ConsoleStatusBar::DownLinkText());
     else if (m_session->linkMode() == varno::LinkMode::Serial)
-        m_statusBar->ShowLink(ConsoleStatusBar::SerialLinkText(DevicePathOf(m_openedPort)));
+        m_statusBar->ShowLink(m_serialPanel->LinkText());
     else
-        m_statusBar->ShowLink(ConsoleStatusBar::UdpLinkText(m_localAddress->text(), m_localPort->text(),
-                                                            m_remoteAddress->text(), m_remotePort->text()));
+        m_statusBar->ShowLink(m_udpPanel->LinkText());
 }
 
 void MainWindow::SetButtonCursor(bool wait) {
@@ -250,30 +234,9 @@ void MainWindow::ShowAbout() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     StoreSettings();
-    m_captureAction->setChecked(false); // ends a running capture
+    m_capture->Stop();
     SaveDisplayLog();
     if (m_transcript->failing())
         ResolveUnsavedLogBeforeClosing();
     event->accept();
-}
-
-// Enter and Space never act on the window's own controls: no button fires and no
-// field changes by them. The display log with its find bar and note entry is exempt.
-void MainWindow::InstallKeyboardFilter() {
-    for (QWidget* child : findChildren<QWidget*>()) {
-        if (child == m_logView || m_logView->isAncestorOf(child) || m_tabs->isAncestorOf(child) ||
-            m_overview->isAncestorOf(child))
-            continue;
-        child->installEventFilter(this);
-    }
-    for (QAbstractButton* button : m_tabs->findChildren<QAbstractButton*>())
-        button->installEventFilter(this);
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-        return QWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool swallowed = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
-    return swallowed || QWidget::eventFilter(watched, event);
 }

@@ -1,45 +1,45 @@
 // Settings kept between runs: link fields, serial device, window geometry and split.
 #include "app/MainWindow.h"
 
-#include "session/CSerialPort.h"
+#include "app/SerialPanel.h"
+#include "app/UdpPanel.h"
+#include "session/NumberSettings.h"
 
 #include <algorithm>
 
-#include <QComboBox>
-#include <QFileInfo>
 #include <QLayout>
-#include <QLineEdit>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QTabWidget>
 
 namespace {
 
-const QString kRemoteAddress = QStringLiteral("link/remoteAddress");
-const QString kRemotePort = QStringLiteral("link/remotePort");
-const QString kLocalPort = QStringLiteral("link/localPort");
-const QString kSerialDevice = QStringLiteral("link/serialDevice");
 const QString kGeometry = QStringLiteral("window/geometry");
 const QString kSplit = QStringLiteral("window/pageLogSplit");
-
-void RestoreText(const QSettings& settings, const QString& key, QLineEdit* box) {
-    if (settings.contains(key))
-        box->setText(settings.value(key).toString());
-}
 
 } // namespace
 
 void MainWindow::RestoreSettings() {
     const QSettings settings;
-    RestoreText(settings, kRemoteAddress, m_remoteAddress);
-    RestoreText(settings, kRemotePort, m_remotePort);
-    RestoreText(settings, kLocalPort, m_localPort);
-    // A device that is gone leaves the box as the scan filled it.
-    const QString device = settings.value(kSerialDevice).toString();
-    if (!device.isEmpty() && (m_knownPorts.contains(device) || QFileInfo::exists(DevicePathOf(device))))
-        m_portCombo->setEditText(device);
+    m_udpPanel->Restore(settings);
+    m_serialPanel->Restore(settings);
+    for (const QString& notice : varno::IgnoredNumberSettings(settings))
+        AppendToDisplayLog(QStringLiteral("\r\n") + notice);
     restoreGeometry(settings.value(kGeometry).toByteArray());
+    FitOnScreen();
     if (!m_split->restoreState(settings.value(kSplit).toByteArray()))
         GivePagesTheirWidth();
+}
+
+// A stored size is taken only as far as the screen shows it (or the window opens anyway,
+// on a screen smaller than that): a huge one would cost memory at every start and be
+// written back at every close.
+void MainWindow::FitOnScreen() {
+    const QSize limit = screen()->availableVirtualGeometry().size().expandedTo(kDefaultSize);
+    if (width() <= limit.width() && height() <= limit.height())
+        return;
+    resize(size().boundedTo(limit));
 }
 
 // Without a stored split the pages get their full width and the log the rest. The pages'
@@ -54,10 +54,8 @@ void MainWindow::GivePagesTheirWidth() {
 
 void MainWindow::StoreSettings() const {
     QSettings settings;
-    settings.setValue(kRemoteAddress, m_remoteAddress->text());
-    settings.setValue(kRemotePort, m_remotePort->text());
-    settings.setValue(kLocalPort, m_localPort->text());
-    settings.setValue(kSerialDevice, m_portCombo->currentText().trimmed());
+    m_udpPanel->Store(settings);
+    m_serialPanel->Store(settings);
     settings.setValue(kGeometry, saveGeometry());
     settings.setValue(kSplit, m_split->saveState());
 }

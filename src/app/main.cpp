@@ -1,3 +1,4 @@
+#include "Version.h"
 #include "app/CloseOnSignal.h"
 #include "app/MainWindow.h"
 #include "app/QtTranslations.h"
@@ -42,7 +43,7 @@ int main(int argc, char* argv[]) {
     // Other parts of the console keep their settings under these names.
     QCoreApplication::setOrganizationName(QStringLiteral("varno"));
     QCoreApplication::setApplicationName(QStringLiteral("varno"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VARNO_VERSION));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(varno::kVersion));
 
     // --help and --version answer without a window, so they work with no display at all.
     QCommandLineParser early;

@@ -9,16 +9,13 @@ std::uint8_t FrameChecksum(ByteView bytes) {
     return static_cast<std::uint8_t>(x + 1);
 }
 
-Bytes BuildDownlinkFrame(LinkMode mode, const CommandHeader& header, ByteView payload) {
+Bytes BuildDownlinkFrame(const CommandHeader& header, ByteView payload) {
     Bytes frame;
-    frame.reserve(kUdpPrefix.size() + 1 + header.size() + payload.size() + 2);
-    if (mode == LinkMode::Udp)
-        frame.insert(frame.end(), kUdpPrefix.begin(), kUdpPrefix.end());
+    frame.reserve(1 + header.size() + payload.size() + 2);
     frame.push_back(kFrameStart);
-    const std::size_t covered = frame.size();
     frame.insert(frame.end(), header.begin(), header.end());
     frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.push_back(FrameChecksum(ByteView(frame).subspan(covered)));
+    frame.push_back(FrameChecksum(ByteView(frame).subspan(1)));
     frame.push_back(kFrameEnd);
     return frame;
 }

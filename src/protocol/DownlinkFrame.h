@@ -2,7 +2,6 @@
 
 #include "protocol/Bytes.h"
 #include "protocol/Codes.h"
-#include "protocol/LinkMode.h"
 
 #include <array>
 #include <string>
@@ -16,8 +15,9 @@ using CommandHeader = std::array<std::uint8_t, 4>;
 // Exclusive-or of all bytes, plus one, modulo 256.
 std::uint8_t FrameChecksum(ByteView bytes);
 
-// Prefix (UDP only), 0x59, header, payload, checksum over header and payload, 0x47.
-Bytes BuildDownlinkFrame(LinkMode mode, const CommandHeader& header, ByteView payload);
+// 0x59, header, payload, checksum over header and payload, 0x47. A link adds its own
+// framing (the UDP prefix) when it sends it.
+Bytes BuildDownlinkFrame(const CommandHeader& header, ByteView payload);
 
 // Header with bytes 0-1 rewritten to 2 + payloadLength.
 CommandHeader WithPayloadLength(CommandHeader header, std::size_t payloadLength);

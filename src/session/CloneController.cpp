@@ -1,7 +1,7 @@
 #include "session/CloneController.h"
 
 #include "protocol/uplink/UplinkDecoder.h"
-#include "session/ConsoleSession.h"
+#include "session/CloneEngine.h"
 #include "session/LogFolder.h"
 
 #include <QDir>
@@ -20,7 +20,7 @@ QString LogPath(const std::string& name) {
 
 } // namespace
 
-CloneController::CloneController(ConsoleSession& session) : QObject(&session), m_session(session) {
+CloneController::CloneController(CloneEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
     m_retryTimer.setInterval(varno::CloneTransfer::kRetryPeriodMs);
     m_writeRetryTimer.setInterval(varno::CloneTransfer::kRetryPeriodMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &CloneController::OnRetryTick);
@@ -28,11 +28,11 @@ CloneController::CloneController(ConsoleSession& session) : QObject(&session), m
 }
 
 void CloneController::OnReadPressed() {
-    Apply(m_transfer.OnReadPressed(m_session.linkMode()));
+    Apply(m_transfer.OnReadPressed(m_engine.linkMode()));
 }
 
 void CloneController::OnWritePressed() {
-    Apply(m_transfer.OnWritePressed(m_session.linkMode()));
+    Apply(m_transfer.OnWritePressed(m_engine.linkMode()));
 }
 
 // A new choice replaces the source; cancelling the dialog keeps the one open.
@@ -50,7 +50,7 @@ void CloneController::OpenSource(const QString& path) {
     m_source.setFileName(path);
     if (!m_source.open(QIODevice::ReadOnly)) {
         m_transfer.OnSourceLost();
-        emit m_session.prompt(QStringLiteral("无法打开克隆文件！"));
+        m_engine.Prompt(QStringLiteral("无法打开克隆文件！"));
         return;
     }
     const auto pull = [this](char* buffer, std::size_t size) -> std::size_t {
@@ -61,7 +61,7 @@ void CloneController::OpenSource(const QString& path) {
     if (!m_source.seek(0)) {
         m_source.close();
         m_transfer.OnSourceLost();
-        emit m_session.prompt(QStringLiteral("无法打开克隆文件！"));
+        m_engine.Prompt(QStringLiteral("无法打开克隆文件！"));
         return;
     }
     m_transfer.OnSourceOpened(pull, lines);
@@ -83,11 +83,11 @@ void CloneController::OnCloneFrame(varno::ByteView frame) {
 }
 
 void CloneController::OnProcessEnd() {
-    Apply(m_transfer.OnProcessEnd(m_session.linkMode()));
+    Apply(m_transfer.OnProcessEnd(m_engine.linkMode()));
 }
 
 void CloneController::OnBasicAnswer(std::uint8_t byte9, std::uint8_t byte10) {
-    Apply(m_transfer.OnBasicAnswer(m_session.linkMode(), byte9, byte10));
+    Apply(m_transfer.OnBasicAnswer(m_engine.linkMode(), byte9, byte10));
 }
 
 void CloneController::OnWriteRefused() {
@@ -99,11 +99,11 @@ void CloneController::OnLinkLost() {
 }
 
 void CloneController::OnRetryTick() {
-    Apply(m_transfer.OnTick(m_session.linkMode()));
+    Apply(m_transfer.OnTick(m_engine.linkMode()));
 }
 
 void CloneController::OnWriteRetryTick() {
-    Apply(m_transfer.OnWriteTick(m_session.linkMode()));
+    Apply(m_transfer.OnWriteTick(m_engine.linkMode()));
 }
 
 varno::CloneCursor CloneController::cursor() const {
@@ -127,13 +127,13 @@ void CloneController::Apply(const varno::CloneEffects& effects) {
 bool CloneController::Run(const varno::CloneEffect& effect) {
     switch (effect.kind) {
     case Kind::Echo:
-        m_session.Echo(static_cast<int>(effect.bytes.size()), &effect.bytes,
-                       QString::fromStdString(effect.text));
+        m_engine.Echo(static_cast<int>(effect.bytes.size()), &effect.bytes,
+                      QString::fromStdString(effect.text));
         return true;
     case Kind::Send:
-        return m_session.TransmitRaw(effect.bytes);
+        return m_engine.TransmitRaw(effect.bytes);
     case Kind::ShowMessage:
-        emit m_session.prompt(QString::fromStdString(effect.text));
+        m_engine.Prompt(QString::fromStdString(effect.text));
         return true;
     case Kind::Ask:
         Ask(QString::fromStdString(effect.text));
@@ -167,7 +167,7 @@ QTimer& CloneController::TimerOf(varno::CloneEffect::Side side) {
 // The answer is read after the box closed, from the link as it is then.
 void CloneController::Ask(const QString& question) {
     const bool write = m_confirm && m_confirm(question);
-    Apply(m_transfer.OnShortSourceAnswered(m_session.linkMode(), write));
+    Apply(m_transfer.OnShortSourceAnswered(m_engine.linkMode(), write));
 }
 
 // Every read gets a file of its own: the name carries the second of creation, and a second

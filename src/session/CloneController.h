@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class ConsoleSession;
+class CloneEngine;
 class QWidget;
 
 namespace varno {
@@ -29,7 +29,7 @@ public:
     // A question with OK and Cancel; true on OK. Without one nothing is confirmed.
     using Confirmer = std::function<bool(const QString& question)>;
 
-    explicit CloneController(ConsoleSession& session);
+    CloneController(CloneEngine& engine, QObject* parent);
 
     // Buttons
     void OnReadPressed();
@@ -69,7 +69,7 @@ private:
     bool MarkReadFileUnfinished();
     void Ask(const QString& question);
 
-    ConsoleSession& m_session;
+    CloneEngine& m_engine;
     varno::CloneTransfer m_transfer;
     QTimer m_retryTimer;
     QTimer m_writeRetryTimer;

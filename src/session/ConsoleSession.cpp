@@ -44,7 +44,7 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
     : QObject(parent), m_udp(udp ? udp : new UdpLink(this)), m_serial(serial ? serial : new SerialLink(this)),
       m_gate(new SendGate(this)), m_records(std::make_unique<varno::PacketRecords>()),
       m_capture(std::make_unique<varno::CaptureRecorder>()) {
-    m_clone = new CloneController(*this);
+    m_clone = new CloneController(*this, this);
     m_udp->SetCaptureRecorder(m_capture.get());
     m_serial->SetCaptureRecorder(m_capture.get());
     // Reported later, not from inside the link's send or receive.
@@ -53,14 +53,14 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
             this, [this] { emit captureFailed(m_capture->errorString(), m_capture->recordCount()); },
             Qt::QueuedConnection);
     });
-    connect(m_udp, &varno::Link::Received, this, &ConsoleSession::OnDatagram);
-    connect(m_serial, &varno::Link::Received, this, &ConsoleSession::OnUnit);
-    connect(m_serial, &varno::Link::Unparsed, this,
+    connect(m_udp, &varno::Link::received, this, &ConsoleSession::OnDatagram);
+    connect(m_serial, &varno::Link::received, this, &ConsoleSession::OnUnit);
+    connect(m_serial, &varno::Link::unparsed, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Unparsed); });
-    connect(m_udp, &varno::Link::Dropped, this,
+    connect(m_udp, &varno::Link::dropped, this,
             [this](qint64 datagrams) { OnDropped(DropTally::Unit::Datagrams, datagrams); });
     // The serial link drops whole blocks of the stream cutter; the log counts their bytes.
-    connect(m_serial, &varno::Link::Dropped, this, [this](qint64 blocks) {
+    connect(m_serial, &varno::Link::dropped, this, [this](qint64 blocks) {
         OnDropped(DropTally::Unit::Bytes,
                   blocks * static_cast<qint64>(varno::SerialStreamCutter::kBlockSize));
     });
@@ -70,7 +70,7 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
     m_watchdog.setInterval(kWatchdogMs);
     connect(&m_watchdog, &QTimer::timeout, this,
             [this] { emit resultIndicatorChanged(QStringLiteral("--")); });
-    connect(m_gate, &SendGate::ResponseTimedOut, this,
+    connect(m_gate, &SendGate::responseTimedOut, this,
             [this] { emit resultIndicatorChanged(QStringLiteral("超时")); });
 }
 
@@ -126,6 +126,7 @@ void ConsoleSession::DisconnectUdp() {
 // The line settings are the gateway's, whatever the baud rate box shows.
 bool ConsoleSession::OpenSerial(const QString& device) {
     m_connected = true;
+    m_serialDevice = device;
     if (!m_serial->Open(device)) {
         m_connected = false;
         return false;
@@ -156,6 +157,8 @@ bool ConsoleSession::DropSerial() {
     if (!serialUp)
         return false;
     m_serial->Close(); // the device is gone; a failure to let go has nobody to tell
+    emit line(QStringLiteral("\r\n串口 %1 已断开").arg(SerialLink::DevicePath(m_serialDevice)),
+              varno::LineKind::Info);
     m_clone->OnLinkLost();
     return true;
 }
@@ -250,7 +253,7 @@ bool ConsoleSession::Dispatch(const Outgoing& out) {
     const bool udp = m_mode == varno::LinkMode::Udp;
     if (!udp && !bytes.empty() && !(link && link->isOpen()))
         return ReportSendFailure(out);
-    Echo(static_cast<int>(bytes.size()), &bytes, QString::fromStdString(out.label));
+    EchoSent(static_cast<int>(bytes.size()), &bytes, &out.bytes, QString::fromStdString(out.label));
     if (out.note) {
         m_records->Add({out.note->id, out.note->line, RecordKindOf(out.note->kind)});
         emit line(QString::fromStdString(out.note->line), varno::LineKind::Info);
@@ -296,12 +299,17 @@ bool ConsoleSession::TransmitRaw(const varno::Bytes& bytes) {
 }
 
 void ConsoleSession::Echo(int length, const varno::Bytes* bytes, const QString& label) {
+    EchoSent(length, bytes, bytes, label);
+}
+
+void ConsoleSession::EchoSent(int length, const varno::Bytes* wire, const varno::Bytes* frame,
+                              const QString& label) {
     m_sentBytes += length;
     emit sentCountChanged(m_sentBytes);
-    if (!bytes)
+    if (!wire)
         return;
-    emit frameSent(*bytes);
-    emit line(QStringLiteral("\r\n") + label + QStringLiteral("  ") + HexLine(*bytes), varno::LineKind::Sent);
+    emit frameSent(*frame);
+    emit line(QStringLiteral("\r\n") + label + QStringLiteral("  ") + HexLine(*wire), varno::LineKind::Sent);
 }
 
 void ConsoleSession::MarkBusy() {

@@ -2,6 +2,7 @@
 
 #include "protocol/PacketStats.h"
 #include "protocol/uplink/UplinkDecoder.h"
+#include "session/CloneEngine.h"
 #include "session/DropTally.h"
 #include "session/LineKind.h"
 #include "session/PageCommands.h"
@@ -25,7 +26,7 @@ class PacketRecords;
 // records, the link watchdog and the clone transfer. Every send goes through Send (check
 // link, check gate, build, echo, transmit, post-send effects); every received unit through
 // one receive path (decode, apply effects, lines out). It reports by signal.
-class ConsoleSession : public QObject, public PageCommands {
+class ConsoleSession : public QObject, public PageCommands, public CloneEngine {
     Q_OBJECT
 public:
     // Links are made by the session unless given (tests hand in their own).
@@ -46,7 +47,8 @@ public:
     bool OpenSerial(const QString& device);
     // False with the system's text when the port reported an error while letting go.
     bool CloseSerial(QString* error);
-    // The serial device went away: stop cutting and let it go. True when a serial link was up.
+    // The serial device went away: stop cutting, let it go and say so in the log. True when a
+    // serial link was up.
     bool DropSerial();
     bool serialPortOpen() const;
     varno::Link& udpLink() { return *m_udp; }
@@ -59,21 +61,11 @@ public:
     // The frame telling the gateway where the console listens; no gate.
     bool SendGatewayPort(const QString& localAddress, const QString& localPort);
     bool CheckLink() override;
-    // True when the gate lets one send through.
-    bool CheckSendGate();
-    // Echo, transmit and post-send effects of a send whose checks passed.
-    bool Dispatch(const Outgoing& out);
-    // Bytes as they stand on the active link; false without one.
-    bool TransmitRaw(const varno::Bytes& bytes);
-    // Counts sent bytes and shows them; no bytes = count only.
-    void Echo(int length, const varno::Bytes* bytes, const QString& label);
+    // Marks the gateway busy with a long procedure until its end is reported.
     void MarkBusy();
     SendGate& sendGate() { return *m_gate; }
 
     // --- receiving -----------------------------------------------------------
-    // One received unit: counted, decoded, its hex line shown.
-    void Receive(varno::ByteView unit);
-    void DecodeReceivedFrame(varno::ByteView received);
     void AddReceiveCount(int n);
     // What the links dropped because it came too fast, since the start or the last 清计数.
     qint64 droppedDatagrams() const { return m_drops.total(DropTally::Unit::Datagrams); }
@@ -113,7 +105,8 @@ signals:
     void line(const QString& text, varno::LineKind kind);
     // What a view just sent, as a script step (for recording a script).
     void stepSent(const QString& step);
-    // Every decoded received frame and every echoed sent frame, for views that keep tallies.
+    // Every decoded received frame and every echoed sent frame (as built, without the link's
+    // framing), for views that keep tallies.
     void frameDecoded(const varno::DecodeResult& result);
     void frameSent(const varno::Bytes& frame);
     // An error or result to show: "提示消息", exclamation icon.
@@ -135,6 +128,21 @@ signals:
 
 private:
     varno::Link* ActiveLink() const;
+    // The clone transfer's side (CloneEngine).
+    bool TransmitRaw(const varno::Bytes& bytes) override;
+    void Echo(int length, const varno::Bytes* bytes, const QString& label) override;
+    void Prompt(const QString& text) override { emit prompt(text); }
+
+    // True when the gate lets one send through.
+    bool CheckSendGate();
+    // Echo, transmit and post-send effects of a send whose checks passed.
+    bool Dispatch(const Outgoing& out);
+    // Counts length sent bytes and shows the bytes on the wire; the frame as built goes to
+    // frameSent. No bytes = count only.
+    void EchoSent(int length, const varno::Bytes* wire, const varno::Bytes* frame, const QString& label);
+    // One received unit: counted, decoded, its hex line shown.
+    void Receive(varno::ByteView unit);
+    void DecodeReceivedFrame(varno::ByteView received);
     void ApplyDestination();
     void ApplyPostSend(const varno::PostSend& post);
     bool ReportSendFailure(const Outgoing& out);
@@ -151,6 +159,7 @@ private:
     bool m_connected = false;
     QString m_remoteAddress;
     QString m_remotePort;
+    QString m_serialDevice; // as opened last
     qint64 m_sentBytes = 0;
     qint64 m_receivedBytes = 0;
     varno::PacketStats m_stats;

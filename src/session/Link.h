@@ -41,14 +41,14 @@ public:
 
 signals:
     // One unit to decode, in arrival order.
-    void Received(const QByteArray& unit);
+    void received(const QByteArray& unit);
     // Bytes of the stream the link could not cut into units, as a display line.
-    void Unparsed(const QString& line);
+    void unparsed(const QString& line);
     // The device went away while open.
-    void Gone();
+    void gone();
     // Units lost because they came faster than they could be taken (by the console's
     // bounded queue or, where the system counts them, by the system itself).
-    void Dropped(qint64 units);
+    void dropped(qint64 units);
 
 protected:
     CaptureRecorder* captureRecorder() const { return m_capture; }

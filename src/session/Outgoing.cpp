@@ -3,7 +3,7 @@
 Outgoing Outgoing::Command(const varno::OutgoingCommand& command) {
     Outgoing out;
     out.label = command.label;
-    out.bytes = varno::BuildDownlinkFrame(varno::LinkMode::None, command.header, command.payload);
+    out.bytes = varno::BuildDownlinkFrame(command.header, command.payload);
     out.post = command.post;
     return out;
 }

@@ -1,5 +1,7 @@
 #include "session/ReceiveQueue.h"
 
+#include "session/NumberSettings.h"
+
 #include <QElapsedTimer>
 #include <QSettings>
 
@@ -11,15 +13,13 @@ ReceiveQueue::ReceiveQueue(QObject* parent) : QObject(parent), m_limit(Configure
 }
 
 qint64 ReceiveQueue::ConfiguredLimit() {
-    bool ok = false;
-    const qint64 limit = QSettings().value(QLatin1String(kLimitKey), kDefaultLimit).toLongLong(&ok);
-    return ok && limit > 0 ? limit : kDefaultLimit;
+    return varno::ReadNumberSetting(QSettings(), varno::settings::kReceiveQueueBytes);
 }
 
 bool ReceiveQueue::PushDatagram(const QByteArray& datagram) {
     Entry entry{datagram};
     if (m_held + Cost(entry) > m_limit) {
-        emit Dropped(1);
+        emit dropped(1);
         return false;
     }
     Append(std::move(entry));
@@ -35,7 +35,7 @@ void ReceiveQueue::PushBlocks(const QByteArray& blocks, int unitSize, const QStr
     if (fitting > 0)
         Append(Entry{fitting == units ? blocks : blocks.left(fitting * unitSize), unitSize});
     if (fitting < units)
-        emit Dropped(units - fitting);
+        emit dropped(units - fitting);
 }
 
 void ReceiveQueue::Clear() {
@@ -69,7 +69,7 @@ void ReceiveQueue::Deliver() {
             const QString line = std::move(front.unparsed);
             m_held -= Cost(front);
             m_entries.pop_front();
-            emit Unparsed(line);
+            emit unparsed(line);
             continue;
         }
         if (front.unitSize == 0 || front.offset + front.unitSize >= front.bytes.size()) {
@@ -77,13 +77,13 @@ void ReceiveQueue::Deliver() {
                 front.unitSize == 0 ? std::move(front.bytes) : front.bytes.mid(front.offset);
             m_held -= unit.size() + kEntryOverhead;
             m_entries.pop_front();
-            emit Unit(unit);
+            emit unitReady(unit);
             continue;
         }
         const QByteArray unit = front.bytes.mid(front.offset, front.unitSize);
         front.offset += front.unitSize;
         m_held -= front.unitSize;
-        emit Unit(unit);
+        emit unitReady(unit);
     }
     if (!m_entries.empty())
         m_deliver.start(0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/NumberSettings.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -34,19 +36,17 @@ public:
     qint64 heldBytes() const { return m_held; }
     bool empty() const { return m_entries.empty(); }
 
-    static constexpr const char* kLimitKey = "receive/queueLimitBytes";
-    // Sized for a 32-byte datagram flood: with the records and the scrollback at their
-    // own bounds the console stays well under 300 MB resident.
-    static constexpr qint64 kDefaultLimit = 48LL * 1024 * 1024;
+    static constexpr const char* kLimitKey = varno::settings::kReceiveQueueBytes.key;
+    static constexpr qint64 kDefaultLimit = varno::settings::kReceiveQueueBytes.fallback;
     // What an entry costs beyond its bytes (the array's header, the allocator, the slot).
     static constexpr qint64 kEntryOverhead = 96;
     static constexpr int kSliceMs = 5;
 
 signals:
-    void Unit(const QByteArray& unit);
-    void Unparsed(const QString& line);
+    void unitReady(const QByteArray& unit);
+    void unparsed(const QString& line);
     // Units that did not fit, as they are dropped.
-    void Dropped(qint64 units);
+    void dropped(qint64 units);
 
 private:
     struct Entry {

@@ -8,7 +8,7 @@ SendGate::SendGate(QObject* parent) : QObject(parent) {
     m_response.setInterval(kResponseMs);
     connect(&m_response, &QTimer::timeout, this, [this] {
         m_pendingKind = 0;
-        emit ResponseTimedOut();
+        emit responseTimedOut();
     });
 }
 

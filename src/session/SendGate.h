@@ -34,7 +34,7 @@ public:
 
 signals:
     // The awaited answer did not come in time.
-    void ResponseTimedOut();
+    void responseTimedOut();
 
 private:
     bool m_spacing = false;

@@ -16,7 +16,7 @@ void SerialReceiver::Start() {
 void SerialReceiver::Stop() {
     m_poll.stop();
     for (const varno::SerialBatch& batch : m_cutter.Drain())
-        emit BatchReady(batch);
+        emit batchReady(batch);
 }
 
 void SerialReceiver::Feed(const QByteArray& bytes) {
@@ -26,5 +26,5 @@ void SerialReceiver::Feed(const QByteArray& bytes) {
 
 void SerialReceiver::Poll() {
     if (auto batch = m_cutter.Poll())
-        emit BatchReady(*batch);
+        emit batchReady(*batch);
 }

@@ -21,7 +21,7 @@ public:
     void Feed(const QByteArray& bytes);
 
 signals:
-    void BatchReady(const varno::SerialBatch& batch);
+    void batchReady(const varno::SerialBatch& batch);
 
 private:
     void Poll();

@@ -10,8 +10,8 @@
 
 UdpLink::UdpLink(QObject* parent) : varno::Link(parent) {
     connect(&m_socket, &QUdpSocket::readyRead, this, &UdpLink::Drain);
-    connect(&m_queue, &ReceiveQueue::Unit, this, &varno::Link::Received);
-    connect(&m_queue, &ReceiveQueue::Dropped, this, &varno::Link::Dropped);
+    connect(&m_queue, &ReceiveQueue::unitReady, this, &varno::Link::received);
+    connect(&m_queue, &ReceiveQueue::dropped, this, &varno::Link::dropped);
     m_kernelDropsPoll.setInterval(kKernelDropsPollMs);
     connect(&m_kernelDropsPoll, &QTimer::timeout, this, &UdpLink::ReportKernelDrops);
 }
@@ -144,7 +144,7 @@ void UdpLink::ReportKernelDrops() {
         return;
     const qint64 fresh = *drops - m_kernelDrops;
     m_kernelDrops = *drops;
-    emit Dropped(fresh);
+    emit dropped(fresh);
 }
 
 // Rows read "sl local_address rem_address st tx_queue:rx_queue ... drops"; the local

@@ -1,5 +1,6 @@
 #include "widgets/DisplayLog.h"
 
+#include "session/NumberSettings.h"
 #include "session/Transcript.h"
 #include "widgets/LogView.h"
 #include "widgets/RecordSelection.h"
@@ -9,10 +10,8 @@
 
 varno::LineStore DisplayLog::StoreFromSettings() {
     const QSettings settings;
-    return varno::LineStore(
-        settings.value(QLatin1String(kScrollbackKey), varno::LineStore::kDefaultScrollback).toLongLong(),
-        settings.value(QLatin1String(kScrollbackBytesKey), varno::LineStore::kDefaultScrollbackBytes)
-            .toLongLong());
+    return varno::LineStore(varno::ReadNumberSetting(settings, varno::settings::kScrollbackLines),
+                            varno::ReadNumberSetting(settings, varno::settings::kScrollbackBytes));
 }
 
 DisplayLog::DisplayLog(LogView* view, varno::Transcript& transcript, QObject* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/LineStore.h"
+#include "session/NumberSettings.h"
 #include "widgets/ScrollbackSource.h"
 
 #include <QObject>
@@ -50,8 +51,8 @@ public:
 
     static constexpr int kRepaintMs = 200;
     static constexpr auto kShowTimeKey = "display/showTime";
-    static constexpr auto kScrollbackKey = "display/scrollbackLines";
-    static constexpr auto kScrollbackBytesKey = "display/scrollbackBytes";
+    static constexpr auto kScrollbackKey = varno::settings::kScrollbackLines.key;
+    static constexpr auto kScrollbackBytesKey = varno::settings::kScrollbackBytes.key;
 
 private:
     void SetShowTime(bool on);

@@ -7,6 +7,7 @@
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
+#include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogView.h"
 
@@ -37,12 +38,6 @@ QString HexLine(const QByteArray& datagram) {
     for (char byte : datagram)
         line += QStringLiteral("%1 ").arg(static_cast<quint8>(byte), 2, 16, QChar(u'0')).toUpper();
     return line;
-}
-
-quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/ConsoleWithSimulator.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PcapngPackets.h"
+#include "support/RequireTool.h"
 #include "support/ScratchFolder.h"
 #include "support/Tshark.h"
 
@@ -32,11 +33,13 @@ struct Seen {
 class Traffic : public QObject {
 public:
     explicit Traffic(ConsoleSession& session) {
-        connect(&session, &ConsoleSession::frameSent, this, [this](const varno::Bytes& frame) {
-            m_seen.push_back({true,
-                              QByteArray(reinterpret_cast<const char*>(frame.data()),
-                                         static_cast<qsizetype>(frame.size())),
-                              {}});
+        // The session reports frames as built; the UDP link sends command frames behind its
+        // prefix (the set-gateway-port frame carries its own).
+        connect(&session, &ConsoleSession::frameSent, this, [this, &session](const varno::Bytes& frame) {
+            const QByteArray built(reinterpret_cast<const char*>(frame.data()),
+                                   static_cast<qsizetype>(frame.size()));
+            const bool udp = session.linkMode() == varno::LinkMode::Udp && built.startsWith('\x59');
+            m_seen.push_back({true, udp ? QByteArray("\x4E\x54\x55", 3) + built : built, {}});
         });
         // A received unit shows its decoded text first, then its hex line.
         connect(&session, &ConsoleSession::line, this, [this](const QString& text, varno::LineKind kind) {
@@ -87,8 +90,7 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink_data() {
 }
 
 void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
-    if (tshark::Program().isEmpty())
-        QSKIP("tshark is not installed");
+    REQUIRE_TOOL(!tshark::Program().isEmpty(), "tshark");
     QFETCH(ConsoleWithSimulator::Link, link);
     const bool udp = link == ConsoleWithSimulator::Link::Udp;
     ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));

@@ -30,8 +30,7 @@ bool HasRecord(const varno::PacketRecords& records, RecordKind kind, int id) {
 
 // The version query as a command bar row holds it: the frame without the UDP prefix.
 QString VersionQueryRow() {
-    const varno::Bytes frame =
-        varno::BuildDownlinkFrame(varno::LinkMode::Serial, {0x02, 0x00, 0x04, 0x09}, {});
+    const varno::Bytes frame = varno::BuildDownlinkFrame({0x02, 0x00, 0x04, 0x09}, {});
     return QString::fromLatin1(varno::BytesToHexText(frame));
 }
 

@@ -3,12 +3,14 @@
 // console talks to the simulator, read back with tshark field by field.
 #include "protocol/CommandCatalogue.h"
 #include "protocol/DownlinkFrame.h"
+#include "protocol/LinkMode.h"
 #include "protocol/gateway/GatewayCommands.h"
 #include "protocol/terminal/PacketCommands.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "session/CaptureRecorder.h"
 #include "sim/UplinkBuilders.h"
 #include "support/ConsoleWithSimulator.h"
+#include "support/RequireTool.h"
 #include "support/Tshark.h"
 
 #include <QFile>
@@ -73,6 +75,14 @@ QByteArray ToQt(ByteView bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+// A command frame as the link of mode carries it.
+Bytes OnLink(LinkMode mode, const CommandHeader& header, ByteView payload) {
+    Bytes frame = BuildDownlinkFrame(header, payload);
+    if (mode == LinkMode::Udp)
+        frame.insert(frame.begin(), kUdpPrefix.begin(), kUdpPrefix.end());
+    return frame;
+}
+
 // The console's text for the frame, without the line break it starts with.
 QString ConsoleText(ByteView frame, int pendingKind) {
     DecoderState state;
@@ -98,8 +108,8 @@ public:
     int Command(int button) {
         const gateway::CommandRow* row = gateway::FindCommandRow(button);
         const gateway::BuiltCommand built = gateway::BuildCommand(*row, {});
-        const int number = Frame(BuildDownlinkFrame(m_mode, built.command.header, built.command.payload),
-                                 built.command.header);
+        const int number =
+            Frame(OnLink(m_mode, built.command.header, built.command.payload), built.command.header);
         if (row->post.pendingKind) {
             m_pendingKind = *row->post.pendingKind;
             m_queryFrame = number;
@@ -211,28 +221,26 @@ void AddQueriesAndAnswers(Script& s) {
 void AddDownlinkFrames(Script& s) {
     for (const gateway::CommandRow& row : gateway::CommandRows()) {
         const gateway::BuiltCommand built = gateway::BuildCommand(row, {});
-        s.Frame(BuildDownlinkFrame(s.mode(), built.command.header, built.command.payload),
-                built.command.header);
+        s.Frame(OnLink(s.mode(), built.command.header, built.command.payload), built.command.header);
     }
     for (const LabelledHeader& labelled : terminal::PacketCommandLabels()) {
         const Bytes payload(labelled.header[0] - 2u, 0x01);
-        s.Frame(BuildDownlinkFrame(s.mode(), labelled.header, payload), labelled.header);
+        s.Frame(OnLink(s.mode(), labelled.header, payload), labelled.header);
     }
     const CommandHeader time{0x02, 0x00, 0x04, 0x01};
-    Bytes bad = BuildDownlinkFrame(s.mode(), time, {});
+    Bytes bad = OnLink(s.mode(), time, {});
     bad[bad.size() - 2] ^= 0x01;
     s.Frame(bad, time, "bad");
-    Bytes badEnd = BuildDownlinkFrame(s.mode(), time, {});
+    Bytes badEnd = OnLink(s.mode(), time, {});
     badEnd.back() = 0x00;
     s.Add(true, ToQt(badEnd), Down(CatalogueName(time), QStringLiteral("good"), true));
     // Length counts that cannot be right: far too long, and below the header's own two.
     for (const CommandHeader& header :
          {CommandHeader{0xFF, 0xFF, 0x04, 0x03}, CommandHeader{0x00, 0x00, 0x04, 0x03}})
-        s.Add(true, ToQt(BuildDownlinkFrame(s.mode(), header, {})),
-              Down(CatalogueName(header), "good", true));
+        s.Add(true, ToQt(OnLink(s.mode(), header, {})), Down(CatalogueName(header), "good", true));
     if (s.mode() == LinkMode::Udp)
         s.Add(true, QByteArray::fromHex("4E5455 01020304"), Down({}, {}));
-    const Bytes whole = BuildDownlinkFrame(s.mode(), time, {});
+    const Bytes whole = OnLink(s.mode(), time, {});
     s.Add(true, ToQt(ByteView(whole).first(whole.size() - 4)), Down({}, {}, true));
 }
 
@@ -307,8 +315,7 @@ private slots:
 };
 
 void EndToEndWiresharkTest::init() {
-    if (tshark::Program().isEmpty())
-        QSKIP("tshark is not installed");
+    REQUIRE_TOOL(!tshark::Program().isEmpty(), "tshark");
 }
 
 void EndToEndWiresharkTest::recordedCaptureMatchesTheConsole_data() {

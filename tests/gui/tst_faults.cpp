@@ -2,12 +2,12 @@
 // port held elsewhere, odd datagrams, a full disk and damaged parameter files. After each
 // one the console still works and has lost nothing it received.
 #include "app/MainWindow.h"
-#include "session/CSerialPort.h"
 #include "session/CodePage.h"
 #include "session/ConsoleSession.h"
 #include "session/Link.h"
 #include "session/ReceiveQueue.h"
 #include "session/SendGate.h"
+#include "session/SerialLink.h"
 #include "session/SerialReceiver.h"
 #include "session/Transcript.h"
 #include "support/FakeGateway.h"
@@ -16,6 +16,7 @@
 #include "support/ResidentMemory.h"
 #include "support/ScratchFolder.h"
 #include "support/UplinkFrame.h"
+#include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -156,12 +157,6 @@ qint64 Sum(const QList<qint64>& counts) {
     return std::accumulate(counts.begin(), counts.end(), qint64{0});
 }
 
-quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
-}
-
 } // namespace
 
 class FaultsTest : public QObject {
@@ -295,7 +290,7 @@ void FaultsTest::bytesCollectedWhenTheLinkEndsAreShown() {
     SerialReceiver receiver;
     QByteArray handedOn;
     QByteArray skipped;
-    connect(&receiver, &SerialReceiver::BatchReady, this, [&](const varno::SerialBatch& batch) {
+    connect(&receiver, &SerialReceiver::batchReady, this, [&](const varno::SerialBatch& batch) {
         skipped.append(reinterpret_cast<const char*>(batch.skipped.data()), batch.skipped.size());
         handedOn.append(reinterpret_cast<const char*>(batch.blocks.data()), batch.blocks.size());
     });

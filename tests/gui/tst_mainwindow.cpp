@@ -1,5 +1,6 @@
 // Start-up state, keyboard filter, counters, clearing and saving of the main window.
 #include "app/MainWindow.h"
+#include "session/CloneEngine.h"
 #include "session/CodePage.h"
 #include "session/Transcript.h"
 #include "support/MessageBoxCatcher.h"
@@ -187,12 +188,13 @@ void MainWindowTest::enterAndSpaceDoNothingOnTheWindowsControls() {
 }
 
 void MainWindowTest::echoCountsAndShowsTheFrame() {
+    const auto Engine = [this]() -> CloneEngine& { return m_window->session(); };
     const varno::Bytes frame{0x4E, 0x54, 0x55, 0x59, 0x02, 0x00, 0x04, 0x03, 0x06, 0x47};
-    m_window->EchoSentFrame(10, &frame, QStringLiteral("\r\n指令发送：获取无线属性 "));
+    Engine().Echo(10, &frame, QStringLiteral("\r\n指令发送：获取无线属性 "));
     QCOMPARE(text(1015), QStringLiteral("10"));
     QCOMPARE(m_window->displayLog().CompleteText(),
              QStringLiteral("\r\n\r\n指令发送：获取无线属性   4E 54 55 59 02 00 04 03 06 47 "));
-    m_window->EchoSentFrame(7, nullptr, QString());
+    Engine().Echo(7, nullptr, QString());
     QCOMPARE(text(1015), QStringLiteral("17"));
     m_window->AddReceiveCount(32);
     m_window->AddReceiveCount(64);

@@ -1,9 +1,7 @@
 // The send gate: link checks, spacing, busy procedures, the response timer.
 #include "app/MainWindow.h"
 #include "session/SendGate.h"
-#include "support/FakeGateway.h"
-#include "support/MessageBoxCatcher.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,16 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QUdpSocket>
 #include <memory>
 
 namespace {
-
-quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
-}
 
 varno::OutgoingCommand Query(int pendingKind = 0, bool responseTimer = false) {
     varno::OutgoingCommand command;
@@ -50,45 +41,32 @@ private slots:
     void failedUdpSendSkipsThePostSendOptions();
 
 private:
-    QString text(int id) const;
-    void setText(int id, const QString& value) {
-        qobject_cast<QLineEdit*>(m_window->control(id))->setText(value);
-    }
+    QString text(int id) const { return m_fixture->text(id); }
+    void setText(int id, const QString& value) { m_fixture->setText(id, value); }
     void connectLink();
 
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
 };
 
 void SendGateTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = new MessageBoxCatcher;
-    m_gateway = new FakeGateway;
-    m_window = new MainWindow;
-    m_window->show();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_boxes = &m_fixture->boxes();
+    m_gateway = &m_fixture->peer();
+    m_window = &m_fixture->window();
     setText(1009, QStringLiteral("127.0.0.1"));
     setText(1008, QString::number(FreeUdpPort()));
     setText(1010, QString::number(m_gateway->port()));
 }
 
 void SendGateTest::cleanup() {
-    delete m_window;
-    delete m_gateway;
-    delete m_boxes;
-    m_folder.reset();
-}
-
-QString SendGateTest::text(int id) const {
-    QWidget* w = m_window->control(id);
-    if (auto* label = qobject_cast<QLabel*>(w))
-        return label->text();
-    return qobject_cast<QLineEdit*>(w)->text();
+    m_fixture.reset();
 }
 
 void SendGateTest::connectLink() {
-    qobject_cast<QPushButton*>(m_window->control(1005))->click();
+    m_fixture->click(1005);
     QVERIFY(m_window->connected());
     QVERIFY(m_boxes->seen().isEmpty());
 }
@@ -125,7 +103,7 @@ void SendGateTest::busyDropsSends_data() {
 void SendGateTest::busyDropsSends() {
     QFETCH(QString, message);
     connectLink();
-    m_window->MarkBusy();
+    m_window->session().MarkBusy();
     m_window->sendGate().SetBusyMessage(message);
     QVERIFY(!m_window->SendCommand(Query()));
     QVERIFY(!m_window->SendCommand(Query()));

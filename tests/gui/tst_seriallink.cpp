@@ -1,9 +1,8 @@
 // The serial link against a pseudo-terminal whose far end the test plays.
 #include "app/MainWindow.h"
 #include "protocol/PacketRecords.h"
-#include "session/CSerialPort.h"
 #include "session/SendGate.h"
-#include "session/SerialOpenFailure.h"
+#include "session/SerialLink.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
@@ -216,8 +215,7 @@ void SerialLinkTest::longFramesGoOutWhole() {
     QTRY_VERIFY(!m_window->sendGate().spacing());
     const varno::OutgoingCommand command = Command(payload);
     QVERIFY(m_window->SendCommand(command));
-    const varno::Bytes frame =
-        varno::BuildDownlinkFrame(varno::LinkMode::Serial, command.header, command.payload);
+    const varno::Bytes frame = varno::BuildDownlinkFrame(command.header, command.payload);
     const QByteArray expected(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
     QCOMPARE(m_pty->Read(expected.size(), 10000), expected);
 }
@@ -234,8 +232,7 @@ void SerialLinkTest::aCommandBehindAFullLineWaitsItsTurn() {
     QVERIFY(m_window->connected());
     QCOMPARE(m_boxes->texts(), QStringList{});
 
-    const varno::Bytes frame =
-        varno::BuildDownlinkFrame(varno::LinkMode::Serial, longCommand.header, longCommand.payload);
+    const varno::Bytes frame = varno::BuildDownlinkFrame(longCommand.header, longCommand.payload);
     const QByteArray expected =
         QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size())) +
         QByteArray::fromHex("59020001010347");
@@ -267,7 +264,7 @@ void SerialLinkTest::farEndClosingDropsTheLink() {
     QTRY_VERIFY(!m_window->connected());
     QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
     QVERIFY(portBox()->findText(m_pty->devicePath()) < 0);
-    if (EnumeratePorts().isEmpty()) {
+    if (SerialLink::ListedPorts().isEmpty()) {
         QVERIFY(!button(1166)->isEnabled());
     } else {
         QCOMPARE(button(1166)->text(), QStringLiteral("打开串口"));
@@ -328,11 +325,10 @@ QString OpenAsUserWithoutRights(const QString& device) {
         ::close(channel[0]);
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(2);
-        CSerialPort port;
+        SerialLink link;
         QString text = QStringLiteral("opened");
-        if (!port.OpenPort(device))
-            text = varno::SerialOpenFailureText(port.lastErrorCode(), port.lastError(), device,
-                                                varno::ProbeDevice(device));
+        if (!link.Open(device))
+            text = link.lastError();
         const QByteArray bytes = text.toUtf8();
         const bool written = ::write(channel[1], bytes.constData(), bytes.size()) == bytes.size();
         ::_exit(written ? 0 : 3);
@@ -404,7 +400,7 @@ void SerialLinkTest::receivedBytesWaitForTheFirstSend() {
 }
 
 void SerialLinkTest::closingTheDropDownRescansUnlessUdpWasUsed() {
-    const QStringList listed = EnumeratePorts();
+    const QStringList listed = SerialLink::ListedPorts();
     if (listed.isEmpty())
         QSKIP("the system lists no serial port to rescan");
     const auto closeDropDown = [this] {
@@ -428,7 +424,7 @@ void SerialLinkTest::closingTheDropDownRescansUnlessUdpWasUsed() {
 }
 
 void SerialLinkTest::aRescanKeepsAnOpenTypedPort() {
-    if (EnumeratePorts().isEmpty())
+    if (SerialLink::ListedPorts().isEmpty())
         QSKIP("the system lists no serial port, so the drop-down cannot open");
     openPort();
     portBox()->showPopup();

@@ -5,6 +5,7 @@
 #include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ScratchFolder.h"
+#include "widgets/DisplayLog.h"
 #include "widgets/LastFolder.h"
 
 #include <QCheckBox>
@@ -14,8 +15,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -36,6 +39,8 @@ private slots:
     void aRemovedRowForgetsItsTicks();
     void rowsFromTheParameterFileComeBackWithTheirTicks();
     void withoutAStoredSplitThePagesGetTheirFullWidth();
+    void aHugeStoredWindowIsNeitherRestoredNorWrittenBack();
+    void aMalformedScrollbackKeepsTheDefaultAndSaysSo();
 
 private:
     void Reopen();
@@ -229,4 +234,41 @@ void SettingsTest::withoutAStoredSplitThePagesGetTheirFullWidth() {
 }
 
 QTEST_MAIN(SettingsTest)
+// A 30 000 × 30 000 geometry (a hostile or corrupted settings file) must not cost gigabytes
+// at every start: the window takes only what the screen shows and stores that.
+void SettingsTest::aHugeStoredWindowIsNeitherRestoredNorWrittenBack() {
+    const QSize huge(30000, 30000);
+    {
+        QWidget probe;
+        probe.setGeometry(0, 0, huge.width(), huge.height());
+        QSettings().setValue(QStringLiteral("window/geometry"), probe.saveGeometry());
+        QWidget restored;
+        QVERIFY(restored.restoreGeometry(probe.saveGeometry()));
+        QCOMPARE(restored.size(), huge); // the premise: the stored blob does hold the huge size
+    }
+    m_window = std::make_unique<MainWindow>();
+    const QSize limit =
+        m_window->screen()->availableVirtualGeometry().size().expandedTo(MainWindow::kDefaultSize);
+    QVERIFY2(m_window->width() <= limit.width() && m_window->height() <= limit.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(m_window->width()).arg(m_window->height())));
+    m_window->show();
+    m_window->close();
+    QWidget again;
+    QVERIFY(again.restoreGeometry(QSettings().value(QStringLiteral("window/geometry")).toByteArray()));
+    QVERIFY(again.width() <= limit.width() && again.height() <= limit.height());
+}
+
+// "1e5" once became a one-line scrollback. Now it is ignored with a line in the log.
+void SettingsTest::aMalformedScrollbackKeepsTheDefaultAndSaysSo() {
+    QSettings().setValue(QStringLiteral("display/scrollbackLines"), QStringLiteral("1e5"));
+    Reopen();
+    QSettings().remove(QStringLiteral("display/scrollbackLines"));
+    QCOMPARE(m_window->displayLog().store().scrollback(), 100000);
+    for (int i = 0; i < 3; ++i)
+        m_window->AppendToDisplayLog(QStringLiteral("\r\nline %1").arg(i));
+    const QString text = m_window->displayLog().CompleteText();
+    QVERIFY(text.contains(QStringLiteral("\r\nline 0\r\nline 1\r\nline 2")));
+    QVERIFY(text.contains(QStringLiteral("display/scrollbackLines=1e5")));
+}
+
 #include "tst_settings.moc"

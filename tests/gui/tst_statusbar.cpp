@@ -2,10 +2,8 @@
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/SendGate.h"
-#include "support/FakeGateway.h"
-#include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowFixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,7 +13,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <memory>
 
@@ -28,12 +25,6 @@ QByteArray UplinkFrame() {
     QByteArray frame = QByteArray::fromHex("ED01785634127000");
     frame.append(QByteArray(24, '\0'));
     return frame;
-}
-
-quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
 }
 
 } // namespace
@@ -53,27 +44,22 @@ private slots:
 private:
     QString field(const char* name) const;
     bool fieldVisible(const char* name) const;
-    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
-    void setText(int id, const QString& text) {
-        qobject_cast<QLineEdit*>(m_window->control(id))->setText(text);
-    }
+    QPushButton* button(int id) const { return m_fixture->control<QPushButton>(id); }
+    void setText(int id, const QString& text) { m_fixture->setText(id, text); }
 
-    std::unique_ptr<ScratchFolder> m_folder;
-    std::unique_ptr<MessageBoxCatcher> m_boxes;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
+    MainWindow* m_window = nullptr;
+    MessageBoxCatcher* m_boxes = nullptr;
 };
 
 void StatusBarTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = std::make_unique<MessageBoxCatcher>(QMessageBox::Ok);
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_window = &m_fixture->window();
+    m_boxes = &m_fixture->boxes();
 }
 
 void StatusBarTest::cleanup() {
-    m_window.reset();
-    m_boxes.reset();
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 QString StatusBarTest::field(const char* name) const {
@@ -130,7 +116,7 @@ void StatusBarTest::serialLinkNamesTheDevice() {
 
 void StatusBarTest::busyShowsItsMessageUntilItEnds() {
     m_window->sendGate().SetBusyMessage(QStringLiteral("网关正忙"));
-    m_window->MarkBusy();
+    m_window->session().MarkBusy();
     QVERIFY(fieldVisible("statusBusy"));
     QCOMPARE(field("statusBusy"), QStringLiteral("忙：网关正忙"));
     m_window->sendGate().SetBusyMessage(QString());

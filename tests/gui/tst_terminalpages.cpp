@@ -124,11 +124,12 @@ QByteArray TerminalPagesTest::Frame(const char* header, const char* payload) {
     const QByteArray p = HexBytes(payload);
     varno::CommandHeader commandHeader{};
     std::copy(h.begin(), h.end(), commandHeader.begin());
-    const varno::Bytes frame =
-        varno::BuildDownlinkFrame(varno::LinkMode::Udp, commandHeader,
-                                  varno::ByteView(reinterpret_cast<const std::uint8_t*>(p.constData()),
-                                                  static_cast<std::size_t>(p.size())));
-    return QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<qsizetype>(frame.size()));
+    const varno::Bytes frame = varno::BuildDownlinkFrame(
+        commandHeader, varno::ByteView(reinterpret_cast<const std::uint8_t*>(p.constData()),
+                                       static_cast<std::size_t>(p.size())));
+    // As the UDP link carries it.
+    return HexBytes("4E 54 55") +
+           QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<qsizetype>(frame.size()));
 }
 
 void TerminalPagesTest::initialContents() {

@@ -1,9 +1,8 @@
 // The UDP link against a fake gateway on 127.0.0.1: connecting, sending, receiving.
 #include "app/MainWindow.h"
+#include "session/CloneEngine.h"
 #include "session/SendGate.h"
-#include "support/FakeGateway.h"
-#include "support/MessageBoxCatcher.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 
 #include <QDir>
@@ -16,12 +15,6 @@
 #include <memory>
 
 namespace {
-
-quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
-}
 
 // 32-byte frame: lead, fraction 05, time stamp 12345678, then the type and a zero body.
 QByteArray UplinkFrame(quint8 type) {
@@ -63,14 +56,12 @@ private slots:
 
 private:
     QString text(int id) const;
-    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
-    void setText(int id, const QString& value) {
-        qobject_cast<QLineEdit*>(m_window->control(id))->setText(value);
-    }
+    QPushButton* button(int id) const { return m_fixture->control<QPushButton>(id); }
+    void setText(int id, const QString& value) { m_fixture->setText(id, value); }
     QString log() { return m_window->displayLog().CompleteText(); }
     void connectLink();
 
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
@@ -78,11 +69,10 @@ private:
 };
 
 void UdpLinkTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = new MessageBoxCatcher;
-    m_gateway = new FakeGateway;
-    m_window = new MainWindow;
-    m_window->show();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_boxes = &m_fixture->boxes();
+    m_gateway = &m_fixture->peer();
+    m_window = &m_fixture->window();
     m_localPort = FreeUdpPort();
     setText(1009, QStringLiteral("127.0.0.1"));
     setText(1008, QString::number(m_localPort));
@@ -90,10 +80,7 @@ void UdpLinkTest::init() {
 }
 
 void UdpLinkTest::cleanup() {
-    delete m_window;
-    delete m_gateway;
-    delete m_boxes;
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 QString UdpLinkTest::text(int id) const {
@@ -245,7 +232,8 @@ void UdpLinkTest::rawSendsGoWhereTheBoxesSay() {
     FakeGateway second;
     setText(1010, QString::number(second.port()));
     const varno::Bytes raw{0x59, 0x01, 0x02};
-    QVERIFY(m_window->TransmitRaw(raw));
+    CloneEngine& engine = m_window->session();
+    QVERIFY(engine.TransmitRaw(raw));
     QVERIFY(second.WaitForDatagrams(1));
     QCOMPARE(second.received().first(), HexBytes("59 01 02"));
     QTest::qWait(50);

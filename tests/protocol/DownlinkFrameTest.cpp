@@ -1,5 +1,6 @@
 #include "protocol/DownlinkFrame.h"
 #include "HexBytes.h"
+#include "support/UdpFramed.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,15 @@ TEST(FrameChecksum, XorPlusOneWrapsToZero) {
 
 TEST(BuildDownlinkFrame, WirelessAttributesInBothLinkModes) {
     const CommandHeader header{0x02, 0x00, 0x04, 0x03};
-    EXPECT_EQ(BuildDownlinkFrame(LinkMode::Udp, header, {}), Hex("4E 54 55 59 02 00 04 03 06 47"));
-    EXPECT_EQ(BuildDownlinkFrame(LinkMode::Serial, header, {}), Hex("59 02 00 04 03 06 47"));
+    EXPECT_EQ(UdpFramed(BuildDownlinkFrame(header, {})), Hex("4E 54 55 59 02 00 04 03 06 47"));
+    EXPECT_EQ(BuildDownlinkFrame(header, {}), Hex("59 02 00 04 03 06 47"));
 }
 
 TEST(BuildDownlinkFrame, PayloadIsCoveredAndPrefixIsNot) {
     const CommandHeader header{0x06, 0x00, 0x01, 0x01};
     const Bytes payload = Hex("12 34 56 78");
-    const Bytes udp = BuildDownlinkFrame(LinkMode::Udp, header, payload);
-    const Bytes serial = BuildDownlinkFrame(LinkMode::Serial, header, payload);
+    const Bytes udp = UdpFramed(BuildDownlinkFrame(header, payload));
+    const Bytes serial = BuildDownlinkFrame(header, payload);
     ASSERT_EQ(udp.size(), serial.size() + 3);
     EXPECT_TRUE(std::equal(serial.begin(), serial.end(), udp.begin() + 3));
     const std::uint8_t expected = ((0x06 ^ 0x00 ^ 0x01 ^ 0x01 ^ 0x12 ^ 0x34 ^ 0x56 ^ 0x78) + 1) & 0xFF;

@@ -1,6 +1,7 @@
 #include "protocol/gateway/GatewayCommands.h"
 #include "HexBytes.h"
 #include "protocol/gateway/AccessCode.h"
+#include "support/UdpFramed.h"
 
 #include <gtest/gtest.h>
 
@@ -210,8 +211,8 @@ TEST_P(GatewayCommandTable, BuildsFrameLabelAndRewrites) {
     const Bytes serial = Hex(c.serialFrame);
     Bytes udp = Hex("4E 54 55");
     udp.insert(udp.end(), serial.begin(), serial.end());
-    EXPECT_EQ(BuildDownlinkFrame(LinkMode::Serial, built.command.header, built.command.payload), serial);
-    EXPECT_EQ(BuildDownlinkFrame(LinkMode::Udp, built.command.header, built.command.payload), udp);
+    EXPECT_EQ(BuildDownlinkFrame(built.command.header, built.command.payload), serial);
+    EXPECT_EQ(UdpFramed(BuildDownlinkFrame(built.command.header, built.command.payload)), udp);
     EXPECT_EQ(built.command.label, c.label);
     EXPECT_EQ(built.rewrites, c.rewrites);
 }

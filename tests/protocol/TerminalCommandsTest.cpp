@@ -4,6 +4,7 @@
 #include "protocol/terminal/PacketCommands.h"
 #include "protocol/terminal/RouterCommands.h"
 #include "protocol/terminal/SecondLevelCommands.h"
+#include "support/UdpFramed.h"
 
 #include <gtest/gtest.h>
 
@@ -508,10 +509,9 @@ TEST(CommandDataBox, EntriesAreLowerCaseHexAndTheCountHasFourDigits) {
 TEST(DownlinkFrame, WakeStopChecksumCoversTheHeaderOnly) {
     const Outcome stop = Row(first_level::kWakeStop, {});
     const OutgoingCommand& command = stop.send->command;
-    EXPECT_EQ(BuildDownlinkFrame(LinkMode::Udp, command.header, command.payload),
+    EXPECT_EQ(UdpFramed(BuildDownlinkFrame(command.header, command.payload)),
               Hex("4E 54 55 59 02 00 03 08 0A 47 "));
-    EXPECT_EQ(BuildDownlinkFrame(LinkMode::Serial, command.header, command.payload),
-              Hex("59 02 00 03 08 0A 47 "));
+    EXPECT_EQ(BuildDownlinkFrame(command.header, command.payload), Hex("59 02 00 03 08 0A 47 "));
 }
 
 // --- second-level U packet and its sequence memory ---------------------------------------

@@ -199,16 +199,15 @@ TEST(TerminalRoster, SentFramesByKind) {
     const CommandHeader mPacket{0x16, 0x00, 0x06, 0x0C};
     const CommandHeader query{0x03, 0x00, 0x01, 0x02};
     const Bytes payload(20, 0);
-    EXPECT_EQ(OutKindOf(BuildDownlinkFrame(LinkMode::Udp, uPacket, payload)), OutKind::U);
-    EXPECT_EQ(OutKindOf(BuildDownlinkFrame(LinkMode::Serial, uPacket, payload)), OutKind::U);
-    EXPECT_EQ(OutKindOf(BuildDownlinkFrame(LinkMode::Udp, pPacket, payload)), OutKind::P);
-    EXPECT_EQ(OutKindOf(BuildDownlinkFrame(LinkMode::Serial, mPacket, payload)), OutKind::M);
-    EXPECT_EQ(OutKindOf(BuildDownlinkFrame(LinkMode::Udp, query, payload)), OutKind::Command);
+    EXPECT_EQ(OutKindOf(BuildDownlinkFrame(uPacket, payload)), OutKind::U);
+    EXPECT_EQ(OutKindOf(BuildDownlinkFrame(pPacket, payload)), OutKind::P);
+    EXPECT_EQ(OutKindOf(BuildDownlinkFrame(mPacket, payload)), OutKind::M);
+    EXPECT_EQ(OutKindOf(BuildDownlinkFrame(query, payload)), OutKind::Command);
     EXPECT_EQ(OutKindOf(Bytes{0x4E, 0x54}), OutKind::Command);
 
     TerminalRoster roster;
-    roster.OnFrameSent(BuildDownlinkFrame(LinkMode::Udp, uPacket, payload), kStart);
-    roster.OnFrameSent(BuildDownlinkFrame(LinkMode::Udp, query, payload), kStart + 100);
+    roster.OnFrameSent(BuildDownlinkFrame(uPacket, payload), kStart);
+    roster.OnFrameSent(BuildDownlinkFrame(query, payload), kStart + 100);
     EXPECT_EQ(roster.traffic().Out(OutKind::U, kStart + 100).back(), 1);
     EXPECT_EQ(roster.traffic().Out(OutKind::Command, kStart + 100).back(), 1);
 }

@@ -1,6 +1,7 @@
 // varno-run as a program against the simulator program, over UDP and a pseudo-terminal.
 #include "support/FileSizeLimit.h"
 #include "support/RunnerProcess.h"
+#include "support/RequireTool.h"
 #include "support/SimulatorProcess.h"
 #include "support/Tshark.h"
 
@@ -388,8 +389,7 @@ void RunnerTest::pcapHoldsWhatWentBothWays_data() {
 
 // tshark reads a file cut short with an error, so a clean dissection means a complete file.
 void RunnerTest::pcapHoldsWhatWentBothWays() {
-    if (tshark::Program().isEmpty())
-        QSKIP("tshark is not installed");
+    REQUIRE_TOOL(!tshark::Program().isEmpty(), "tshark");
     QFETCH(bool, serial);
     QFETCH(bool, interrupted);
     SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));

@@ -20,12 +20,12 @@ struct Handed {
 // Runs the loop until the queue is empty.
 Handed HandOn(ReceiveQueue& queue, const std::function<void()>& push) {
     Handed handed;
-    QObject::connect(&queue, &ReceiveQueue::Unit, [&](const QByteArray& unit) {
+    QObject::connect(&queue, &ReceiveQueue::unitReady, [&](const QByteArray& unit) {
         handed.order << QStringLiteral("U:%1").arg(unit.size());
     });
-    QObject::connect(&queue, &ReceiveQueue::Unparsed,
+    QObject::connect(&queue, &ReceiveQueue::unparsed,
                      [&](const QString& line) { handed.order << "P:" + line; });
-    QObject::connect(&queue, &ReceiveQueue::Dropped, [&](qint64 units) { handed.dropped += units; });
+    QObject::connect(&queue, &ReceiveQueue::dropped, [&](qint64 units) { handed.dropped += units; });
     push();
     QElapsedTimer clock;
     clock.start();
@@ -100,9 +100,9 @@ TEST_F(ReceiveQueueTest, AHeldQueueFillsToItsBoundAndHandsOnOnceLetGo) {
     queue.SetLimit(4 * 32 + 2 * kCost);
     QStringList order;
     qint64 dropped = 0;
-    QObject::connect(&queue, &ReceiveQueue::Unit,
+    QObject::connect(&queue, &ReceiveQueue::unitReady,
                      [&](const QByteArray& unit) { order << QString::fromLatin1(unit.left(1).toHex()); });
-    QObject::connect(&queue, &ReceiveQueue::Dropped, [&](qint64 units) { dropped += units; });
+    QObject::connect(&queue, &ReceiveQueue::dropped, [&](qint64 units) { dropped += units; });
     queue.Hold(true);
     queue.PushBlocks(QByteArray(2 * 32, '\x01'), 32);
     queue.PushBlocks(QByteArray(3 * 32, '\x02'), 32);
@@ -129,7 +129,7 @@ TEST_F(ReceiveQueueTest, ABurstWithinTheBoundIsHandedOnWholeOverSeveralTurns) {
     int turnsAtLastUnit = -1;
     QTimer turn;
     QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
-    QObject::connect(&queue, &ReceiveQueue::Unit, [&] {
+    QObject::connect(&queue, &ReceiveQueue::unitReady, [&] {
         if (turnsAtFirstUnit < 0)
             turnsAtFirstUnit = turns;
         turnsAtLastUnit = turns;

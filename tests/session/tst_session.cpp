@@ -46,10 +46,10 @@ public:
     void SetPeer(const QString& address, const QString& port) override { peer = address + u':' + port; }
 
     void Deliver(const varno::Bytes& unit) {
-        emit Received(
+        emit received(
             QByteArray(reinterpret_cast<const char*>(unit.data()), static_cast<qsizetype>(unit.size())));
     }
-    using varno::Link::Unparsed;
+    using varno::Link::unparsed;
 
     bool openable = true;
     bool accepts = true;
@@ -365,7 +365,7 @@ void SessionTest::udpIgnoresDatagramsWhileDisconnectedAndTooLongOnes() {
 }
 
 void SessionTest::serialUnparsedBytesBecomeALine() {
-    emit m_serial->Unparsed(QStringLiteral("\r\n未解析 01 长度01 "));
+    emit m_serial->unparsed(QStringLiteral("\r\n未解析 01 长度01 "));
     QCOMPARE(m_events, Events{QStringLiteral("line 3: 未解析 01 长度01")});
 }
 

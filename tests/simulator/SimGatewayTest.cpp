@@ -1,4 +1,5 @@
 #include "SimHex.h"
+#include "support/UdpFramed.h"
 
 #include "sim/Gateway.h"
 
@@ -221,8 +222,7 @@ TEST_F(GatewayTest, PChannelCountsThePiecesLeft) {
     twoPieces.insert(twoPieces.end(), piece.begin(), piece.end());
     twoPieces.insert(twoPieces.end(), piece.begin(), piece.end());
     const auto pPacket = [&](const Bytes& payload) {
-        return BuildDownlinkFrame(LinkMode::Udp, WithPayloadLength({0, 0, 0x06, 0x10}, payload.size()),
-                                  payload);
+        return UdpFramed(BuildDownlinkFrame(WithPayloadLength({0, 0, 0x06, 0x10}, payload.size()), payload));
     };
     EXPECT_EQ(Kind(Answer(Command("06 00 06 0A", "01 00 01 00"))), Hex("60 0A 00"));
     const UplinkFrame first = Answer(pPacket(twoPieces));
@@ -282,21 +282,20 @@ TEST_F(GatewayTest, CloneWriteIsStoredAndConfirmedWithItsIndexes) {
     Bytes payload = {0x06, 0x00, 0x80, 0x00};
     for (int i = 0; i < 256; ++i)
         payload.push_back(static_cast<std::uint8_t>(255 - i));
-    const Bytes frame = BuildDownlinkFrame(LinkMode::Serial, CommandHeader{0x06, 0x01, 0x0B, 0x04}, payload);
+    const Bytes frame = BuildDownlinkFrame(CommandHeader{0x06, 0x01, 0x0B, 0x04}, payload);
     ASSERT_EQ(frame.size(), 267U);
     const UplinkFrame answer = Answer(frame);
     EXPECT_EQ(Kind(answer), Hex("60 4F 4B"));
     EXPECT_EQ(answer[9], 0x80);  // low index
     EXPECT_EQ(answer[10], 0x06); // high index
     const std::vector<Reply> readBack =
-        Send(BuildDownlinkFrame(LinkMode::Serial, CommandHeader{0x06, 0x00, 0x0B, 0x03}, Hex("06 00 80 00")));
+        Send(BuildDownlinkFrame(CommandHeader{0x06, 0x00, 0x0B, 0x03}, Hex("06 00 80 00")));
     ASSERT_EQ(readBack.size(), 17U);
     EXPECT_EQ(Slice(readBack[0].frame, 14, 16), Bytes(payload.begin() + 4, payload.begin() + 20));
     EXPECT_EQ(Slice(readBack[15].frame, 14, 16), Bytes(payload.end() - 16, payload.end()));
 
     payload[0] = 0x07; // no position (7, 128) in the image
-    const UplinkFrame refused =
-        Answer(BuildDownlinkFrame(LinkMode::Serial, CommandHeader{0x06, 0x01, 0x0B, 0x04}, payload));
+    const UplinkFrame refused = Answer(BuildDownlinkFrame(CommandHeader{0x06, 0x01, 0x0B, 0x04}, payload));
     EXPECT_EQ(Kind(refused), Hex("60 45 52"));
 }
 
@@ -317,8 +316,7 @@ TEST_F(GatewayTest, AnyCommandWithAnyPayloadGetsAnAnswer) {
                     {0, 0, static_cast<std::uint8_t>(commandClass), static_cast<std::uint8_t>(code)}, size);
                 now += 5000; // past any procedure the last command started
                 (void)gateway.TakeDue(now);
-                const std::vector<Reply> replies =
-                    Send(BuildDownlinkFrame(LinkMode::Udp, header, payload), now);
+                const std::vector<Reply> replies = Send(UdpFramed(BuildDownlinkFrame(header, payload)), now);
                 ASSERT_FALSE(replies.empty());
                 for (const Reply& reply : replies)
                     EXPECT_EQ(reply.frame[0], 0xED);

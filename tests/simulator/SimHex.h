@@ -3,6 +3,7 @@
 #include "protocol/Bytes.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/LinkMode.h"
+#include "support/UdpFramed.h"
 
 #include <string>
 #include <string_view>
@@ -25,7 +26,8 @@ inline Bytes Hex(std::string_view text) {
 // The console's frame for a command, in the UDP form unless told otherwise.
 inline Bytes Command(std::string_view header, std::string_view payload = "", LinkMode mode = LinkMode::Udp) {
     const Bytes h = Hex(header);
-    return BuildDownlinkFrame(mode, CommandHeader{h[0], h[1], h[2], h[3]}, Hex(payload));
+    const Bytes frame = BuildDownlinkFrame(CommandHeader{h[0], h[1], h[2], h[3]}, Hex(payload));
+    return mode == LinkMode::Udp ? UdpFramed(frame) : frame;
 }
 
 } // namespace varno::sim::testing

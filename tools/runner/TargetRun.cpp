@@ -11,7 +11,7 @@ namespace varno::runner {
 TargetRun::TargetRun(TargetSetup setup, const Script& script)
     : m_setup(std::move(setup)), m_output(m_setup.logDir, m_setup.prefix),
       m_run(m_session, script, m_output) {
-    connect(&m_session.serialLink(), &Link::Gone, &m_run,
+    connect(&m_session.serialLink(), &Link::gone, &m_run,
             [this] { m_run.EndWithError(QStringLiteral("the serial device went away")); });
     connect(&m_session, &ConsoleSession::captureFailed, &m_run, [this](const QString& reason) {
         m_run.EndWithError(QStringLiteral("cannot write %1: %2").arg(m_setup.pcapFile, reason));

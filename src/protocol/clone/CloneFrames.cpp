@@ -17,11 +17,11 @@ Bytes BuildCloneReadRequest(int high, int low) {
     Bytes position;
     PushU16(position, high);
     PushU16(position, low);
-    return BuildDownlinkFrame(LinkMode::Serial, kReadRequestHeader, position);
+    return BuildDownlinkFrame(kReadRequestHeader, position);
 }
 
 Bytes BuildCloneWriteCommand(const CloneLine& line) {
-    return BuildDownlinkFrame(LinkMode::Serial, kWriteCommandHeader, line.payload);
+    return BuildDownlinkFrame(kWriteCommandHeader, line.payload);
 }
 
 std::string BytesToCompactHex(ByteView bytes) {

@@ -137,10 +137,8 @@ InKind InKindOf(const std::optional<TerminalFacts>& facts) {
     }
 }
 
-// [prefix] 0x59, length (2), command class, command code, ...
+// 0x59, length (2), command class, command code, ...
 OutKind OutKindOf(ByteView frame) {
-    if (frame.size() >= kUdpPrefix.size() && std::equal(kUdpPrefix.begin(), kUdpPrefix.end(), frame.begin()))
-        frame = frame.subspan(kUdpPrefix.size());
     if (frame.size() < 5 || frame[0] != kFrameStart)
         return OutKind::Command;
     switch (terminal::PacketKindOfCommand(frame[3], frame[4]).value_or(PacketKind{-1})) {

@@ -61,7 +61,7 @@ public:
 
     // One received frame and what the decoder made of it.
     void OnFrameReceived(const DecodeResult& result, std::int64_t nowMs);
-    // One sent downlink frame as it left (with the UDP prefix when there is one).
+    // One sent downlink frame as built (without the link's framing).
     void OnFrameSent(ByteView frame, std::int64_t nowMs);
 
     // Rows in the order the terminals were first named.

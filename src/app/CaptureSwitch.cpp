@@ -1,0 +1,69 @@
+#include "app/CaptureSwitch.h"
+
+#include "session/CaptureRecorder.h"
+#include "session/ConsoleSession.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QSignalBlocker>
+#include <QWidget>
+
+namespace {
+
+QString Shown(const QString& path) {
+    return QDir::current().relativeFilePath(path);
+}
+
+} // namespace
+
+CaptureSwitch::CaptureSwitch(ConsoleSession& session, QWidget* window)
+    : QObject(window), m_session(session), m_window(window),
+      m_action(new QAction(QStringLiteral("抓包"), window)) {
+    m_action->setObjectName(QStringLiteral("captureToggle"));
+    m_action->setCheckable(true);
+    connect(m_action, &QAction::toggled, this, [this](bool on) {
+        if (on)
+            Start();
+        else
+            OnStopped();
+    });
+    connect(&m_session, &ConsoleSession::captureFailed, this, &CaptureSwitch::OnFailed);
+}
+
+void CaptureSwitch::Stop() {
+    m_action->setChecked(false);
+}
+
+void CaptureSwitch::Start() {
+    const QString path =
+        varno::CaptureRecorder::DefaultPath(QDir::currentPath(), QDateTime::currentDateTime());
+    QString error;
+    if (!m_session.StartCapture(path, &error)) {
+        ShowChecked(false);
+        varno::ShowPrompt(m_window, QStringLiteral("无法抓包：\n%1\n%2").arg(Shown(path), error));
+        return;
+    }
+    emit statusMessage(QStringLiteral("正在抓包：%1").arg(Shown(path)));
+}
+
+void CaptureSwitch::OnStopped() {
+    if (!m_session.capturing())
+        return;
+    const qint64 frames = m_session.StopCapture();
+    emit statusMessage(QStringLiteral("抓包结束：%1 帧，%2").arg(frames).arg(Shown(m_session.capturePath())));
+}
+
+// A write failed (disk full): the toggle must not claim a capture that has ended.
+void CaptureSwitch::OnFailed(const QString& reason, qint64 frames) {
+    ShowChecked(false);
+    const QString path = Shown(m_session.capturePath());
+    emit statusMessage(QStringLiteral("抓包中断：%1 帧，%2").arg(frames).arg(path));
+    varno::ShowPrompt(m_window, QStringLiteral("抓包中断：\n%1\n%2").arg(path, reason));
+}
+
+void CaptureSwitch::ShowChecked(bool on) {
+    const QSignalBlocker quiet(m_action);
+    m_action->setChecked(on);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstddef>
+#include <vector>
+
+class WindowControls;
+class QPushButton;
+
+namespace varno {
+class PacketRecords;
+}
+
+// 数据解析区: the packet records filtered by kind and terminal ID, 查找 and 返回.
+class DataViewBar : public QWidget {
+    Q_OBJECT
+public:
+    DataViewBar(const varno::PacketRecords& records, WindowControls& controls, QWidget* parent);
+
+    // The data view by ID, set up as the operator would: only "ID：" checked.
+    void FindTerminals(int lowId, int highId);
+    // 查找 waits while a link is being used for sending.
+    void SetFindEnabled(bool enabled);
+
+signals:
+    // The records selected by 查找, as indices into the records.
+    void found(const std::vector<std::size_t>& rows);
+    void backPressed();
+
+private:
+    void OnFindClicked();
+
+    const varno::PacketRecords& m_records;
+    WindowControls& m_controls;
+    QPushButton* m_find = nullptr;
+};

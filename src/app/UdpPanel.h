@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QGroupBox>
+
+class ConsoleSession;
+class QLineEdit;
+class QPushButton;
+class QSettings;
+class WindowControls;
+
+// 网络设置: local and remote address and port, 连接 and the set-gateway-port frame.
+class UdpPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    UdpPanel(ConsoleSession& session, WindowControls& controls, QWidget* parent);
+
+    // While the serial port is open, connecting and the port frame wait.
+    void SetSerialOpen(bool open);
+    QString LinkText() const;
+    void Restore(const QSettings& settings);
+    void Store(QSettings& settings) const;
+
+signals:
+    // The UDP link came up or went down by the operator's hand.
+    void linkToggled(bool up);
+
+private:
+    void OnConnectClicked();
+    void FillLocalAddress();
+
+    ConsoleSession& m_session;
+    QLineEdit* m_localAddress = nullptr;
+    QLineEdit* m_localPort = nullptr;
+    QLineEdit* m_remoteAddress = nullptr;
+    QLineEdit* m_remotePort = nullptr;
+    QPushButton* m_connect = nullptr;
+    QPushButton* m_setGatewayPort = nullptr;
+};

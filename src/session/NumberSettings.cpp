@@ -1,0 +1,47 @@
+#include "session/NumberSettings.h"
+
+#include <QSettings>
+
+#include <array>
+#include <optional>
+
+namespace varno {
+
+namespace {
+
+constexpr std::array kAll{settings::kScrollbackLines, settings::kScrollbackBytes,
+                          settings::kReceiveQueueBytes};
+
+// Whole decimal numbers only: "1e5", "12.5" or "100 lines" are not taken for anything.
+std::optional<qint64> CheckedValue(const QSettings& stored, const NumberSetting& setting) {
+    const QString text = stored.value(QLatin1String(setting.key)).toString().trimmed();
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    if (!ok || value < setting.min || value > setting.max)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+qint64 ReadNumberSetting(const QSettings& stored, const NumberSetting& setting) {
+    if (!stored.contains(QLatin1String(setting.key)))
+        return setting.fallback;
+    return CheckedValue(stored, setting).value_or(setting.fallback);
+}
+
+QStringList IgnoredNumberSettings(const QSettings& stored) {
+    QStringList notices;
+    for (const NumberSetting& setting : kAll) {
+        if (!stored.contains(QLatin1String(setting.key)) || CheckedValue(stored, setting))
+            continue;
+        notices << QStringLiteral("设置 %1=%2 无效（应为 %3 到 %4 的整数），使用 %5")
+                       .arg(QLatin1String(setting.key), stored.value(QLatin1String(setting.key)).toString())
+                       .arg(setting.min)
+                       .arg(setting.max)
+                       .arg(setting.fallback);
+    }
+    return notices;
+}
+
+} // namespace varno

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "session/LineStore.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class QSettings;
+
+namespace varno {
+
+// A numeric setting: its key, the range it may take and what it is without a usable value.
+struct NumberSetting {
+    const char* key;
+    qint64 min;
+    qint64 max;
+    qint64 fallback;
+};
+
+namespace settings {
+inline constexpr NumberSetting kScrollbackLines{"display/scrollbackLines", 1, 50'000'000,
+                                                LineStore::kDefaultScrollback};
+inline constexpr NumberSetting kScrollbackBytes{"display/scrollbackBytes", 64 * 1024, 16LL << 30,
+                                                LineStore::kDefaultScrollbackBytes};
+// Sized for a 32-byte datagram flood: with the records and the scrollback at their own
+// bounds the console stays well under 300 MB resident.
+inline constexpr NumberSetting kReceiveQueueBytes{"receive/queueLimitBytes", 64 * 1024, 4LL << 30,
+                                                  48LL << 20};
+} // namespace settings
+
+// The stored value when it is a whole decimal number within the range; otherwise (or when
+// nothing is stored) the fallback.
+qint64 ReadNumberSetting(const QSettings& stored, const NumberSetting& setting);
+// A line for the log naming each stored value that was ignored, and what is used instead.
+QStringList IgnoredNumberSettings(const QSettings& stored);
+
+} // namespace varno

@@ -1,0 +1,142 @@
+// A serial device that goes away while open and comes back: the link goes down with a line
+// naming the device, and 自动重连 opens it again once it is back. The device is a typed path
+// (a link to a pseudo-terminal), so it can leave and return under the same name.
+#include "support/PtyPair.h"
+#include "support/WindowFixture.h"
+#include "widgets/DisplayLog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kGetCurrentTime = QByteArray::fromHex("59020004010847");
+constexpr int kReturnMs = 10000;
+
+} // namespace
+
+class SerialHotPlugTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void aVanishedDeviceIsNamedAndReopenedWithTheTick();
+    void withoutTheTickAReturningDeviceStaysClosed();
+    void theTickIsKeptInTheSettings();
+
+private:
+    QPushButton* openButton() const { return m_fixture->control<QPushButton>(1166); }
+    QComboBox* portBox() const { return m_fixture->control<QComboBox>(1050); }
+    QCheckBox* autoReconnect() const {
+        return m_window->findChild<QCheckBox*>(QStringLiteral("autoReconnect"));
+    }
+    QString log() const { return m_window->displayLog().CompleteText(); }
+    // The device path points at pty from now on.
+    void Plug(const PtyPair& pty);
+    // Opens the device path and takes the opening query off the line.
+    void OpenDevice(PtyPair& pty);
+    // The device leaves: its path is gone and the far end closes.
+    void Unplug(PtyPair& pty);
+
+    std::unique_ptr<WindowFixture> m_fixture;
+    MainWindow* m_window = nullptr;
+    MessageBoxCatcher* m_boxes = nullptr;
+    QString m_device;
+};
+
+void SerialHotPlugTest::init() {
+    m_fixture = std::make_unique<WindowFixture>();
+    m_window = &m_fixture->window();
+    m_boxes = &m_fixture->boxes();
+    m_device = m_fixture->folder().path() + QStringLiteral("/ttyGateway");
+    QVERIFY(autoReconnect());
+}
+
+void SerialHotPlugTest::cleanup() {
+    m_fixture.reset();
+}
+
+void SerialHotPlugTest::Plug(const PtyPair& pty) {
+    QFile::remove(m_device);
+    QVERIFY(QFile::link(pty.devicePath(), m_device));
+}
+
+void SerialHotPlugTest::OpenDevice(PtyPair& pty) {
+    Plug(pty);
+    portBox()->setEditText(m_device);
+    openButton()->click();
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QCOMPARE(pty.Read(kGetCurrentTime.size()), kGetCurrentTime);
+}
+
+void SerialHotPlugTest::Unplug(PtyPair& pty) {
+    QVERIFY(QFile::remove(m_device));
+    pty.CloseFarEnd();
+}
+
+void SerialHotPlugTest::aVanishedDeviceIsNamedAndReopenedWithTheTick() {
+    autoReconnect()->setChecked(true);
+    PtyPair first;
+    QVERIFY(first.ok());
+    OpenDevice(first);
+    Unplug(first);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
+    QVERIFY2(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)), qPrintable(log()));
+    QCOMPARE(m_boxes->texts(), QStringList{});
+
+    PtyPair second;
+    QVERIFY(second.ok());
+    Plug(second);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->connected(), kReturnMs);
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
+    QCOMPARE(second.Read(kGetCurrentTime.size()), kGetCurrentTime);
+    QVERIFY(log().contains(QStringLiteral("\r\n串口 %1 已重新打开").arg(m_device)));
+    QCOMPARE(openButton()->text(), QStringLiteral("关闭串口"));
+    QVERIFY(openButton()->isEnabled());
+    QCOMPARE(portBox()->currentText(), m_device);
+    QCOMPARE(m_boxes->texts(), QStringList{});
+
+    // Closed by hand, it stays closed.
+    openButton()->click();
+    QVERIFY(!m_window->connected());
+    QTest::qWait(2000);
+    QVERIFY(!m_window->connected());
+}
+
+void SerialHotPlugTest::withoutTheTickAReturningDeviceStaysClosed() {
+    PtyPair first;
+    QVERIFY(first.ok());
+    OpenDevice(first);
+    Unplug(first);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
+    QVERIFY(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)));
+
+    PtyPair second;
+    QVERIFY(second.ok());
+    Plug(second);
+    QTest::qWait(2000); // several rounds of the reconnect check, had it been ticked
+    QVERIFY(!m_window->connected());
+    QVERIFY(!log().contains(QStringLiteral("已重新打开")));
+    QCOMPARE(second.Read(1, 200), QByteArray());
+    QCOMPARE(m_boxes->texts(), QStringList{});
+}
+
+void SerialHotPlugTest::theTickIsKeptInTheSettings() {
+    QVERIFY(!autoReconnect()->isChecked());
+    autoReconnect()->setChecked(true);
+    m_fixture->Reopen();
+    m_window = &m_fixture->window();
+    QVERIFY(autoReconnect()->isChecked());
+    autoReconnect()->setChecked(false);
+    m_fixture->Reopen();
+    m_window = &m_fixture->window();
+    QVERIFY(!autoReconnect()->isChecked());
+}
+
+QTEST_MAIN(SerialHotPlugTest)
+#include "tst_serialhotplug.moc"
