@@ -1,5 +1,7 @@
 #include "protocol/DownlinkFrame.h"
 
+#include <algorithm>
+
 namespace varno {
 
 std::uint8_t FrameChecksum(ByteView bytes) {
@@ -9,17 +11,19 @@ std::uint8_t FrameChecksum(ByteView bytes) {
     return static_cast<std::uint8_t>(x + 1);
 }
 
+// Sized once and filled in place (growing it piece by piece makes GCC 12 at -O3 warn of
+// copies out of bounds that cannot happen).
 Bytes BuildDownlinkFrame(LinkMode mode, const CommandHeader& header, ByteView payload) {
-    Bytes frame;
-    frame.reserve(kUdpPrefix.size() + 1 + header.size() + payload.size() + 2);
-    if (mode == LinkMode::Udp)
-        frame.insert(frame.end(), kUdpPrefix.begin(), kUdpPrefix.end());
-    frame.push_back(kFrameStart);
-    const std::size_t covered = frame.size();
-    frame.insert(frame.end(), header.begin(), header.end());
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.push_back(FrameChecksum(ByteView(frame).subspan(covered)));
-    frame.push_back(kFrameEnd);
+    const std::size_t prefix = mode == LinkMode::Udp ? kUdpPrefix.size() : 0;
+    Bytes frame(prefix + 1 + header.size() + payload.size() + 2);
+    std::copy(kUdpPrefix.begin(), kUdpPrefix.begin() + static_cast<std::ptrdiff_t>(prefix), frame.begin());
+    frame[prefix] = kFrameStart;
+    const std::size_t covered = prefix + 1;
+    const std::size_t body = header.size() + payload.size();
+    std::copy(payload.begin(), payload.end(),
+              std::copy(header.begin(), header.end(), frame.begin() + static_cast<std::ptrdiff_t>(covered)));
+    frame[covered + body] = FrameChecksum(ByteView(frame).subspan(covered, body));
+    frame.back() = kFrameEnd;
     return frame;
 }
 
@@ -48,20 +52,23 @@ std::uint8_t AddressPart(std::string_view part) {
 
 } // namespace
 
+// Filled in a fixed array: growing a vector from the two constant arrays makes GCC 12 at -O3
+// warn of a copy out of bounds that cannot happen.
 Bytes BuildSetGatewayPortFrame(std::string_view localAddress, std::string_view localPort) {
-    Bytes frame(kSetGatewayPortLead.begin(), kSetGatewayPortLead.end());
-    frame.insert(frame.end(), kSetGatewayPortKind.begin(), kSetGatewayPortKind.end());
+    std::array<std::uint8_t, kSetGatewayPortSize> frame{};
+    auto out = std::copy(kSetGatewayPortLead.begin(), kSetGatewayPortLead.end(), frame.begin());
+    out = std::copy(kSetGatewayPortKind.begin(), kSetGatewayPortKind.end(), out);
     std::string_view rest = localAddress;
     for (int i = 0; i < 4; ++i) {
         const std::size_t dot = i < 3 ? rest.find('.') : std::string_view::npos;
-        frame.push_back(AddressPart(rest.substr(0, dot)));
+        *out++ = AddressPart(rest.substr(0, dot));
         rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
     }
     const std::u32string wide(localPort.begin(), localPort.end());
     const auto value = static_cast<std::uint32_t>(LeadingDecimal(wide));
-    frame.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    frame.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-    return frame;
+    *out++ = static_cast<std::uint8_t>(value & 0xFF);
+    *out = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    return Bytes(frame.begin(), frame.end());
 }
 
 std::uint8_t HexCharToNibble(char32_t c) {
