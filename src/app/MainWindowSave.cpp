@@ -10,6 +10,8 @@
 namespace {
 
 QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
+    if (saved.lines == 0)
+        return QStringLiteral("没有未保存的行");
     return QStringLiteral("已保存 %1 行到 %2")
         .arg(saved.lines)
         .arg(QDir::current().relativeFilePath(saved.file));

@@ -1,5 +1,8 @@
 #include "protocol/DownlinkFrame.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace varno {
 
 std::uint8_t FrameChecksum(ByteView bytes) {
@@ -9,14 +12,18 @@ std::uint8_t FrameChecksum(ByteView bytes) {
     return static_cast<std::uint8_t>(x + 1);
 }
 
+// Sized once and filled through a plain pointer: growing it, or std::copy into it, makes
+// GCC 12 warn of copies out of bounds that cannot happen.
 Bytes BuildDownlinkFrame(const CommandHeader& header, ByteView payload) {
-    Bytes frame;
-    frame.reserve(1 + header.size() + payload.size() + 2);
-    frame.push_back(kFrameStart);
-    frame.insert(frame.end(), header.begin(), header.end());
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.push_back(FrameChecksum(ByteView(frame).subspan(1)));
-    frame.push_back(kFrameEnd);
+    const std::size_t body = header.size() + payload.size();
+    Bytes frame(1 + body + 2);
+    std::uint8_t* out = frame.data();
+    out[0] = kFrameStart;
+    std::memcpy(out + 1, header.data(), header.size());
+    if (!payload.empty())
+        std::memcpy(out + 1 + header.size(), payload.data(), payload.size());
+    out[1 + body] = FrameChecksum(ByteView(out + 1, body));
+    out[2 + body] = kFrameEnd;
     return frame;
 }
 
@@ -45,20 +52,23 @@ std::uint8_t AddressPart(std::string_view part) {
 
 } // namespace
 
+// Filled in a fixed array: growing a vector from the two constant arrays makes GCC 12 at -O3
+// warn of a copy out of bounds that cannot happen.
 Bytes BuildSetGatewayPortFrame(std::string_view localAddress, std::string_view localPort) {
-    Bytes frame(kSetGatewayPortLead.begin(), kSetGatewayPortLead.end());
-    frame.insert(frame.end(), kSetGatewayPortKind.begin(), kSetGatewayPortKind.end());
+    std::array<std::uint8_t, kSetGatewayPortSize> frame{};
+    auto out = std::copy(kSetGatewayPortLead.begin(), kSetGatewayPortLead.end(), frame.begin());
+    out = std::copy(kSetGatewayPortKind.begin(), kSetGatewayPortKind.end(), out);
     std::string_view rest = localAddress;
     for (int i = 0; i < 4; ++i) {
         const std::size_t dot = i < 3 ? rest.find('.') : std::string_view::npos;
-        frame.push_back(AddressPart(rest.substr(0, dot)));
+        *out++ = AddressPart(rest.substr(0, dot));
         rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot + 1);
     }
     const std::u32string wide(localPort.begin(), localPort.end());
     const auto value = static_cast<std::uint32_t>(LeadingDecimal(wide));
-    frame.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    frame.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-    return frame;
+    *out++ = static_cast<std::uint8_t>(value & 0xFF);
+    *out = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+    return Bytes(frame.begin(), frame.end());
 }
 
 std::uint8_t HexCharToNibble(char32_t c) {

@@ -15,6 +15,7 @@ struct PacketRecord {
     int id = 0;       // terminal ID
     std::string text; // UTF-8
     RecordKind kind = RecordKind::None;
+    std::int64_t timeMs = 0; // local wall-clock arrival time, ms since the epoch; 0 unknown
 };
 
 // The records in the order they were added. Bounded: when full, the oldest record

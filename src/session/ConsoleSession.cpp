@@ -12,7 +12,14 @@
 #include "session/SerialLink.h"
 #include "session/UdpLink.h"
 
+#include <QDateTime>
+
 namespace {
+
+// A record's time, as the display log stamps its lines.
+qint64 Now() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 // The gateway page's "获取当前时间" button, sent as soon as the serial port is open.
 varno::OutgoingCommand GetCurrentTimeCommand() {
@@ -255,7 +262,7 @@ bool ConsoleSession::Dispatch(const Outgoing& out) {
         return ReportSendFailure(out);
     EchoSent(static_cast<int>(bytes.size()), &bytes, &out.bytes, QString::fromStdString(out.label));
     if (out.note) {
-        m_records->Add({out.note->id, out.note->line, RecordKindOf(out.note->kind)});
+        m_records->Add({out.note->id, out.note->line, RecordKindOf(out.note->kind), Now()});
         emit line(QString::fromStdString(out.note->line), varno::LineKind::Info);
     }
     if (out.countedKind)
@@ -386,8 +393,10 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
     if (effects.countFailure)
         m_stats.CountFailure(*effects.countFailure);
     emit frameDecoded(result);
-    if (result.record)
+    if (result.record) {
+        result.record->timeMs = Now();
         m_records->Add(std::move(*result.record));
+    }
     if (!result.text.empty())
         emit line(QString::fromStdString(result.text), varno::LineKind::Decoded);
     if (result.status == varno::FrameStatus::Frame)

@@ -3,6 +3,8 @@
 #include "protocol/DownlinkFrame.h"
 #include "session/CaptureRecorder.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkDatagram>
@@ -21,8 +23,9 @@ bool UdpLink::Open(const QString& localPort) {
 }
 
 varno::Bytes UdpLink::Framed(varno::ByteView frame) const {
-    varno::Bytes out(varno::kUdpPrefix.begin(), varno::kUdpPrefix.end());
-    out.insert(out.end(), frame.begin(), frame.end());
+    varno::Bytes out(varno::kUdpPrefix.size() + frame.size());
+    std::copy(frame.begin(), frame.end(),
+              std::copy(varno::kUdpPrefix.begin(), varno::kUdpPrefix.end(), out.begin()));
     return out;
 }
 

@@ -1,10 +1,12 @@
 #include "widgets/LogView.h"
 
 #include "session/DailyLog.h"
+#include "widgets/ControlPictures.h"
 #include "widgets/LogFindBar.h"
 #include "widgets/LogSource.h"
 #include "widgets/VisibleSlice.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,7 +42,7 @@ QColor KindColour(varno::LineKind kind, const QPalette& palette) {
 
 LogView::LogView(QWidget* parent)
     : QAbstractScrollArea(parent), m_findBar(new LogFindBar(this)), m_noteEntry(new QLineEdit(this)),
-      m_newLines(new QPushButton(viewport())) {
+      m_newLines(new QPushButton(viewport())), m_leftAbove(new QLabel(viewport())) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
@@ -67,6 +69,12 @@ LogView::LogView(QWidget* parent)
     m_newLines->setCursor(Qt::PointingHandCursor);
     m_newLines->hide();
     connect(m_newLines, &QPushButton::clicked, this, [this] { SetFollowing(true); });
+
+    m_leftAbove->setObjectName(QStringLiteral("logLinesLeft"));
+    m_leftAbove->setAutoFillBackground(true);
+    m_leftAbove->setMargin(3);
+    m_leftAbove->hide();
+    AddWindowShortcuts();
 }
 
 void LogView::SetSource(const LogSource* source) {
@@ -74,6 +82,7 @@ void LogView::SetSource(const LogSource* source) {
     m_anchor = m_cursor = -1;
     m_widest = 0;
     m_following = true;
+    m_linesLeft = 0;
     if (m_source && !m_finder.needle().isEmpty())
         m_finder.Search(m_finder.needle(), *m_source);
     Refresh();
@@ -112,6 +121,8 @@ void LogView::SetFollowing(bool on) {
     m_following = on;
     if (!on && m_source)
         m_lockedEnd = m_source->end();
+    if (on)
+        m_linesLeft = 0;
     Refresh();
 }
 
@@ -132,6 +143,9 @@ void LogView::Refresh() {
         m_finder.Update(*m_source);
         ShowFindCount();
     }
+    // A held view whose top line left the scrollback moves to the oldest line kept.
+    if (!m_following && m_source && m_top < m_source->first())
+        m_linesLeft += m_source->first() - m_top;
     SetTop(m_following ? LastTop() : m_top);
 }
 
@@ -153,6 +167,8 @@ void LogView::OnUserScrolled(int value) {
         m_following = atEnd;
         if (!atEnd && m_source)
             m_lockedEnd = m_source->end();
+        if (atEnd)
+            m_linesLeft = 0;
     }
     m_top = first + value;
     PlaceChildren();
@@ -177,6 +193,12 @@ void LogView::PlaceChildren() {
         frame.left(),
         frame.bottom() + 1 - bottom - horizontalScrollBar()->height() * horizontalScrollBar()->isVisible(),
         frame.width() - verticalScrollBar()->width() * verticalScrollBar()->isVisible(), bottom);
+    m_leftAbove->setVisible(m_linesLeft > 0);
+    if (m_linesLeft > 0) {
+        m_leftAbove->setText(QStringLiteral("上方已有 %1 行移出回滚区").arg(m_linesLeft));
+        m_leftAbove->adjustSize();
+        m_leftAbove->move(viewport()->width() - m_leftAbove->width() - 8, 2);
+    }
     const qint64 waiting = newLinesBelow();
     m_newLines->setVisible(waiting > 0);
     if (waiting <= 0)
@@ -193,10 +215,12 @@ void LogView::paintEvent(QPaintEvent* event) {
     if (!m_source)
         return;
     const int height = LineHeight();
-    const qint64 end = std::min(m_source->end(), m_top + viewport()->height() / height + 1);
+    // Lines may have left since the last refresh: never paint blank rows for them.
+    const qint64 top = std::max(m_top, m_source->first());
+    const qint64 end = std::min(m_source->end(), top + viewport()->height() / height + 1);
     const int widest = m_widest;
-    for (qint64 n = std::max(m_top, m_source->first()); n < end; ++n)
-        PaintLine(painter, n, static_cast<int>(n - m_top) * height);
+    for (qint64 n = top; n < end; ++n)
+        PaintLine(painter, n, static_cast<int>(n - top) * height);
     if (m_widest != widest)
         UpdateScrollBars();
 }
@@ -221,8 +245,9 @@ void LogView::PaintLine(QPainter& painter, qint64 number, int y) {
         painter.drawText(x, baseline, prefix);
         x += metrics.horizontalAdvance(prefix);
     }
-    const VisibleSlice slice = VisibleSlice::Of(metrics, line.text, x, viewport()->width());
-    const QStringView shown = QStringView(line.text).sliced(slice.from, slice.to - slice.from);
+    const QString text = WithControlPictures(line.text); // one symbol per character, so indexes hold
+    const VisibleSlice slice = VisibleSlice::Of(metrics, text, x, viewport()->width());
+    const QStringView shown = QStringView(text).sliced(slice.from, slice.to - slice.from);
     const QString& needle = m_finder.needle();
     for (qsizetype at = needle.isEmpty() ? -1 : shown.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
          at = shown.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
@@ -232,7 +257,7 @@ void LogView::PaintLine(QPainter& painter, qint64 number, int y) {
             QColor(0xff, 0xd8, 0x4a));
     }
     painter.setPen(selected ? palette().color(QPalette::HighlightedText) : KindColour(line.kind, palette()));
-    painter.drawText(slice.x, baseline, shown.size() == line.text.size() ? line.text : shown.toString());
+    painter.drawText(slice.x, baseline, shown.size() == text.size() ? text : shown.toString());
     m_widest = std::max(m_widest, x - left + slice.width);
 }
 

@@ -8,13 +8,16 @@
 class LogFindBar;
 class LogSource;
 class QAction;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The display log's view: paints only the lines in sight, one line height for all. While at
 // the bottom it follows new lines; scrolled up or with lines selected it stays put and
-// shows how many new lines came below. Lines are selected whole; typing opens a note entry
-// whose text becomes a new line, so nothing already shown is ever edited.
+// shows how many new lines came below, and how many left the scrollback above it. A click
+// gives it the keyboard, a drag selects whole lines; typing opens a note entry whose text
+// becomes a new line, so nothing already shown is ever edited. Ctrl+F, F3 and Shift+F3
+// work from anywhere in its window.
 class LogView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -31,6 +34,8 @@ public:
     void SetFollowing(bool on);
     qint64 topLine() const { return m_top; }
     qint64 newLinesBelow() const;
+    // Lines that left the scrollback while the view was held; 0 while following.
+    qint64 linesLeftAbove() const { return m_linesLeft; }
     int LinesPerPage() const;
     // A selection is read from its beginning.
     void ScrollToTop();
@@ -63,6 +68,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +79,8 @@ private:
     qint64 LastTop() const;
     void SetTop(qint64 top);
     void UpdateScrollBars();
+    void AddWindowShortcuts();
+    void FindNextOrOpen();
     void PlaceChildren();
     void OnUserScrolled(int value);
     void ShowMatch(std::optional<qint64> line);
@@ -90,9 +98,14 @@ private:
     qint64 m_anchor = -1;
     qint64 m_cursor = -1;
     int m_widest = 0;
+    qint64 m_pressLine = -1; // where a drag would start its selection
+    QPoint m_pressAt;
+    bool m_dragging = false;
+    qint64 m_linesLeft = 0;
     LogFinder m_finder;
     LogFindBar* m_findBar;
     QLineEdit* m_noteEntry;
     QPushButton* m_newLines;
+    QLabel* m_leftAbove;
     QList<QAction*> m_extraActions;
 };

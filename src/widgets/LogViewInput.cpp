@@ -5,6 +5,7 @@
 #include "widgets/LogFindBar.h"
 #include "widgets/LogSource.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -53,26 +54,46 @@ void LogView::SetShowTime(bool on) {
     viewport()->update();
 }
 
+// As in terminals: a click only gives the view the keyboard (and drops a selection);
+// dragging selects, and so holds the view; Shift+click extends a selection.
 void LogView::mousePressEvent(QMouseEvent* event) {
     setFocus();
+    m_dragging = false;
     if (event->button() != Qt::LeftButton)
         return;
-    const qint64 line = LineAt(event->position().toPoint().y());
-    if (line < 0)
+    m_pressAt = event->position().toPoint();
+    m_pressLine = LineAt(m_pressAt.y());
+    if (m_pressLine < 0)
         return;
-    const bool extend = (event->modifiers() & Qt::ShiftModifier) && HasSelection();
-    SelectLines(extend ? m_anchor : line, line);
+    if ((event->modifiers() & Qt::ShiftModifier) && HasSelection()) {
+        m_dragging = true;
+        SelectLines(m_anchor, m_pressLine);
+        return;
+    }
+    m_anchor = m_cursor = -1;
+    viewport()->update();
 }
 
 void LogView::mouseMoveEvent(QMouseEvent* event) {
-    if (!(event->buttons() & Qt::LeftButton) || !HasSelection())
+    if (!(event->buttons() & Qt::LeftButton) || m_pressLine < 0)
         return;
-    const int y = event->position().toPoint().y();
-    if (y < 0)
+    const QPoint at = event->position().toPoint();
+    if (!m_dragging && (at - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    if (!m_dragging) {
+        m_dragging = true;
+        m_anchor = m_pressLine;
+    }
+    if (at.y() < 0)
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    else if (y >= viewport()->height())
+    else if (at.y() >= viewport()->height())
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    SelectLines(m_anchor, LineAt(y));
+    SelectLines(m_anchor, LineAt(at.y()));
+}
+
+void LogView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
 }
 
 void LogView::keyPressEvent(QKeyEvent* event) {
@@ -82,10 +103,6 @@ void LogView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::SelectAll)) {
         SelectAll();
-        return;
-    }
-    if (event->matches(QKeySequence::Find)) {
-        OpenFind();
         return;
     }
     switch (event->key()) {
@@ -141,6 +158,27 @@ void LogView::contextMenuEvent(QContextMenuEvent* event) {
         menu.addActions(m_extraActions);
     }
     menu.exec(event->globalPos());
+}
+
+// Window shortcuts: a widget that uses the key itself takes it first (shortcut override).
+void LogView::AddWindowShortcuts() {
+    const auto add = [this](const QKeySequence& keys, void (LogView::*slot)()) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+    };
+    add(QKeySequence::Find, &LogView::OpenFind);
+    add(QKeySequence(Qt::Key_F3), &LogView::FindNextOrOpen);
+    add(QKeySequence(Qt::SHIFT | Qt::Key_F3), &LogView::FindPrevious);
+}
+
+void LogView::FindNextOrOpen() {
+    if (m_findBar->isVisible())
+        FindNext();
+    else
+        OpenFind();
 }
 
 void LogView::OpenFind() {

@@ -45,6 +45,13 @@ const char* RecordSelection::TextOf(std::size_t selected, std::size_t* size) con
     return text.data();
 }
 
+std::int64_t RecordSelection::RecordTime(std::size_t selected) const {
+    std::size_t size = 0;
+    if (!TextOf(selected, &size))
+        return 0;
+    return m_records[m_numbers[selected] - m_records.firstNumber()].timeMs;
+}
+
 LogSource::Line RecordSelection::line(qint64 number) const {
     if (number >= selectedLines()) {
         const qint64 stored = m_storeFrom + (number - selectedLines());
@@ -54,6 +61,7 @@ LogSource::Line RecordSelection::line(qint64 number) const {
         return Line{line.text, line.kind, line.timeMs};
     }
     const LineStart start = m_starts[static_cast<std::size_t>(number)];
+    const std::int64_t timeMs = RecordTime(start.record);
     std::string text;
     std::size_t offset = start.offset;
     for (std::size_t r = start.record; r < m_numbers.size(); ++r, offset = 0) {
@@ -69,5 +77,5 @@ LogSource::Line RecordSelection::line(qint64 number) const {
         if (stop < size)
             break;
     }
-    return Line{QString::fromStdString(text), varno::LineKind::Decoded, 0};
+    return Line{QString::fromStdString(text), varno::LineKind::Decoded, timeMs};
 }

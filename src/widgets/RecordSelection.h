@@ -28,6 +28,8 @@ private:
         std::uint32_t offset; // byte offset in that record's text
     };
     const char* TextOf(std::size_t selected, std::size_t* size) const;
+    // 0 for a record that left the list.
+    std::int64_t RecordTime(std::size_t selected) const;
 
     const varno::PacketRecords& m_records;
     std::vector<std::uint64_t> m_numbers; // record numbers, which outlast positions

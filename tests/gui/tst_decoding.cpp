@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "protocol/PacketRecords.h"
 #include "session/CodePage.h"
+#include "session/DailyLog.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -52,6 +54,7 @@ private slots:
     void answersSettleTheConsolesState();
     void findFiltersByKindAndIdRange();
     void findWithNothingToAskLeavesTheView();
+    void foundRecordsShowTheirArrivalTime();
     void backBringsEverythingShownMeanwhile();
     void savingWhileFilteredWritesTheCompleteLog();
 
@@ -215,6 +218,26 @@ void DecodingTest::findFiltersByKindAndIdRange() {
     button(1170)->click();
     QVERIFY(!m_window->displayLog().IsFiltered());
     QVERIFY(ViewText().endsWith(HexLine(wake5)));
+}
+
+void DecodingTest::foundRecordsShowTheirArrivalTime() {
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    Receive(Frame("02 01 00 00 05 00 00 00 00 00 AA"));
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    ToggleLink();
+    QCOMPARE(m_window->packetRecords().size(), std::size_t{1});
+    const qint64 arrived = m_window->packetRecords()[0].timeMs;
+    QVERIFY(arrived >= before && arrived <= after);
+
+    LogView* view = m_window->displayLog().view();
+    view->SetShowTime(true);
+    SetFind(true, false, 0, QString(), QString());
+    button(1130)->click();
+    view->SelectAll();
+    QCOMPARE(view->SelectedText().split(u'\n').value(1),
+             varno::DailyLog::TimePrefix(arrived) + kStamp.mid(2) +
+                 QStringLiteral(
+                     "ID=0005  类型=上行P包  正计数=0001 AA-00-00-00-00-00-00-00-00-00-00-00-00-00-00-00-"));
 }
 
 void DecodingTest::findWithNothingToAskLeavesTheView() {

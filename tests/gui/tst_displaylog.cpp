@@ -3,6 +3,7 @@
 #include "session/CodePage.h"
 #include "session/Transcript.h"
 #include "support/ScratchFolder.h"
+#include "widgets/ControlPictures.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogFindBar.h"
 #include "widgets/LogView.h"
@@ -40,6 +41,8 @@ private slots:
     void typedNotesBecomeNewLinesSavedInOrder();
     void selectionShowsRecordsThenLinesArrivingMeanwhile();
     void selectionOfEveryRecordIsShownLazily();
+    void selectionShowsEachRecordsOwnTime();
+    void controlCharactersAreDrawnAsSymbolsAndTheFileKeepsThem();
 
 private:
     void Save() { QVERIFY(m_transcript->Save().ok); }
@@ -244,6 +247,8 @@ void DisplayLogTest::findCountsNavigatesAndCloses() {
     m_transcript->Append(Lines(0, 5000, QStringLiteral("frame")));
     m_transcript->Append(QStringLiteral("\r\nED 05 Needle"));
     m_log->Flush();
+    m_view->activateWindow(); // Ctrl+F is a shortcut of the window
+    QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
     QTest::keyClick(m_view.get(), Qt::Key_F, Qt::ControlModifier);
     LogFindBar* bar = m_view->findBar();
     QVERIFY(bar->isVisible());
@@ -349,6 +354,47 @@ void DisplayLogTest::selectionOfEveryRecordIsShownLazily() {
     QCOMPARE(m_view->verticalScrollBar()->maximum() + m_view->LinesPerPage(), 400001);
     m_view->SelectLines(400000, 399999);
     QCOMPARE(m_view->SelectedText(), QStringLiteral("T=1  ID=199999\nED 05"));
+}
+
+// With the time shown, every line of a record carries the record's arrival time, as the
+// scrollback's lines carry theirs; a record that left the list has none.
+void DisplayLogTest::selectionShowsEachRecordsOwnTime() {
+    const qint64 at = QDateTime(QDate::currentDate(), QTime(8, 9, 10, 123)).toMSecsSinceEpoch();
+    varno::PacketRecords records(3);
+    records.Add({5, "\r\nrecord of 5\r\n  second line", varno::RecordKind::P, at});
+    records.Add({6, "\r\nrecord of 6", varno::RecordKind::P, at + 61000});
+    records.Add({7, "\r\nrecord of 7", varno::RecordKind::P, at + 62000});
+    m_view->SetShowTime(true);
+    m_log->ShowSelection(records, {0, 1, 2});
+    records.Add({8, "\r\nnewer", varno::RecordKind::P, at + 63000}); // record 5 leaves
+    m_transcript->Append(QStringLiteral("\r\nlive"));
+    m_log->Flush();
+    m_view->SelectAll();
+    const QStringList lines = m_view->SelectedText().split(u'\n');
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines.mid(0, 6),
+             (QStringList{"", "", "", "08:10:11.123 record of 6", "08:10:12.123 record of 7", ""}));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} live$")).match(lines[6]).hasMatch(),
+        qPrintable(lines[6]));
+
+    m_view->SetShowTime(false);
+    QCOMPARE(m_view->SelectedText().split(u'\n')[3], QStringLiteral("record of 6"));
+}
+
+// A gateway's text with terminal escapes: the view draws symbols, the day's file keeps the bytes.
+void DisplayLogTest::controlCharactersAreDrawnAsSymbolsAndTheFileKeepsThem() {
+    const QString hostile = QStringLiteral("version \x1B[2J\x1B]0;title\x07 OK\x7F\t");
+    QCOMPARE(WithControlPictures(hostile), QStringLiteral("version ␛[2J␛]0;title␇ OK␡␉"));
+    QCOMPARE(WithControlPictures(QStringLiteral("version 3.1 测试")), QStringLiteral("version 3.1 测试"));
+
+    m_transcript->Append(QStringLiteral("\r\n") + hostile);
+    m_log->Flush();
+    QCOMPARE(m_log->CompleteText(), QStringLiteral("\r\n") + hostile);
+    Save();
+    QFile file(QStringLiteral("log/") + varno::DailyLog::FileName(QDate::currentDate()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("\r\nversion \x1B[2J\x1B]0;title\x07 OK\x7F\t\r\n"));
 }
 
 QTEST_MAIN(DisplayLogTest)

@@ -8,6 +8,7 @@
 #include "widgets/DisplayLog.h"
 #include "widgets/LogView.h"
 #include "widgets/overview/TerminalOverview.h"
+#include "widgets/overview/TrafficCharts.h"
 
 #include <QAbstractItemModel>
 #include <QFile>
@@ -186,10 +187,9 @@ void EndToEndOverviewTest::exportsCsvAndPlot() {
     QVERIFY(bytes.count("\r\n") >= Table()->model()->rowCount() + 1);
 
     const QString pngPath = dir.filePath(QStringLiteral("traffic.png"));
-    QVERIFY(Overview().ExportPlot(pngPath));
+    QVERIFY(Overview().ExportPlot(pngPath, TrafficCharts::kDefaultPictureSize));
     const QImage plot(pngPath);
-    QVERIFY(!plot.isNull());
-    QVERIFY(plot.width() > 100 && plot.height() > 100);
+    QCOMPARE(plot.size(), QSize(1600, 900));
     QVERIFY(!Overview().ExportCsv(dir.filePath(QStringLiteral("missing/folder/x.csv"))));
 }
 

@@ -135,6 +135,8 @@ void StatusBarTest::lastSaveNamesTheFileAndItsLines() {
     m_window->AppendToDisplayLog(QStringLiteral("\r\nthird"));
     button(1132)->click();
     QCOMPARE(field("statusLine"), QStringLiteral("已保存 1 行到 log/%1").arg(files.first()));
+    button(1132)->click(); // everything already written
+    QCOMPARE(field("statusLine"), QStringLiteral("没有未保存的行"));
     QCOMPARE(m_boxes->texts(), QStringList{});
 }
 

@@ -124,8 +124,9 @@ TEST_P(CloneReadWithoutSerial, EchoesLeaveNoFileAndALaterSerialPressStartsCleanl
     w.Press();
     w.Press();
     ASSERT_EQ(w.sent.size(), 2 * GetParam().sentOnce);
-    if (GetParam().sentOnce)
+    if (GetParam().sentOnce) {
         EXPECT_EQ(w.sent[0], ExpectedRequest(0, 0)); // no UDP prefix
+    }
     ASSERT_EQ(w.echoes.size(), 4u);
     EXPECT_EQ(w.echoes[1], std::make_pair(std::string(kNoSerialLabel), ExpectedRequest(0, 0)));
     EXPECT_TRUE(w.files.empty());

@@ -105,8 +105,9 @@ TEST(DamagedParamFile, TenMegabytesOfRandomBytesYieldAtMostTheDeclaredValues) {
         for (const std::string& value : parsed.values)
             bytes += value.size();
         EXPECT_LE(bytes, content.size());
-        if (seed != 1)
+        if (seed != 1) {
             EXPECT_EQ(parsed.declaredCount, 150);
+        }
     }
 }
 

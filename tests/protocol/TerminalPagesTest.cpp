@@ -341,9 +341,10 @@ TEST(TerminalPages, TablesAreConsistent) {
         std::set<int> ids;
         for (const FieldSpec& field : table->fields) {
             EXPECT_TRUE(ids.insert(field.id).second) << field.id;
-            if (field.kind == FieldKind::List)
+            if (field.kind == FieldKind::List) {
                 EXPECT_NE(std::find(field.items.begin(), field.items.end(), field.initial), field.items.end())
                     << field.id;
+            }
         }
         for (const ButtonSpec& button : table->buttons) {
             EXPECT_TRUE(ids.insert(button.id).second) << button.id;

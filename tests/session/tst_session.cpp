@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -33,10 +34,11 @@ public:
     bool isOpen() const override { return m_open; }
     varno::LinkMode mode() const override { return m_mode; }
     varno::Bytes Framed(varno::ByteView frame) const override {
-        varno::Bytes out;
-        if (m_mode == varno::LinkMode::Udp)
-            out = {0x4E, 0x54, 0x55};
-        out.insert(out.end(), frame.begin(), frame.end());
+        // Sized once and filled in place, as UdpLink does (GCC 12 warns of growing it).
+        const varno::Bytes prefix =
+            m_mode == varno::LinkMode::Udp ? varno::Bytes{0x4E, 0x54, 0x55} : varno::Bytes{};
+        varno::Bytes out(prefix.size() + frame.size());
+        std::copy(frame.begin(), frame.end(), std::copy(prefix.begin(), prefix.end(), out.begin()));
         return out;
     }
     bool Transmit(const varno::Bytes& bytes) override {

@@ -1,5 +1,6 @@
 #include "pages/commandbar/CommandBarPage.h"
 
+#include "pages/commandbar/FrameHelperDialog.h"
 #include "session/PageCommands.h"
 #include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
@@ -244,6 +245,7 @@ bool CommandBarPage::AppendRow() {
     Watch(row.frame);
     connect(row.send, &QPushButton::clicked, this, [this, k] { SendRow(k); });
     ComputedTip::Attach(row.send, [this, k] { return RowPreview(k); });
+    FrameHelperDialog::AttachTo(row.command, row.hex);
     connect(row.timed, &QCheckBox::clicked, this, [this, k](bool checked) { OnTimedBoxClicked(k, checked); });
     KeepTicks(row, k);
     m_rows.push_back(row);

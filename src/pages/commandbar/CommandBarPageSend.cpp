@@ -2,6 +2,7 @@
 #include "pages/commandbar/CommandBarPage.h"
 
 #include "pages/SendPreview.h"
+#include "pages/commandbar/FrameHelperDialog.h"
 #include "protocol/DownlinkFrame.h"
 #include "session/CodePage.h"
 #include "session/PageCommands.h"
@@ -56,8 +57,12 @@ void CommandBarPage::SendRow(int index) {
 QString CommandBarPage::RowPreview(int index) const {
     if (index < 0 || index >= rowCount())
         return {};
-    const RowBuild built = BuildRow(m_rows[static_cast<std::size_t>(index)]);
-    return SendPreviewText(m_commands, built.out, built.refusal);
+    const Row& row = m_rows[static_cast<std::size_t>(index)];
+    const RowBuild built = BuildRow(row);
+    const QString preview = SendPreviewText(m_commands, built.out, built.refusal);
+    // Broken frames stay sendable on purpose; the tooltip only says what is off.
+    const QString problems = FrameHelperDialog::RowDiagnosis(*row.command, *row.hex);
+    return problems.isEmpty() ? preview : preview + QStringLiteral("\n按帧检查：\n") + problems;
 }
 
 // One page timer: checking a box moves timed sending to its row (other checked

@@ -24,7 +24,8 @@ FieldDefault List(int id, std::vector<std::string> items, std::size_t shown = 0)
 std::vector<FieldDefault> MakeDefaults() {
     const auto decimal = [](int i) { return std::to_string(i); };
     const auto hexDigit = [](int i) { return std::string(1, "0123456789ABCDEF"[i]); };
-    const auto band = [](int i) { return "F" + std::to_string(i + 1); };
+    // Appended, not "F" + ...: GCC 12 at -O3 warns of an overlapping copy in that operator+.
+    const auto band = [](int i) { return std::string("F").append(std::to_string(i + 1)); };
     std::vector<FieldDefault> fields;
     for (int id : ids::kTimeBoxes)
         fields.push_back({id, {}, "00"});

@@ -10,10 +10,13 @@ namespace {
 
 // Blanks, commas and their full-width forms all separate words.
 std::vector<std::string> Words(std::string_view text) {
-    std::string spaced(text);
-    for (const std::string_view wide : {std::string_view("，"), std::string_view("　")}) {
-        for (std::size_t at = spaced.find(wide); at != std::string::npos; at = spaced.find(wide, at))
-            spaced.replace(at, wide.size(), " ");
+    std::string spaced;
+    spaced.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view rest = text.substr(at);
+        const bool wide = rest.starts_with("，") || rest.starts_with("　");
+        spaced.push_back(wide ? ' ' : rest.front());
+        at += wide ? std::string_view("，").size() : 1;
     }
     std::vector<std::string> words;
     std::string word;

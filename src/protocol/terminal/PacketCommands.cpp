@@ -173,7 +173,7 @@ std::string NormalisedBoxText(std::string_view box) {
     if (box.empty())
         return "00";
     if (box.size() == 1)
-        return "0" + std::string(box);
+        return std::string{'0', box.front()}; // not "0" + ...: GCC 12 -O3 -Wrestrict
     return std::string(box);
 }
 

@@ -10,25 +10,47 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 
 namespace {
 
 std::int64_t Now() {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+// "宽×高" in pixels for an exported picture; nothing when the operator cancels.
+std::optional<QSize> AskPictureSize(QWidget* parent) {
+    const QSize preset = TrafficCharts::kDefaultPictureSize;
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        parent, QStringLiteral("导出图表PNG"), QStringLiteral("宽×高（像素）"), QLineEdit::Normal,
+        QStringLiteral("%1×%2").arg(preset.width()).arg(preset.height()), &ok);
+    if (!ok)
+        return std::nullopt;
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^\\s*(\\d{2,5})\\s*[x×X*]\\s*(\\d{2,5})\\s*$")).match(text);
+    if (!match.hasMatch())
+        return preset;
+    return QSize(std::clamp(match.captured(1).toInt(), 100, 8000),
+                 std::clamp(match.captured(2).toInt(), 100, 8000));
 }
 
 // Widths in pixels by column, wide enough for the full local times; the last text stretches.
@@ -78,6 +100,11 @@ QWidget* TerminalOverview::BuildToolBar() {
     csv->setObjectName(QStringLiteral("exportCsv"));
     auto* png = new QPushButton(QStringLiteral("导出图表PNG"), bar);
     png->setObjectName(QStringLiteral("exportPlot"));
+    auto* plotData = new QPushButton(QStringLiteral("导出数据CSV"), bar);
+    plotData->setObjectName(QStringLiteral("exportPlotData"));
+    auto* reset = new QPushButton(QStringLiteral("图表复位"), bar);
+    reset->setObjectName(QStringLiteral("resetPlots"));
+    reset->setToolTip(QStringLiteral("图表回到显示全部时间"));
     m_summary = new QLabel(bar);
     m_summary->setObjectName(QStringLiteral("terminalSummary"));
     row->addWidget(m_filter, 2);
@@ -85,6 +112,8 @@ QWidget* TerminalOverview::BuildToolBar() {
     row->addWidget(m_silence);
     row->addWidget(csv);
     row->addWidget(png);
+    row->addWidget(plotData);
+    row->addWidget(reset);
     auto* box = new QWidget(this);
     auto* lines = new QVBoxLayout(box);
     lines->setContentsMargins(0, 0, 0, 0);
@@ -98,6 +127,8 @@ QWidget* TerminalOverview::BuildToolBar() {
     });
     connect(csv, &QPushButton::clicked, this, &TerminalOverview::OnExportCsvClicked);
     connect(png, &QPushButton::clicked, this, &TerminalOverview::OnExportPlotClicked);
+    connect(plotData, &QPushButton::clicked, this, &TerminalOverview::OnExportPlotDataClicked);
+    connect(reset, &QPushButton::clicked, m_charts, &TrafficCharts::ResetViews);
     return box;
 }
 
@@ -117,6 +148,26 @@ void TerminalOverview::BuildTable() {
     for (int column = 0; column < varno::overview::kColumns - 1; ++column)
         m_table->horizontalHeader()->resizeSection(column, kColumnWidths[column]);
     connect(m_table, &QTableView::doubleClicked, this, &TerminalOverview::OnDoubleClicked);
+    m_table->viewport()->installEventFilter(this);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TerminalOverview::HoldOrderWhileAimedAt);
+}
+
+bool TerminalOverview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() &&
+        (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        m_pointerOverTable = event->type() == QEvent::Enter;
+        HoldOrderWhileAimedAt();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Turning dynamic sorting back on sorts once with the values of now.
+void TerminalOverview::HoldOrderWhileAimedAt() {
+    const bool hold = m_pointerOverTable || m_table->selectionModel()->hasSelection();
+    if (m_proxy->dynamicSortFilter() == !hold)
+        return;
+    m_proxy->setDynamicSortFilter(!hold);
 }
 
 void TerminalOverview::OnFrameReceived(const varno::DecodeResult& result) {
@@ -190,28 +241,43 @@ bool TerminalOverview::ExportCsv(const QString& path) {
     return file.commit();
 }
 
-bool TerminalOverview::ExportPlot(const QString& path) const {
-    return m_charts->SavePlot(path);
+bool TerminalOverview::ExportPlot(const QString& path, QSize size) const {
+    return m_charts->SavePlot(path, size);
+}
+
+bool TerminalOverview::ExportPlotData(const QString& path) const {
+    return m_charts->SavePlotData(path);
+}
+
+QString TerminalOverview::AskExportPath(const QString& title, const QString& fileName,
+                                        const QString& filter) {
+    const QString path = QFileDialog::getSaveFileName(
+        this, title, QDir(last_folder::Get(QStringLiteral("export"), QDir::currentPath())).filePath(fileName),
+        filter);
+    last_folder::RememberFile(QStringLiteral("export"), path);
+    return path;
 }
 
 void TerminalOverview::OnExportCsvClicked() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("导出CSV"),
-                                     QDir(last_folder::Get(QStringLiteral("export"), QDir::currentPath()))
-                                         .filePath(QStringLiteral("terminals.csv")),
-                                     QStringLiteral("CSV (*.csv)"));
-    last_folder::RememberFile(QStringLiteral("export"), path);
+    const QString path = AskExportPath(QStringLiteral("导出CSV"), QStringLiteral("terminals.csv"),
+                                       QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty() && !ExportCsv(path))
         varno::ShowPrompt(this, QStringLiteral("无法写入 %1").arg(path));
 }
 
 void TerminalOverview::OnExportPlotClicked() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("导出图表PNG"),
-                                     QDir(last_folder::Get(QStringLiteral("export"), QDir::currentPath()))
-                                         .filePath(QStringLiteral("traffic.png")),
-                                     QStringLiteral("PNG (*.png)"));
-    last_folder::RememberFile(QStringLiteral("export"), path);
-    if (!path.isEmpty() && !ExportPlot(path))
+    const QString path = AskExportPath(QStringLiteral("导出图表PNG"), QStringLiteral("traffic.png"),
+                                       QStringLiteral("PNG (*.png)"));
+    if (path.isEmpty())
+        return;
+    const std::optional<QSize> size = AskPictureSize(this);
+    if (size && !ExportPlot(path, *size))
+        varno::ShowPrompt(this, QStringLiteral("无法写入 %1").arg(path));
+}
+
+void TerminalOverview::OnExportPlotDataClicked() {
+    const QString path = AskExportPath(QStringLiteral("导出数据CSV"), QStringLiteral("traffic.csv"),
+                                       QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty() && !ExportPlotData(path))
         varno::ShowPrompt(this, QStringLiteral("无法写入 %1").arg(path));
 }

@@ -3,6 +3,7 @@
 #include "protocol/Bytes.h"
 #include "protocol/overview/TerminalRoster.h"
 
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,7 +23,9 @@ struct DecodeResult;
 
 // "终端总览": every terminal the traffic names, with its counts, heartbeat and state,
 // and the traffic plots. Fed one frame at a time; the table and the plots follow on a
-// timer, so the receive path only pays for the bookkeeping.
+// timer, so the receive path only pays for the bookkeeping. While the pointer is over the
+// table or a row is selected the rows keep their places (values still change), so a click
+// lands on the row the operator aimed at; a header click sorts at once.
 class TerminalOverview : public QWidget {
     Q_OBJECT
 public:
@@ -37,11 +40,14 @@ public:
     void Refresh();
     // The rows as shown (filtered, sorted) as CSV; false when the file cannot be written.
     bool ExportCsv(const QString& path);
-    bool ExportPlot(const QString& path) const;
+    // The current plot as a picture of `size`, or its data as CSV.
+    bool ExportPlot(const QString& path, QSize size) const;
+    bool ExportPlotData(const QString& path) const;
     const varno::overview::TerminalRoster& roster() const { return m_roster; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // The operator asked for the records of these terminals (a double click on a row).
@@ -53,9 +59,12 @@ private:
     void OnDoubleClicked(const QModelIndex& index);
     void OnExportCsvClicked();
     void OnExportPlotClicked();
+    void OnExportPlotDataClicked();
+    QString AskExportPath(const QString& title, const QString& fileName, const QString& filter);
     std::vector<int> SelectedIds() const;
     void ShowSummary(std::int64_t nowMs);
     void OnRefreshTick();
+    void HoldOrderWhileAimedAt();
 
     varno::overview::TerminalRoster m_roster;
     TerminalTableModel* m_model = nullptr;
@@ -66,4 +75,5 @@ private:
     QSpinBox* m_silence = nullptr;
     QLabel* m_summary = nullptr;
     QTimer m_refresh;
+    bool m_pointerOverTable = false;
 };

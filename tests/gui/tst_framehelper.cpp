@@ -1,0 +1,170 @@
+// The command bar's frame helper on the real window: the frame it writes into a row, and
+// what a hand-typed HEX row's tooltip says about its envelope, length and checksum.
+#include "app/MainWindow.h"
+#include "pages/commandbar/FrameHelperDialog.h"
+#include "support/FakeGateway.h"
+#include "support/MessageBoxCatcher.h"
+#include "support/ScratchFolder.h"
+#include "support/UdpConnect.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QByteArray kPrefix("\x4E\x54\x55");
+
+// Fills the helper's fields when it opens and closes it with OK or Cancel.
+class HelperAnswer : public QObject {
+public:
+    HelperAnswer(QString commandClass, QString code, QString payload, bool accept)
+        : m_class(std::move(commandClass)), m_code(std::move(code)), m_payload(std::move(payload)),
+          m_accept(accept) {
+        connect(&m_timer, &QTimer::timeout, this, &HelperAnswer::Poll);
+        m_timer.start(20);
+    }
+    QString shownFrame;
+
+private:
+    void Poll() {
+        auto* dialog = qobject_cast<FrameHelperDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        m_timer.stop();
+        dialog->findChild<QLineEdit*>(QStringLiteral("frameClass"))->setText(m_class);
+        dialog->findChild<QLineEdit*>(QStringLiteral("frameCode"))->setText(m_code);
+        dialog->findChild<QLineEdit*>(QStringLiteral("framePayload"))->setText(m_payload);
+        shownFrame = dialog->findChild<QLabel*>(QStringLiteral("frameResult"))->text();
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        buttons->button(m_accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    }
+
+    QString m_class, m_code, m_payload;
+    bool m_accept;
+    QTimer m_timer;
+};
+
+// The tooltip a widget shows when the pointer rests on it.
+QString TooltipOf(QWidget* widget) {
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(widget, &help);
+    return widget->toolTip();
+}
+
+} // namespace
+
+class FrameHelperTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void writesTheWholeFrameIntoTheRowWithHexTicked();
+    void cancelLeavesTheRowAsItWas();
+    void tooltipSaysWhatIsWrongAndTheRowIsStillSent_data();
+    void tooltipSaysWhatIsWrongAndTheRowIsStillSent();
+
+private:
+    QWidget* page() const { return m_window->findChild<QWidget*>(QStringLiteral("CDialog5")); }
+    QLineEdit* command() const { return page()->findChild<QLineEdit*>(QStringLiteral("11600")); }
+    QCheckBox* hex() const { return page()->findChild<QCheckBox*>(QStringLiteral("11400")); }
+    QPushButton* send() const { return page()->findChild<QPushButton*>(QStringLiteral("11180")); }
+    QAction* helper() const { return command()->findChild<QAction*>(QStringLiteral("frameHelper")); }
+
+    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<MessageBoxCatcher> m_catcher;
+    std::unique_ptr<FakeGateway> m_gateway;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void FrameHelperTest::init() {
+    m_folder = std::make_unique<ScratchFolder>();
+    m_catcher = std::make_unique<MessageBoxCatcher>();
+    m_gateway = std::make_unique<FakeGateway>();
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    m_window->findChild<QTabWidget*>(QStringLiteral("1000"))->setCurrentIndex(4);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    page()->findChild<QPushButton*>(QStringLiteral("1129"))->click(); // "+": the first row
+    QVERIFY(command() && hex() && send() && helper());
+}
+
+void FrameHelperTest::cleanup() {
+    m_window.reset();
+    m_gateway.reset();
+    m_catcher.reset();
+    m_folder.reset();
+}
+
+void FrameHelperTest::writesTheWholeFrameIntoTheRowWithHexTicked() {
+    hex()->setChecked(false);
+    command()->setText(QStringLiteral("old text"));
+    HelperAnswer answer(QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("01 00"), true);
+    helper()->trigger();
+    QCOMPARE(answer.shownFrame, QStringLiteral("59 04 00 01 02 01 00 07 47"));
+    QCOMPARE(command()->text(), QStringLiteral("59 04 00 01 02 01 00 07 47"));
+    QVERIFY(hex()->isChecked());
+    QCOMPARE(TooltipOf(command()), QString()); // a sound frame draws no remark
+
+    ConnectUdpTo(*m_window, m_gateway->port());
+    send()->click();
+    QVERIFY(m_gateway->WaitForDatagrams(1));
+    QCOMPARE(m_gateway->received().first(), kPrefix + QByteArray::fromHex("59040001020100 0747"));
+}
+
+void FrameHelperTest::cancelLeavesTheRowAsItWas() {
+    hex()->setChecked(false);
+    command()->setText(QStringLiteral("old text"));
+    HelperAnswer answer(QStringLiteral("04"), QStringLiteral("03"), QString(), false);
+    helper()->trigger();
+    QCOMPARE(answer.shownFrame, QStringLiteral("59 02 00 04 03 06 47"));
+    QCOMPARE(command()->text(), QStringLiteral("old text"));
+    QVERIFY(!hex()->isChecked());
+}
+
+void FrameHelperTest::tooltipSaysWhatIsWrongAndTheRowIsStillSent_data() {
+    QTest::addColumn<bool>("hexRow");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("remark");
+    QTest::newRow("checksum") << true << "59 04 00 01 02 01 00 08 47"
+                              << QStringLiteral("按帧检查：\n校验和应为 07，实为 08");
+    QTest::newRow("length") << true << "59 05 00 01 02 01 00 06 47"
+                            << QStringLiteral(
+                                   "按帧检查：\n长度应为 04 00，实为 05 00（类别、命令码和数据共 4 字节）\n"
+                                   "校验和应为 08，实为 06");
+    QTest::newRow("envelope") << true << "58 04 00 01 02 01 00 07 46"
+                              << QStringLiteral("按帧检查：\n帧头应为 59，实为 58\n帧尾应为 47，实为 46");
+    QTest::newRow("text row is not a frame") << false << "AT+VER" << QString();
+}
+
+void FrameHelperTest::tooltipSaysWhatIsWrongAndTheRowIsStillSent() {
+    QFETCH(bool, hexRow);
+    QFETCH(QString, row);
+    QFETCH(QString, remark);
+    hex()->setChecked(hexRow);
+    command()->setText(row);
+    QCOMPARE(TooltipOf(command()), remark);
+    if (!remark.isEmpty())
+        QVERIFY2(TooltipOf(send()).endsWith(remark), qPrintable(TooltipOf(send())));
+
+    ConnectUdpTo(*m_window, m_gateway->port());
+    send()->click();
+    QVERIFY(m_gateway->WaitForDatagrams(1));
+    const QByteArray sent = hexRow ? QByteArray::fromHex(row.toLatin1()) : row.toLatin1();
+    QCOMPARE(m_gateway->received().first(), kPrefix + sent);
+    QVERIFY(m_catcher->texts().isEmpty());
+}
+
+QTEST_MAIN(FrameHelperTest)
+#include "tst_framehelper.moc"

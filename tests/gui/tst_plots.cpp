@@ -1,0 +1,246 @@
+// The overview's plots in the real window: every legend entry and axis title readable at the
+// window's default size and at 1024 × 640, lines that coincide told apart, clock time on the
+// time axis, zoom and reset, the plotted data as CSV and the picture at the size asked for.
+#include "app/MainWindow.h"
+#include "protocol/UplinkFrames.h"
+#include "protocol/uplink/UplinkDecoder.h"
+#include "support/ScratchFolder.h"
+#include "widgets/overview/PlotView.h"
+#include "widgets/overview/TerminalOverview.h"
+#include "widgets/overview/TrafficCharts.h"
+
+#include <QChart>
+#include <QDateTimeAxis>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QImage>
+#include <QLineSeries>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+#include <QWheelEvent>
+
+#include <memory>
+
+namespace {
+
+// The texts a plot shows in full and inside its view; an elided or hidden one is missing.
+QSet<QString> ReadableTexts(QChartView* view) {
+    QSet<QString> texts;
+    const QRectF inside = view->viewport()->rect();
+    for (QGraphicsItem* item : view->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+            continue;
+        if (inside.contains(view->mapFromScene(text->sceneBoundingRect()).boundingRect()))
+            texts.insert(text->toPlainText());
+    }
+    return texts;
+}
+
+QStringList NamesOf(QChartView* view) {
+    QStringList names;
+    for (QAbstractSeries* series : view->chart()->series())
+        if (series->isVisible())
+            names << series->name();
+    return names;
+}
+
+} // namespace
+
+class PlotsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void legendsAndTitlesAreReadable_data();
+    void legendsAndTitlesAreReadable();
+    void coincidingLinesAreToldApart();
+    void wheelZoomsTheTimeAxisUntilReset();
+    void plottedDataGoesOutAsCsv();
+    void pictureHasTheSizeAskedFor();
+
+private:
+    void Feed(int id, std::uint8_t type, int count);
+    PlotView* Plot(int tab) const;
+
+    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<MainWindow> m_window;
+    TerminalOverview* m_overview = nullptr;
+    TrafficCharts* m_charts = nullptr;
+};
+
+void PlotsTest::init() {
+    m_folder = std::make_unique<ScratchFolder>();
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_overview = &m_window->terminalOverview();
+    for (auto* tabs : m_window->findChildren<QTabWidget*>())
+        if (tabs->indexOf(m_overview) >= 0)
+            tabs->setCurrentWidget(m_overview);
+    m_charts = m_overview->findChild<TrafficCharts*>(QStringLiteral("trafficCharts"));
+    QVERIFY(m_charts && m_charts->isVisible());
+    // Three terminals at the same rate, and heartbeats and reports for the other plots.
+    for (int id : {3, 4, 5})
+        Feed(id, 0x06, 4);
+    Feed(7, 0x07, 2);
+    auto* table = m_overview->findChild<QTableView*>(QStringLiteral("terminalTable"));
+    m_overview->Refresh();
+    table->selectAll();
+    m_overview->Refresh();
+}
+
+void PlotsTest::cleanup() {
+    m_window.reset();
+    m_folder.reset();
+}
+
+void PlotsTest::Feed(int id, std::uint8_t type, int count) {
+    varno::Bytes frame = varno::test::Frame(type, {{17, {0x01}}});
+    frame[10] = static_cast<std::uint8_t>(id);
+    for (int i = 0; i < count; ++i)
+        m_overview->OnFrameReceived(varno::DecodeUplinkFrame(frame, {}));
+}
+
+PlotView* PlotsTest::Plot(int tab) const {
+    return qobject_cast<PlotView*>(m_charts->widget(tab));
+}
+
+void PlotsTest::legendsAndTitlesAreReadable_data() {
+    QTest::addColumn<QSize>("windowSize");
+    QTest::newRow("default size") << QSize();
+    QTest::newRow("1024 x 640") << QSize(1024, 640);
+}
+
+void PlotsTest::legendsAndTitlesAreReadable() {
+    QFETCH(QSize, windowSize);
+    if (windowSize.isValid())
+        m_window->resize(windowSize);
+    const QStringList titles{QStringLiteral("帧/秒"), QStringLiteral("帧/秒"), QStringLiteral("帧/10秒")};
+    for (int tab = 0; tab < m_charts->count(); ++tab) {
+        m_charts->setCurrentIndex(tab);
+        PlotView* view = Plot(tab);
+        const QStringList names = NamesOf(view) << titles[tab];
+        QVERIFY(names.size() >= 4);
+        const QSet<QString> expected(names.begin(), names.end());
+        const auto readable = [&] {
+            if (qEnvironmentVariableIsSet("PLOTS_DEBUG")) {
+                auto* y = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).first());
+                qDebug() << "AXIS" << tab << y->min() << y->max() << y->tickCount() << y->tickType()
+                         << y->tickInterval() << y->labelFormat() << y->titleText();
+            }
+            view->grab(); // lays the chart out at its present size
+            return ReadableTexts(view).contains(expected);
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(readable(),
+                                  qPrintable(QStringLiteral("tab %1 at %2×%3 shows %4")
+                                                 .arg(tab)
+                                                 .arg(view->width())
+                                                 .arg(view->height())
+                                                 .arg(QStringList(ReadableTexts(view).values()).join(u'|'))),
+                                  5000);
+        // Clock times on the time axis.
+        const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        int clockLabels = 0;
+        for (const QString& text : ReadableTexts(view))
+            clockLabels += clock.match(text).hasMatch() ? 1 : 0;
+        QVERIFY2(clockLabels >= 3, qPrintable(QStringList(ReadableTexts(view).values()).join(u'|')));
+    }
+}
+
+void PlotsTest::coincidingLinesAreToldApart() {
+    for (int tab = 0; tab < m_charts->count(); ++tab) {
+        QSet<QString> looks;
+        QList<QAbstractSeries*> series = Plot(tab)->chart()->series();
+        series.removeIf([](const QAbstractSeries* each) { return !each->isVisible(); });
+        for (QAbstractSeries* each : series) {
+            auto* line = qobject_cast<QLineSeries*>(each);
+            looks.insert(QStringLiteral("%1 %2 %3 %4")
+                             .arg(line->pen().color().name())
+                             .arg(int(line->pen().style()))
+                             .arg(line->pointsVisible())
+                             .arg(line->markerSize()));
+        }
+        QCOMPARE(looks.size(), series.size());
+    }
+    // Terminals 3, 4 and 5 at one rate: their lines lie on one another, their markers do not hide.
+    QSet<qreal> markers;
+    QList<QAbstractSeries*> selected = Plot(2)->chart()->series();
+    selected.removeIf([](const QAbstractSeries* each) { return !each->isVisible(); });
+    QCOMPARE(selected.size(), 4);
+    for (QAbstractSeries* each : selected) {
+        auto* line = qobject_cast<QLineSeries*>(each);
+        QVERIFY(line->pointsVisible());
+        markers.insert(line->markerSize());
+    }
+    QCOMPARE(markers.size(), 4);
+}
+
+void PlotsTest::wheelZoomsTheTimeAxisUntilReset() {
+    PlotView* view = Plot(0);
+    auto* time = qobject_cast<QDateTimeAxis*>(view->chart()->axes(Qt::Horizontal).first());
+    const auto span = [time] { return time->min().msecsTo(time->max()); };
+    QCOMPARE(span(), 599000);
+    const QPointF middle = view->chart()->plotArea().center();
+    QWheelEvent wheel(middle, view->mapToGlobal(middle), {}, QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    QVERIFY(span() < 599000 * 0.7);
+    const qint64 zoomed = span();
+    m_overview->Refresh(); // the operator's window stays
+    QCOMPARE(span(), zoomed);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, middle.toPoint());
+    QCOMPARE(span(), 599000);
+}
+
+void PlotsTest::plottedDataGoesOutAsCsv() {
+    m_charts->setCurrentIndex(0);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("traffic.csv"));
+    QVERIFY(m_overview->ExportPlotData(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList rows =
+        QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(rows.first(), QStringLiteral("时间,U包,P包,M包,报告,心跳,申请,其他"));
+    QCOMPARE(rows.size(), 1 + 600);
+    const QRegularExpression row(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d(,\\d+){7}$"));
+    int heartbeats = 0;
+    int reports = 0;
+    for (const QString& line : rows.mid(1)) {
+        QVERIFY2(row.match(line).hasMatch(), qPrintable(line));
+        heartbeats += line.section(u',', 5, 5).toInt();
+        reports += line.section(u',', 4, 4).toInt();
+    }
+    QCOMPARE(heartbeats, 12);
+    QCOMPARE(reports, 2);
+    QVERIFY(!m_overview->ExportPlotData(dir.filePath(QStringLiteral("missing/folder/x.csv"))));
+}
+
+void PlotsTest::pictureHasTheSizeAskedFor() {
+    QTemporaryDir dir;
+    const QSize onScreen = Plot(0)->size();
+    for (const QSize size : {TrafficCharts::kDefaultPictureSize, QSize(800, 450)}) {
+        const QString path = dir.filePath(QStringLiteral("plot.png"));
+        QVERIFY(m_overview->ExportPlot(path, size));
+        const QImage picture(path);
+        QCOMPARE(picture.size(), size);
+        int inked = 0;
+        for (int y = 0; y < picture.height(); y += 4)
+            for (int x = 0; x < picture.width(); x += 4)
+                inked += picture.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+        QVERIFY2(inked > 100, qPrintable(QString::number(inked))); // title, labels, legend, lines
+    }
+    QCOMPARE(Plot(0)->size(), onScreen);
+}
+
+QTEST_MAIN(PlotsTest)
+#include "tst_plots.moc"
