@@ -88,8 +88,12 @@ void SendGateTest::spacingLetsOneOfTwoQuickSendsThrough() {
     QTest::qWait(gapMs);
     if (gapMs < SendGate::kSpacingMs && clock.elapsed() >= SendGate::kSpacingMs)
         QSKIP("the machine was too slow to send within the spacing");
+    // Past the spacing, the gate's timer may still wait for a loaded machine to run it.
+    if (gapMs >= SendGate::kSpacingMs)
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->sendGate().spacing(), 10000);
     QCOMPARE(m_window->SendCommand(Query()), frames == 2);
-    QTest::qWait(100);
+    QTRY_COMPARE_WITH_TIMEOUT(m_gateway->received().size(), frames, 10000);
+    QTest::qWait(100); // and no further one
     QCOMPARE(m_gateway->received().size(), frames);
     QVERIFY(m_boxes->seen().isEmpty());
 }
