@@ -62,13 +62,14 @@ void Run(const Phase& phase, bool busyCore) {
                 phase.seconds, static_cast<double>(sent) / phase.seconds, received,
                 sent ? static_cast<double>(received) / static_cast<double>(sent) : 0.0);
     probe.PrintResponsiveness(phase.name);
+    const bool allShown = static_cast<long long>(latencies.size()) >= received;
     std::printf(
-        "  arrival to painted: p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu of the %lld received (the "
-        "rest left the scrollback before a repaint reached them; the display repaints every %d ms at "
-        "most; measuring took %.0f ms of GUI time)\n",
+        "  arrival to painted: p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu of the %lld received%s (the "
+        "display repaints every %d ms at most; measuring took %.0f ms of GUI time)\n",
         bench::Percentile(latencies, 0.5), bench::Percentile(latencies, 0.99),
-        bench::Percentile(latencies, 1.0), latencies.size(), received, DisplayLog::kRepaintMs,
-        witness.ownMs());
+        bench::Percentile(latencies, 1.0), latencies.size(), received,
+        allShown ? "" : "; the rest left the scrollback before a repaint reached them",
+        DisplayLog::kRepaintMs, witness.ownMs());
     std::fflush(stdout);
 }
 
