@@ -59,22 +59,15 @@ struct Watch {
         const auto& late = probe.lateness();
         std::printf("  %s: longest gap %.0f ms, p99 lateness %.1f ms (target: no gap over 250 ms) %s; peak "
                     "resident %.0f MiB (target < 300) %s\n",
-                    during, bench::Percentile(late, 1.0) + bench::LatencyProbe::kPeriodMs,
-                    bench::Percentile(late, 0.99),
-                    bench::Verdict(bench::Percentile(late, 1.0) + bench::LatencyProbe::kPeriodMs < 250),
-                    peakMiB, bench::Verdict(peakMiB < 300));
+                    during, probe.LongestGapMs(), bench::Percentile(late, 0.99),
+                    bench::Verdict(probe.LongestGapMs() < 250), peakMiB, bench::Verdict(peakMiB < 300));
+        probe.PrintResponsiveness(during);
     }
 };
 
 // Runs the loop until the receive counter has not moved for a second.
 void Settle(MainWindow& console) {
-    long long counter = -1;
-    for (int quiet = 0; quiet < 10;) {
-        bench::Pump(100);
-        const long long now = bench::ReceiveCounter(console);
-        quiet = now == counter ? quiet + 1 : 0;
-        counter = now;
-    }
+    bench::WaitUntilCounterStill(console, 10);
     bench::Pump(1200); // the last drop report
 }
 
@@ -124,8 +117,7 @@ void UdpRun(const char* name, double seconds, bool sweep) {
             },
             done);
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bench::PumpUntil([&] { return done.load(); });
     sender.join();
     Settle(console);
     watch.Print(name);
@@ -174,8 +166,7 @@ void SerialRun(long long bytes) {
         }
         done = true;
     });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bench::PumpUntil([&] { return done.load(); });
     writer.join();
     Settle(console);
     watch.Print("serial burst");

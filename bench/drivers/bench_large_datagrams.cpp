@@ -73,8 +73,7 @@ int main(int argc, char* argv[]) {
     tick.start(10);
     std::atomic<bool> done{false};
     std::thread sender([&] { SendPaced(port, seconds, done); });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bench::PumpUntil([&] { return done.load(); });
     sender.join();
     bench::Pump(1000);
     std::printf("%d-byte datagrams at %d/s for %.0f s: longest pause %.0f ms ending at %.1f s; peak resident "

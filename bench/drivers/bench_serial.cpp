@@ -1,10 +1,13 @@
 // The serial receive path at line rate: a peer thread writes mixed uplink frames into a
 // pseudo-terminal at 921 600 baud (2 880 frames/s) while the real window reads the other
 // end. Every frame must be decoded and shown, and the receive counter must equal the
-// bytes written. A second run pauses the line 5 ms after every 100 frames.
-//   bench_serial [--seconds 60]
+// bytes written. A second run pauses the line 5 ms after every 100 frames. Each run also
+// gives the console's CPU time per frame (the process's, less the peer thread's), and with
+// --cpu-baseline-us (an earlier build's figure) its ratio to that.
+//   bench_serial [--seconds 60] [--cpu-baseline-us 12.5]
 #include "protocol/PacketRecords.h"
 #include "support/ConsoleHarness.h"
+#include "support/CpuTime.h"
 #include "support/UplinkMix.h"
 
 #include <QAbstractButton>
@@ -26,6 +29,7 @@ constexpr double kFramesPerSecond = 921600.0 / 10 / 32; // 8N1: ten bits a byte
 struct PeerResult {
     long long bytes = 0;
     double seconds = 0;
+    double cpuSeconds = 0; // the peer thread's own
 };
 
 // Writes `stream` frame by frame on the clock of the line; with pauses, the line also
@@ -52,6 +56,7 @@ public:
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         m_result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        m_result.cpuSeconds = bench::ThreadCpuSeconds();
         m_done = true;
     }
 
@@ -99,7 +104,18 @@ private:
     std::atomic<bool> m_done{false};
 };
 
-bool RunOnce(double seconds, bool pauses) {
+// The target: no more than 1.1x the CPU per frame of the build before the engine thread.
+void PrintCpuPerFrame(double consoleCpuSeconds, double peerCpuSeconds, long long frames, double baselineUs) {
+    const double perFrameUs = consoleCpuSeconds / static_cast<double>(frames) * 1e6;
+    std::printf("  CPU per frame %.2f us (the console's %.2f CPU-s over %lld frames; the peer thread's %.2f "
+                "CPU-s left out)\n",
+                perFrameUs, consoleCpuSeconds, frames, peerCpuSeconds);
+    if (baselineUs > 0)
+        std::printf("  %.2fx the baseline %.2f us (target <= 1.1x) %s\n", perFrameUs / baselineUs, baselineUs,
+                    bench::Verdict(perFrameUs <= 1.1 * baselineUs));
+}
+
+bool RunOnce(double seconds, bool pauses, double baselineUs) {
     bench::ScratchFolder folder;
     int master = -1;
     int slave = -1;
@@ -131,18 +147,13 @@ bool RunOnce(double seconds, bool pauses) {
     LinePeer peer(master, bench::MixedStream(frames), pauses);
     bench::LatencyProbe probe;
     probe.Start();
+    const double cpuBefore = bench::ProcessCpuSeconds();
     std::thread writer([&] { peer.Run(); });
-    while (!peer.done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bench::PumpUntil([&] { return peer.done(); });
     writer.join();
     // Let the last batch and the last display tick through.
-    long long counter = -1;
-    for (int quietRounds = 0; quietRounds < 4;) {
-        bench::Pump(100);
-        const long long now = bench::ReceiveCounter(console);
-        quietRounds = now == counter ? quietRounds + 1 : 0;
-        counter = now;
-    }
+    const long long counter = bench::WaitUntilCounterStill(console, 4);
+    const double processCpu = bench::ProcessCpuSeconds() - cpuBefore;
     probe.Stop();
     const bench::ShownLines shown = bench::CountShown(console);
     const PeerResult sent = peer.result();
@@ -163,6 +174,7 @@ bool RunOnce(double seconds, bool pauses) {
                 bench::Verdict(shown.decoded == framesSent && shown.hex == framesSent));
     std::printf("  records kept %zu\n", console.packetRecords().size());
     probe.Print(pauses ? "the paused serial load" : "the serial load");
+    PrintCpuPerFrame(processCpu - sent.cpuSeconds, sent.cpuSeconds, framesSent, baselineUs);
     std::printf("  resident memory after the run %.1f MiB\n", bench::ResidentMiB());
     std::fflush(stdout);
     return true;
@@ -174,6 +186,7 @@ int main(int argc, char* argv[]) {
     bench::UseOffscreenPlatform();
     QApplication app(argc, argv);
     const double seconds = bench::Option(argc, argv, "--seconds", 60);
-    const bool ok = RunOnce(seconds, false) && RunOnce(seconds, true);
+    const double baselineUs = bench::Option(argc, argv, "--cpu-baseline-us", 0);
+    const bool ok = RunOnce(seconds, false, baselineUs) && RunOnce(seconds, true, baselineUs);
     return ok ? 0 : 1;
 }

@@ -107,16 +107,9 @@ public:
             done = true;
         });
         m_probe.Start();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        bench::PumpUntil([&] { return done.load(); });
         sender.join();
-        long long counter = -1;
-        for (int quietRounds = 0; quietRounds < 3;) {
-            bench::Pump(100);
-            const long long now = bench::ReceiveCounter(m_console);
-            quietRounds = now == counter ? quietRounds + 1 : 0;
-            counter = now;
-        }
+        const long long counter = bench::WaitUntilCounterStill(m_console, 3);
         m_probe.Stop();
         const bench::ShownLines shown = bench::CountShown(m_console);
         const long long plainFrames = m_plain.TakeBytes() / 32;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,15 +79,29 @@ public:
     }
     void Stop() { m_timer.stop(); }
     const std::vector<double>& lateness() const { return m_lateness; }
+    // The longest time between two ticks: how long the event loop was held at most.
+    double LongestGapMs() const { return Percentile(m_lateness, 1.0) + kPeriodMs; }
     void Print(const char* during) const {
         std::printf("  GUI latency during %s: 10 ms timer late by p50 %.1f ms, p99 %.1f ms, max %.1f ms "
                     "(%zu ticks; target p99 < 50 ms) %s\n",
                     during, Percentile(m_lateness, 0.5), Percentile(m_lateness, 0.99),
                     Percentile(m_lateness, 1.0), m_lateness.size(),
                     Percentile(m_lateness, 0.99) < 50 ? "MET" : "MISSED");
+        PrintResponsiveness(during);
+    }
+    // Against what a window that never stutters needs: no pause over 50 ms, and the timer
+    // within one 60 Hz frame (16 ms) 99 times in 100.
+    void PrintResponsiveness(const char* during) const {
+        const double p99 = Percentile(m_lateness, 0.99);
+        std::printf("  responsiveness during %s: longest gap %.0f ms (target < %d ms) %s, p99 lateness "
+                    "%.1f ms (target < %d ms) %s\n",
+                    during, LongestGapMs(), kGapTargetMs, LongestGapMs() < kGapTargetMs ? "MET" : "MISSED",
+                    p99, kP99TargetMs, p99 < kP99TargetMs ? "MET" : "MISSED");
     }
 
     static constexpr int kPeriodMs = 10;
+    static constexpr int kGapTargetMs = 50;
+    static constexpr int kP99TargetMs = 16;
 
 private:
     void Tick() {
@@ -101,12 +116,26 @@ private:
     std::vector<double> m_lateness;
 };
 
-// Runs the event loop for `ms` milliseconds.
+// Runs the event loop for `ms` milliseconds. It sleeps while nothing is due:
+// processEvents(flags, maxtime) returns at once when no event waits, so a loop around it
+// keeps a core spinning, which a 2-core machine takes from the threads being measured.
 inline void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop until `done()` holds, looking every 5 ms.
+template <typename Done> void PumpUntil(Done&& done) {
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(5);
+    if (!done())
+        loop.exec();
 }
 
 // What the display showed over the run, as the day's files in ./log hold it after a last save.
@@ -164,6 +193,18 @@ inline quint16 ConnectUdp(MainWindow& console) {
 // The receive counter as the window shows it.
 inline long long ReceiveCounter(MainWindow& console) {
     return qobject_cast<QLabel*>(console.control(1016))->text().toLongLong();
+}
+
+// Runs the loop until the receive counter has not moved for `quietRounds` x 100 ms; returns it.
+inline long long WaitUntilCounterStill(MainWindow& console, int quietRounds) {
+    long long counter = -1;
+    for (int quiet = 0; quiet < quietRounds;) {
+        Pump(100);
+        const long long now = ReceiveCounter(console);
+        quiet = now == counter ? quiet + 1 : 0;
+        counter = now;
+    }
+    return counter;
 }
 
 inline const char* Verdict(bool met) {
