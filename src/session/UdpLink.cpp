@@ -159,7 +159,8 @@ QHostAddress UdpLink::LocalAddressTowards(const QHostAddress& destination) {
     probe.connectToHost(destination, m_port ? m_port : 9);
     probe.waitForConnected(100);
     m_routeDestination = destination;
-    m_routeSource = probe.state() == QAbstractSocket::ConnectedState ? probe.localAddress() : QHostAddress::AnyIPv4;
+    m_routeSource =
+        probe.state() == QAbstractSocket::ConnectedState ? probe.localAddress() : QHostAddress::AnyIPv4;
     return m_routeSource;
 }
 
@@ -170,8 +171,8 @@ void UdpLink::Take(varno::UdpReceiver::Datagram&& datagram) {
         return;
     varno::CaptureRecorder* capture = captureRecorder();
     if (capture && capture->isRecording()) {
-        capture->recordUdp(QHostAddress(datagram.sender), datagram.senderPort, QHostAddress(datagram.destination),
-                           m_localPort, datagram.bytes);
+        capture->recordUdp(QHostAddress(datagram.sender), datagram.senderPort,
+                           QHostAddress(datagram.destination), m_localPort, datagram.bytes);
     }
     m_queue.PushDatagram(datagram.bytes);
 }
