@@ -83,6 +83,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     m_resultIndicator->setText(QStringLiteral("--"));
     qobject_cast<QLineEdit*>(control(window_ids::kResultText))->setText(QStringLiteral("+.712.000.001.002"));
 
+    // A child by name, so a test can hold it and tick by hand.
+    m_housekeeping.setParent(this);
+    m_housekeeping.setObjectName(QStringLiteral("housekeeping"));
     m_housekeeping.setInterval(kHousekeepingMs);
     connect(&m_housekeeping, &QTimer::timeout, this, &MainWindow::OnHousekeeping);
     m_housekeeping.start();

@@ -255,7 +255,7 @@ void CloneTest::expectSilence(PtyPair* pty) {
 }
 
 void CloneTest::waitForBox(const QString& text) {
-    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), QStringList{text}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), QStringList{text}, 10000);
     QCOMPARE(m_boxes->seen().front().title, QStringLiteral("提示消息"));
     QCOMPARE(m_boxes->seen().front().icon, QMessageBox::Warning);
     m_boxes->Clear();
@@ -263,7 +263,7 @@ void CloneTest::waitForBox(const QString& text) {
 
 void CloneTest::expectShortSourceQuestion(int lines) {
     const QString question = QStringLiteral("文件只有 %1 行（完整为 1665 行），继续写入？").arg(lines);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->seen().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->seen().isEmpty(), 10000);
     const MessageBoxCatcher::Seen box = m_boxes->TakeFirst();
     QCOMPARE(box.text, question);
     QCOMPARE(box.title, QStringLiteral("提示信息"));

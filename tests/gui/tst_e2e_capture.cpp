@@ -111,8 +111,12 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
         qPrintable(shown));
     QCOMPARE(StatusLine(window), QStringLiteral("正在抓包：") + shown);
 
-    if (udp)
+    if (udp) {
+        // Its answer, arriving late, would be taken for the answer to the first query below.
+        const qsizetype before = bench.Log().size();
         bench.Click(1098); // 设置网关端口
+        QVERIFY(bench.WaitForLog(QStringLiteral("基本应答--OK--"), 10000, before));
+    }
     const struct {
         int button;
         const char* decoded;

@@ -395,7 +395,10 @@ void EndToEndWiresharkTest::loopbackCaptureOfConsoleAndSimulator() {
     bench.UseFixedPorts(0, simulatorPort);
     QVERIFY2(bench.Connect(ConsoleWithSimulator::Link::Udp, {"--quiet"}), qPrintable(bench.failure()));
     QVERIFY(bench.WaitUntilSendable());
+    const qsizetype portSetAt = bench.Log().size();
     bench.Click(1098); // 设置网关端口
+    // Its answer, arriving late, would be taken for the answer to the first query below.
+    QVERIFY(bench.WaitForLog(QStringLiteral("基本应答--OK--"), 10000, portSetAt));
     const struct {
         int button;
         const char* decoded;

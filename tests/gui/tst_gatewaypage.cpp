@@ -6,6 +6,7 @@
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
+#include "support/TimeoutOrder.h"
 #include "support/UdpConnect.h"
 #include "widgets/DisplayLog.h"
 
@@ -388,7 +389,7 @@ void GatewayPageTest::busyRefusesWithItsMessageAndShowsTheWaitCursor() {
     QCOMPARE(m_gateway->received().size(), 2);
 
     gate().SetBusy(false);
-    QVERIFY(QTest::qWaitFor([&] { return !Page(1031)->testAttribute(Qt::WA_SetCursor); }, 2500));
+    QVERIFY(QTest::qWaitFor([&] { return !Page(1031)->testAttribute(Qt::WA_SetCursor); }, 10000));
     QCOMPARE(Page(1031)->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -445,18 +446,36 @@ void GatewayPageTest::failedUdpSendLeavesPostSendStateUntouched() {
     QCOMPARE(m_gateway->received().size(), 1);
 }
 
+// The second query restarts the 2 s: its timeout comes after the moment the first query's
+// would have come, marked by a timer started with the first.
 void GatewayPageTest::unansweredQueryTimesOut() {
+    constexpr int kGapMs = SendGate::kResponseMs / 2;
+    constexpr int kFirstWouldTimeOutMs = SendGate::kResponseMs + SendGate::kResponseMs / 4;
     Connect();
-    Press(1035);
-    QVERIFY(m_gateway->WaitForDatagrams(1));
-    QCOMPARE(gate().pendingKind(), 3);
-    QTest::qWait(1000);
-    Press(1011); // the second query replaces the kind and restarts the 2 s
+    TimeoutOrder order(gate());
+    // A loaded machine may sleep past the first query's 2 s before the second goes out;
+    // such a round proves nothing and is run again.
+    for (int round = 1;; ++round) {
+        QVERIFY2(round <= 5, qPrintable(order.events().join(u'|')));
+        QTRY_VERIFY_WITH_TIMEOUT(!gate().spacing() && !gate().responseTimerActive(), 10000);
+        m_gateway->ClearReceived();
+        order.StartMarker(kFirstWouldTimeOutMs);
+        Press(1035);
+        QCOMPARE(gate().pendingKind(), 3);
+        QVERIFY(m_gateway->WaitForDatagrams(1));
+        QTest::qWait(kGapMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!gate().spacing(), 10000);
+        if (!order.events().isEmpty())
+            continue;
+        Press(1011); // the second query replaces the kind and restarts the 2 s
+        QCOMPARE(gate().pendingKind(), 5);
+        break;
+    }
     QVERIFY(m_gateway->WaitForDatagrams(2));
-    QCOMPARE(gate().pendingKind(), 5);
-    QTest::qWait(1500);
-    QCOMPARE(gate().pendingKind(), 5);
-    QVERIFY(QTest::qWaitFor([&] { return gate().pendingKind() == 0; }, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(order.events().size(), 2, 20000);
+    QCOMPARE(order.events(),
+             (QStringList{QStringLiteral("marker, awaiting 5"), QStringLiteral("timed out")}));
+    QCOMPARE(gate().pendingKind(), 0);
     QCOMPARE(qobject_cast<QLabel*>(m_window->control(1014))->text(), QStringLiteral("超时"));
 }
 

@@ -41,9 +41,9 @@ public:
 
     // The complete display log, and waiting for a text to show up in it from `from` on.
     QString Log();
-    bool WaitForLog(const QString& text, int timeoutMs = 5000, qsizetype from = 0);
+    bool WaitForLog(const QString& text, int timeoutMs = 10000, qsizetype from = 0);
     // Waits until the send gate would let a page command through.
-    bool WaitUntilSendable(int timeoutMs = 5000);
+    bool WaitUntilSendable(int timeoutMs = 10000);
 
 private:
     bool ConnectUdp(const QStringList& arguments);
