@@ -1,6 +1,7 @@
 // Faults the console must live through: a serial device that vanishes, line noise, a local
 // port held elsewhere, odd datagrams, a full disk and damaged parameter files. After each
 // one the console still works and has lost nothing it received.
+#include "app/Housekeeping.h"
 #include "app/MainWindow.h"
 #include "session/CodePage.h"
 #include "session/ConsoleSession.h"
@@ -585,7 +586,7 @@ void FaultsTest::fullDiskAtHousekeepingLosesNoLine() {
     for (int i = 0; i < 1000; ++i)
         m_window->AppendToDisplayLog(QStringLiteral("\r\nline %1").arg(i));
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts().count(QStringLiteral("错误！")), 1, 10000);
-    QTest::qWait(MainWindow::kHousekeepingMs + 600); // a further tick reports nothing new
+    QTest::qWait(Housekeeping::kIntervalMs + 600); // a further tick reports nothing new
     QCOMPARE(m_boxes->texts().count(QStringLiteral("错误！")), 1);
     QCOMPARE(m_window->transcript().dailyLog().unwrittenLines(), 1000);
 

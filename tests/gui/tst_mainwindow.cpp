@@ -1,4 +1,5 @@
 // Start-up state, keyboard filter, counters, clearing and saving of the main window.
+#include "app/Housekeeping.h"
 #include "app/MainWindow.h"
 #include "session/CloneEngine.h"
 #include "session/CodePage.h"
@@ -245,7 +246,7 @@ void MainWindowTest::failedFlushKeepsTheDisplayAndReportsOnce() {
     for (int i = 0; i < 1000; ++i)
         m_window->AppendToDisplayLog(QStringLiteral("\r\nframe %1").arg(i));
     QTRY_COMPARE_WITH_TIMEOUT(catcher.texts().count(QStringLiteral("错误！")), 1, 10000);
-    QTest::qWait(MainWindow::kHousekeepingMs + 600); // a further tick reports nothing new
+    QTest::qWait(Housekeeping::kIntervalMs + 600); // a further tick reports nothing new
     QCOMPARE(catcher.texts().count(QStringLiteral("错误！")), 1);
     QCOMPARE(catcher.seen().last().title, QStringLiteral("提示消息"));
     QVERIFY(m_window->displayLog().CompleteText().contains(QStringLiteral("frame 999")));

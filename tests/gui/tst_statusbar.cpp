@@ -1,4 +1,5 @@
 // The status bar: link state, frame rates, busy state, messages and drops.
+#include "app/Housekeeping.h"
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/SendGate.h"
@@ -91,7 +92,7 @@ void StatusBarTest::udpLinkAndFrameRates() {
     QCOMPARE(field("statusLink"),
              QStringLiteral("UDP %1:%2 → 127.0.0.1:%3").arg(local).arg(localPort).arg(gateway.port()));
 
-    QTest::qWait(MainWindow::kHousekeepingMs + 100); // a tick without traffic between
+    QTest::qWait(Housekeeping::kIntervalMs + 100); // a tick without traffic between
     m_window->page1().findChild<QPushButton*>(QStringLiteral("1005"))->click();
     QVERIFY(gateway.WaitForDatagrams(1));
     gateway.Send(UplinkFrame(), localPort);
