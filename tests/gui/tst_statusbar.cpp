@@ -5,6 +5,7 @@
 #include "session/SendGate.h"
 #include "support/PtyPair.h"
 #include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -93,7 +94,7 @@ void StatusBarTest::udpLinkAndFrameRates() {
              QStringLiteral("UDP %1:%2 → 127.0.0.1:%3").arg(local).arg(localPort).arg(gateway.port()));
 
     QTest::qWait(Housekeeping::kIntervalMs + 100); // a tick without traffic between
-    m_window->page1().findChild<QPushButton*>(QStringLiteral("1005"))->click();
+    varno::Control<QPushButton>(m_window->page1(), 1005)->click();
     QVERIFY(gateway.WaitForDatagrams(1));
     gateway.Send(UplinkFrame(), localPort);
     gateway.Send(UplinkFrame(), localPort);
