@@ -7,6 +7,7 @@
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
 #include "support/UdpConnect.h"
+#include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
 
 #include <QApplication>
@@ -126,7 +127,7 @@ private:
     void ConnectUdp();
     QWidget* page() const { return m_window->findChild<QWidget*>(QStringLiteral("CDialog5")); }
     template <class W> W* find(int id) const {
-        W* widget = page()->findChild<W*>(QString::number(id));
+        W* widget = varno::Control<W>(*page(), id);
         if (!widget)
             qWarning("no control %d", id);
         return widget;
@@ -161,7 +162,7 @@ void CommandBarTest::cleanup() {
 void CommandBarTest::StartWindow() {
     m_window = std::make_unique<MainWindow>();
     m_window->show();
-    m_window->findChild<QTabWidget*>(QStringLiteral("1000"))->setCurrentIndex(4);
+    qobject_cast<QTabWidget*>(m_window->control(window_ids::kPageTabs))->setCurrentIndex(4);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
@@ -225,7 +226,7 @@ void CommandBarTest::fixedControlsAndRowIds() {
     button(1169)->click();
     QCOMPARE(rows(), 1);
     for (int id : {11301, 11401, 11603, 11604, 11605, 11801, 11181})
-        QVERIFY(!page()->findChild<QWidget*>(QString::number(id)));
+        QVERIFY(!varno::FindControl(*page(), id));
     button(1169)->click();
     button(1169)->click(); // nothing left: does nothing
     QCOMPARE(rows(), 0);

@@ -4,11 +4,10 @@
 #include "app/MainWindow.h"
 #include "session/ConsoleSession.h"
 #include "support/ConsoleWithSimulator.h"
-#include "support/MessageBoxCatcher.h"
 #include "support/PcapngPackets.h"
 #include "support/RequireTool.h"
-#include "support/ScratchFolder.h"
 #include "support/Tshark.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -184,10 +183,8 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
 }
 
 void EndToEndCaptureTest::closingTheWindowEndsTheCapture() {
-    ScratchFolder folder;
-    MessageBoxCatcher boxes;
-    MainWindow window;
-    window.show();
+    const WindowFixture fixture;
+    MainWindow& window = fixture.window();
     const int width = window.width();
     QAction* toggle = CaptureToggle(window);
     toggle->trigger();
@@ -205,12 +202,13 @@ void EndToEndCaptureTest::closingTheWindowEndsTheCapture() {
 
 // The log folder cannot be made (a file stands in its place): the reason in a box, no capture.
 void EndToEndCaptureTest::unwritableCaptureIsPromptedAndNotChecked() {
-    ScratchFolder folder;
+    WindowFixture fixture(QMessageBox::Ok, WindowStart::Later);
     QFile blocker(QStringLiteral("log"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    MessageBoxCatcher boxes;
-    MainWindow window;
+    fixture.StartWindow();
+    MainWindow& window = fixture.window();
+    MessageBoxCatcher& boxes = fixture.boxes();
     QAction* toggle = CaptureToggle(window);
     toggle->trigger();
     QTRY_COMPARE(boxes.seen().size(), 1);

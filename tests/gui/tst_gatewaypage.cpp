@@ -3,11 +3,10 @@
 #include "pages/gateway/GatewayPage.h"
 #include "pages/gateway/HexFormatTip.h"
 #include "session/SendGate.h"
-#include "support/FakeGateway.h"
-#include "support/MessageBoxCatcher.h"
-#include "support/ScratchFolder.h"
 #include "support/TimeoutOrder.h"
 #include "support/UdpConnect.h"
+#include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -71,25 +70,21 @@ private:
     GatewayPage& page() const { return m_window->page1(); }
     SendGate& gate() const { return m_window->sendGate(); }
 
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
 };
 
 void GatewayPageTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = new MessageBoxCatcher(QMessageBox::Ok);
-    m_gateway = new FakeGateway;
-    m_window = new MainWindow;
-    m_window->show();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_boxes = &m_fixture->boxes();
+    m_gateway = &m_fixture->peer();
+    m_window = &m_fixture->window();
 }
 
 void GatewayPageTest::cleanup() {
-    delete m_window;
-    delete m_gateway;
-    delete m_boxes;
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 void GatewayPageTest::Connect() {
@@ -100,7 +95,7 @@ void GatewayPageTest::Connect() {
 }
 
 QWidget* GatewayPageTest::Page(int id) const {
-    auto* w = page().findChild<QWidget*>(QString::number(id));
+    QWidget* w = varno::FindControl(page(), id);
     if (!w)
         qFatal("gateway page has no control %d", id);
     return w;
@@ -518,11 +513,10 @@ void GatewayPageTest::lowerCaseAccessCodeIsNotAccepted() {
 }
 
 void GatewayPageTest::accessCodeComesFromTheSetting() {
-    delete m_window;
     qputenv(GatewayPage::kAccessCodeVariable, "A1 B2 C3 D4");
-    m_window = new MainWindow;
+    m_fixture->StartWindow();
     qunsetenv(GatewayPage::kAccessCodeVariable);
-    m_window->show();
+    m_window = &m_fixture->window();
 
     const QStringList builtIn{"5F", "E2", "5F", "E2"};
     for (int i = 0; i < 4; ++i)

@@ -3,10 +3,9 @@
 #include "protocol/PacketRecords.h"
 #include "session/SendGate.h"
 #include "session/SerialLink.h"
-#include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
-#include "support/ScratchFolder.h"
 #include "support/UplinkFrame.h"
+#include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -74,32 +73,30 @@ private slots:
     void portBoxShowsTheDeviceInUse();
 
 private:
-    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
-    QComboBox* portBox() const { return qobject_cast<QComboBox*>(m_window->control(1050)); }
-    QString label(int id) const { return qobject_cast<QLabel*>(m_window->control(id))->text(); }
+    QPushButton* button(int id) const { return m_fixture->control<QPushButton>(id); }
+    QComboBox* portBox() const { return m_fixture->control<QComboBox>(window_ids::kSerialPort); }
+    QString label(int id) const { return m_fixture->text(id); }
     QString log() { return m_window->displayLog().CompleteText(); }
     void openPort();
 
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
     PtyPair* m_pty = nullptr;
 };
 
 void SerialLinkTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = new MessageBoxCatcher;
+    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Later);
+    m_boxes = &m_fixture->boxes();
     m_pty = new PtyPair;
     QVERIFY(m_pty->ok());
-    m_window = new MainWindow;
-    m_window->show();
+    m_fixture->StartWindow();
+    m_window = &m_fixture->window();
 }
 
 void SerialLinkTest::cleanup() {
-    delete m_window;
+    m_fixture.reset();
     delete m_pty;
-    delete m_boxes;
-    m_folder.reset();
 }
 
 // Opens the pseudo-terminal and takes the "获取当前时间" frame off the line.
@@ -304,7 +301,7 @@ void SerialLinkTest::openFailuresSayWhy_data() {
 void SerialLinkTest::openFailuresSayWhy() {
     QFETCH(QString, device);
     QFETCH(QString, shown);
-    const QString path = QDir::cleanPath(m_folder->path() + u'/' + device);
+    const QString path = QDir::cleanPath(m_fixture->folder().path() + u'/' + device);
     portBox()->setEditText(path);
     button(1166)->click();
     QCOMPARE(m_boxes->texts(), QStringList{shown.arg(path)});

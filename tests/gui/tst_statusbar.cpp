@@ -1,10 +1,12 @@
 // The status bar: link state, frame rates, busy state, messages and drops.
+#include "app/Housekeeping.h"
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/ConsoleSession.h"
 #include "session/SendGate.h"
 #include "support/PtyPair.h"
 #include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -104,12 +106,12 @@ void StatusBarTest::udpLinkAndFrameRates() {
              QStringLiteral("UDP %1:%2 → 127.0.0.1:%3").arg(local).arg(localPort).arg(gateway.port()));
 
     QVERIFY(ticks() && ticks()->isActive());
-    QCOMPARE(ticks()->interval(), MainWindow::kHousekeepingMs);
+    QCOMPARE(ticks()->interval(), Housekeeping::kIntervalMs);
     ticks()->stop();
     Tick(); // a tick without traffic between
     QCOMPARE(field("statusRates"), kIdleRates);
     QSignalSpy decoded(&m_window->session(), &ConsoleSession::frameDecoded);
-    m_window->page1().findChild<QPushButton*>(QStringLiteral("1005"))->click();
+    varno::Control<QPushButton>(m_window->page1(), 1005)->click();
     QVERIFY(gateway.WaitForDatagrams(1, 10000));
     gateway.Send(UplinkFrame(), localPort);
     gateway.Send(UplinkFrame(), localPort);
