@@ -176,11 +176,13 @@ void SerialPanel::RefreshPortList() {
 }
 
 // The serial link is down (its device went away): stop cutting and let the device go.
-// The window keeps the other buttons as they were; opening a port again restores them.
+// The UDP link and 查找 are usable again at once, as after closing the port by hand.
 // True when a serial link was up.
 bool SerialPanel::DropLink() {
     m_openedPort.clear();
     const bool wasUp = m_session.DropSerial();
+    if (wasUp)
+        emit linkToggled(false);
     emit linkStateChanged();
     return wasUp;
 }

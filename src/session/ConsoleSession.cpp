@@ -157,7 +157,6 @@ bool ConsoleSession::CloseSerial(QString* error) {
     return error->isEmpty();
 }
 
-// The window keeps its buttons as they were; opening a port again restores them.
 bool ConsoleSession::DropSerial() {
     const bool serialUp = m_connected && m_mode == varno::LinkMode::Serial;
     m_connected = false;

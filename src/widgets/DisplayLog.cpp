@@ -25,11 +25,11 @@ DisplayLog::DisplayLog(LogView* view, varno::Transcript& transcript, QObject* pa
     });
     m_view->SetSource(&m_scrollback);
     SetShowTime(QSettings().value(QLatin1String(kShowTimeKey), false).toBool());
-    connect(m_view, &LogView::ShowTimeToggled, this, [this](bool on) {
+    connect(m_view, &LogView::showTimeToggled, this, [this](bool on) {
         SetShowTime(on);
         QSettings().setValue(QLatin1String(kShowTimeKey), on);
     });
-    connect(m_view, &LogView::NoteEntered, this, [this](const QString& note) {
+    connect(m_view, &LogView::noteEntered, this, [this](const QString& note) {
         m_transcript.Append(QStringLiteral("\r\n") + note, varno::LineKind::Note);
     });
 }

@@ -36,9 +36,9 @@ LogFindBar::LogFindBar(QWidget* parent)
     row->addWidget(previous);
     row->addWidget(next);
     row->addWidget(close);
-    connect(m_edit, &QLineEdit::textEdited, this, &LogFindBar::TextEdited);
-    connect(previous, &QToolButton::clicked, this, &LogFindBar::PreviousRequested);
-    connect(next, &QToolButton::clicked, this, &LogFindBar::NextRequested);
+    connect(m_edit, &QLineEdit::textEdited, this, &LogFindBar::textEdited);
+    connect(previous, &QToolButton::clicked, this, &LogFindBar::previousRequested);
+    connect(next, &QToolButton::clicked, this, &LogFindBar::nextRequested);
     connect(close, &QToolButton::clicked, this, &LogFindBar::Close);
 }
 
@@ -50,7 +50,7 @@ void LogFindBar::Open() {
 
 void LogFindBar::Close() {
     hide();
-    emit Closed();
+    emit closed();
 }
 
 QString LogFindBar::text() const {
@@ -59,7 +59,7 @@ QString LogFindBar::text() const {
 
 void LogFindBar::SetText(const QString& text) {
     m_edit->setText(text);
-    emit TextEdited(text);
+    emit textEdited(text);
 }
 
 void LogFindBar::ShowCount(qint64 place, qint64 total) {
@@ -82,9 +82,9 @@ bool LogFindBar::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (key->modifiers() & Qt::ShiftModifier)
-            emit PreviousRequested();
+            emit previousRequested();
         else
-            emit NextRequested();
+            emit nextRequested();
         return true;
     default:
         return QWidget::eventFilter(watched, event);

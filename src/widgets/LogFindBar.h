@@ -20,10 +20,10 @@ public:
     void ShowCount(qint64 place, qint64 total);
 
 signals:
-    void TextEdited(const QString& text);
-    void NextRequested();
-    void PreviousRequested();
-    void Closed();
+    void textEdited(const QString& text);
+    void nextRequested();
+    void previousRequested();
+    void closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

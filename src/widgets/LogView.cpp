@@ -50,10 +50,10 @@ LogView::LogView(QWidget* parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
 
     m_findBar->hide();
-    connect(m_findBar, &LogFindBar::TextEdited, this, &LogView::OnFindTextEdited);
-    connect(m_findBar, &LogFindBar::NextRequested, this, &LogView::FindNext);
-    connect(m_findBar, &LogFindBar::PreviousRequested, this, &LogView::FindPrevious);
-    connect(m_findBar, &LogFindBar::Closed, this, [this] {
+    connect(m_findBar, &LogFindBar::textEdited, this, &LogView::OnFindTextEdited);
+    connect(m_findBar, &LogFindBar::nextRequested, this, &LogView::FindNext);
+    connect(m_findBar, &LogFindBar::previousRequested, this, &LogView::FindPrevious);
+    connect(m_findBar, &LogFindBar::closed, this, [this] {
         m_finder.Reset();
         PlaceChildren();
         setFocus();

@@ -60,8 +60,8 @@ public:
     QLineEdit* noteEntry() const { return m_noteEntry; }
 
 signals:
-    void NoteEntered(const QString& text);
-    void ShowTimeToggled(bool on);
+    void noteEntered(const QString& text);
+    void showTimeToggled(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

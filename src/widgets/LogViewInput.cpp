@@ -150,7 +150,7 @@ void LogView::contextMenuEvent(QContextMenuEvent* event) {
     time->setChecked(m_showTime);
     connect(time, &QAction::toggled, this, [this](bool on) {
         SetShowTime(on);
-        emit ShowTimeToggled(on);
+        emit showTimeToggled(on);
     });
     menu.addAction(QStringLiteral("添加备注..."), this, [this] { OpenNote(QString()); });
     if (!m_extraActions.isEmpty()) {
@@ -247,6 +247,6 @@ bool LogView::eventFilter(QObject* watched, QEvent* event) {
     const QString note = m_noteEntry->text();
     CloseNote();
     if (!note.isEmpty())
-        emit NoteEntered(note);
+        emit noteEntered(note);
     return true;
 }

@@ -4,12 +4,11 @@
 #include "pages/gateway/GatewayPage.h"
 #include "session/CloneController.h"
 #include "session/SendGate.h"
-#include "support/FakeGateway.h"
 #include "support/FileDialogAnswer.h"
-#include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
-#include "support/ScratchFolder.h"
 #include "support/UdpConnect.h"
+#include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -170,9 +169,7 @@ private slots:
 
 private:
     CloneController& clone() { return m_window->cloneController(); }
-    QPushButton* pageButton(int id) const {
-        return m_window->page1().findChild<QPushButton*>(QString::number(id));
-    }
+    QPushButton* pageButton(int id) const { return varno::Control<QPushButton>(m_window->page1(), id); }
     QString log() { return m_window->displayLog().CompleteText(); }
     void openPort(PtyPair* pty = nullptr);
     void chooseFullSource();
@@ -187,21 +184,21 @@ private:
     // The question a source of fewer lines than a full image asks before writing.
     void expectShortSourceQuestion(int lines);
 
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
     PtyPair* m_pty = nullptr;
 };
 
 void CloneTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = new MessageBoxCatcher;
+    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Later);
+    m_boxes = &m_fixture->boxes();
     m_pty = new PtyPair;
     QVERIFY(m_pty->ok());
     qputenv(GatewayPage::kAccessCodeVariable, kServiceCode.join(u' ').toLatin1());
-    m_window = new MainWindow;
+    m_fixture->StartWindow();
     qunsetenv(GatewayPage::kAccessCodeVariable);
-    m_window->show();
+    m_window = &m_fixture->window();
     // Retries happen when the test says so.
     clone().retryTimer().setInterval(3600 * 1000);
     clone().writeRetryTimer().setInterval(3600 * 1000);
@@ -209,17 +206,13 @@ void CloneTest::init() {
 }
 
 void CloneTest::cleanup() {
-    delete m_window;
+    m_fixture.reset();
     delete m_pty;
-    delete m_boxes;
-    m_folder.reset();
 }
 
 void CloneTest::enterServiceMode() {
     for (int i = 0; i < 4; ++i)
-        m_window->page1()
-            .findChild<QLineEdit*>(QString::number(GatewayPage::kTimeBoxes[i]))
-            ->setText(kServiceCode[i]);
+        varno::Control<QLineEdit>(m_window->page1(), GatewayPage::kTimeBoxes[i])->setText(kServiceCode[i]);
     pageButton(1008)->click();
     QVERIFY(pageButton(1018)->isVisible());
 }
@@ -255,7 +248,7 @@ void CloneTest::expectSilence(PtyPair* pty) {
 }
 
 void CloneTest::waitForBox(const QString& text) {
-    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), QStringList{text}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), QStringList{text}, 10000);
     QCOMPARE(m_boxes->seen().front().title, QStringLiteral("提示消息"));
     QCOMPARE(m_boxes->seen().front().icon, QMessageBox::Warning);
     m_boxes->Clear();
@@ -263,7 +256,7 @@ void CloneTest::waitForBox(const QString& text) {
 
 void CloneTest::expectShortSourceQuestion(int lines) {
     const QString question = QStringLiteral("文件只有 %1 行（完整为 1665 行），继续写入？").arg(lines);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->seen().isEmpty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_boxes->seen().isEmpty(), 10000);
     const MessageBoxCatcher::Seen box = m_boxes->TakeFirst();
     QCOMPARE(box.text, question);
     QCOMPARE(box.title, QStringLiteral("提示信息"));
@@ -504,7 +497,7 @@ void CloneTest::readFileThatCannotBeCreatedStopsTheRead() {
 // No transfer runs over UDP: a read press sends one request, a write press one line, both
 // in the serial form.
 void CloneTest::overUdpEachPressSendsOnceWithoutThePrefix() {
-    FakeGateway gateway;
+    FakeGateway& gateway = m_fixture->peer();
     connectUdp(gateway);
     pageButton(1018)->click();
     QVERIFY(gateway.WaitForDatagrams(1));

@@ -1,10 +1,13 @@
 // The command bar page: rows, sending once and on the timer, the parameter file.
 #include "app/MainWindow.h"
+#include "pages/commandbar/CommandBarPage.h"
 #include "session/CodePage.h"
+#include "session/ConsoleSession.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
 #include "support/UdpConnect.h"
+#include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
 
 #include <QApplication>
@@ -124,7 +127,7 @@ private:
     void ConnectUdp();
     QWidget* page() const { return m_window->findChild<QWidget*>(QStringLiteral("CDialog5")); }
     template <class W> W* find(int id) const {
-        W* widget = page()->findChild<W*>(QString::number(id));
+        W* widget = varno::Control<W>(*page(), id);
         if (!widget)
             qWarning("no control %d", id);
         return widget;
@@ -159,7 +162,7 @@ void CommandBarTest::cleanup() {
 void CommandBarTest::StartWindow() {
     m_window = std::make_unique<MainWindow>();
     m_window->show();
-    m_window->findChild<QTabWidget*>(QStringLiteral("1000"))->setCurrentIndex(4);
+    qobject_cast<QTabWidget*>(m_window->control(window_ids::kPageTabs))->setCurrentIndex(4);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
@@ -223,7 +226,7 @@ void CommandBarTest::fixedControlsAndRowIds() {
     button(1169)->click();
     QCOMPARE(rows(), 1);
     for (int id : {11301, 11401, 11603, 11604, 11605, 11801, 11181})
-        QVERIFY(!page()->findChild<QWidget*>(QString::number(id)));
+        QVERIFY(!varno::FindControl(*page(), id));
     button(1169)->click();
     button(1169)->click(); // nothing left: does nothing
     QCOMPARE(rows(), 0);
@@ -409,18 +412,32 @@ void CommandBarTest::sendWithoutLinkShowsTheLinkMessage() {
     QVERIFY(button(11180)->isEnabled());
 }
 
+// A period under 200 ms runs at 200. The timer keeps its schedule from the tick of the box (a
+// late expiry lets the next follow sooner), so the pace is read from there: a loaded machine
+// only sends later, a 50 ms period would have sent them all within a quarter of the time.
 void CommandBarTest::timedSendingHoldsShortPeriodsAt200() {
     StartWindow();
     ConnectUdp();
     AddRows(1);
     SetRow(0, true, QStringLiteral("A5"), QStringLiteral("50"), QStringLiteral("tick"));
+    QElapsedTimer clock;
+    QList<qint64> sentAtMs;
+    QObject listener;
+    connect(&m_window->session(), &ConsoleSession::frameSent, &listener,
+            [&] { sentAtMs << clock.elapsed(); });
+    clock.start();
     find<QCheckBox>(11800)->click();
     QVERIFY(!button(11180)->isEnabled());
     QCOMPARE(edit(11601)->text(), QStringLiteral("50"));
-    QTest::qWait(1500);
-    const int frames = m_gateway->received().size();
-    // About seven at 200 ms; a 50 ms period would give about thirty.
-    QVERIFY2(frames >= 2 && frames <= 10, qPrintable(QString::number(frames)));
+    auto* timer = page()->findChild<QTimer*>(QStringLiteral("timedSending"));
+    QVERIFY(timer && timer->isActive());
+    QCOMPARE(timer->interval(), CommandBarPage::kMinTimedPeriodMs);
+
+    constexpr int kFrames = 5;
+    QVERIFY(m_gateway->WaitForDatagrams(kFrames, 30000));
+    QVERIFY(sentAtMs.size() >= kFrames);
+    const qint64 heldPace = qint64{kFrames} * CommandBarPage::kMinTimedPeriodMs * 9 / 10;
+    QVERIFY2(sentAtMs[kFrames - 1] >= heldPace, qPrintable(QString::number(sentAtMs[kFrames - 1])));
     for (const QByteArray& frame : m_gateway->received())
         QCOMPARE(frame, kPrefix + QByteArray("\xA5"));
 

@@ -6,8 +6,6 @@
 #include "session/DailyLog.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
-#include "support/MessageBoxCatcher.h"
-#include "support/ScratchFolder.h"
 #include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogView.h"
@@ -65,27 +63,24 @@ private:
     void Receive(const QByteArray& datagram);
     void SetFind(bool byKind, bool byId, int kindIndex, const QString& low, const QString& high);
     QString ViewText();
-    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
-    QLineEdit* edit(int id) const { return qobject_cast<QLineEdit*>(m_window->control(id)); }
+    QPushButton* button(int id) const { return m_fixture->control<QPushButton>(id); }
+    QLineEdit* edit(int id) const { return m_fixture->control<QLineEdit>(id); }
 
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     quint16 m_consolePort = 0;
 };
 
 void DecodingTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_window = new MainWindow;
-    m_window->show();
-    m_gateway = new FakeGateway;
+    m_fixture = std::make_unique<WindowFixture>();
+    m_window = &m_fixture->window();
+    m_gateway = &m_fixture->peer();
     Connect();
 }
 
 void DecodingTest::cleanup() {
-    delete m_gateway;
-    delete m_window;
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 void DecodingTest::Connect() {

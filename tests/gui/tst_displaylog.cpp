@@ -72,8 +72,7 @@ void DisplayLogTest::initTestCase() {
 }
 
 void DisplayLogTest::init() {
-    QSettings().clear();
-    m_folder = std::make_unique<ScratchFolder>();
+    m_folder = std::make_unique<ScratchFolder>(); // settings cleared
     m_view = std::make_unique<LogView>();
     m_view->resize(600, 300);
     m_view->show();
@@ -276,7 +275,7 @@ void DisplayLogTest::findCountsNavigatesAndCloses() {
 
 void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
     m_transcript->Append(QStringLiteral("\r\nwithout time"));
-    emit m_view->ShowTimeToggled(true);
+    emit m_view->showTimeToggled(true);
     m_view->SetShowTime(true);
     QVERIFY(QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
     m_transcript->Append(QStringLiteral("\r\n\r\nwith time"), varno::LineKind::Sent);
@@ -297,7 +296,7 @@ void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
     LogView other;
     DisplayLog again(&other, *m_transcript);
     QVERIFY(other.showTime());
-    emit other.ShowTimeToggled(false);
+    emit other.showTimeToggled(false);
     QVERIFY(!QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
 }
 

@@ -4,11 +4,10 @@
 #include "app/MainWindow.h"
 #include "session/ConsoleSession.h"
 #include "support/ConsoleWithSimulator.h"
-#include "support/MessageBoxCatcher.h"
 #include "support/PcapngPackets.h"
 #include "support/RequireTool.h"
-#include "support/ScratchFolder.h"
 #include "support/Tshark.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -111,8 +110,12 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
         qPrintable(shown));
     QCOMPARE(StatusLine(window), QStringLiteral("正在抓包：") + shown);
 
-    if (udp)
+    if (udp) {
+        // Its answer, arriving late, would be taken for the answer to the first query below.
+        const qsizetype before = bench.Log().size();
         bench.Click(1098); // 设置网关端口
+        QVERIFY(bench.WaitForLog(QStringLiteral("基本应答--OK--"), 10000, before));
+    }
     const struct {
         int button;
         const char* decoded;
@@ -180,10 +183,8 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
 }
 
 void EndToEndCaptureTest::closingTheWindowEndsTheCapture() {
-    ScratchFolder folder;
-    MessageBoxCatcher boxes;
-    MainWindow window;
-    window.show();
+    const WindowFixture fixture;
+    MainWindow& window = fixture.window();
     const int width = window.width();
     QAction* toggle = CaptureToggle(window);
     toggle->trigger();
@@ -201,12 +202,13 @@ void EndToEndCaptureTest::closingTheWindowEndsTheCapture() {
 
 // The log folder cannot be made (a file stands in its place): the reason in a box, no capture.
 void EndToEndCaptureTest::unwritableCaptureIsPromptedAndNotChecked() {
-    ScratchFolder folder;
+    WindowFixture fixture(QMessageBox::Ok, WindowStart::Later);
     QFile blocker(QStringLiteral("log"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    MessageBoxCatcher boxes;
-    MainWindow window;
+    fixture.StartWindow();
+    MainWindow& window = fixture.window();
+    MessageBoxCatcher& boxes = fixture.boxes();
     QAction* toggle = CaptureToggle(window);
     toggle->trigger();
     QTRY_COMPARE(boxes.seen().size(), 1);

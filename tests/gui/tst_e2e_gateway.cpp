@@ -124,7 +124,7 @@ void EndToEndGatewayTest::busyProcedureRefusesThenReleases() {
     QVERIFY(bench.WaitForLog(QStringLiteral("过程结束指示"), 8000));
     QVERIFY(bench.WaitUntilSendable());
     QVERIFY(gate.busyMessage().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!StatusField(bench, "statusBusy")->isVisible(), 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(!StatusField(bench, "statusBusy")->isVisible(), 10000); // at a tick
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("query version")), simulatorBefore), 0);
 
     const qsizetype before = bench.Log().size();

@@ -149,6 +149,7 @@ void EndToEndOverviewTest::filterByIdRangeAndText() {
 
 void EndToEndOverviewTest::doubleClickShowsTheTerminalsRecords() {
     RunWithOverviewShown(2500);
+    QVERIFY(QTest::qWaitFor([this] { return !Overview().roster().rows().empty(); }, 20000));
     QCOMPARE(m_bench->simulator().Interrupt(), 0); // a still picture to compare against
     QTest::qWait(200);
     Overview().Refresh();

@@ -119,7 +119,7 @@ void EndToEndTrafficTest::timedCommandBarRowReachesTheSimulator() {
     QFETCH(Link, link);
     ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
     QVERIFY2(bench.Connect(link, {"--quiet"}), qPrintable(bench.failure()));
-    bench.window().findChild<QTabWidget*>(QStringLiteral("1000"))->setCurrentIndex(4);
+    qobject_cast<QTabWidget*>(bench.window().control(window_ids::kPageTabs))->setCurrentIndex(4);
     constexpr const char* kCommandBar = "CDialog5";
     bench.Click(1129, kCommandBar); // one row
     qobject_cast<QCheckBox*>(bench.Control(11400, kCommandBar))->setChecked(true);
@@ -153,7 +153,7 @@ void EndToEndTrafficTest::timedCommandBarRowReachesTheSimulator() {
 void EndToEndTrafficTest::firstLevelPagePacketsAreAnswered() {
     ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
     QVERIFY2(bench.Connect(Link::Udp, {"--quiet"}), qPrintable(bench.failure()));
-    bench.window().findChild<QTabWidget*>(QStringLiteral("1000"))->setCurrentIndex(1);
+    qobject_cast<QTabWidget*>(bench.window().control(window_ids::kPageTabs))->setCurrentIndex(1);
     const QList<QPair<int, QStringList>> steps{
         {1020, {"开启下行U包通道的应答--开启正常--", "ID=0001   一级终端SF 上行应答 "}},
         {1046, {"开启下行P包通道的应答--开启正常--"}},

@@ -10,6 +10,7 @@
 #include "session/CaptureRecorder.h"
 #include "sim/UplinkBuilders.h"
 #include "support/ConsoleWithSimulator.h"
+#include "support/FreeUdpPort.h"
 #include "support/RequireTool.h"
 #include "support/Tshark.h"
 
@@ -17,7 +18,6 @@
 #include <QHostAddress>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <unistd.h>
 
@@ -380,10 +380,8 @@ void EndToEndWiresharkTest::recorderNamesItsFileAndReportsAnUnwritableOne() {
 void EndToEndWiresharkTest::loopbackCaptureOfConsoleAndSimulator() {
     if (geteuid() != 0)
         QSKIP("capturing on the loopback interface needs root");
-    QUdpSocket probe;
-    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
-    const quint16 simulatorPort = probe.localPort();
-    probe.close();
+    const quint16 simulatorPort = FreeUdpPort();
+    QVERIFY(simulatorPort != 0);
 
     QTemporaryDir folder;
     const QString capture = folder.filePath(QStringLiteral("loopback.pcapng"));
@@ -395,7 +393,10 @@ void EndToEndWiresharkTest::loopbackCaptureOfConsoleAndSimulator() {
     bench.UseFixedPorts(0, simulatorPort);
     QVERIFY2(bench.Connect(ConsoleWithSimulator::Link::Udp, {"--quiet"}), qPrintable(bench.failure()));
     QVERIFY(bench.WaitUntilSendable());
+    const qsizetype portSetAt = bench.Log().size();
     bench.Click(1098); // 设置网关端口
+    // Its answer, arriving late, would be taken for the answer to the first query below.
+    QVERIFY(bench.WaitForLog(QStringLiteral("基本应答--OK--"), 10000, portSetAt));
     const struct {
         int button;
         const char* decoded;

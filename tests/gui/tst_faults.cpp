@@ -1,6 +1,7 @@
 // Faults the console must live through: a serial device that vanishes, line noise, a local
 // port held elsewhere, odd datagrams, a full disk and damaged parameter files. After each
 // one the console still works and has lost nothing it received.
+#include "app/Housekeeping.h"
 #include "app/MainWindow.h"
 #include "session/CodePage.h"
 #include "session/ConsoleSession.h"
@@ -11,12 +12,11 @@
 #include "session/SerialReceiver.h"
 #include "session/Transcript.h"
 #include "support/FakeGateway.h"
-#include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
 #include "support/ResidentMemory.h"
-#include "support/ScratchFolder.h"
 #include "support/UplinkFrame.h"
 #include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -185,40 +185,35 @@ private slots:
 
 private:
     void StartWindow();
-    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
-    QComboBox* portBox() const { return qobject_cast<QComboBox*>(m_window->control(1050)); }
-    QString label(int id) const { return qobject_cast<QLabel*>(m_window->control(id))->text(); }
-    void setText(int id, const QString& text) {
-        qobject_cast<QLineEdit*>(m_window->control(id))->setText(text);
-    }
+    QPushButton* button(int id) const { return m_fixture->control<QPushButton>(id); }
+    QComboBox* portBox() const { return m_fixture->control<QComboBox>(window_ids::kSerialPort); }
+    QString label(int id) const { return m_fixture->text(id); }
+    void setText(int id, const QString& text) { m_fixture->setText(id, text); }
     QString log() { return m_window->displayLog().CompleteText(); }
     void OpenPort(PtyPair& pty);
     void ConnectUdp();
     void WriteInPieces(PtyPair& pty, const QByteArray& bytes);
 
-    std::unique_ptr<ScratchFolder> m_folder;
-    std::unique_ptr<MessageBoxCatcher> m_boxes;
-    std::unique_ptr<FakeGateway> m_gateway;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
+    MessageBoxCatcher* m_boxes = nullptr;
+    FakeGateway* m_gateway = nullptr;
+    MainWindow* m_window = nullptr;
     quint16 m_localPort = 0;
 };
 
 void FaultsTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = std::make_unique<MessageBoxCatcher>();
-    m_gateway = std::make_unique<FakeGateway>();
+    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Later);
+    m_boxes = &m_fixture->boxes();
+    m_gateway = &m_fixture->peer();
 }
 
 void FaultsTest::cleanup() {
-    m_window.reset();
-    m_gateway.reset();
-    m_boxes.reset();
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 void FaultsTest::StartWindow() {
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
+    m_fixture->StartWindow();
+    m_window = &m_fixture->window();
 }
 
 // Opens the pseudo-terminal and takes the "获取当前时间" frame off the line.
@@ -585,7 +580,7 @@ void FaultsTest::fullDiskAtHousekeepingLosesNoLine() {
     for (int i = 0; i < 1000; ++i)
         m_window->AppendToDisplayLog(QStringLiteral("\r\nline %1").arg(i));
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts().count(QStringLiteral("错误！")), 1, 10000);
-    QTest::qWait(MainWindow::kHousekeepingMs + 600); // a further tick reports nothing new
+    QTest::qWait(Housekeeping::kIntervalMs + 600); // a further tick reports nothing new
     QCOMPARE(m_boxes->texts().count(QStringLiteral("错误！")), 1);
     QCOMPARE(m_window->transcript().dailyLog().unwrittenLines(), 1000);
 
@@ -657,7 +652,7 @@ void FaultsTest::closingWithAnUnwritableLogRetriesOrKeepsTheTextInTheStateFolder
 
 void FaultsTest::closingWithAnUnwritableLogRetriesOrKeepsTheTextInTheStateFolder() {
     QFETCH(bool, quitAnyway);
-    const QString state = m_folder->path() + QStringLiteral("/state");
+    const QString state = m_fixture->folder().path() + QStringLiteral("/state");
     qputenv("XDG_STATE_HOME", state.toUtf8());
     const auto restore = qScopeGuard([] { qunsetenv("XDG_STATE_HOME"); });
     StartWindow();
@@ -751,7 +746,7 @@ void FaultsTest::damagedParamFileAtStartUp() {
     QCOMPARE(static_cast<int>(page->findChildren<QGroupBox*>().size()), rows);
     QCOMPARE(m_boxes->texts(), boxes);
     if (rows > 0) {
-        const QString first = page->findChild<QLineEdit*>(QStringLiteral("11600"))->text();
+        const QString first = varno::Control<QLineEdit>(*page, 11600)->text();
         QVERIFY2(first.startsWith(firstValue), qPrintable(first.left(40)));
     }
     {
@@ -761,7 +756,7 @@ void FaultsTest::damagedParamFileAtStartUp() {
     }
 
     m_boxes->Clear();
-    page->findChild<QPushButton*>(QStringLiteral("1110"))->click();
+    varno::Control<QPushButton>(*page, 1110)->click();
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("保存成功！")});
 }
 

@@ -2,10 +2,9 @@
 // what a hand-typed HEX row's tooltip says about its envelope, length and checksum.
 #include "app/MainWindow.h"
 #include "pages/commandbar/FrameHelperDialog.h"
-#include "support/FakeGateway.h"
-#include "support/MessageBoxCatcher.h"
-#include "support/ScratchFolder.h"
 #include "support/UdpConnect.h"
+#include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,34 +76,30 @@ private slots:
 
 private:
     QWidget* page() const { return m_window->findChild<QWidget*>(QStringLiteral("CDialog5")); }
-    QLineEdit* command() const { return page()->findChild<QLineEdit*>(QStringLiteral("11600")); }
-    QCheckBox* hex() const { return page()->findChild<QCheckBox*>(QStringLiteral("11400")); }
-    QPushButton* send() const { return page()->findChild<QPushButton*>(QStringLiteral("11180")); }
+    QLineEdit* command() const { return varno::Control<QLineEdit>(*page(), 11600); }
+    QCheckBox* hex() const { return varno::Control<QCheckBox>(*page(), 11400); }
+    QPushButton* send() const { return varno::Control<QPushButton>(*page(), 11180); }
     QAction* helper() const { return command()->findChild<QAction*>(QStringLiteral("frameHelper")); }
 
-    std::unique_ptr<ScratchFolder> m_folder;
-    std::unique_ptr<MessageBoxCatcher> m_catcher;
-    std::unique_ptr<FakeGateway> m_gateway;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
+    MainWindow* m_window = nullptr;
+    MessageBoxCatcher* m_catcher = nullptr;
+    FakeGateway* m_gateway = nullptr;
 };
 
 void FrameHelperTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_catcher = std::make_unique<MessageBoxCatcher>();
-    m_gateway = std::make_unique<FakeGateway>();
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    m_window->findChild<QTabWidget*>(QStringLiteral("1000"))->setCurrentIndex(4);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    page()->findChild<QPushButton*>(QStringLiteral("1129"))->click(); // "+": the first row
+    m_fixture = std::make_unique<WindowFixture>();
+    m_window = &m_fixture->window();
+    m_catcher = &m_fixture->boxes();
+    m_gateway = &m_fixture->peer();
+    m_fixture->control<QTabWidget>(window_ids::kPageTabs)->setCurrentIndex(4);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    varno::Control<QPushButton>(*page(), 1129)->click(); // "+": the first row
     QVERIFY(command() && hex() && send() && helper());
 }
 
 void FrameHelperTest::cleanup() {
-    m_window.reset();
-    m_gateway.reset();
-    m_catcher.reset();
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 void FrameHelperTest::writesTheWholeFrameIntoTheRowWithHexTicked() {

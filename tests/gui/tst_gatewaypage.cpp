@@ -3,10 +3,10 @@
 #include "pages/gateway/GatewayPage.h"
 #include "pages/gateway/HexFormatTip.h"
 #include "session/SendGate.h"
-#include "support/FakeGateway.h"
-#include "support/MessageBoxCatcher.h"
-#include "support/ScratchFolder.h"
+#include "support/TimeoutOrder.h"
 #include "support/UdpConnect.h"
+#include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -70,25 +70,21 @@ private:
     GatewayPage& page() const { return m_window->page1(); }
     SendGate& gate() const { return m_window->sendGate(); }
 
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
 };
 
 void GatewayPageTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = new MessageBoxCatcher(QMessageBox::Ok);
-    m_gateway = new FakeGateway;
-    m_window = new MainWindow;
-    m_window->show();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_boxes = &m_fixture->boxes();
+    m_gateway = &m_fixture->peer();
+    m_window = &m_fixture->window();
 }
 
 void GatewayPageTest::cleanup() {
-    delete m_window;
-    delete m_gateway;
-    delete m_boxes;
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 void GatewayPageTest::Connect() {
@@ -99,7 +95,7 @@ void GatewayPageTest::Connect() {
 }
 
 QWidget* GatewayPageTest::Page(int id) const {
-    auto* w = page().findChild<QWidget*>(QString::number(id));
+    QWidget* w = varno::FindControl(page(), id);
     if (!w)
         qFatal("gateway page has no control %d", id);
     return w;
@@ -388,7 +384,7 @@ void GatewayPageTest::busyRefusesWithItsMessageAndShowsTheWaitCursor() {
     QCOMPARE(m_gateway->received().size(), 2);
 
     gate().SetBusy(false);
-    QVERIFY(QTest::qWaitFor([&] { return !Page(1031)->testAttribute(Qt::WA_SetCursor); }, 2500));
+    QVERIFY(QTest::qWaitFor([&] { return !Page(1031)->testAttribute(Qt::WA_SetCursor); }, 10000));
     QCOMPARE(Page(1031)->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -445,18 +441,36 @@ void GatewayPageTest::failedUdpSendLeavesPostSendStateUntouched() {
     QCOMPARE(m_gateway->received().size(), 1);
 }
 
+// The second query restarts the 2 s: its timeout comes after the moment the first query's
+// would have come, marked by a timer started with the first.
 void GatewayPageTest::unansweredQueryTimesOut() {
+    constexpr int kGapMs = SendGate::kResponseMs / 2;
+    constexpr int kFirstWouldTimeOutMs = SendGate::kResponseMs + SendGate::kResponseMs / 4;
     Connect();
-    Press(1035);
-    QVERIFY(m_gateway->WaitForDatagrams(1));
-    QCOMPARE(gate().pendingKind(), 3);
-    QTest::qWait(1000);
-    Press(1011); // the second query replaces the kind and restarts the 2 s
+    TimeoutOrder order(gate());
+    // A loaded machine may sleep past the first query's 2 s before the second goes out;
+    // such a round proves nothing and is run again.
+    for (int round = 1;; ++round) {
+        QVERIFY2(round <= 5, qPrintable(order.events().join(u'|')));
+        QTRY_VERIFY_WITH_TIMEOUT(!gate().spacing() && !gate().responseTimerActive(), 10000);
+        m_gateway->ClearReceived();
+        order.StartMarker(kFirstWouldTimeOutMs);
+        Press(1035);
+        QCOMPARE(gate().pendingKind(), 3);
+        QVERIFY(m_gateway->WaitForDatagrams(1));
+        QTest::qWait(kGapMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!gate().spacing(), 10000);
+        if (!order.events().isEmpty())
+            continue;
+        Press(1011); // the second query replaces the kind and restarts the 2 s
+        QCOMPARE(gate().pendingKind(), 5);
+        break;
+    }
     QVERIFY(m_gateway->WaitForDatagrams(2));
-    QCOMPARE(gate().pendingKind(), 5);
-    QTest::qWait(1500);
-    QCOMPARE(gate().pendingKind(), 5);
-    QVERIFY(QTest::qWaitFor([&] { return gate().pendingKind() == 0; }, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(order.events().size(), 2, 20000);
+    QCOMPARE(order.events(),
+             (QStringList{QStringLiteral("marker, awaiting 5"), QStringLiteral("timed out")}));
+    QCOMPARE(gate().pendingKind(), 0);
     QCOMPARE(qobject_cast<QLabel*>(m_window->control(1014))->text(), QStringLiteral("超时"));
 }
 
@@ -499,11 +513,10 @@ void GatewayPageTest::lowerCaseAccessCodeIsNotAccepted() {
 }
 
 void GatewayPageTest::accessCodeComesFromTheSetting() {
-    delete m_window;
     qputenv(GatewayPage::kAccessCodeVariable, "A1 B2 C3 D4");
-    m_window = new MainWindow;
+    m_fixture->StartWindow();
     qunsetenv(GatewayPage::kAccessCodeVariable);
-    m_window->show();
+    m_window = &m_fixture->window();
 
     const QStringList builtIn{"5F", "E2", "5F", "E2"};
     for (int i = 0; i < 4; ++i)

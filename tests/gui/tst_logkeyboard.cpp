@@ -1,7 +1,7 @@
 // The display log in the real window: find from anywhere, a click against a drag, and a
 // held view while its lines leave the scrollback.
 #include "app/MainWindow.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogFindBar.h"
 #include "widgets/LogView.h"
@@ -33,7 +33,7 @@ private:
     void Drag(QPoint from, QPoint to);
 
     static constexpr int kScrollback = 200;
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
     LogView* m_view = nullptr;
 };
@@ -58,10 +58,10 @@ protected:
 };
 
 void LogKeyboardTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
+    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Later);
     QSettings().setValue(QLatin1String(DisplayLog::kScrollbackKey), kScrollback);
-    m_window = new MainWindow;
-    m_window->show();
+    m_fixture->StartWindow();
+    m_window = &m_fixture->window();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     m_view = m_window->findChild<LogView*>();
@@ -69,8 +69,7 @@ void LogKeyboardTest::init() {
 }
 
 void LogKeyboardTest::cleanup() {
-    delete m_window;
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 void LogKeyboardTest::AppendLines(int from, int count) {

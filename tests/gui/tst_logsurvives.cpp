@@ -6,6 +6,7 @@
 #include "session/DailyLog.h"
 #include "session/Transcript.h"
 #include "support/ScratchFolder.h"
+#include "support/WindowFixture.h"
 
 #include <QDate>
 #include <QFile>
@@ -52,9 +53,8 @@ private slots:
 // Nothing saved, no 1000 lines: the text is in the file within about a second, without a
 // trailer, and the save later adds only its trailer.
 void LogSurvivesTest::linesReachTheDayFileWithoutASave() {
-    const ScratchFolder folder;
-    MainWindow window;
-    window.show();
+    const WindowFixture fixture;
+    MainWindow& window = fixture.window();
     const QString text = QStringLiteral("\r\n网关探测 first\r\nsecond");
     window.AppendToDisplayLog(text);
     QTRY_COMPARE_WITH_TIMEOUT(Read(DayFile()), varno::ToLegacyCodePage(text), 10000);

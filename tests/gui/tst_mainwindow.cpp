@@ -1,10 +1,10 @@
 // Start-up state, keyboard filter, counters, clearing and saving of the main window.
+#include "app/Housekeeping.h"
 #include "app/MainWindow.h"
 #include "session/CloneEngine.h"
 #include "session/CodePage.h"
 #include "session/Transcript.h"
-#include "support/MessageBoxCatcher.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 
 #include <QCheckBox>
@@ -37,38 +37,24 @@ private slots:
     void closingSavesTheLog();
 
 private:
-    QString text(int id) const;
-    std::unique_ptr<ScratchFolder> m_folder;
+    QString text(int id) const { return m_fixture->text(id); }
+
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
 };
 
 void MainWindowTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_window = new MainWindow;
-    m_window->show();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_window = &m_fixture->window();
 }
 
 void MainWindowTest::cleanup() {
-    delete m_window;
-    m_folder.reset();
-}
-
-QString MainWindowTest::text(int id) const {
-    QWidget* w = m_window->control(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return edit->text();
-    if (auto* label = qobject_cast<QLabel*>(w))
-        return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-        return button->text();
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        return combo->currentText();
-    return {};
+    m_fixture.reset();
 }
 
 void MainWindowTest::startsOnTheGatewayTabWithDefaults() {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Varno_网关模块测试工具V3.1.2"));
-    auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("1000"));
+    auto* tabs = m_fixture->control<QTabWidget>(window_ids::kPageTabs);
     QVERIFY(tabs);
     QCOMPARE(tabs->count(), 5);
     const QStringList labels{"网关模块", "一级终端", "二级终端", "路由", "命令栏"};
@@ -101,7 +87,7 @@ void MainWindowTest::hiddenControlsStayHidden() {
 }
 
 void MainWindowTest::eachTabShowsExactlyOnePage() {
-    auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("1000"));
+    auto* tabs = m_fixture->control<QTabWidget>(window_ids::kPageTabs);
     const QStringList pages{"CDialog1", "CDialog2", "CDialog3", "CDialog4", "CDialog5"};
     for (int i = 0; i < 5; ++i) {
         tabs->setCurrentIndex(i);
@@ -145,7 +131,7 @@ void MainWindowTest::fitsASmallScreen() {
         const QRect where(control->mapTo(m_window, QPoint(0, 0)), control->size());
         QVERIFY2(m_window->rect().contains(where), qPrintable(control->objectName()));
     }
-    auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("1000"));
+    auto* tabs = m_fixture->control<QTabWidget>(window_ids::kPageTabs);
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         QTest::qWait(20);
@@ -241,11 +227,11 @@ void MainWindowTest::failedFlushKeepsTheDisplayAndReportsOnce() {
     QFile blocker(QStringLiteral("log"));
     QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
-    MessageBoxCatcher catcher;
+    MessageBoxCatcher& catcher = m_fixture->boxes();
     for (int i = 0; i < 1000; ++i)
         m_window->AppendToDisplayLog(QStringLiteral("\r\nframe %1").arg(i));
     QTRY_COMPARE_WITH_TIMEOUT(catcher.texts().count(QStringLiteral("错误！")), 1, 10000);
-    QTest::qWait(MainWindow::kHousekeepingMs + 600); // a further tick reports nothing new
+    QTest::qWait(Housekeeping::kIntervalMs + 600); // a further tick reports nothing new
     QCOMPARE(catcher.texts().count(QStringLiteral("错误！")), 1);
     QCOMPARE(catcher.seen().last().title, QStringLiteral("提示消息"));
     QVERIFY(m_window->displayLog().CompleteText().contains(QStringLiteral("frame 999")));

@@ -6,7 +6,7 @@
 #include "protocol/terminal/ScriptNames.h"
 #include "protocol/terminal/Terminal1Page.h"
 #include "protocol/terminal/Terminal2Page.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowFixture.h"
 #include "widgets/ControlById.h"
 
 #include <QAbstractButton>
@@ -47,19 +47,17 @@ private slots:
     void someTextsAsOnScreen();
 
 private:
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
 };
 
 void PageTextsTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_window = new MainWindow;
-    m_window->show();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_window = &m_fixture->window();
 }
 
 void PageTextsTest::cleanup() {
-    delete m_window;
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 void PageTextsTest::tablesMatchTheScreen_data() {

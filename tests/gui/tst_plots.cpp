@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 #include "protocol/UplinkFrames.h"
 #include "protocol/uplink/UplinkDecoder.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowFixture.h"
 #include "widgets/overview/PlotView.h"
 #include "widgets/overview/TerminalOverview.h"
 #include "widgets/overview/TrafficCharts.h"
@@ -69,17 +69,16 @@ private:
     void Feed(int id, std::uint8_t type, int count);
     PlotView* Plot(int tab) const;
 
-    std::unique_ptr<ScratchFolder> m_folder;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
+    MainWindow* m_window = nullptr;
     TerminalOverview* m_overview = nullptr;
     TrafficCharts* m_charts = nullptr;
 };
 
 void PlotsTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_fixture = std::make_unique<WindowFixture>();
+    m_window = &m_fixture->window();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_overview = &m_window->terminalOverview();
     for (auto* tabs : m_window->findChildren<QTabWidget*>())
         if (tabs->indexOf(m_overview) >= 0)
@@ -97,8 +96,7 @@ void PlotsTest::init() {
 }
 
 void PlotsTest::cleanup() {
-    m_window.reset();
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 void PlotsTest::Feed(int id, std::uint8_t type, int count) {

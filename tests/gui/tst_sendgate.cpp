@@ -1,6 +1,7 @@
 // The send gate: link checks, spacing, busy procedures, the response timer.
 #include "app/MainWindow.h"
 #include "session/SendGate.h"
+#include "support/TimeoutOrder.h"
 #include "support/WindowFixture.h"
 
 #include <QDir>
@@ -164,13 +165,17 @@ void SendGateTest::postSendOptionsRunInOrder() {
     QVERIFY(m_gateway->WaitForDatagrams(1));
 }
 
+// Not before the 2 s: a marker started first and due shortly before them comes first.
 void SendGateTest::responseTimerExpiryShowsTimeout() {
     connectLink();
+    TimeoutOrder order(m_window->sendGate());
+    order.StartMarker(SendGate::kResponseMs - 300);
     QVERIFY(m_window->SendCommand(Query(5, true)));
     QCOMPARE(text(1014), QStringLiteral("无"));
-    QTest::qWait(SendGate::kResponseMs - 300);
-    QCOMPARE(m_window->sendGate().pendingKind(), 5);
-    QTRY_COMPARE_WITH_TIMEOUT(text(1014), QStringLiteral("超时"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(order.events().size(), 2, 20000);
+    QCOMPARE(order.events(),
+             (QStringList{QStringLiteral("marker, awaiting 5"), QStringLiteral("timed out")}));
+    QCOMPARE(text(1014), QStringLiteral("超时"));
     QCOMPARE(m_window->sendGate().pendingKind(), 0);
     QVERIFY(!m_window->sendGate().responseTimerActive());
 }

@@ -4,11 +4,10 @@
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
 #include "session/SendGate.h"
-#include "support/FakeGateway.h"
-#include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
-#include "support/ScratchFolder.h"
 #include "support/UdpConnect.h"
+#include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,7 +37,7 @@ QString Hex(const QByteArray& bytes) {
 }
 
 void SetField(QWidget& page, int id, const QString& text) {
-    QWidget* w = page.findChild<QWidget*>(QString::number(id));
+    QWidget* w = varno::FindControl(page, id);
     if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(text);
     else if (auto* combo = qobject_cast<QComboBox*>(w))
@@ -48,7 +47,7 @@ void SetField(QWidget& page, int id, const QString& text) {
 }
 
 QPushButton* Button(QWidget& page, int id) {
-    return page.findChild<QPushButton*>(QString::number(id));
+    return varno::Control<QPushButton>(page, id);
 }
 
 struct Case {
@@ -87,25 +86,21 @@ private:
     QWidget& page(int number) const;
     void ConnectUdp();
 
-    std::unique_ptr<ScratchFolder> m_folder;
-    std::unique_ptr<MessageBoxCatcher> m_boxes;
-    std::unique_ptr<FakeGateway> m_gateway;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
+    MainWindow* m_window = nullptr;
+    MessageBoxCatcher* m_boxes = nullptr;
+    FakeGateway* m_gateway = nullptr;
 };
 
 void SendPreviewTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = std::make_unique<MessageBoxCatcher>(QMessageBox::Ok);
-    m_gateway = std::make_unique<FakeGateway>();
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_window = &m_fixture->window();
+    m_boxes = &m_fixture->boxes();
+    m_gateway = &m_fixture->peer();
 }
 
 void SendPreviewTest::cleanup() {
-    m_window.reset();
-    m_gateway.reset();
-    m_boxes.reset();
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 QWidget& SendPreviewTest::page(int number) const {
@@ -188,8 +183,7 @@ void SendPreviewTest::aRefusalShowsItsTextAndNoBox() {
 void SendPreviewTest::clampedFieldsAreNotRewrittenByHovering() {
     SetField(m_window->page1(), 1050, QStringLiteral("25"));
     HoverTip(Button(m_window->page1(), 1009));
-    QCOMPARE(m_window->page1().findChild<QComboBox*>(QStringLiteral("1050"))->currentText(),
-             QStringLiteral("25"));
+    QCOMPARE(varno::Control<QComboBox>(m_window->page1(), 1050)->currentText(), QStringLiteral("25"));
     const QString first = HoverTip(Button(m_window->page3(), 1020));
     QCOMPARE(HoverTip(Button(m_window->page3(), 1020)), first); // hovering takes no sequence number
 }
@@ -226,7 +220,7 @@ void SendPreviewTest::commandBarRowTipIsTheRowOnTheLink() {
     }
     QWidget& bar = *m_window->findChild<QWidget*>(QStringLiteral("CDialog5"));
     Button(bar, 1129)->click(); // "+"
-    bar.findChild<QCheckBox*>(QStringLiteral("11400"))->setChecked(hex);
+    varno::Control<QCheckBox>(bar, 11400)->setChecked(hex);
     SetField(bar, 11600, command);
     QPushButton* sent = Button(bar, 11180);
     QCOMPARE(HoverTip(sent), tip);

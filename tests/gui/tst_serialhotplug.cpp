@@ -2,6 +2,7 @@
 // naming the device, and 自动重连 opens it again once it is back. The device is a typed path
 // (a link to a pseudo-terminal), so it can leave and return under the same name.
 #include "support/PtyPair.h"
+#include "support/UdpConnect.h"
 #include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 
@@ -27,6 +28,8 @@ private slots:
     void cleanup();
     void aVanishedDeviceIsNamedAndReopenedWithTheTick();
     void withoutTheTickAReturningDeviceStaysClosed();
+    void theOtherLinkAndFindAreUsableOnceTheVanishIsReported_data();
+    void theOtherLinkAndFindAreUsableOnceTheVanishIsReported();
     void theTickIsKeptInTheSettings();
 
 private:
@@ -124,6 +127,41 @@ void SerialHotPlugTest::withoutTheTickAReturningDeviceStaysClosed() {
     QVERIFY(!log().contains(QStringLiteral("已重新打开")));
     QCOMPARE(second.Read(1, 200), QByteArray());
     QCOMPARE(m_boxes->texts(), QStringList{});
+}
+
+void SerialHotPlugTest::theOtherLinkAndFindAreUsableOnceTheVanishIsReported_data() {
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("自动重连 ticked") << true;
+    QTest::newRow("自动重连 not ticked") << false;
+}
+
+// 连接, 设置网关端口 and 查找 wait while the port is open, and come back with the vanish
+// without a port being opened and closed first.
+void SerialHotPlugTest::theOtherLinkAndFindAreUsableOnceTheVanishIsReported() {
+    QFETCH(bool, ticked);
+    autoReconnect()->setChecked(ticked);
+    PtyPair first;
+    QVERIFY(first.ok());
+    OpenDevice(first);
+    const QList<int> otherButtons{1005, 1098, 1130};
+    for (int id : otherButtons)
+        QVERIFY(!m_fixture->find(id)->isEnabled());
+    Unplug(first);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)), kReturnMs);
+    QVERIFY(!m_window->connected());
+    for (int id : otherButtons)
+        QVERIFY2(m_fixture->find(id)->isEnabled(), qPrintable(QString::number(id)));
+
+    ConnectUdpTo(*m_window, m_fixture->peer().port());
+    QVERIFY(m_window->connected());
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    // The UDP link in use, a returning device is left alone.
+    PtyPair second;
+    QVERIFY(second.ok());
+    Plug(second);
+    QCOMPARE(second.Read(1, 1200), QByteArray());
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
 }
 
 void SerialHotPlugTest::theTickIsKeptInTheSettings() {

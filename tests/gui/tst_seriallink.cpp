@@ -3,10 +3,9 @@
 #include "protocol/PacketRecords.h"
 #include "session/SendGate.h"
 #include "session/SerialLink.h"
-#include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
-#include "support/ScratchFolder.h"
 #include "support/UplinkFrame.h"
+#include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
@@ -74,32 +73,30 @@ private slots:
     void portBoxShowsTheDeviceInUse();
 
 private:
-    QPushButton* button(int id) const { return qobject_cast<QPushButton*>(m_window->control(id)); }
-    QComboBox* portBox() const { return qobject_cast<QComboBox*>(m_window->control(1050)); }
-    QString label(int id) const { return qobject_cast<QLabel*>(m_window->control(id))->text(); }
+    QPushButton* button(int id) const { return m_fixture->control<QPushButton>(id); }
+    QComboBox* portBox() const { return m_fixture->control<QComboBox>(window_ids::kSerialPort); }
+    QString label(int id) const { return m_fixture->text(id); }
     QString log() { return m_window->displayLog().CompleteText(); }
     void openPort();
 
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
     PtyPair* m_pty = nullptr;
 };
 
 void SerialLinkTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = new MessageBoxCatcher;
+    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Later);
+    m_boxes = &m_fixture->boxes();
     m_pty = new PtyPair;
     QVERIFY(m_pty->ok());
-    m_window = new MainWindow;
-    m_window->show();
+    m_fixture->StartWindow();
+    m_window = &m_fixture->window();
 }
 
 void SerialLinkTest::cleanup() {
-    delete m_window;
+    m_fixture.reset();
     delete m_pty;
-    delete m_boxes;
-    m_folder.reset();
 }
 
 // Opens the pseudo-terminal and takes the "获取当前时间" frame off the line.
@@ -142,38 +139,42 @@ void SerialLinkTest::opensATypedPseudoTerminalAtTheGatewaysSettings() {
 void SerialLinkTest::streamIsCutIntoFrames_data() {
     QTest::addColumn<QList<QByteArray>>("bursts"); // the far end pauses after each
     QTest::addColumn<QStringList>("shown");        // in this order after the opening
-    QTest::addColumn<int>("received");
+    QTest::addColumn<QList<int>>("received");      // the receive count after each burst
     const QByteArray stray = QByteArray::fromHex("010203");
     const QByteArray f1 = UplinkFrame(1);
     const QByteArray f2 = UplinkFrame(2);
-    QTest::newRow("one frame") << QList<QByteArray>{f1} << QStringList{StampLine(1), HexLine(f1)} << 32;
+    QTest::newRow("one frame") << QList<QByteArray>{f1} << QStringList{StampLine(1), HexLine(f1)}
+                               << QList<int>{32};
     QTest::newRow("stray bytes before the stream are dropped")
-        << QList<QByteArray>{stray, f1} << QStringList{StampLine(1), HexLine(f1)} << 32;
+        << QList<QByteArray>{stray, f1} << QStringList{StampLine(1), HexLine(f1)} << QList<int>{0, 32};
     QTest::newRow("stray bytes between bursts are listed")
         << QList<QByteArray>{f1, stray + f2}
         << QStringList{HexLine(f1), QStringLiteral("\r\n未解析 01 02 03 长度03 "), StampLine(2), HexLine(f2)}
-        << 64;
+        << QList<int>{32, 64};
     QTest::newRow("stray bytes inside a burst shift the second block")
         << QList<QByteArray>{f1 + stray + f2}
-        << QStringList{StampLine(1), HexLine(f1), HexLine(stray + f2.left(29))} << 64;
+        << QStringList{StampLine(1), HexLine(f1), HexLine(stray + f2.left(29))} << QList<int>{64};
     QTest::newRow("two frames in one burst")
         << QList<QByteArray>{f1 + f2} << QStringList{StampLine(1), HexLine(f1), StampLine(2), HexLine(f2)}
-        << 64;
-    QTest::newRow("a frame split by a pause")
-        << QList<QByteArray>{f1.left(20), f1.mid(20)} << QStringList{StampLine(1), HexLine(f1)} << 32;
+        << QList<int>{64};
+    QTest::newRow("a frame split by a pause") << QList<QByteArray>{f1.left(20), f1.mid(20)}
+                                              << QStringList{StampLine(1), HexLine(f1)} << QList<int>{0, 32};
 }
 
+// A burst that completes a block is waited for until it is handed on: only then has the
+// console seen the pause after it, however slowly the machine runs. Without a block to hand
+// on, what the pause splits comes out the same either way.
 void SerialLinkTest::streamIsCutIntoFrames() {
     QFETCH(QList<QByteArray>, bursts);
     QFETCH(QStringList, shown);
-    QFETCH(int, received);
+    QFETCH(QList<int>, received);
     openPort();
     const int opened = log().size();
-    for (const QByteArray& burst : bursts) {
-        m_pty->Write(burst);
+    for (qsizetype i = 0; i < bursts.size(); ++i) {
+        m_pty->Write(bursts[i]);
+        QTRY_COMPARE_WITH_TIMEOUT(label(1016), QString::number(received[i]), 10000);
         QTest::qWait(40);
     }
-    QTRY_COMPARE(label(1016), QString::number(received));
     const QString text = log().mid(opened);
     qsizetype at = 0;
     for (const QString& piece : shown) {
@@ -182,7 +183,7 @@ void SerialLinkTest::streamIsCutIntoFrames() {
         at = found + piece.size();
     }
     QTest::qWait(50);
-    QCOMPARE(label(1016), QString::number(received)); // the rest waits for more bytes
+    QCOMPARE(label(1016), QString::number(received.constLast())); // the rest waits for more bytes
 }
 
 void SerialLinkTest::sendingKeepsBytesAlreadyReceived() {
@@ -300,7 +301,7 @@ void SerialLinkTest::openFailuresSayWhy_data() {
 void SerialLinkTest::openFailuresSayWhy() {
     QFETCH(QString, device);
     QFETCH(QString, shown);
-    const QString path = QDir::cleanPath(m_folder->path() + u'/' + device);
+    const QString path = QDir::cleanPath(m_fixture->folder().path() + u'/' + device);
     portBox()->setEditText(path);
     button(1166)->click();
     QCOMPARE(m_boxes->texts(), QStringList{shown.arg(path)});

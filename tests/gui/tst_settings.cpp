@@ -2,9 +2,9 @@
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
 #include "support/FileDialogAnswer.h"
-#include "support/MessageBoxCatcher.h"
 #include "support/PtyPair.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LastFolder.h"
 
@@ -43,21 +43,20 @@ private slots:
     void aMalformedScrollbackKeepsTheDefaultAndSaysSo();
 
 private:
+    // Closed as the operator closes it, then started again.
     void Reopen();
-    QString text(int id) const { return qobject_cast<QLineEdit*>(m_window->control(id))->text(); }
-    void setText(int id, const QString& t) { qobject_cast<QLineEdit*>(m_window->control(id))->setText(t); }
-    QComboBox* portBox() const { return qobject_cast<QComboBox*>(m_window->control(1050)); }
-    QWidget& commandBar() const {
-        return *m_window->findChild<QTabWidget*>(QStringLiteral("1000"))->widget(4);
-    }
+    QString text(int id) const { return m_fixture->text(id); }
+    void setText(int id, const QString& t) { m_fixture->setText(id, t); }
+    QComboBox* portBox() const { return m_fixture->control<QComboBox>(window_ids::kSerialPort); }
+    QWidget& commandBar() const { return *m_fixture->control<QTabWidget>(window_ids::kPageTabs)->widget(4); }
     // Presses 打开克隆文件, types `path` into the dialog and returns the folder it started in.
     QString pickInTheCloneDialog(const QString& path);
-    template <class W> W* bar(int id) const { return commandBar().findChild<W*>(QString::number(id)); }
+    template <class W> W* bar(int id) const { return varno::Control<W>(commandBar(), id); }
 
     QTemporaryDir m_config;
-    std::unique_ptr<ScratchFolder> m_folder;
-    std::unique_ptr<MessageBoxCatcher> m_boxes;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<WindowFixture> m_fixture;
+    MainWindow* m_window = nullptr;
+    MessageBoxCatcher* m_boxes = nullptr;
 };
 
 // The settings land where the console keeps them, in a configuration folder of this test's own.
@@ -69,23 +68,18 @@ void SettingsTest::initTestCase() {
 }
 
 void SettingsTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = std::make_unique<MessageBoxCatcher>(QMessageBox::Ok);
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_window = &m_fixture->window();
+    m_boxes = &m_fixture->boxes();
 }
 
 void SettingsTest::cleanup() {
-    m_window.reset();
-    m_boxes.reset();
-    m_folder.reset();
+    m_fixture.reset();
 }
 
-// Closed as the operator closes it, then started again.
 void SettingsTest::Reopen() {
-    m_window->close();
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
+    m_fixture->Reopen();
+    m_window = &m_fixture->window();
 }
 
 void SettingsTest::valuesComeBackAfterARestart() {
@@ -136,7 +130,7 @@ void SettingsTest::aVanishedDeviceFallsBackToTheScan() {
 }
 
 void SettingsTest::aVanishedFolderFallsBackToTheDefault() {
-    QDir scratch(m_folder->path());
+    QDir scratch(m_fixture->folder().path());
     QVERIFY(scratch.mkpath(QStringLiteral("clones")));
     last_folder::RememberFile(QStringLiteral("clone"), scratch.filePath(QStringLiteral("clones/a-1.txt")));
     QCOMPARE(last_folder::Get(QStringLiteral("clone"), QStringLiteral("log")),
@@ -148,8 +142,7 @@ void SettingsTest::aVanishedFolderFallsBackToTheDefault() {
 }
 
 QString SettingsTest::pickInTheCloneDialog(const QString& path) {
-    return AnswerFileDialog(
-               path, [this] { m_window->page1().findChild<QPushButton*>(QStringLiteral("1110"))->click(); })
+    return AnswerFileDialog(path, [this] { varno::Control<QPushButton>(m_window->page1(), 1110)->click(); })
         .folder;
 }
 
@@ -160,10 +153,8 @@ void SettingsTest::theCloneDialogReturnsToItsLastFolderWhileItExists() {
     Reopen();
     qunsetenv(GatewayPage::kAccessCodeVariable);
     for (int i = 0; i < 4; ++i)
-        m_window->page1()
-            .findChild<QLineEdit*>(QString::number(GatewayPage::kTimeBoxes[i]))
-            ->setText(code[i]);
-    m_window->page1().findChild<QPushButton*>(QStringLiteral("1008"))->click(); // service mode
+        varno::Control<QLineEdit>(m_window->page1(), GatewayPage::kTimeBoxes[i])->setText(code[i]);
+    varno::Control<QPushButton>(m_window->page1(), 1008)->click(); // service mode
     QDir here = QDir::current();
     QVERIFY(here.mkpath(QStringLiteral("log")) && here.mkpath(QStringLiteral("bench/clones")));
     const QString elsewhere =
@@ -222,10 +213,10 @@ void SettingsTest::rowsFromTheParameterFileComeBackWithTheirTicks() {
 
 // A first start (or one after the settings were deleted) shows the pages whole beside the log.
 void SettingsTest::withoutAStoredSplitThePagesGetTheirFullWidth() {
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     auto* split = m_window->findChild<QSplitter*>(QStringLiteral("pageLogSplit"));
     QCOMPARE(split->sizes().first(), split->widget(0)->sizeHint().width());
-    auto* tabs = m_window->findChild<QTabWidget*>(QStringLiteral("1000"));
+    auto* tabs = m_fixture->control<QTabWidget>(window_ids::kPageTabs);
     for (int page = 0; page < tabs->count(); ++page) {
         tabs->setCurrentIndex(page);
         auto* scroll = tabs->widget(page)->findChild<QScrollArea*>();
@@ -246,13 +237,14 @@ void SettingsTest::aHugeStoredWindowIsNeitherRestoredNorWrittenBack() {
         QVERIFY(restored.restoreGeometry(probe.saveGeometry()));
         QCOMPARE(restored.size(), huge); // the premise: the stored blob does hold the huge size
     }
-    m_window = std::make_unique<MainWindow>();
+    // Looked at before it is shown, so a window of its own beside the fixture's.
+    MainWindow window;
     const QSize limit =
-        m_window->screen()->availableVirtualGeometry().size().expandedTo(MainWindow::kDefaultSize);
-    QVERIFY2(m_window->width() <= limit.width() && m_window->height() <= limit.height(),
-             qPrintable(QStringLiteral("%1x%2").arg(m_window->width()).arg(m_window->height())));
-    m_window->show();
-    m_window->close();
+        window.screen()->availableVirtualGeometry().size().expandedTo(MainWindow::kDefaultSize);
+    QVERIFY2(window.width() <= limit.width() && window.height() <= limit.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
+    window.show();
+    window.close();
     QWidget again;
     QVERIFY(again.restoreGeometry(QSettings().value(QStringLiteral("window/geometry")).toByteArray()));
     QVERIFY(again.width() <= limit.width() && again.height() <= limit.height());

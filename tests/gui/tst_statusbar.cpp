@@ -1,9 +1,12 @@
 // The status bar: link state, frame rates, busy state, messages and drops.
+#include "app/Housekeeping.h"
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
+#include "session/ConsoleSession.h"
 #include "session/SendGate.h"
 #include "support/PtyPair.h"
 #include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,8 +14,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -44,6 +49,10 @@ private slots:
 private:
     QString field(const char* name) const;
     bool fieldVisible(const char* name) const;
+    // The once-a-second tick. Tests stop it and tick by hand: which frames fall within one
+    // tick is then up to the test, not to the machine's speed.
+    QTimer* ticks() const { return m_window->findChild<QTimer*>(QStringLiteral("housekeeping")); }
+    void Tick() const;
     QPushButton* button(int id) const { return m_fixture->control<QPushButton>(id); }
     void setText(int id, const QString& text) { m_fixture->setText(id, text); }
 
@@ -72,6 +81,11 @@ bool StatusBarTest::fieldVisible(const char* name) const {
     return bar->findChild<QLabel*>(QString::fromLatin1(name))->isVisible();
 }
 
+void StatusBarTest::Tick() const {
+    if (!QMetaObject::invokeMethod(ticks(), "timeout"))
+        qFatal("the window's tick cannot be driven");
+}
+
 void StatusBarTest::startsDownAndIdle() {
     QCOMPARE(field("statusLink"), QStringLiteral("未连接"));
     QCOMPARE(field("statusRates"), kIdleRates);
@@ -91,13 +105,21 @@ void StatusBarTest::udpLinkAndFrameRates() {
     QCOMPARE(field("statusLink"),
              QStringLiteral("UDP %1:%2 → 127.0.0.1:%3").arg(local).arg(localPort).arg(gateway.port()));
 
-    QTest::qWait(MainWindow::kHousekeepingMs + 100); // a tick without traffic between
-    m_window->page1().findChild<QPushButton*>(QStringLiteral("1005"))->click();
-    QVERIFY(gateway.WaitForDatagrams(1));
+    QVERIFY(ticks() && ticks()->isActive());
+    QCOMPARE(ticks()->interval(), Housekeeping::kIntervalMs);
+    ticks()->stop();
+    Tick(); // a tick without traffic between
+    QCOMPARE(field("statusRates"), kIdleRates);
+    QSignalSpy decoded(&m_window->session(), &ConsoleSession::frameDecoded);
+    varno::Control<QPushButton>(m_window->page1(), 1005)->click();
+    QVERIFY(gateway.WaitForDatagrams(1, 10000));
     gateway.Send(UplinkFrame(), localPort);
     gateway.Send(UplinkFrame(), localPort);
-    QTRY_COMPARE_WITH_TIMEOUT(field("statusRates"), QStringLiteral("收 2 帧/秒  发 1 帧/秒"), 2500);
-    QTRY_COMPARE_WITH_TIMEOUT(field("statusRates"), kIdleRates, 2500); // a rate, not a total
+    QTRY_COMPARE_WITH_TIMEOUT(decoded.count(), 2, 10000);
+    Tick();
+    QCOMPARE(field("statusRates"), QStringLiteral("收 2 帧/秒  发 1 帧/秒"));
+    Tick();
+    QCOMPARE(field("statusRates"), kIdleRates); // a rate, not a total
 
     button(1005)->click();
     QCOMPARE(field("statusLink"), QStringLiteral("未连接"));
@@ -115,14 +137,18 @@ void StatusBarTest::serialLinkNamesTheDevice() {
 }
 
 void StatusBarTest::busyShowsItsMessageUntilItEnds() {
+    QVERIFY(ticks());
+    ticks()->stop();
     m_window->sendGate().SetBusyMessage(QStringLiteral("网关正忙"));
     m_window->session().MarkBusy();
     QVERIFY(fieldVisible("statusBusy"));
     QCOMPARE(field("statusBusy"), QStringLiteral("忙：网关正忙"));
     m_window->sendGate().SetBusyMessage(QString());
-    QTRY_COMPARE_WITH_TIMEOUT(field("statusBusy"), QStringLiteral("忙"), 2500);
+    Tick();
+    QCOMPARE(field("statusBusy"), QStringLiteral("忙"));
     m_window->sendGate().SetBusy(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!fieldVisible("statusBusy"), 2500);
+    Tick();
+    QVERIFY(!fieldVisible("statusBusy"));
 }
 
 void StatusBarTest::lastSaveNamesTheFileAndItsLines() {

@@ -6,10 +6,9 @@
 #include "protocol/DownlinkFrame.h"
 #include "protocol/PacketRecords.h"
 #include "session/SendGate.h"
-#include "support/FakeGateway.h"
-#include "support/MessageBoxCatcher.h"
-#include "support/ScratchFolder.h"
 #include "support/UdpConnect.h"
+#include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
 
 #include <QCheckBox>
@@ -43,7 +42,7 @@ private slots:
 
 private:
     template <class W = QWidget> W* on(QWidget& page, int id) {
-        W* w = page.findChild<W*>(QString::number(id));
+        W* w = varno::Control<W>(page, id);
         if (!w)
             qFatal("control %d missing on %s", id, qPrintable(page.objectName()));
         return w;
@@ -57,28 +56,24 @@ private:
     static QByteArray Frame(const char* header, const char* payload);
     QString log() const { return m_window->displayLog().CompleteText(); }
 
-    std::unique_ptr<ScratchFolder> m_folder;
+    std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
     FakeGateway* m_gateway = nullptr;
     MessageBoxCatcher* m_boxes = nullptr;
 };
 
 void TerminalPagesTest::init() {
-    m_folder = std::make_unique<ScratchFolder>();
-    m_boxes = new MessageBoxCatcher;
-    m_gateway = new FakeGateway;
-    m_window = new MainWindow;
-    m_window->show();
+    m_fixture = std::make_unique<WindowFixture>();
+    m_boxes = &m_fixture->boxes();
+    m_gateway = &m_fixture->peer();
+    m_window = &m_fixture->window();
     ConnectUdpTo(*m_window, m_gateway->port());
     QVERIFY(m_window->connected());
     QVERIFY(m_boxes->seen().isEmpty());
 }
 
 void TerminalPagesTest::cleanup() {
-    delete m_window;
-    delete m_gateway;
-    delete m_boxes;
-    m_folder.reset();
+    m_fixture.reset();
 }
 
 void TerminalPagesTest::setText(QWidget& page, int id, const QString& value) {
@@ -328,7 +323,7 @@ void TerminalPagesTest::secondLevelUPacketAndSequenceMemory() {
 
 void TerminalPagesTest::secondLevelCategoryListsDisableTheirId2() {
     Terminal2Page& page = m_window->page3();
-    page.findChild<QPushButton*>(QStringLiteral("1020"))->click(); // ID2 1 now remembers 2
+    varno::Control<QPushButton>(page, 1020)->click(); // ID2 1 now remembers 2
     QTest::qWait(200);
     auto* category = on<QComboBox>(page, 1075);
     category->setCurrentIndex(10);

@@ -1,7 +1,7 @@
 // Qt's own texts (standard buttons, context menus, file dialogs) in Chinese.
 #include "app/MainWindow.h"
 #include "app/QtTranslations.h"
-#include "support/ScratchFolder.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,9 +44,8 @@ void TranslationsTest::standardButtonsReadChinese() {
 
 // The display log's menu is the console's own; the text boxes keep Qt's, translated.
 void TranslationsTest::theTextBoxContextMenuReadsChinese() {
-    ScratchFolder folder;
-    MainWindow window;
-    auto* box = window.findChild<QLineEdit*>(QStringLiteral("1009"));
+    const WindowFixture fixture;
+    auto* box = fixture.control<QLineEdit>(window_ids::kRemoteAddress);
     QVERIFY(box);
     std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
     QStringList texts;

@@ -1,7 +1,7 @@
 // varno-run as a program against the simulator program, over UDP and a pseudo-terminal.
 #include "support/FileSizeLimit.h"
-#include "support/RunnerProcess.h"
 #include "support/RequireTool.h"
+#include "support/RunnerProcess.h"
 #include "support/SimulatorProcess.h"
 #include "support/Tshark.h"
 
@@ -264,6 +264,7 @@ void RunnerTest::terminalPagesPressLikeThePages() {
     // The data box's two lines, each shown with its time.
     QVERIFY(result.out.contains(QRegularExpression(
         QStringLiteral(R"(路由SR ID=1 下行M包 数据：01 02\n\d\d:\d\d:\d\d\.\d{3} 03\n)"))));
+    QTRY_COMPARE_WITH_TIMEOUT(FramesReceived(simulator), 8, 10000); // the simulator's log catches up
     QTest::qWait(300);
     QCOMPARE(FramesReceived(simulator), 8);
 }

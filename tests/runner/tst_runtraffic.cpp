@@ -1,25 +1,19 @@
 // varno-run under traffic: expects under a flood, expressions that backtrack without end,
 // failure messages of bounded size, and gateway bytes that would drive a terminal.
 #include "support/FakeGateway.h"
+#include "support/FreeUdpPort.h"
 #include "support/RunnerProcess.h"
 #include "support/SimulatorProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <QUdpSocket>
 
 namespace {
 
 QStringList Flood(int terminals, int rate, int procedureMs) {
     return {QStringLiteral("--terminals"), QString::number(terminals),       QStringLiteral("--rate"),
             QString::number(rate),         QStringLiteral("--procedure-ms"), QString::number(procedureMs)};
-}
-
-quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::Any, 0);
-    return probe.localPort();
 }
 
 // A version answer whose text clears the screen, retitles the terminal and starts a line "OK".

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     LogView* view = bench.window().displayLog().view();
     if (logView) {
-        emit view->ShowTimeToggled(true);
+        emit view->showTimeToggled(true);
         bench.window().AppendToDisplayLog(QStringLiteral("\r\n备注：天线换到 2 号口后重测"),
                                           varno::LineKind::Note);
     }

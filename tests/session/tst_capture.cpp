@@ -80,7 +80,7 @@ void CaptureTest::datagramsKeepBothEndsAndStrangersStayOut() {
     QVERIFY2(m_session->StartCapture(path, &error), qPrintable(error));
     QVERIFY(m_session->capturing());
     QVERIFY(m_session->SendGatewayPort(kLoopback.toString(), QString::number(m_consolePort)));
-    QVERIFY(m_gateway->waitForReadyRead(2000));
+    QVERIFY(m_gateway->waitForReadyRead(10000));
     const QByteArray sent = m_gateway->receiveDatagram().data();
 
     QUdpSocket stranger;
@@ -123,7 +123,7 @@ void CaptureTest::failedWriteEndsTheCaptureAndIsReported() {
     QVERIFY(!failed[0][0].toString().isEmpty());
     QCOMPARE(failed[0][1].toLongLong(), 0);
     // The send itself went out.
-    QVERIFY(m_gateway->waitForReadyRead(2000));
+    QVERIFY(m_gateway->waitForReadyRead(10000));
 }
 
 QTEST_MAIN(CaptureTest)

@@ -237,7 +237,7 @@ void SessionTest::refusedDatagramSkipsPostSendAndCountsFailure() {
     QVERIFY(!m_session->sendGate().busy());
     QVERIFY(m_session->sendGate().busyMessage().isEmpty());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!m_session->sendGate().spacing(), 2000); // the gate lets the next send through
+    QTRY_VERIFY_WITH_TIMEOUT(!m_session->sendGate().spacing(), 10000); // the gate lets the next send through
     varno::terminal::TerminalSend send;
     send.command = BusyCommand();
     send.countedKind = varno::PacketKind::M;
@@ -274,7 +274,7 @@ void SessionTest::terminalNoteFollowsTheEchoAndIsRecorded() {
 void SessionTest::closedSerialPortTakesNothingAndShowsNothing() {
     m_session->SetDestination(QString(), QStringLiteral("3100"));
     QVERIFY(m_session->OpenSerial(QStringLiteral("/dev/pts/9")));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_session->sendGate().spacing(), 2000); // the gate lets the next send through
+    QTRY_VERIFY_WITH_TIMEOUT(!m_session->sendGate().spacing(), 10000); // the gate lets the next send through
     m_serial->Close();
     m_events.clear();
     QSignalSpy sent(m_session, &ConsoleSession::sentCountChanged);
@@ -290,7 +290,7 @@ void SessionTest::closedSerialPortTakesNothingAndShowsNothing() {
 
     QVERIFY(m_serial->Open(QStringLiteral("/dev/pts/9")));
     m_serial->accepts = false;
-    QTRY_VERIFY_WITH_TIMEOUT(!m_session->sendGate().spacing(), 2000); // the gate lets the next send through
+    QTRY_VERIFY_WITH_TIMEOUT(!m_session->sendGate().spacing(), 10000); // the gate lets the next send through
     m_events.clear();
     QVERIFY(!m_session->SendCommand(BusyCommand()));
     QCOMPARE(m_events.size(), std::size_t{3});

@@ -2,27 +2,16 @@
 
 #include "app/MainWindow.h"
 #include "session/SendGate.h"
+#include "support/FreeUdpPort.h"
+#include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
-#include <QUdpSocket>
 
-ConsoleWithSimulator::ConsoleWithSimulator(const QString& simulatorProgram)
-    : m_oldFolder(QDir::currentPath()), m_simulator(simulatorProgram) {
-    // The window writes its log files below the working folder.
-    QDir::setCurrent(m_folder.path());
-    m_window = std::make_unique<MainWindow>();
-    m_window->show();
-}
-
-ConsoleWithSimulator::~ConsoleWithSimulator() {
-    m_window.reset();
-    QDir::setCurrent(m_oldFolder);
-}
+ConsoleWithSimulator::ConsoleWithSimulator(const QString& simulatorProgram) : m_simulator(simulatorProgram) {}
 
 bool ConsoleWithSimulator::Connect(Link link, const QStringList& arguments) {
     return link == Link::Udp ? ConnectUdp(arguments) : OpenSerial(arguments);
@@ -41,20 +30,19 @@ bool ConsoleWithSimulator::ConnectUdp(const QStringList& arguments) {
     }
     quint16 localPort = m_fixedLocalPort;
     if (localPort == 0) {
-        QUdpSocket probe;
-        if (!probe.bind(QHostAddress::LocalHost, 0)) {
+        localPort = FreeUdpPort();
+        if (localPort == 0) {
             m_failure = QStringLiteral("no free local port");
             return false;
         }
-        localPort = probe.localPort();
     }
-    SetText(1007, QStringLiteral("127.0.0.1"));
-    SetText(1008, QString::number(localPort));
-    SetText(1009, QStringLiteral("127.0.0.1"));
-    SetText(1010, QString::number(simulatorPort));
-    Click(1005);
-    if (!m_window->connected() || !m_boxes.seen().isEmpty()) {
-        m_failure = QStringLiteral("console did not connect: ") + m_boxes.texts().join(u'|');
+    SetText(window_ids::kLocalAddress, QStringLiteral("127.0.0.1"));
+    SetText(window_ids::kLocalPort, QString::number(localPort));
+    SetText(window_ids::kRemoteAddress, QStringLiteral("127.0.0.1"));
+    SetText(window_ids::kRemotePort, QString::number(simulatorPort));
+    Click(window_ids::kConnect);
+    if (!window().connected() || !boxes().seen().isEmpty()) {
+        m_failure = QStringLiteral("console did not connect: ") + boxes().texts().join(u'|');
         return false;
     }
     return true;
@@ -66,11 +54,11 @@ bool ConsoleWithSimulator::OpenSerial(const QStringList& arguments) {
         m_failure = QStringLiteral("simulator did not start: ") + m_simulator.output();
         return false;
     }
-    qobject_cast<QComboBox*>(Control(1050))->setEditText(device);
+    qobject_cast<QComboBox*>(Control(window_ids::kSerialPort))->setEditText(device);
     const qsizetype before = Log().size();
-    Click(1166);
-    if (!m_window->connected() || !m_boxes.seen().isEmpty()) {
-        m_failure = QStringLiteral("console did not open ") + device + u' ' + m_boxes.texts().join(u'|');
+    Click(window_ids::kSerialOpen);
+    if (!window().connected() || !boxes().seen().isEmpty()) {
+        m_failure = QStringLiteral("console did not open ") + device + u' ' + boxes().texts().join(u'|');
         return false;
     }
     // Opening the port asks for the gateway's time. A case starts once that answer is in:
@@ -83,9 +71,8 @@ bool ConsoleWithSimulator::OpenSerial(const QStringList& arguments) {
 }
 
 QWidget* ConsoleWithSimulator::Control(int id, const char* page) {
-    QWidget* widget = page ? m_window->findChild<QWidget*>(QString::fromLatin1(page))
-                                 ->findChild<QWidget*>(QString::number(id))
-                           : m_window->control(id);
+    QWidget* widget = page ? varno::FindControl(*window().findChild<QWidget*>(QString::fromLatin1(page)), id)
+                           : window().control(id);
     if (!widget)
         qFatal("no control %d on %s", id, page ? page : "the main window");
     return widget;
@@ -104,7 +91,7 @@ void ConsoleWithSimulator::SetText(int id, const QString& text, const char* page
 }
 
 QString ConsoleWithSimulator::Log() {
-    return m_window->displayLog().CompleteText();
+    return window().displayLog().CompleteText();
 }
 
 bool ConsoleWithSimulator::WaitForLog(const QString& text, int timeoutMs, qsizetype from) {
@@ -112,6 +99,6 @@ bool ConsoleWithSimulator::WaitForLog(const QString& text, int timeoutMs, qsizet
 }
 
 bool ConsoleWithSimulator::WaitUntilSendable(int timeoutMs) {
-    SendGate& gate = m_window->sendGate();
+    SendGate& gate = window().sendGate();
     return QTest::qWaitFor([&] { return !gate.busy() && !gate.spacing(); }, timeoutMs);
 }

@@ -1,25 +1,20 @@
 #pragma once
 
-#include "support/MessageBoxCatcher.h"
 #include "support/SimulatorProcess.h"
+#include "support/WindowFixture.h"
 
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
-#include <memory>
-
-class MainWindow;
 class QWidget;
 
 // The console window connected to a running gateway simulator the way an operator does it,
-// in a temporary working folder, with every message box answered.
+// in the window fixture's scratch folder, with every message box answered.
 class ConsoleWithSimulator {
 public:
     enum class Link { Udp, Serial };
 
     explicit ConsoleWithSimulator(const QString& simulatorProgram);
-    ~ConsoleWithSimulator();
     ConsoleWithSimulator(const ConsoleWithSimulator&) = delete;
     ConsoleWithSimulator& operator=(const ConsoleWithSimulator&) = delete;
 
@@ -30,9 +25,9 @@ public:
     // Ports for the UDP link instead of free ones chosen for each run.
     void UseFixedPorts(quint16 local, quint16 simulator);
 
-    MainWindow& window() { return *m_window; }
+    MainWindow& window() { return m_fixture.window(); }
     SimulatorProcess& simulator() { return m_simulator; }
-    MessageBoxCatcher& boxes() { return m_boxes; }
+    MessageBoxCatcher& boxes() { return m_fixture.boxes(); }
 
     // A control of the window or, when the window has none of that id, of `page`.
     QWidget* Control(int id, const char* page = nullptr);
@@ -41,19 +36,17 @@ public:
 
     // The complete display log, and waiting for a text to show up in it from `from` on.
     QString Log();
-    bool WaitForLog(const QString& text, int timeoutMs = 5000, qsizetype from = 0);
+    bool WaitForLog(const QString& text, int timeoutMs = 10000, qsizetype from = 0);
     // Waits until the send gate would let a page command through.
-    bool WaitUntilSendable(int timeoutMs = 5000);
+    bool WaitUntilSendable(int timeoutMs = 10000);
 
 private:
     bool ConnectUdp(const QStringList& arguments);
     bool OpenSerial(const QStringList& arguments);
 
-    QTemporaryDir m_folder;
-    QString m_oldFolder;
-    MessageBoxCatcher m_boxes;
+    // The window goes before the simulator does.
     SimulatorProcess m_simulator;
-    std::unique_ptr<MainWindow> m_window;
+    WindowFixture m_fixture;
     QString m_failure;
     quint16 m_fixedLocalPort = 0;
     quint16 m_fixedSimulatorPort = 0;

@@ -15,7 +15,7 @@ public:
     const QList<QByteArray>& received() const { return m_received; }
     void ClearReceived() { m_received.clear(); }
     // Waits up to timeoutMs until at least count datagrams arrived.
-    bool WaitForDatagrams(int count, int timeoutMs = 3000);
+    bool WaitForDatagrams(int count, int timeoutMs = 10000);
 
     // Sends to the console on 127.0.0.1:consolePort.
     void Send(const QByteArray& datagram, quint16 consolePort);

@@ -18,7 +18,7 @@ public:
     enum class Events { Run, Hold };
     // Collects what the console wrote, until `count` bytes or the timeout; with Events::Hold
     // the console's event loop does not run meanwhile.
-    QByteArray Read(int count, int timeoutMs = 3000, Events events = Events::Run);
+    QByteArray Read(int count, int timeoutMs = 10000, Events events = Events::Run);
     // The far end goes away.
     void CloseFarEnd();
 

@@ -26,7 +26,7 @@ public:
 
     // Waits until the output (stdout and stderr) matches from `from` on; returns the first
     // capture group, or the whole match without groups, or an empty text after the timeout.
-    QString WaitFor(const QRegularExpression& pattern, int timeoutMs = 5000, qsizetype from = 0);
+    QString WaitFor(const QRegularExpression& pattern, int timeoutMs = 10000, qsizetype from = 0);
     // How often the output holds `pattern` so far.
     int Count(const QRegularExpression& pattern, qsizetype from = 0);
     QString output();

@@ -4,12 +4,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QUdpSocket>
 
-WindowFixture::WindowFixture(QMessageBox::StandardButton answer)
-    : m_boxes(std::make_unique<MessageBoxCatcher>(answer)), m_peer(std::make_unique<FakeGateway>()),
-      m_window(std::make_unique<MainWindow>()) {
-    m_window->show();
+WindowFixture::WindowFixture(QMessageBox::StandardButton answer, WindowStart start)
+    : m_boxes(std::make_unique<MessageBoxCatcher>(answer)), m_peer(std::make_unique<FakeGateway>()) {
+    if (start == WindowStart::Now)
+        StartWindow();
 }
 
 WindowFixture::~WindowFixture() {
@@ -47,14 +46,14 @@ void WindowFixture::click(int id) const {
     control<QAbstractButton>(id)->click();
 }
 
-void WindowFixture::Reopen() {
-    m_window->close();
+void WindowFixture::StartWindow() {
+    m_window.reset();
     m_window = std::make_unique<MainWindow>();
     m_window->show();
 }
 
-quint16 FreeUdpPort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::AnyIPv4, 0);
-    return probe.localPort();
+void WindowFixture::Reopen() {
+    m_window->close();
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "support/FakeGateway.h"
+#include "support/FreeUdpPort.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"
 #include "widgets/ControlById.h"
@@ -13,13 +14,18 @@
 
 class QAbstractButton;
 
+// When the window starts: at once, or once the test has put in place what it reads at
+// start-up (files in the working folder, settings, the environment).
+enum class WindowStart { Now, Later };
+
 // One console window under test: a scratch working folder (settings cleared), every message
 // box answered and remembered, a gateway peer on 127.0.0.1 and the window, shown. Controls
 // are reached by their numbers: the window's own first (a page may use the same number),
 // then any page's through ControlById.
 class WindowFixture {
 public:
-    explicit WindowFixture(QMessageBox::StandardButton answer = QMessageBox::Ok);
+    explicit WindowFixture(QMessageBox::StandardButton answer = QMessageBox::Ok,
+                           WindowStart start = WindowStart::Now);
     ~WindowFixture();
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
@@ -36,6 +42,9 @@ public:
     void setText(int id, const QString& text) const;
     void click(int id) const;
 
+    // Starts the window and shows it; one already there goes without being closed (nothing
+    // stored), as if the console had been ended.
+    void StartWindow();
     // Closed as the operator closes it (settings stored), then started again.
     void Reopen();
 
@@ -45,6 +54,3 @@ private:
     std::unique_ptr<FakeGateway> m_peer;
     std::unique_ptr<MainWindow> m_window;
 };
-
-// A UDP port nobody is bound to right now (the console binds 0.0.0.0).
-quint16 FreeUdpPort();

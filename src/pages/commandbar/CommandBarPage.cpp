@@ -111,6 +111,9 @@ CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
     BuildFixedControls();
     SetUpScrolling();
     LayOutContent();
+    // A child by name, so its period can be read from outside.
+    m_timer.setParent(this);
+    m_timer.setObjectName(QStringLiteral("timedSending"));
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &CommandBarPage::OnTimedExpiry);
     Watch(this);

@@ -125,6 +125,7 @@ ButtonSpec ButtonOf(const ButtonCaption& caption) {
 PageTable MakeTable() {
     PageTable table;
     table.name = "gateway";
+    table.buttonNoun = "command button"; // the clone transfer's buttons are no commands
     for (const FieldDefault& field : FieldDefaults())
         table.fields.push_back({field.id, KindOf(field), field.items, field.shown, LabelOf(field.id)});
     for (const ButtonCaption& caption : kButtonCaptions)

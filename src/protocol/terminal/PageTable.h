@@ -69,6 +69,9 @@ struct ChoiceReaction {
 // window builds its pages from these and the runner presses on them.
 struct PageTable {
     std::string_view name; // the runner's page name
+    // What a script's button is called in errors: a page with buttons that are no commands
+    // says "command button".
+    std::string_view buttonNoun = "button";
     std::vector<FieldSpec> fields;
     std::vector<ButtonSpec> buttons;
     std::vector<ChoiceReaction> reactions;

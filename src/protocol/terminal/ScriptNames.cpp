@@ -29,9 +29,8 @@ bool Offered(const PageTable& table, const ButtonSpec& button) {
 }
 
 std::string NoButton(const PageTable& table, const std::string& name) {
-    // The gateway page also has buttons that are no commands (the clone transfer).
-    const std::string noun = table.name == "gateway" ? "command button" : "button";
-    return "the " + std::string(table.name) + " page has no " + noun + " \"" + name + "\"";
+    return "the " + std::string(table.name) + " page has no " + std::string(table.buttonNoun) + " \"" + name +
+           "\"";
 }
 
 std::string Join(const std::vector<std::string>& parts, const std::string& separator) {

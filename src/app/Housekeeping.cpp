@@ -1,0 +1,67 @@
+#include "app/Housekeeping.h"
+
+#include "app/SerialPanel.h"
+#include "app/StatsPanel.h"
+#include "app/UdpPanel.h"
+#include "session/ConsoleSession.h"
+#include "session/SendGate.h"
+#include "widgets/ConsoleStatusBar.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+
+Housekeeping::Housekeeping(ConsoleSession& session, ConsoleStatusBar& statusBar, StatsPanel& stats,
+                           UdpPanel& udp, SerialPanel& serial, QWidget* window)
+    : QObject(window), m_session(session), m_statusBar(statusBar), m_stats(stats), m_udp(udp),
+      m_serial(serial), m_window(window) {
+    connect(&session, &ConsoleSession::frameDecoded, this, [this] { ++m_framesIn; });
+    connect(&session, &ConsoleSession::frameSent, this, [this] { ++m_framesOut; });
+    connect(&session, &ConsoleSession::busyStarted, this, [this] {
+        SetButtonCursor(true);
+        m_statusBar.ShowBusy(true, m_session.sendGate().busyMessage());
+    });
+    // A child by name, so a test can hold it and tick by hand.
+    m_timer.setParent(this);
+    m_timer.setObjectName(QStringLiteral("housekeeping"));
+    m_timer.setInterval(kIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &Housekeeping::OnTick);
+    m_timer.start();
+}
+
+void Housekeeping::OnTick() {
+    m_stats.Refresh(m_session.packetStats());
+    RefreshStatusBar();
+    if (!m_session.sendGate().busy())
+        SetButtonCursor(false);
+}
+
+void Housekeeping::RefreshStatusBar() {
+    ShowLinkState();
+    m_statusBar.ShowRates(m_framesIn, m_framesOut);
+    m_framesIn = 0;
+    m_framesOut = 0;
+    m_statusBar.ShowBusy(m_session.sendGate().busy(), m_session.sendGate().busyMessage());
+}
+
+void Housekeeping::ShowLinkState() {
+    if (!m_session.connected())
+        m_statusBar.ShowLink(ConsoleStatusBar::DownLinkText());
+    else if (m_session.linkMode() == varno::LinkMode::Serial)
+        m_statusBar.ShowLink(m_serial.LinkText());
+    else
+        m_statusBar.ShowLink(m_udp.LinkText());
+}
+
+void Housekeeping::SetButtonCursor(bool wait) {
+    QList<QWidget*> widgets;
+    for (QAbstractButton* button : m_window->findChildren<QAbstractButton*>())
+        widgets << button;
+    for (QGroupBox* group : m_window->findChildren<QGroupBox*>())
+        widgets << group;
+    for (QWidget* widget : widgets) {
+        if (wait)
+            widget->setCursor(Qt::WaitCursor);
+        else
+            widget->unsetCursor();
+    }
+}

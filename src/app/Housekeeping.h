@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class ConsoleSession;
+class ConsoleStatusBar;
+class QWidget;
+class SerialPanel;
+class StatsPanel;
+class UdpPanel;
+
+// The window's once-a-second refresh: packet statistics, the status bar's link, frame rates
+// of the last second and busy state, and the wait cursor over the buttons while the send
+// gate is busy.
+class Housekeeping : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kIntervalMs = 1000;
+
+    Housekeeping(ConsoleSession& session, ConsoleStatusBar& statusBar, StatsPanel& stats, UdpPanel& udp,
+                 SerialPanel& serial, QWidget* window);
+
+    void ShowLinkState();
+
+private:
+    void OnTick();
+    void RefreshStatusBar();
+    // Wait or arrow cursor over every button, check box and group box of the window.
+    void SetButtonCursor(bool wait);
+
+    ConsoleSession& m_session;
+    ConsoleStatusBar& m_statusBar;
+    StatsPanel& m_stats;
+    UdpPanel& m_udp;
+    SerialPanel& m_serial;
+    QWidget* m_window;
+    int m_framesIn = 0; // since the last tick
+    int m_framesOut = 0;
+    QTimer m_timer;
+};

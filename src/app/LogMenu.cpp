@@ -1,0 +1,30 @@
+#include "app/LogMenu.h"
+
+#include "app/AboutDialog.h"
+#include "app/CaptureSwitch.h"
+#include "app/RecordingMenu.h"
+#include "widgets/ConsoleStatusBar.h"
+#include "widgets/LogView.h"
+
+#include <QAction>
+
+LogMenu::LogMenu(ConsoleSession& session, LogView& logView, ConsoleStatusBar& statusBar, QWidget* window)
+    : QObject(window), m_window(window) {
+    auto* about = new QAction(window);
+    about->setShortcut(QKeySequence::HelpContents);
+    connect(about, &QAction::triggered, this, &LogMenu::ShowAbout);
+    window->addAction(about);
+    m_capture = new CaptureSwitch(session, window);
+    connect(m_capture, &CaptureSwitch::statusMessage, &statusBar, &ConsoleStatusBar::ShowMessage);
+    logView.AddMenuAction(m_capture->action());
+    auto* recording = new RecordingMenu(session, logView, window);
+    connect(recording, &RecordingMenu::statusMessage, &statusBar, &ConsoleStatusBar::ShowMessage);
+    auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), window);
+    connect(aboutEntry, &QAction::triggered, this, &LogMenu::ShowAbout);
+    logView.AddMenuAction(aboutEntry);
+}
+
+void LogMenu::ShowAbout() {
+    AboutDialog about(m_window);
+    about.exec();
+}

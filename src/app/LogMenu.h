@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class CaptureSwitch;
+class ConsoleSession;
+class ConsoleStatusBar;
+class LogView;
+class QWidget;
+
+// The display log's menu beyond its own entries: 抓包, script recording and 关于, and F1 for
+// 关于 anywhere in the window. Their notes go to the status bar.
+class LogMenu : public QObject {
+    Q_OBJECT
+public:
+    LogMenu(ConsoleSession& session, LogView& logView, ConsoleStatusBar& statusBar, QWidget* window);
+
+    CaptureSwitch& capture() const { return *m_capture; }
+
+private:
+    void ShowAbout();
+
+    QWidget* m_window;
+    CaptureSwitch* m_capture;
+};
