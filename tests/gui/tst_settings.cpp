@@ -117,14 +117,18 @@ void SettingsTest::valuesComeBackAfterARestart() {
     QCOMPARE(m_boxes->texts(), QStringList{});
 }
 
+// A device file of the test's own: a freed pseudo-terminal's number can be taken again by
+// a test running beside this one before the window reopens.
 void SettingsTest::aVanishedDeviceFallsBackToTheScan() {
     const QString scanned = portBox()->currentText();
+    const QString device = QDir(m_fixture->folder().path()).filePath(QStringLiteral("ttyVanishing"));
     {
-        PtyPair pty;
-        QVERIFY(pty.ok());
-        portBox()->setEditText(pty.devicePath());
-        m_window->close();
+        QFile file(device);
+        QVERIFY(file.open(QIODevice::WriteOnly));
     }
+    portBox()->setEditText(device);
+    m_window->close();
+    QVERIFY(QFile::remove(device));
     Reopen();
     QCOMPARE(portBox()->currentText(), scanned);
 }
