@@ -1,11 +1,11 @@
 #include "widgets/HexByteEdit.h"
 
-#include "protocol/terminal/PageTable.h"
+#include "protocol/page/PageTable.h"
 
 #include <QKeyEvent>
 
 HexByteEdit::HexByteEdit(QWidget* parent) : QLineEdit(parent) {
-    setMaxLength(static_cast<int>(varno::terminal::kHexBoxLength));
+    setMaxLength(static_cast<int>(varno::page::kHexBoxLength));
 }
 
 namespace {
@@ -37,7 +37,7 @@ void HexByteEdit::keyPressEvent(QKeyEvent* event) {
         event->accept(); // control characters and shortcuts are dropped
         return;
     }
-    const std::optional<char> taken = varno::terminal::HexBoxCharacter(text.front().unicode());
+    const std::optional<char> taken = varno::page::HexBoxCharacter(text.front().unicode());
     if (!taken) {
         event->accept();
         return;

@@ -2,8 +2,8 @@
 // each button by what the table says.
 #include "app/MainWindow.h"
 #include "protocol/gateway/GatewayTable.h"
+#include "protocol/page/ScriptNames.h"
 #include "protocol/terminal/RouterPage.h"
-#include "protocol/terminal/ScriptNames.h"
 #include "protocol/terminal/Terminal1Page.h"
 #include "protocol/terminal/Terminal2Page.h"
 #include "support/WindowFixture.h"
@@ -15,7 +15,7 @@
 
 #include <memory>
 
-using varno::terminal::PageTable;
+using varno::page::PageTable;
 
 Q_DECLARE_METATYPE(const PageTable*)
 
@@ -77,20 +77,19 @@ void PageTextsTest::tablesMatchTheScreen() {
     QFETCH(const PageTable*, table);
     const QWidget* pageWidget = m_window->findChild<QWidget*>(page);
     QVERIFY(pageWidget);
-    for (const varno::terminal::ButtonSpec& button : table->buttons) {
+    for (const varno::page::ButtonSpec& button : table->buttons) {
         const auto* widget = varno::Control<QAbstractButton>(*pageWidget, button.id);
         QVERIFY2(widget, qPrintable(QString::number(button.id)));
         QCOMPARE(widget->text(), FromView(button.caption));
-        const std::string name = varno::terminal::ButtonName(*table, button);
-        const varno::terminal::ButtonLookup found = varno::terminal::FindButton(*table, name);
+        const std::string name = varno::page::ButtonName(*table, button);
+        const varno::page::ButtonLookup found = varno::page::FindButton(*table, name);
         QVERIFY2(found.button == &button, found.error.c_str());
-        const varno::terminal::ButtonLookup bare =
-            varno::terminal::FindButton(*table, std::string(button.caption));
+        const varno::page::ButtonLookup bare = varno::page::FindButton(*table, std::string(button.caption));
         if (name != button.caption)
             QVERIFY2(QString::fromStdString(bare.error).contains(QString::fromStdString(name)),
                      bare.error.c_str());
     }
-    for (const varno::terminal::FieldSpec& field : table->fields) {
+    for (const varno::page::FieldSpec& field : table->fields) {
         const QWidget* widget = varno::FindControl(*pageWidget, field.id);
         QVERIFY2(widget, qPrintable(QString::number(field.id)));
         if (const auto* check = qobject_cast<const QAbstractButton*>(widget)) {

@@ -3,21 +3,21 @@
 // input rules the terminal pages use.
 #include "protocol/gateway/GatewayTable.h"
 #include "protocol/gateway/GatewayCommands.h"
-#include "protocol/terminal/FieldRules.h"
+#include "protocol/page/FieldRules.h"
 
 #include <gtest/gtest.h>
 
 using namespace varno::gateway;
-using varno::terminal::ButtonSpec;
-using varno::terminal::FieldSpec;
-using varno::terminal::PageState;
+using varno::page::ButtonSpec;
+using varno::page::FieldSpec;
+using varno::page::PageState;
 
 namespace {
 
 FieldTexts TextsOf(const PageState& state) {
     FieldTexts texts;
     for (const FieldSpec& field : GatewayTable().fields)
-        texts[field.id] = varno::terminal::Utf8ToU32(state.Text(field.id));
+        texts[field.id] = varno::page::Utf8ToU32(state.Text(field.id));
     return texts;
 }
 
@@ -54,7 +54,7 @@ TEST(GatewayTable, ClampIsWrittenBackIntoTheField) {
     PageState state(GatewayTable());
     state.Load(1143, "999");
     const varno::terminal::Outcome outcome =
-        varno::terminal::PressSending(*GatewayTable().FindButton(1012), state);
+        varno::page::PressSending(*GatewayTable().FindButton(1012), state);
     ASSERT_TRUE(outcome.send);
     EXPECT_EQ(outcome.send->command.payload, (varno::Bytes{0x2C, 0x01}));
     EXPECT_EQ(state.Text(1143), "300");
@@ -73,8 +73,7 @@ TEST(GatewayTable, FieldsTakeWhatTheirBoxesTake) {
         {1058, "3", "3"},   {1058, "8", nullptr},  {1052, "F2", "F2"},
     };
     for (const TypingCase& c : cases) {
-        const varno::terminal::TypedText typed =
-            varno::terminal::Type(*GatewayTable().FindField(c.field), c.typed);
+        const varno::page::TypedText typed = varno::page::Type(*GatewayTable().FindField(c.field), c.typed);
         if (c.gives)
             EXPECT_EQ(typed.text, std::optional<std::string>(c.gives)) << c.field << " " << c.typed;
         else

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+using namespace varno::page;
 using namespace varno::terminal;
 
 namespace {

@@ -2,7 +2,7 @@
 // one button, or a field its button does not read, is an error found before anything is sent.
 #include "Script.h"
 #include "protocol/gateway/GatewayTable.h"
-#include "protocol/terminal/ScriptNames.h"
+#include "protocol/page/ScriptNames.h"
 #include "protocol/terminal/Terminal1Page.h"
 
 #include <QTest>
@@ -98,11 +98,11 @@ void ScriptNamesTest::namesThatAreErrors() {
 // The step the window records for a press gives the same fields when the script is read:
 // labels, quotes and line breaks.
 void ScriptNamesTest::recordedPressParsesBack() {
-    const varno::terminal::PageTable& table = varno::terminal::Terminal1Table();
-    varno::terminal::PageState state(table);
+    const varno::page::PageTable& table = varno::terminal::Terminal1Table();
+    varno::page::PageState state(table);
     state.Load(1157, "2");
     state.Load(1019, "01 02\n03");
-    const std::string step = varno::terminal::PressStep(table, *table.FindButton(1020), state);
+    const std::string step = varno::page::PressStep(table, *table.FindButton(1020), state);
     QCOMPARE(QString::fromStdString(step),
              QStringLiteral("press terminal1 发送U包 一级ID=2 服务质量=1 U包数据=\"01 02\\n03\""));
     const Script script = ParseScript(QString::fromStdString(step), QString());
@@ -117,7 +117,7 @@ void ScriptNamesTest::recordedPressParsesBack() {
 // fields and service-mode buttons are left out.
 void ScriptNamesTest::buttonListingShowsWhatEachButtonReads() {
     const QString gateway =
-        QString::fromStdString(varno::terminal::ButtonListing(varno::gateway::GatewayTable()));
+        QString::fromStdString(varno::page::ButtonListing(varno::gateway::GatewayTable()));
     QVERIFY(gateway.contains(QStringLiteral("gateway 1049 设定功率等级\n"
                                             "    press gateway 功率等级/设定\n"
                                             "    功率等级 (1058): one of 0..7, initially \"7\"\n")));
@@ -125,7 +125,7 @@ void ScriptNamesTest::buttonListingShowsWhatEachButtonReads() {
         gateway.contains(QStringLiteral("gateway 1035 查询版本号 查询版本\n    press gateway 查询版本\n")));
     QVERIFY(!gateway.contains(QStringLiteral("1184")));
     const QString terminal1 =
-        QString::fromStdString(varno::terminal::ButtonListing(varno::terminal::Terminal1Table()));
+        QString::fromStdString(varno::page::ButtonListing(varno::terminal::Terminal1Table()));
     QVERIFY(terminal1.contains(QStringLiteral("    press terminal1 发送P包\n"
                                               "    一级ID (1161): digits, initially \"0001\"\n"
                                               "    客包总数 (1041): digits, initially \"0000\"\n"

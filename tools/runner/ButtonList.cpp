@@ -2,16 +2,16 @@
 
 #include "Page.h"
 
-#include "protocol/terminal/ScriptNames.h"
+#include "protocol/page/ScriptNames.h"
 
 #include <cstdio>
 
 namespace varno::runner {
 
 bool PrintButtons(const QString& page) {
-    for (const varno::terminal::PageTable* table : Page::Tables())
+    for (const varno::page::PageTable* table : Page::Tables())
         if (page.isEmpty() || page.toStdString() == table->name)
-            std::fputs(varno::terminal::ButtonListing(*table).c_str(), stdout);
+            std::fputs(varno::page::ButtonListing(*table).c_str(), stdout);
     if (page.isEmpty() || Page::FindTable(page.toStdString()))
         return true;
     std::fprintf(stderr, "varno-run: unknown page \"%s\" (gateway, terminal1, terminal2, router)\n",

@@ -3,7 +3,7 @@
 #include "protocol/gateway/AccessCode.h"
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayTable.h"
-#include "protocol/terminal/FieldRules.h"
+#include "protocol/page/FieldRules.h"
 #include "protocol/terminal/RouterPage.h"
 #include "protocol/terminal/Terminal1Page.h"
 #include "protocol/terminal/Terminal2Page.h"
@@ -17,37 +17,37 @@ namespace {
 // The window reads the same variable once at start-up.
 gateway::AccessCode AccessCodeInUse() {
     if (const char* setting = std::getenv("VARNO_SERVICE_CODE"))
-        if (const auto code = gateway::ParseAccessCode(terminal::Utf8ToU32(setting)))
+        if (const auto code = gateway::ParseAccessCode(page::Utf8ToU32(setting)))
             return *code;
     return gateway::DefaultAccessCode();
 }
 
 } // namespace
 
-std::vector<const terminal::PageTable*> Page::Tables() {
+std::vector<const page::PageTable*> Page::Tables() {
     return {&gateway::GatewayTable(), &terminal::Terminal1Table(), &terminal::Terminal2Table(),
             &terminal::RouterTable()};
 }
 
-const terminal::PageTable* Page::FindTable(const std::string& name) {
-    for (const terminal::PageTable* table : Tables())
+const page::PageTable* Page::FindTable(const std::string& name) {
+    for (const page::PageTable* table : Tables())
         if (table->name == name)
             return table;
     return nullptr;
 }
 
 std::optional<std::string> Page::Type(int field, const std::string& text) {
-    const terminal::FieldSpec* known = m_table.FindField(field);
+    const page::FieldSpec* known = m_table.FindField(field);
     if (!known)
         return "the " + std::string(m_table.name) + " page has no field " + std::to_string(field);
     if (m_table.ServiceModeOnly(field))
         return "field " + std::to_string(field) + " is shown in service mode only";
     if (!m_state.Enabled(field))
         return "field " + std::to_string(field) + " is disabled by the category chosen before";
-    const terminal::TypedText typed = terminal::Type(*known, text);
+    const page::TypedText typed = page::Type(*known, text);
     if (!typed.text)
         return typed.refusal;
-    terminal::TypeInto(m_table, m_state, field, *typed.text);
+    page::TypeInto(m_table, m_state, field, *typed.text);
     m_state.TakeEdits();
     return std::nullopt;
 }
@@ -58,7 +58,7 @@ void Page::Edit(int button) {
 }
 
 terminal::Outcome Page::Build(int button) {
-    terminal::Outcome outcome = terminal::PressSending(*m_table.FindButton(button), m_state);
+    terminal::Outcome outcome = page::PressSending(*m_table.FindButton(button), m_state);
     m_state.TakeEdits();
     return outcome;
 }
@@ -68,7 +68,7 @@ bool Page::HoldsAccessCode() const {
         return false;
     gateway::AccessCode typed;
     for (std::size_t i = 0; i < typed.size(); ++i)
-        typed[i] = terminal::Utf8ToU32(m_state.Text(gateway::ids::kTimeBoxes[i]));
+        typed[i] = page::Utf8ToU32(m_state.Text(gateway::ids::kTimeBoxes[i]));
     return gateway::MatchesAccessCode(AccessCodeInUse(), typed);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/terminal/PageTable.h"
+#include "protocol/page/PageTable.h"
 
 #include <optional>
 #include <string>
@@ -13,14 +13,14 @@ namespace varno::runner {
 // second-level page's sequence memory, like the page does.
 class Page {
 public:
-    explicit Page(const terminal::PageTable& table) : m_table(table), m_state(table) {}
+    explicit Page(const page::PageTable& table) : m_table(table), m_state(table) {}
 
     // Every command page in window order, and one by its runner name; nothing when unknown.
-    static std::vector<const terminal::PageTable*> Tables();
-    static const terminal::PageTable* FindTable(const std::string& name);
+    static std::vector<const page::PageTable*> Tables();
+    static const page::PageTable* FindTable(const std::string& name);
 
-    const terminal::PageTable& table() const { return m_table; }
-    const terminal::PageState& state() const { return m_state; }
+    const page::PageTable& table() const { return m_table; }
+    const page::PageState& state() const { return m_state; }
 
     // Types TEXT into the field as the page's user would (a list's choice runs its
     // reaction), or says why the page does not take it.
@@ -35,8 +35,8 @@ public:
     bool HoldsAccessCode() const;
 
 private:
-    const terminal::PageTable& m_table;
-    terminal::PageState m_state;
+    const page::PageTable& m_table;
+    page::PageState m_state;
 };
 
 } // namespace varno::runner

@@ -5,7 +5,7 @@
 #include "ScriptSource.h"
 #include "ShownText.h"
 
-#include "protocol/terminal/ScriptNames.h"
+#include "protocol/page/ScriptNames.h"
 
 #include "protocol/DownlinkFrame.h"
 #include "protocol/gateway/GatewayControlIds.h"
@@ -132,7 +132,7 @@ private:
         }
         if (!ok)
             return false;
-        if (const terminal::PageTable* table = Page::FindTable(words[0].toStdString()))
+        if (const page::PageTable* table = Page::FindTable(words[0].toStdString()))
             return ParsePagePress(step, *table, words[1].toStdString(), fields);
         Fail(step,
              QStringLiteral("unknown page \"%1\" (gateway, terminal1, terminal2, router)").arg(words[0]));
@@ -140,14 +140,14 @@ private:
     }
 
     // The press is played on the page's fields as they stand after the steps before it.
-    bool ParsePagePress(Step& step, const terminal::PageTable& table, const std::string& name,
+    bool ParsePagePress(Step& step, const page::PageTable& table, const std::string& name,
                         const std::vector<std::pair<std::string, std::string>>& fields) {
-        const terminal::ButtonLookup found = terminal::FindButton(table, name);
+        const page::ButtonLookup found = page::FindButton(table, name);
         if (!found.button) {
             Fail(step, QString::fromStdString(found.error));
             return false;
         }
-        const terminal::ButtonSpec& button = *found.button;
+        const page::ButtonSpec& button = *found.button;
         if (table.ServiceModeOnly(button.id)) {
             Fail(step, QStringLiteral("button %1 is shown in service mode only").arg(button.id));
             return false;
@@ -158,7 +158,7 @@ private:
         Page& page = m_pages.try_emplace(&table, table).first->second;
         bool ok = true;
         for (const auto& [idOrLabel, text] : fields) {
-            const terminal::FieldLookup field = terminal::FindField(table, button, idOrLabel);
+            const page::FieldLookup field = page::FindField(table, button, idOrLabel);
             std::optional<std::string> why = field.error.empty() ? page.Type(field.id, text) : field.error;
             if (why) {
                 Fail(step, QString::fromStdString(*why));
@@ -213,7 +213,7 @@ private:
 
     Script m_script;
     CheckSteps m_checks;
-    std::map<const terminal::PageTable*, Page> m_pages;
+    std::map<const page::PageTable*, Page> m_pages;
 };
 
 } // namespace

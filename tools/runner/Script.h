@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace varno::terminal {
+namespace varno::page {
 struct PageTable;
 }
 
@@ -24,7 +24,7 @@ struct Step {
     QString where;  // "line 3", or "common.txt line 3" for an included line
     QString source; // the line as run (set values filled in, control characters escaped)
     // press
-    const terminal::PageTable* page = nullptr;
+    const page::PageTable* page = nullptr;
     int button = 0;
     bool sends = true; // false for buttons that only change fields
     std::vector<std::pair<int, std::u32string>> fields;

@@ -85,7 +85,7 @@ private:
     ConsoleSession& m_session;
     const Script& m_script;
     RunOutput& m_output;
-    std::map<const terminal::PageTable*, Page> m_pages;
+    std::map<const page::PageTable*, Page> m_pages;
     std::map<const Step*, LineMatcher> m_matchers;
     Captures m_captures;
     std::size_t m_index = 0;

@@ -1,7 +1,7 @@
 #include "pages/gateway/GatewayPage.h"
 
+#include "pages/common/TableBinding.h"
 #include "pages/gateway/HexFormatTip.h"
-#include "pages/terminal/TableBinding.h"
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayTable.h"
 #include "session/PageCommands.h"
@@ -35,7 +35,7 @@ struct Labelled {
 };
 
 Labelled WithLabel(QWidget* field, QWidget* parent) {
-    QLabel* label = terminal_page::LabelFor(GatewayTable(), field);
+    QLabel* label = page_kit::LabelFor(GatewayTable(), field);
     label->setParent(parent);
     return {label, field};
 }
@@ -90,7 +90,7 @@ GatewayPage::GatewayPage(PageCommands& commands, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
-    terminal_page::BindTable(commands, *this, GatewayTable(), m_state, {ids::kSetTime});
+    page_kit::BindTable(commands, *this, GatewayTable(), m_state, {ids::kSetTime});
     connect(varno::Control<QPushButton>(*this, ids::kSetTime), &QPushButton::clicked, this,
             &GatewayPage::OnSetTimeClicked);
 }
@@ -248,7 +248,7 @@ QGroupBox* GatewayPage::BuildCloneGroup() {
 
 void GatewayPage::InitPage() {
     m_state.Reset();
-    for (const varno::terminal::FieldSpec& field : GatewayTable().fields) {
+    for (const varno::page::FieldSpec& field : GatewayTable().fields) {
         auto* list = varno::Control<QComboBox>(*this, field.id);
         if (!list || field.items.empty()) {
             varno::SetControlText(*this, field.id, QString::fromStdString(field.initial));
@@ -290,8 +290,8 @@ void GatewayPage::OnSetTimeClicked() {
     for (int i = 0; i < 4; ++i)
         typed[i] = varno::ControlText(*this, ids::kTimeBoxes[i]).toStdU32String();
     if (!varno::gateway::MatchesAccessCode(m_accessCode, typed)) {
-        terminal_page::Press(m_commands, *this, GatewayTable(), m_state,
-                             *GatewayTable().FindButton(ids::kSetTime));
+        page_kit::Press(m_commands, *this, GatewayTable(), m_state,
+                        *GatewayTable().FindButton(ids::kSetTime));
         return;
     }
     SetCloneGroupVisible(true);

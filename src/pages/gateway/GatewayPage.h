@@ -2,7 +2,7 @@
 
 #include "protocol/gateway/AccessCode.h"
 #include "protocol/gateway/GatewayControlIds.h"
-#include "protocol/terminal/PageTable.h"
+#include "protocol/page/PageTable.h"
 
 #include <QWidget>
 
@@ -44,6 +44,6 @@ private:
     void LoadAccessCode();
 
     PageCommands& m_commands;
-    varno::terminal::PageState m_state;
+    varno::page::PageState m_state;
     varno::gateway::AccessCode m_accessCode;
 };

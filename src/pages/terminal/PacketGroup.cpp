@@ -1,7 +1,7 @@
 #include "pages/terminal/PacketGroup.h"
 
-#include "pages/terminal/PageKit.h"
-#include "pages/terminal/TableBinding.h"
+#include "pages/common/PageKit.h"
+#include "pages/common/TableBinding.h"
 #include "protocol/terminal/PageGroups.h"
 #include "widgets/HexByteEdit.h"
 
@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace terminal_page;
+using namespace page_kit;
 namespace p = varno::terminal::packet_group_ids;
 
-PacketGroup::PacketGroup(const varno::terminal::PageTable& table, QWidget* parent)
+PacketGroup::PacketGroup(const varno::page::PageTable& table, QWidget* parent)
     : QWidget(parent), m_table(table) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/terminal/PageTable.h"
+#include "protocol/page/PageTable.h"
 
 #include <QWidget>
 
@@ -9,11 +9,11 @@
 class PacketGroup : public QWidget {
     Q_OBJECT
 public:
-    explicit PacketGroup(const varno::terminal::PageTable& table, QWidget* parent = nullptr);
+    explicit PacketGroup(const varno::page::PageTable& table, QWidget* parent = nullptr);
 
 private:
     QWidget* BuildEditingArea();
     QWidget* BuildPacketRows();
 
-    const varno::terminal::PageTable& m_table;
+    const varno::page::PageTable& m_table;
 };

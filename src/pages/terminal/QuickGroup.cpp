@@ -1,16 +1,18 @@
 #include "pages/terminal/QuickGroup.h"
 
-#include "pages/terminal/PageKit.h"
-#include "pages/terminal/TableBinding.h"
+#include "pages/common/PageKit.h"
+#include "pages/common/TableBinding.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
+using namespace page_kit;
+
 namespace terminal_page {
 
-QWidget* BuildQuickGroup(const varno::terminal::PageTable& table, const QuickGroupVariant& v) {
+QWidget* BuildQuickGroup(const varno::page::PageTable& table, const QuickGroupVariant& v) {
     namespace q = varno::terminal::quick_group_ids;
     auto* group = new QGroupBox(v.title);
     auto* grid = new QGridLayout(group);

@@ -16,6 +16,6 @@ struct QuickGroupVariant {
 };
 
 // "单终端快捷令", "同类别快捷令", the command data box and "多终端快捷令".
-QWidget* BuildQuickGroup(const varno::terminal::PageTable& table, const QuickGroupVariant& variant);
+QWidget* BuildQuickGroup(const varno::page::PageTable& table, const QuickGroupVariant& variant);
 
 } // namespace terminal_page

@@ -1,9 +1,9 @@
 #include "pages/terminal/RouterPage.h"
 
+#include "pages/common/PageKit.h"
+#include "pages/common/TableBinding.h"
 #include "pages/terminal/PacketGroup.h"
-#include "pages/terminal/PageKit.h"
 #include "pages/terminal/QuickGroup.h"
-#include "pages/terminal/TableBinding.h"
 #include "protocol/terminal/RouterPage.h"
 
 #include <QCheckBox>
@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace page_kit;
 using namespace terminal_page;
 namespace ids = varno::terminal::router_ids;
 using varno::terminal::RouterTable;
@@ -44,7 +45,7 @@ RouterPage::RouterPage(PageCommands& commands, QWidget* parent) : QWidget(parent
 }
 
 QWidget* RouterPage::BuildManagementGroup() {
-    const varno::terminal::PageTable& table = RouterTable();
+    const varno::page::PageTable& table = RouterTable();
     auto* group = new QGroupBox(QStringLiteral("传输类命令"));
     auto* grid = new QGridLayout(group);
     grid->setColumnStretch(1, 1);
@@ -79,7 +80,7 @@ QWidget* RouterPage::BuildManagementGroup() {
 }
 
 QWidget* RouterPage::BuildArchiveQueryRow() {
-    const varno::terminal::PageTable& table = RouterTable();
+    const varno::page::PageTable& table = RouterTable();
     auto* row = new QWidget;
     auto* grid = new QGridLayout(row);
     grid->setContentsMargins(0, 0, 0, 0);

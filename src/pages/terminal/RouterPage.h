@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/terminal/PageTable.h"
+#include "protocol/page/PageTable.h"
 
 #include <QWidget>
 
@@ -17,5 +17,5 @@ private:
     QWidget* BuildManagementGroup();
     QWidget* BuildArchiveQueryRow();
 
-    varno::terminal::PageState m_state;
+    varno::page::PageState m_state;
 };

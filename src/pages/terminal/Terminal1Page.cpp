@@ -1,9 +1,9 @@
 #include "pages/terminal/Terminal1Page.h"
 
+#include "pages/common/PageKit.h"
+#include "pages/common/TableBinding.h"
 #include "pages/terminal/PacketGroup.h"
-#include "pages/terminal/PageKit.h"
 #include "pages/terminal/QuickGroup.h"
-#include "pages/terminal/TableBinding.h"
 #include "protocol/terminal/Terminal1Page.h"
 
 #include <QGridLayout>
@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace page_kit;
 using namespace terminal_page;
 namespace ids = varno::terminal::terminal1_ids;
 using varno::terminal::Terminal1Table;
@@ -45,7 +46,7 @@ Terminal1Page::Terminal1Page(PageCommands& commands, QWidget* parent)
 }
 
 QWidget* Terminal1Page::BuildSyncWakeGroup() {
-    const varno::terminal::PageTable& table = Terminal1Table();
+    const varno::page::PageTable& table = Terminal1Table();
     auto* group = new QGroupBox(QStringLiteral("同步唤醒令"));
     QGridLayout* grid = GroupGrid(group);
     const auto row = [&](int r, int fieldId, int labelId, int comboId, int buttonId) {
@@ -73,7 +74,7 @@ QWidget* Terminal1Page::BuildAsyncWakeGroup() {
     auto* group = new QGroupBox(QStringLiteral("异步唤醒令"));
     auto* grid = new QGridLayout(group);
     grid->setColumnStretch(1, 1);
-    const varno::terminal::PageTable& table = Terminal1Table();
+    const varno::page::PageTable& table = Terminal1Table();
     AddLabelled(grid, table, Field(table, ids::kAsyncWakeId), 0, 0);
     grid->addWidget(Button(table, ids::kWakeStartButton), 0, 2);
     grid->addWidget(Button(table, ids::kWakeStopButton), 0, 3);

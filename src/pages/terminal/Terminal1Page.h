@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/terminal/PageTable.h"
+#include "protocol/page/PageTable.h"
 
 #include <QWidget>
 
@@ -20,5 +20,5 @@ private:
     QWidget* BuildAsyncWakeGroup();
     void SetHiddenControlsVisible(bool visible);
 
-    varno::terminal::PageState m_state;
+    varno::page::PageState m_state;
 };

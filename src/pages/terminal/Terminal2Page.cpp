@@ -1,7 +1,7 @@
 #include "pages/terminal/Terminal2Page.h"
 
-#include "pages/terminal/PageKit.h"
-#include "pages/terminal/TableBinding.h"
+#include "pages/common/PageKit.h"
+#include "pages/common/TableBinding.h"
 #include "protocol/terminal/Terminal2Page.h"
 #include "widgets/HexByteEdit.h"
 
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace terminal_page;
+using namespace page_kit;
 namespace ids = varno::terminal::terminal2_ids;
 using varno::terminal::Terminal2Table;
 
@@ -20,7 +20,7 @@ namespace {
 
 // "一级ID" · "服务质量" · "二级ID" at the start of a row.
 void AddAddress(QGridLayout* grid, int row, int id1, int quality, int id2) {
-    const varno::terminal::PageTable& table = Terminal2Table();
+    const varno::page::PageTable& table = Terminal2Table();
     AddLabelled(grid, table, Field(table, id1), row, 0);
     AddLabelled(grid, table, Field(table, quality), row, 2);
     AddLabelled(grid, table, Field(table, id2), row, 4);
@@ -43,7 +43,7 @@ Terminal2Page::Terminal2Page(PageCommands& commands, QWidget* parent)
 }
 
 QWidget* Terminal2Page::BuildConfigurationRow() {
-    const varno::terminal::PageTable& table = Terminal2Table();
+    const varno::page::PageTable& table = Terminal2Table();
     auto* box = new QGroupBox(QStringLiteral("配置"));
     auto* grid = new QGridLayout(box);
     AddAddress(grid, 0, ids::kConfigId1, ids::kConfigQuality, ids::kConfigId2);
@@ -61,7 +61,7 @@ QWidget* Terminal2Page::BuildConfigurationRow() {
 }
 
 QWidget* Terminal2Page::BuildManagementRows() {
-    const varno::terminal::PageTable& table = Terminal2Table();
+    const varno::page::PageTable& table = Terminal2Table();
     auto* box = new QGroupBox(QStringLiteral("管理"));
     auto* grid = new QGridLayout(box);
 
@@ -80,7 +80,7 @@ QWidget* Terminal2Page::BuildManagementRows() {
 }
 
 QWidget* Terminal2Page::BuildUPacketRow() {
-    const varno::terminal::PageTable& table = Terminal2Table();
+    const varno::page::PageTable& table = Terminal2Table();
     auto* box = new QGroupBox(QStringLiteral("U包"));
     auto* grid = new QGridLayout(box);
     AddAddress(grid, 0, ids::kUId1, ids::kUQuality, ids::kUId2);

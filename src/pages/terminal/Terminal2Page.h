@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/terminal/PageTable.h"
+#include "protocol/page/PageTable.h"
 
 #include <QWidget>
 
@@ -22,5 +22,5 @@ private:
     QWidget* BuildConfigurationRow();
     QWidget* BuildUPacketRow();
 
-    varno::terminal::PageState m_state;
+    varno::page::PageState m_state;
 };

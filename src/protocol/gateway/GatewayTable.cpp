@@ -3,7 +3,7 @@
 #include "protocol/gateway/GatewayCommands.h"
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayFields.h"
-#include "protocol/terminal/FieldRules.h"
+#include "protocol/page/FieldRules.h"
 
 #include <algorithm>
 
@@ -11,11 +11,11 @@ namespace varno::gateway {
 
 namespace {
 
-using terminal::ButtonSpec;
-using terminal::FieldKind;
-using terminal::FieldSpec;
-using terminal::PageState;
-using terminal::PageTable;
+using page::ButtonSpec;
+using page::FieldKind;
+using page::FieldSpec;
+using page::PageState;
+using page::PageTable;
 
 struct FieldLabel {
     int id;
@@ -95,7 +95,7 @@ FieldKind KindOf(const FieldDefault& field) {
 terminal::Outcome Build(const CommandRow& row, const PageState& state) {
     FieldTexts texts;
     for (int id : FieldsOf(row))
-        texts[id] = terminal::Utf8ToU32(state.Text(id));
+        texts[id] = page::Utf8ToU32(state.Text(id));
     BuiltCommand built = BuildCommand(row, texts);
     terminal::TerminalSend send;
     send.command = std::move(built.command);

@@ -1,6 +1,6 @@
 #include "protocol/terminal/CommandRow.h"
 
-#include "protocol/terminal/FieldRules.h"
+#include "protocol/page/FieldRules.h"
 
 #include <cassert>
 
@@ -36,25 +36,27 @@ TerminalSend BuildFromRow(const CommandRow& row, std::span<const Field> fields, 
             payload.push_back(static_cast<std::uint8_t>(slot.arg));
             break;
         case Op::Byte:
-            payload.push_back(static_cast<std::uint8_t>(ReadDecimal(field()) & 0xFF));
+            payload.push_back(static_cast<std::uint8_t>(page::ReadDecimal(field()) & 0xFF));
             break;
         case Op::Word:
-            AppendWord(payload, ReadDecimal(field()));
+            page::AppendWord(payload, page::ReadDecimal(field()));
             break;
         case Op::ByteAtMost:
-            payload.push_back(static_cast<std::uint8_t>(ReadAtMost(field(), slot.arg, rewrites) & 0xFF));
+            payload.push_back(
+                static_cast<std::uint8_t>(page::ReadAtMost(field(), slot.arg, rewrites) & 0xFF));
             break;
         case Op::WordAtMost:
-            AppendWord(payload, ReadAtMost(field(), slot.arg, rewrites));
+            page::AppendWord(payload, page::ReadAtMost(field(), slot.arg, rewrites));
             break;
         case Op::TerminalId:
-            AppendWord(payload, ReadTerminalId(field(), rewrites));
+            page::AppendWord(payload, page::ReadTerminalId(field(), rewrites));
             break;
         case Op::Category:
-            payload.push_back(ReadCategory(field(), rewrites));
+            payload.push_back(page::ReadCategory(field(), rewrites));
             break;
         case Op::CategoryCode:
-            payload.push_back(static_cast<std::uint8_t>(ReadCategory(field(), rewrites) * 16 + slot.arg));
+            payload.push_back(
+                static_cast<std::uint8_t>(page::ReadCategory(field(), rewrites) * 16 + slot.arg));
             break;
         case Op::CommandType:
             payload.push_back(CommandTypeOf(field().text));

@@ -2,7 +2,7 @@
 
 #include "protocol/Codes.h"
 #include "protocol/DownlinkFrame.h"
-#include "protocol/terminal/FieldRules.h"
+#include "protocol/page/FieldRules.h"
 
 namespace varno::terminal {
 
@@ -44,7 +44,7 @@ bool SameCommand(const CommandHeader& header, std::uint8_t commandClass, std::ui
 }
 
 std::string TooLong(std::size_t n, std::string_view tail) {
-    return "输入长度" + Decimal(static_cast<long long>(n)) + std::string(tail);
+    return "输入长度" + page::Decimal(static_cast<long long>(n)) + std::string(tail);
 }
 
 TerminalSend Packet(std::string_view label, const CommandHeader& header, Bytes payload) {
@@ -63,8 +63,8 @@ TerminalSend PChannel(std::string_view label, const CommandHeader& header, const
                       const Field& quality) {
     std::vector<Rewrite> rewrites;
     Bytes payload;
-    AppendWord(payload, ReadAtMost(id, kMaxId, rewrites));
-    payload.push_back(static_cast<std::uint8_t>(ReadAtMost(quality, kMaxQuality, rewrites) & 0xFF));
+    page::AppendWord(payload, page::ReadAtMost(id, kMaxId, rewrites));
+    payload.push_back(static_cast<std::uint8_t>(page::ReadAtMost(quality, kMaxQuality, rewrites) & 0xFF));
     payload.push_back(0);
     TerminalSend send = Packet(label, header, std::move(payload));
     send.rewrites = std::move(rewrites);
@@ -75,16 +75,16 @@ TerminalSend PChannel(std::string_view label, const CommandHeader& header, const
 
 Outcome BuildUPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data) {
     std::vector<Rewrite> rewrites;
-    const long long idValue = ReadDecimal(id);
-    const long long qualityValue = ReadAtMost(quality, kMaxQuality, rewrites);
-    const HexParse parsed = HexToBytesDropTail(Utf8ToU32(data.text));
+    const long long idValue = page::ReadDecimal(id);
+    const long long qualityValue = page::ReadAtMost(quality, kMaxQuality, rewrites);
+    const HexParse parsed = HexToBytesDropTail(page::Utf8ToU32(data.text));
     if (!parsed.valid())
         return Outcome::Refuse(kInvalidHexMessage);
     if (parsed.bytes.size() > kUDataBytes)
         return Outcome::Refuse("数据长度超出16，请更正！");
     Bytes payload;
-    AppendWord(payload, idValue);
-    AppendWord(payload, qualityValue);
+    page::AppendWord(payload, idValue);
+    page::AppendWord(payload, qualityValue);
     payload.insert(payload.end(), variant.uAddress.begin(), variant.uAddress.end());
     payload.insert(payload.end(), parsed.bytes.begin(), parsed.bytes.end());
     payload.resize(8 + kUDataBytes, 0);
@@ -108,19 +108,19 @@ Outcome BuildClosePChannel(const Field& id, const Field& quality) {
 
 Outcome BuildPPacket(const PacketVariant& variant, const Field& id, const Field& count, const Field& data) {
     std::vector<Rewrite> rewrites;
-    const long long idValue = ReadDecimal(id);
-    const long long pieces = ReadAtMost(count, kMaxPieces, rewrites);
-    const HexParse parsed = HexToBytesDropTail(Utf8ToU32(data.text));
+    const long long idValue = page::ReadDecimal(id);
+    const long long pieces = page::ReadAtMost(count, kMaxPieces, rewrites);
+    const HexParse parsed = HexToBytesDropTail(page::Utf8ToU32(data.text));
     if (!parsed.valid())
         return Outcome::Refuse(kInvalidHexMessage);
     const std::size_t n = parsed.bytes.size();
     if (n > kPMaxBytes)
         return Outcome::Refuse(TooLong(n, "超出最大数据长度128!"));
     if (static_cast<long long>(n) > pieces * static_cast<long long>(kPieceBytes))
-        return Outcome::Refuse(TooLong(n, "超出客包总数" + Decimal(pieces) + "*16!"));
+        return Outcome::Refuse(TooLong(n, "超出客包总数" + page::Decimal(pieces) + "*16!"));
     Bytes payload;
-    AppendWord(payload, idValue);
-    AppendWord(payload, pieces);
+    page::AppendWord(payload, idValue);
+    page::AppendWord(payload, pieces);
     const Bytes pieceData = PadToPieces(parsed.bytes);
     payload.insert(payload.end(), pieceData.begin(), pieceData.end());
     TerminalSend send = Packet(kPPacketLabel, kPHeader, std::move(payload));
@@ -131,15 +131,15 @@ Outcome BuildPPacket(const PacketVariant& variant, const Field& id, const Field&
 
 Outcome BuildMPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data) {
     std::vector<Rewrite> rewrites;
-    const long long idValue = ReadAtMost(id, kMaxId, rewrites);
-    const long long qualityValue = ReadAtMost(quality, kMaxQuality, rewrites);
-    const HexParse parsed = HexToBytesDropTail(Utf8ToU32(data.text));
+    const long long idValue = page::ReadAtMost(id, kMaxId, rewrites);
+    const long long qualityValue = page::ReadAtMost(quality, kMaxQuality, rewrites);
+    const HexParse parsed = HexToBytesDropTail(page::Utf8ToU32(data.text));
     if (!parsed.valid())
         return Outcome::Refuse(kInvalidHexMessage);
     if (parsed.bytes.size() > kMMaxBytes)
         return Outcome::Refuse(TooLong(parsed.bytes.size(), "超出最大数据长度1024!"));
     Bytes payload;
-    AppendWord(payload, idValue);
+    page::AppendWord(payload, idValue);
     payload.push_back(static_cast<std::uint8_t>(qualityValue & 0xFF));
     payload.push_back(0);
     const Bytes pieceData = PadToPieces(parsed.bytes);
@@ -185,14 +185,14 @@ std::string JoinBoxTexts(std::span<const std::string> boxes) {
 }
 
 std::string NextPieceCount(const Field& count) {
-    return FourDigits(ReadDecimal(count) + 1);
+    return page::FourDigits(page::ReadDecimal(count) + 1);
 }
 
 std::string FormatLine(std::string_view format, long long value) {
     std::string line(format);
     const std::size_t at = line.find("%d");
     if (at != std::string::npos)
-        line.replace(at, 2, Decimal(value));
+        line.replace(at, 2, page::Decimal(value));
     return line;
 }
 

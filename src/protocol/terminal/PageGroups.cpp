@@ -4,6 +4,12 @@
 
 namespace varno::terminal {
 
+using page::ButtonSpec;
+using page::FieldKind;
+using page::FieldSpec;
+using page::PageState;
+using page::PageTable;
+
 std::vector<std::string> NumberItems(int first, int last) {
     std::vector<std::string> items;
     for (int i = first; i <= last; ++i)

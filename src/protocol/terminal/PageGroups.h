@@ -1,8 +1,8 @@
 #pragma once
 
+#include "protocol/page/PageTable.h"
 #include "protocol/terminal/CommandRow.h"
 #include "protocol/terminal/PacketCommands.h"
-#include "protocol/terminal/PageTable.h"
 #include "protocol/terminal/ParameterBlock.h"
 #include "protocol/terminal/QuickCommands.h"
 
@@ -62,14 +62,15 @@ std::vector<std::string> NumberItems(int first, int last);
 std::vector<std::string> HexDigitItems();
 
 // Fields of each kind; LABEL is the text in front of the field on screen.
-FieldSpec Digits(int id, std::string initial, std::string_view label = {});
-FieldSpec Text(int id, std::string initial, std::string_view label = {});
-FieldSpec List(int id, std::vector<std::string> items, std::string initial, std::string_view label = {});
-FieldSpec EditableList(int id, std::vector<std::string> items, std::string initial,
-                       std::string_view label = {});
-FieldSpec DataBox(int id, std::string_view label = {});
-FieldSpec Check(int id, std::string_view caption);
-FieldSpec HexBox(int id);
+page::FieldSpec Digits(int id, std::string initial, std::string_view label = {});
+page::FieldSpec Text(int id, std::string initial, std::string_view label = {});
+page::FieldSpec List(int id, std::vector<std::string> items, std::string initial,
+                     std::string_view label = {});
+page::FieldSpec EditableList(int id, std::vector<std::string> items, std::string initial,
+                             std::string_view label = {});
+page::FieldSpec DataBox(int id, std::string_view label = {});
+page::FieldSpec Check(int id, std::string_view caption);
+page::FieldSpec HexBox(int id);
 
 // A button sending a table row with the texts of fieldIds in the row's order; block ids are
 // the parameter block's check boxes and values in flag-bit order (0 = not on the page).
@@ -78,31 +79,32 @@ struct ParameterBlockIds {
     std::array<int, kParameterCount> values{};
 };
 // A button that sends what BUILD makes of the fields it READS, and one that only edits fields.
-ButtonSpec SendingButton(int id, std::string_view caption, std::string_view echo, std::vector<int> reads,
-                         std::function<Outcome(PageState&)> build);
-ButtonSpec EditButton(int id, std::string_view caption, std::vector<int> reads,
-                      std::function<void(PageState&)> edit);
-ButtonSpec RowButton(int id, std::string_view caption, const CommandRow& row, std::vector<int> fieldIds);
-ButtonSpec RowButtonWithBlock(int id, std::string_view caption, const CommandRow& row,
-                              std::vector<int> fieldIds, ParameterBlockIds block);
+page::ButtonSpec SendingButton(int id, std::string_view caption, std::string_view echo,
+                               std::vector<int> reads, std::function<Outcome(page::PageState&)> build);
+page::ButtonSpec EditButton(int id, std::string_view caption, std::vector<int> reads,
+                            std::function<void(page::PageState&)> edit);
+page::ButtonSpec RowButton(int id, std::string_view caption, const CommandRow& row,
+                           std::vector<int> fieldIds);
+page::ButtonSpec RowButtonWithBlock(int id, std::string_view caption, const CommandRow& row,
+                                    std::vector<int> fieldIds, ParameterBlockIds block);
 
-Bytes ParameterBlockOf(const PageState& state, const ParameterBlockIds& ids);
+Bytes ParameterBlockOf(const page::PageState& state, const ParameterBlockIds& ids);
 
 // "写入命令数据框": an entry appended to the box, the count advanced.
-void WriteCommandEntry(PageState& state, const CommandDataBoxIds& ids);
+void WriteCommandEntry(page::PageState& state, const CommandDataBoxIds& ids);
 // QUALIFIER: the title of the group it is in, which tells it from the page's other such button.
-ButtonSpec WriteEntryButton(int id, std::string_view alias, std::string_view qualifier,
-                            const CommandDataBoxIds& ids);
-ButtonSpec MultiTerminalButton(int id, std::string_view caption, const MultiTerminalRow& row,
-                               const CommandDataBoxIds& ids);
+page::ButtonSpec WriteEntryButton(int id, std::string_view alias, std::string_view qualifier,
+                                  const CommandDataBoxIds& ids);
+page::ButtonSpec MultiTerminalButton(int id, std::string_view caption, const MultiTerminalRow& row,
+                                     const CommandDataBoxIds& ids);
 
 // What differs between the first-level page's and the router's quick group.
 struct QuickGroupSpec {
     std::string_view title;
     std::string_view categoryLabel;
-    std::string_view dataLabel; // the command data box's
-    FieldKind entryIdKind;      // the ID of a "写入命令数据框" entry
-    FieldKind countKind;        // "客包总数"
+    std::string_view dataLabel;  // the command data box's
+    page::FieldKind entryIdKind; // the ID of a "写入命令数据框" entry
+    page::FieldKind countKind;   // "客包总数"
     int writeButton;
     std::string_view writeAlias;
     CommandDataBoxIds box;
@@ -111,7 +113,7 @@ struct QuickGroupSpec {
     const MultiTerminalRow& multi;
 };
 
-void AddQuickGroup(PageTable& table, const QuickGroupSpec& group);
-void AddPacketGroup(PageTable& table, const PacketVariant& variant);
+void AddQuickGroup(page::PageTable& table, const QuickGroupSpec& group);
+void AddPacketGroup(page::PageTable& table, const PacketVariant& variant);
 
 } // namespace varno::terminal

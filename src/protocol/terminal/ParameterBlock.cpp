@@ -1,6 +1,6 @@
 #include "protocol/terminal/ParameterBlock.h"
 
-#include "protocol/terminal/FieldRules.h"
+#include "protocol/page/FieldRules.h"
 
 namespace varno::terminal {
 
@@ -8,7 +8,7 @@ Bytes BuildParameterBlock(const ParameterInputs& inputs) {
     constexpr std::size_t kHeartbeat = kParameterCount - 1;
     Bytes block{0};
     const auto value = [&inputs](std::size_t i) {
-        return inputs.ticked[i] ? ReadDecimal(inputs.values[i]) : 0;
+        return inputs.ticked[i] ? page::ReadDecimal(inputs.values[i]) : 0;
     };
     for (std::size_t i = 0; i < kParameterCount; ++i) {
         if (inputs.ticked[i])
@@ -16,7 +16,7 @@ Bytes BuildParameterBlock(const ParameterInputs& inputs) {
     }
     for (std::size_t i = 0; i < kHeartbeat; ++i)
         block.push_back(static_cast<std::uint8_t>(value(i) & 0xFF));
-    AppendLong(block, value(kHeartbeat));
+    page::AppendLong(block, value(kHeartbeat));
     return block;
 }
 

@@ -1,7 +1,7 @@
 #include "protocol/terminal/QuickCommands.h"
 
 #include "protocol/DownlinkFrame.h"
-#include "protocol/terminal/FieldRules.h"
+#include "protocol/page/FieldRules.h"
 
 #include <cstdio>
 
@@ -18,17 +18,17 @@ const std::vector<Slot>& CategoryQuickPayload() {
 }
 
 Outcome BuildMultiTerminal(const MultiTerminalRow& row, const Field& count, const Field& box) {
-    const long long packets = ReadDecimal(count);
+    const long long packets = page::ReadDecimal(count);
     if (packets == 0 || packets > kMaxClientPackets)
         return Outcome::Refuse("客包数量有误！");
-    const HexParse entries = HexToBytesDropTail(Utf8ToU32(box.text));
+    const HexParse entries = HexToBytesDropTail(page::Utf8ToU32(box.text));
     if (!entries.valid())
         return Outcome::Refuse(kInvalidHexMessage);
     if (entries.bytes.size() > kCommandDataCapacity)
-        return Outcome::Refuse("输入长度" + Decimal(static_cast<long long>(entries.bytes.size())) +
-                               "超出最大数据长度" + Decimal(kCommandDataCapacity) + "!");
+        return Outcome::Refuse("输入长度" + page::Decimal(static_cast<long long>(entries.bytes.size())) +
+                               "超出最大数据长度" + page::Decimal(kCommandDataCapacity) + "!");
     TerminalSend send;
-    AppendWord(send.command.payload, packets);
+    page::AppendWord(send.command.payload, packets);
     send.command.payload.insert(send.command.payload.end(), entries.bytes.begin(), entries.bytes.end());
     send.command.header = WithPayloadLength(row.header, send.command.payload.size());
     send.command.label = std::string(row.label) + (row.appendBoxText ? box.text : std::string());
@@ -37,12 +37,12 @@ Outcome BuildMultiTerminal(const MultiTerminalRow& row, const Field& count, cons
 
 CommandEntry WriteCommandEntry(const Field& command, const Field& id, const Field& count) {
     CommandEntry entry;
-    const long long value = ReadAtMost(id, 2000, entry.rewrites);
+    const long long value = page::ReadAtMost(id, 2000, entry.rewrites);
     char bytes[16];
     std::snprintf(bytes, sizeof bytes, "%.2x %.2x ", static_cast<unsigned>(value & 0xFF),
                   static_cast<unsigned>((value >> 8) & 0xFF));
     entry.appended = " 0" + command.text + " " + bytes;
-    entry.count = FourDigits(ReadDecimal(count) + 1);
+    entry.count = page::FourDigits(page::ReadDecimal(count) + 1);
     return entry;
 }
 

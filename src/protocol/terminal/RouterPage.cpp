@@ -4,6 +4,9 @@
 
 namespace varno::terminal {
 
+using page::FieldKind;
+using page::PageTable;
+
 std::vector<std::string> RouterControlTypes() {
     return {"复位", "恢复出厂设置", "设置二级单终端组网模式"};
 }

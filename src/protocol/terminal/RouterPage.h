@@ -1,7 +1,7 @@
 #pragma once
 
+#include "protocol/page/PageTable.h"
 #include "protocol/terminal/PageGroups.h"
-#include "protocol/terminal/PageTable.h"
 
 // The router page ("路由"): its controls and what its buttons do.
 namespace varno::terminal {
@@ -64,6 +64,6 @@ inline constexpr ParameterBlockIds kRouterParameters{
 // "命令类型" items.
 std::vector<std::string> RouterControlTypes();
 
-const PageTable& RouterTable();
+const page::PageTable& RouterTable();
 
 } // namespace varno::terminal

@@ -2,7 +2,7 @@
 
 #include "protocol/Codes.h"
 #include "protocol/DownlinkFrame.h"
-#include "protocol/terminal/FieldRules.h"
+#include "protocol/page/FieldRules.h"
 #include "protocol/terminal/PacketCommands.h"
 
 namespace varno::terminal::second_level {
@@ -80,7 +80,7 @@ void SequenceMemory::Store(long long id2, int sequence) {
 }
 
 bool IsCategoryZero(std::string_view category) {
-    return FirstHexDigit(category) == 0;
+    return page::FirstHexDigit(category) == 0;
 }
 
 Outcome BuildUPacket(const UPacketFields& fields, SequenceMemory& memory) {
@@ -91,25 +91,25 @@ Outcome BuildUPacket(const UPacketFields& fields, SequenceMemory& memory) {
     }
     TerminalSend send;
     std::vector<Rewrite>& rewrites = send.rewrites;
-    const long long id1 = ReadDecimal(fields.id1);
-    const long long quality = ReadAtMost(fields.quality, kMaxQuality, rewrites);
-    const long long id2 = ReadAtMost(fields.id2, kMaxId2, rewrites);
-    const std::uint8_t category = ReadCategory(fields.category, rewrites);
+    const long long id1 = page::ReadDecimal(fields.id1);
+    const long long quality = page::ReadAtMost(fields.quality, kMaxQuality, rewrites);
+    const long long id2 = page::ReadAtMost(fields.id2, kMaxId2, rewrites);
+    const std::uint8_t category = page::ReadCategory(fields.category, rewrites);
     long long sequence = 0;
     if (category == 0) {
-        sequence = ReadDecimal(fields.sequence);
+        sequence = page::ReadDecimal(fields.sequence);
         if (id2 != 0)
             ++sequence;
         if (sequence > kMaxSequence)
             sequence = 1;
         if (id2 != 0)
             memory.Store(id2, static_cast<int>(sequence));
-        rewrites.push_back({fields.sequence.id, Decimal(sequence)});
+        rewrites.push_back({fields.sequence.id, page::Decimal(sequence)});
     }
     const auto sequenceByte = static_cast<std::uint8_t>(sequence & 0xFF);
     Bytes& payload = send.command.payload;
-    AppendWord(payload, id1);
-    AppendWord(payload, quality);
+    page::AppendWord(payload, id1);
+    page::AppendWord(payload, quality);
     payload.push_back(static_cast<std::uint8_t>(id2 & 0xFF));
     payload.push_back(static_cast<std::uint8_t>(category * 16));
     payload.push_back(sequenceByte);
@@ -119,8 +119,8 @@ Outcome BuildUPacket(const UPacketFields& fields, SequenceMemory& memory) {
     send.command.label = std::string(kUPacketLabel);
     send.command.post.pendingKind = kUPacketPendingKind;
     send.countedKind = PacketKind::U;
-    std::string line = "\n网关SG向 二级终端SS ID1=" + Decimal(id1) + " ID2=" + Decimal(id2) +
-                       " 流水数=" + Decimal(sequenceByte) + " 下行U包 数据：";
+    std::string line = "\n网关SG向 二级终端SS ID1=" + page::Decimal(id1) + " ID2=" + page::Decimal(id2) +
+                       " 流水数=" + page::Decimal(sequenceByte) + " 下行U包 数据：";
     for (const Field& box : fields.boxes)
         line += box.text + " ";
     send.note = PacketNote{static_cast<int>(id1), std::move(line), PacketKind::U};

@@ -4,6 +4,9 @@
 
 namespace varno::terminal {
 
+using page::FieldKind;
+using page::PageTable;
+
 namespace {
 
 PageTable MakeTable() {

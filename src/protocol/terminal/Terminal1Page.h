@@ -1,7 +1,7 @@
 #pragma once
 
+#include "protocol/page/PageTable.h"
 #include "protocol/terminal/PageGroups.h"
-#include "protocol/terminal/PageTable.h"
 
 // The first-level terminal page ("一级终端"): its controls and what its buttons do.
 namespace varno::terminal {
@@ -52,6 +52,6 @@ inline constexpr CommandDataBoxIds kTerminal1WakeBox{.command = terminal1_ids::k
                                                      .count = terminal1_ids::kWakeCount,
                                                      .box = terminal1_ids::kWakeDataBox};
 
-const PageTable& Terminal1Table();
+const page::PageTable& Terminal1Table();
 
 } // namespace varno::terminal

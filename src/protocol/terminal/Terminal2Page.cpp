@@ -1,9 +1,12 @@
 #include "protocol/terminal/Terminal2Page.h"
 
-#include "protocol/terminal/FieldRules.h"
+#include "protocol/page/FieldRules.h"
 #include "protocol/terminal/SecondLevelCommands.h"
 
 namespace varno::terminal {
+
+using page::PageState;
+using page::PageTable;
 
 namespace {
 
@@ -42,13 +45,14 @@ void UCategoryChosen(PageState& state) {
         state.Set(ids::kUSequence, "0");
         return;
     }
-    state.Set(ids::kUSequence, Decimal(state.sequences().Entry(ReadDecimal(state.FieldOf(ids::kUId2)))));
+    state.Set(ids::kUSequence,
+              page::Decimal(state.sequences().Entry(page::ReadDecimal(state.FieldOf(ids::kUId2)))));
 }
 
 void UId2Chosen(PageState& state) {
-    const int entry = state.sequences().Entry(ReadDecimal(state.FieldOf(ids::kUId2)));
-    if (entry != ReadDecimal(state.FieldOf(ids::kUSequence)))
-        state.Set(ids::kUSequence, Decimal(entry));
+    const int entry = state.sequences().Entry(page::ReadDecimal(state.FieldOf(ids::kUId2)));
+    if (entry != page::ReadDecimal(state.FieldOf(ids::kUSequence)))
+        state.Set(ids::kUSequence, page::Decimal(entry));
 }
 
 PageTable MakeTable() {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "protocol/page/PageTable.h"
 #include "protocol/terminal/PageGroups.h"
-#include "protocol/terminal/PageTable.h"
 
 // The second-level terminal page ("二级终端"): its controls and what its buttons do.
 namespace varno::terminal {
@@ -58,6 +58,6 @@ inline constexpr ParameterBlockIds kTerminal2Parameters{
     {terminal2_ids::kFrequency, terminal2_ids::kRate, terminal2_ids::kPower, terminal2_ids::kRetransmissions,
      terminal2_ids::kHeartbeat}};
 
-const PageTable& Terminal2Table();
+const page::PageTable& Terminal2Table();
 
 } // namespace varno::terminal

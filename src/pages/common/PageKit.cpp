@@ -1,4 +1,4 @@
-#include "pages/terminal/PageKit.h"
+#include "pages/common/PageKit.h"
 
 #include "widgets/FittingScrollArea.h"
 
@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace terminal_page {
+namespace page_kit {
 
 UpperCaseTextEdit::UpperCaseTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 
@@ -96,4 +96,4 @@ void StyleHexBox(QWidget* box) {
                                       "QToolTip { color: rgb(0, 0, 255); }"));
 }
 
-} // namespace terminal_page
+} // namespace page_kit

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace varno::terminal {
+namespace varno::page {
 
 // What kind of control a field is; it decides what can be typed into it.
 enum class FieldKind {
@@ -48,7 +48,7 @@ struct ButtonSpec {
     std::string_view caption; // as on screen
     std::string_view echo;    // echo label of a sending button
     std::string_view alias;   // an older runner name where neither echo nor caption served
-    std::function<Outcome(PageState&)> build;
+    std::function<terminal::Outcome(PageState&)> build;
     std::function<void(PageState&)> edit;
     std::vector<int> reads;     // the fields whose texts it uses
     std::string_view qualifier; // the label or group title in front of it, where it has one
@@ -102,7 +102,7 @@ public:
     void Reset();
 
     const std::string& Text(int id) const;
-    Field FieldOf(int id) const { return {id, Text(id)}; }
+    terminal::Field FieldOf(int id) const { return {id, Text(id)}; }
     bool Checked(int id) const { return Text(id) == "1"; }
     bool Enabled(int id) const { return !m_disabled.contains(id); }
 
@@ -111,10 +111,10 @@ public:
     void Set(int id, std::string text);
     void Append(int id, const std::string& text);
     void SetEnabled(int id, bool enabled);
-    void Apply(const std::vector<Rewrite>& rewrites);
+    void Apply(const std::vector<terminal::Rewrite>& rewrites);
 
-    second_level::SequenceMemory& sequences() { return m_sequences; }
-    const second_level::SequenceMemory& sequences() const { return m_sequences; }
+    terminal::second_level::SequenceMemory& sequences() { return m_sequences; }
+    const terminal::second_level::SequenceMemory& sequences() const { return m_sequences; }
 
     std::vector<FieldEdit> TakeEdits();
 
@@ -122,7 +122,7 @@ private:
     const PageTable& m_table;
     std::map<int, std::string> m_texts;
     std::set<int> m_disabled;
-    second_level::SequenceMemory m_sequences;
+    terminal::second_level::SequenceMemory m_sequences;
     std::vector<FieldEdit> m_edits;
 };
 
@@ -138,6 +138,6 @@ TypedText Type(const FieldSpec& field, const std::string& text);
 void TypeInto(const PageTable& table, PageState& state, int field, std::string text);
 
 // A sending button's command: built, and on success its rewrites applied to the state.
-Outcome PressSending(const ButtonSpec& button, PageState& state);
+terminal::Outcome PressSending(const ButtonSpec& button, PageState& state);
 
-} // namespace varno::terminal
+} // namespace varno::page

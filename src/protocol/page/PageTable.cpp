@@ -1,9 +1,9 @@
-#include "protocol/terminal/PageTable.h"
+#include "protocol/page/PageTable.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace varno::terminal {
+namespace varno::page {
 
 namespace {
 
@@ -92,8 +92,8 @@ void PageState::SetEnabled(int id, bool enabled) {
     m_edits.push_back({enabled ? FieldEdit::Kind::Enable : FieldEdit::Kind::Disable, id, {}});
 }
 
-void PageState::Apply(const std::vector<Rewrite>& rewrites) {
-    for (const Rewrite& rewrite : rewrites)
+void PageState::Apply(const std::vector<terminal::Rewrite>& rewrites) {
+    for (const terminal::Rewrite& rewrite : rewrites)
         Set(rewrite.id, rewrite.text);
 }
 
@@ -141,11 +141,11 @@ void TypeInto(const PageTable& table, PageState& state, int field, std::string t
         reaction->react(state);
 }
 
-Outcome PressSending(const ButtonSpec& button, PageState& state) {
-    Outcome outcome = button.build(state);
+terminal::Outcome PressSending(const ButtonSpec& button, PageState& state) {
+    terminal::Outcome outcome = button.build(state);
     if (outcome.send)
         state.Apply(outcome.send->rewrites);
     return outcome;
 }
 
-} // namespace varno::terminal
+} // namespace varno::page

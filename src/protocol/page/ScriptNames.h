@@ -1,11 +1,11 @@
 #pragma once
 
-#include "protocol/terminal/PageTable.h"
+#include "protocol/page/PageTable.h"
 
 #include <string>
 
 // How a script names the pages' buttons and fields: as the window shows them.
-namespace varno::terminal {
+namespace varno::page {
 
 // A field's label without its colon ("功率等级：" -> "功率等级"); empty when it has none.
 std::string FieldName(const FieldSpec& field);
@@ -38,4 +38,4 @@ std::string PressStep(const PageTable& table, const ButtonSpec& button, const Pa
 // what it takes, its initial text): the text of `varno-run --buttons`.
 std::string ButtonListing(const PageTable& table);
 
-} // namespace varno::terminal
+} // namespace varno::page

@@ -1,9 +1,9 @@
-#include "protocol/terminal/ScriptNames.h"
+#include "protocol/page/ScriptNames.h"
 
 #include <algorithm>
 #include <charconv>
 
-namespace varno::terminal {
+namespace varno::page {
 
 namespace {
 
@@ -232,4 +232,4 @@ std::string ButtonListing(const PageTable& table) {
     return text;
 }
 
-} // namespace varno::terminal
+} // namespace varno::page

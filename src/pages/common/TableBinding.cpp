@@ -1,8 +1,8 @@
-#include "pages/terminal/TableBinding.h"
+#include "pages/common/TableBinding.h"
 
 #include "pages/SendPreview.h"
-#include "pages/terminal/PageKit.h"
-#include "protocol/terminal/ScriptNames.h"
+#include "pages/common/PageKit.h"
+#include "protocol/page/ScriptNames.h"
 #include "session/PageCommands.h"
 #include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
@@ -17,12 +17,13 @@
 #include <algorithm>
 
 namespace vt = varno::terminal;
+namespace vp = varno::page;
 
-namespace terminal_page {
+namespace page_kit {
 
 namespace {
 
-QStringList ItemsOf(const vt::FieldSpec& field) {
+QStringList ItemsOf(const vp::FieldSpec& field) {
     QStringList items;
     for (const std::string& item : field.items)
         items << QString::fromStdString(item);
@@ -35,14 +36,14 @@ QString FromView(std::string_view text) {
 
 } // namespace
 
-void Press(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt::PageState& state,
-           const vt::ButtonSpec& button) {
+void Press(PageCommands& commands, QWidget& page, const vp::PageTable& table, vp::PageState& state,
+           const vp::ButtonSpec& button) {
     const QString confirmText = FromView(button.confirmText);
     if (button.confirm == varno::Confirm::BeforeLinkCheck && !varno::AskConfirm(&page, confirmText))
         return;
     if (!button.sends()) {
         LoadFields(page, table, state);
-        commands.NoteSent(vt::PressStep(table, button, state));
+        commands.NoteSent(vp::PressStep(table, button, state));
         button.edit(state);
         ApplyEdits(page, state.TakeEdits());
         return;
@@ -50,9 +51,9 @@ void Press(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt
     // Rewrites and refusals belong to the page; the rest is the session's one send pipeline.
     commands.Send({[&]() -> std::optional<Outgoing> {
         LoadFields(page, table, state);
-        const std::string step = vt::PressStep(table, button, state);
-        const vt::Outcome outcome = vt::PressSending(button, state);
-        const std::vector<vt::FieldEdit> edits = state.TakeEdits();
+        const std::string step = vp::PressStep(table, button, state);
+        const vt::Outcome outcome = vp::PressSending(button, state);
+        const std::vector<vp::FieldEdit> edits = state.TakeEdits();
         if (!outcome.send) {
             varno::ShowPrompt(&page, QString::fromStdString(outcome.refusal));
             return std::nullopt;
@@ -69,11 +70,11 @@ namespace {
 
 // What the button would send now; a copy of the state keeps the page and its sequence
 // numbers where they are.
-QString Preview(const PageCommands& commands, const QWidget& page, const vt::PageTable& table,
-                const vt::PageState& state, const vt::ButtonSpec& button) {
-    vt::PageState trial = state;
+QString Preview(const PageCommands& commands, const QWidget& page, const vp::PageTable& table,
+                const vp::PageState& state, const vp::ButtonSpec& button) {
+    vp::PageState trial = state;
     LoadFields(page, table, trial);
-    const vt::Outcome outcome = vt::PressSending(button, trial);
+    const vt::Outcome outcome = vp::PressSending(button, trial);
     if (!outcome.send)
         return SendPreviewText(commands, std::nullopt, QString::fromStdString(outcome.refusal));
     return SendPreviewText(commands, Outgoing::Terminal(*outcome.send));
@@ -81,48 +82,48 @@ QString Preview(const PageCommands& commands, const QWidget& page, const vt::Pag
 
 } // namespace
 
-QWidget* Field(const vt::PageTable& table, int id) {
-    const vt::FieldSpec& field = *table.FindField(id);
+QWidget* Field(const vp::PageTable& table, int id) {
+    const vp::FieldSpec& field = *table.FindField(id);
     switch (field.kind) {
-    case vt::FieldKind::Digits:
+    case vp::FieldKind::Digits:
         return DigitsEdit(id, {});
-    case vt::FieldKind::List:
+    case vp::FieldKind::List:
         return Combo(id, ItemsOf(field), {});
-    case vt::FieldKind::EditableList:
+    case vp::FieldKind::EditableList:
         return Combo(id, ItemsOf(field), {}, true);
-    case vt::FieldKind::Text:
+    case vp::FieldKind::Text:
         return TextEdit(id, {});
-    case vt::FieldKind::HexBox:
-    case vt::FieldKind::DataBox:
-    case vt::FieldKind::Check:
+    case vp::FieldKind::HexBox:
+    case vp::FieldKind::DataBox:
+    case vp::FieldKind::Check:
         break;
     }
     qFatal("field %d has a widget of its own kind", id);
 }
 
-QPushButton* Button(const vt::PageTable& table, int id) {
+QPushButton* Button(const vp::PageTable& table, int id) {
     return Button(id, FromView(table.FindButton(id)->caption));
 }
 
-QLabel* LabelFor(const vt::PageTable& table, QWidget* field, int labelId) {
+QLabel* LabelFor(const vp::PageTable& table, QWidget* field, int labelId) {
     QLabel* label = Label(FromView(table.FindField(field->objectName().toInt())->label), labelId);
     label->setBuddy(field);
     return label;
 }
 
-void AddLabelled(QGridLayout* grid, const vt::PageTable& table, QWidget* field, int row, int column,
+void AddLabelled(QGridLayout* grid, const vp::PageTable& table, QWidget* field, int row, int column,
                  int columns, int labelId) {
     grid->addWidget(LabelFor(table, field, labelId), row, column);
     grid->addWidget(field, row, column + 1, 1, columns);
 }
 
-QCheckBox* CheckBox(const vt::PageTable& table, int id) {
+QCheckBox* CheckBox(const vp::PageTable& table, int id) {
     return Numbered(id, new QCheckBox(FromView(table.FindField(id)->label)));
 }
 
-void LoadFields(const QWidget& page, const vt::PageTable& table, vt::PageState& state) {
-    for (const vt::FieldSpec& field : table.fields) {
-        if (field.kind == vt::FieldKind::Check) {
+void LoadFields(const QWidget& page, const vp::PageTable& table, vp::PageState& state) {
+    for (const vp::FieldSpec& field : table.fields) {
+        if (field.kind == vp::FieldKind::Check) {
             auto* check = varno::Control<QCheckBox>(page, field.id);
             state.Load(field.id, check && check->isChecked() ? "1" : "0");
             continue;
@@ -131,26 +132,26 @@ void LoadFields(const QWidget& page, const vt::PageTable& table, vt::PageState& 
     }
 }
 
-void ApplyEdits(const QWidget& page, const std::vector<vt::FieldEdit>& edits) {
-    for (const vt::FieldEdit& edit : edits) {
+void ApplyEdits(const QWidget& page, const std::vector<vp::FieldEdit>& edits) {
+    for (const vp::FieldEdit& edit : edits) {
         const QString text = QString::fromStdString(edit.text);
         switch (edit.kind) {
-        case vt::FieldEdit::Kind::Set:
+        case vp::FieldEdit::Kind::Set:
             SetControlText(page, edit.id, text);
             break;
-        case vt::FieldEdit::Kind::Append:
+        case vp::FieldEdit::Kind::Append:
             AppendAndScroll(varno::Control<QPlainTextEdit>(page, edit.id), text);
             break;
-        case vt::FieldEdit::Kind::Enable:
-        case vt::FieldEdit::Kind::Disable:
-            varno::FindControl(page, edit.id)->setEnabled(edit.kind == vt::FieldEdit::Kind::Enable);
+        case vp::FieldEdit::Kind::Enable:
+        case vp::FieldEdit::Kind::Disable:
+            varno::FindControl(page, edit.id)->setEnabled(edit.kind == vp::FieldEdit::Kind::Enable);
             break;
         }
     }
 }
 
-void InitFields(const QWidget& page, const vt::PageTable& table) {
-    for (const vt::FieldSpec& field : table.fields) {
+void InitFields(const QWidget& page, const vp::PageTable& table) {
+    for (const vp::FieldSpec& field : table.fields) {
         if (auto* check = varno::Control<QCheckBox>(page, field.id))
             check->setChecked(field.initial == "1");
         else
@@ -158,9 +159,9 @@ void InitFields(const QWidget& page, const vt::PageTable& table) {
     }
 }
 
-void BindTable(PageCommands& commands, QWidget& page, const vt::PageTable& table, vt::PageState& state,
+void BindTable(PageCommands& commands, QWidget& page, const vp::PageTable& table, vp::PageState& state,
                std::initializer_list<int> boundByPage) {
-    for (const vt::ButtonSpec& button : table.buttons) {
+    for (const vp::ButtonSpec& button : table.buttons) {
         auto* widget = varno::Control<QPushButton>(page, button.id);
         const bool pageOwn =
             std::find(boundByPage.begin(), boundByPage.end(), button.id) != boundByPage.end();
@@ -173,7 +174,7 @@ void BindTable(PageCommands& commands, QWidget& page, const vt::PageTable& table
                 return Preview(commands, page, table, state, button);
             });
     }
-    for (const vt::ChoiceReaction& reaction : table.reactions) {
+    for (const vp::ChoiceReaction& reaction : table.reactions) {
         auto* combo = varno::Control<QComboBox>(page, reaction.field);
         QObject::connect(combo, &QComboBox::activated, &page, [&page, &table, &state, &reaction] {
             LoadFields(page, table, state);
@@ -183,4 +184,4 @@ void BindTable(PageCommands& commands, QWidget& page, const vt::PageTable& table
     }
 }
 
-} // namespace terminal_page
+} // namespace page_kit

@@ -13,8 +13,8 @@ class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
-// Building blocks of the terminal pages: numbered controls and reading fields.
-namespace terminal_page {
+// Building blocks of the command pages: numbered controls and reading fields.
+namespace page_kit {
 
 // Multi-line data text that upper-cases what is typed.
 class UpperCaseTextEdit : public QPlainTextEdit {
@@ -52,4 +52,4 @@ QVBoxLayout* ScrollingContent(QWidget* page);
 // The hex boxes' light-blue background and their blue tip.
 void StyleHexBox(QWidget* box);
 
-} // namespace terminal_page
+} // namespace page_kit
