@@ -114,16 +114,15 @@ void ReceiveQueue::Wake() {
             return;
         m_wakePosted = true;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            {
-                const QMutexLocker locker(&m_lock);
-                m_wakePosted = false;
-            }
-            Wake();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "TakeWake", Qt::QueuedConnection);
+}
+
+void ReceiveQueue::TakeWake() {
+    {
+        const QMutexLocker locker(&m_lock);
+        m_wakePosted = false;
+    }
+    Wake();
 }
 
 void ReceiveQueue::ReportDrops() {
