@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 UdpLink::UdpLink(QObject* parent) : varno::Link(parent) {
     connect(&m_queue, &ReceiveQueue::unitReady, this, &varno::Link::received);
@@ -142,16 +141,13 @@ bool UdpLink::Send(const varno::Bytes& bytes) {
     to.sin_addr.s_addr = htonl(address);
     to.sin_port = htons(m_port);
     const auto* data = reinterpret_cast<const char*>(bytes.data());
-    varno::CaptureRecorder* capture = captureRecorder();
-    const bool recording = capture && capture->isRecording();
-    const QHostAddress from = recording ? LocalAddressTowards(m_address) : QHostAddress();
-    // The answer, read on the other thread, must not reach the capture ahead of its query.
-    const std::lock_guard order(m_captureOrder);
     if (sendto(m_fd, data, bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
         return false;
-    if (recording)
-        capture->recordUdp(from, m_localPort, m_address, m_port,
+    varno::CaptureRecorder* capture = captureRecorder();
+    if (capture && capture->isRecording()) {
+        capture->recordUdp(LocalAddressTowards(m_address), m_localPort, m_address, m_port,
                            QByteArray(data, static_cast<qsizetype>(bytes.size())));
+    }
     return true;
 }
 
@@ -175,7 +171,6 @@ void UdpLink::Take(varno::UdpReceiver::Datagram&& datagram) {
         return;
     varno::CaptureRecorder* capture = captureRecorder();
     if (capture && capture->isRecording()) {
-        const std::lock_guard order(m_captureOrder);
         capture->recordUdp(QHostAddress(datagram.sender), datagram.senderPort,
                            QHostAddress(datagram.destination), m_localPort, datagram.bytes);
     }
