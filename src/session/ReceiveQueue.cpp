@@ -114,15 +114,16 @@ void ReceiveQueue::Wake() {
             return;
         m_wakePosted = true;
     }
-    QMetaObject::invokeMethod(this, "TakeWake", Qt::QueuedConnection);
-}
-
-void ReceiveQueue::TakeWake() {
-    {
-        const QMutexLocker locker(&m_lock);
-        m_wakePosted = false;
-    }
-    Wake();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            {
+                const QMutexLocker locker(&m_lock);
+                m_wakePosted = false;
+            }
+            Wake();
+        },
+        Qt::QueuedConnection);
 }
 
 void ReceiveQueue::ReportDrops() {

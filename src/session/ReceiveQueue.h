@@ -64,10 +64,6 @@ private:
     void CountDropped(qint64 units);
     // Starts the delivery on the queue's thread, from whichever thread pushed.
     void Wake();
-    // The wake a reading thread posted, on the queue's thread. Posted by name, so the call's
-    // record is made and read inside Qt, whose hand-over between threads the race checker
-    // cannot see.
-    Q_INVOKABLE void TakeWake();
     void ReportDrops();
     void Deliver();
     // The next unit or unparsed line; false when nothing is ready.
