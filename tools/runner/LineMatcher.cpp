@@ -1,29 +1,27 @@
 #include "LineMatcher.h"
 
-#include <ctime>
-
 namespace varno::runner {
 
 namespace {
 
-// This thread's CPU time, so a loaded machine does not make a quick match look slow.
-qint64 ThreadCpuUs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+QRegularExpression WithStepLimit(const QRegularExpression& pattern) {
+    // The engine reads such a setting only at the very start of an expression.
+    return QRegularExpression(QStringLiteral("(*LIMIT_MATCH=%1)").arg(LineMatcher::kGiveUpSteps) +
+                                  pattern.pattern(),
+                              pattern.patternOptions());
 }
 
 } // namespace
 
-LineMatcher::LineMatcher(QRegularExpression pattern) : m_pattern(std::move(pattern)) {
-    m_pattern.optimize(); // compiled here, not on the first line's clock
+LineMatcher::LineMatcher(const QRegularExpression& pattern) : m_pattern(WithStepLimit(pattern)) {
+    m_pattern.optimize(); // compiled here, not on the first line
 }
 
 LineMatch LineMatcher::Match(const QString& line) const {
-    const qint64 start = ThreadCpuUs();
     const QRegularExpressionMatch match = m_pattern.match(line);
     LineMatch result;
-    if (ThreadCpuUs() - start > kGiveUpCpuUs) {
+    // A match that ran into its limit is invalid; one that found nothing is valid.
+    if (!match.isValid()) {
         result.gaveUp = true;
         return result;
     }

@@ -166,11 +166,11 @@ void ScriptRun::RunCheck() {
 void ScriptRun::MatcherGaveUp(std::size_t index, const QString& line) {
     m_index = index;
     FailStep(kExpectFailed, StepOutcome::State::Failed,
-             QStringLiteral("%1: %2: the expression gave up on a line after %3 ms of CPU "
+             QStringLiteral("%1: %2: the expression gave up on a line after %3 matching steps "
                             "(it backtracks too much; simplify it): %4")
                  .arg(step().where)
                  .arg(step().source)
-                 .arg(LineMatcher::kGiveUpCpuUs / 1000)
+                 .arg(LineMatcher::kGiveUpSteps)
                  .arg(line.left(200)));
 }
 
