@@ -405,7 +405,8 @@ void RunnerTest::pcapHoldsWhatWentBothWays() {
     const QString capture = runner.Path(QStringLiteral("run.pcapng"));
     runner.Start(link << QStringLiteral("--pcap") << capture << script);
     if (interrupted) {
-        QTRY_VERIFY_WITH_TIMEOUT(runner.process().peek(1 << 16).contains("版本号"), 10000);
+        // The answer, not the send line: "查询版本号" holds the same word.
+        QTRY_VERIFY_WITH_TIMEOUT(runner.process().peek(1 << 16).contains("版本号:"), 10000);
         ::kill(static_cast<pid_t>(runner.process().processId()), SIGINT);
     }
     const RunResult result = runner.Finish();
