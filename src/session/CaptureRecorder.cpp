@@ -43,7 +43,8 @@ QString CaptureRecorder::DefaultPath(const QString& folder, const QDateTime& mom
 }
 
 bool CaptureRecorder::start(const QString& path) {
-    stop();
+    const QMutexLocker locker(&m_lock);
+    close();
     m_error.clear();
     m_records = 0;
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -56,8 +57,33 @@ bool CaptureRecorder::start(const QString& path) {
 }
 
 void CaptureRecorder::stop() {
+    const QMutexLocker locker(&m_lock);
+    close();
+}
+
+void CaptureRecorder::close() {
     if (m_file.isOpen())
         m_file.close();
+}
+
+bool CaptureRecorder::isRecording() const {
+    const QMutexLocker locker(&m_lock);
+    return m_file.isOpen();
+}
+
+QString CaptureRecorder::errorString() const {
+    const QMutexLocker locker(&m_lock);
+    return m_error;
+}
+
+QString CaptureRecorder::path() const {
+    const QMutexLocker locker(&m_lock);
+    return m_file.fileName();
+}
+
+qint64 CaptureRecorder::recordCount() const {
+    const QMutexLocker locker(&m_lock);
+    return m_records;
 }
 
 void CaptureRecorder::recordUdp(const QHostAddress& fromAddress, quint16 fromPort,
@@ -76,10 +102,16 @@ void CaptureRecorder::recordSerial(Direction direction, const QByteArray& bytes,
     record(capture::SerialRecord(Microseconds(when), direction, ViewOf(bytes)));
 }
 
+// A capture stopped between the caller's check and here records nothing.
 void CaptureRecorder::record(const Bytes& block) {
-    if (write(block)) {
-        ++m_records;
-        return;
+    {
+        const QMutexLocker locker(&m_lock);
+        if (!m_file.isOpen())
+            return;
+        if (write(block)) {
+            ++m_records;
+            return;
+        }
     }
     if (m_onFailure)
         m_onFailure();

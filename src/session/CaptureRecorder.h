@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
@@ -14,7 +15,8 @@
 namespace varno {
 
 // Writes the frames of the active link into a pcapng file while a capture runs. Times are
-// taken when a frame is recorded unless the caller passes its own.
+// taken when a frame is recorded unless the caller passes its own. A link's reading thread
+// records beside the thread that sends, starts and stops.
 class CaptureRecorder {
 public:
     using Direction = capture::Direction;
@@ -28,11 +30,11 @@ public:
     // the file cannot be written.
     bool start(const QString& path);
     void stop();
-    bool isRecording() const { return m_file.isOpen(); }
-    QString errorString() const { return m_error; }
-    QString path() const { return m_file.fileName(); }
+    bool isRecording() const;
+    QString errorString() const;
+    QString path() const;
     // Records written since the last start.
-    qint64 recordCount() const { return m_records; }
+    qint64 recordCount() const;
     // Called once when a write fails and ends the capture (errorString() says why).
     void SetFailureHandler(std::function<void()> handler) { m_onFailure = std::move(handler); }
 
@@ -45,8 +47,11 @@ public:
 
 private:
     void record(const Bytes& block);
+    // Both with m_lock held.
     bool write(const Bytes& bytes);
+    void close();
 
+    mutable QMutex m_lock;
     QFile m_file;
     QString m_error;
     qint64 m_records = 0;

@@ -37,7 +37,7 @@ public:
     virtual QString lastError() const { return {}; }
     // What goes onto the wire and what comes off it is also written there while it records;
     // recorded here, at the boundary, so no send path can bypass it.
-    void SetCaptureRecorder(CaptureRecorder* recorder) { m_capture = recorder; }
+    virtual void SetCaptureRecorder(CaptureRecorder* recorder) { m_capture = recorder; }
 
 signals:
     // One unit to decode, in arrival order.

@@ -3,6 +3,7 @@
 #include "session/NumberSettings.h"
 
 #include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -11,7 +12,9 @@
 
 // What a link took from the system and the decoder has not yet had. Handed on in short
 // slices so timers and painting run while a burst is worked off; bounded by bytes so a
-// flood cannot eat memory: what does not fit is dropped and counted.
+// flood cannot eat memory: what does not fit is dropped and counted. A link may push from
+// a reading thread of its own; units, unparsed lines and drops are always reported on the
+// queue's own thread.
 class ReceiveQueue : public QObject {
     Q_OBJECT
 public:
@@ -19,8 +22,8 @@ public:
 
     // The bound in bytes, as set in the settings (kLimitKey) or the default.
     static qint64 ConfiguredLimit();
-    void SetLimit(qint64 bytes) { m_limit = bytes; }
-    qint64 limit() const { return m_limit; }
+    void SetLimit(qint64 bytes);
+    qint64 limit() const;
 
     // One datagram, handed on whole. False when it did not fit.
     bool PushDatagram(const QByteArray& datagram);
@@ -33,8 +36,8 @@ public:
     void Hold(bool held);
 
     // Bytes held, each entry's bookkeeping included.
-    qint64 heldBytes() const { return m_held; }
-    bool empty() const { return m_entries.empty(); }
+    qint64 heldBytes() const;
+    bool empty() const;
 
     static constexpr const char* kLimitKey = varno::settings::kReceiveQueueBytes.key;
     static constexpr qint64 kDefaultLimit = varno::settings::kReceiveQueueBytes.fallback;
@@ -56,13 +59,27 @@ private:
         QString unparsed;
     };
 
+    // Both with m_lock held.
     void Append(Entry entry);
+    void CountDropped(qint64 units);
+    // Starts the delivery on the queue's thread, from whichever thread pushed.
+    void Wake();
+    // The wake a reading thread posted, on the queue's thread. Posted by name, so the call's
+    // record is made and read inside Qt, whose hand-over between threads the race checker
+    // cannot see.
+    Q_INVOKABLE void TakeWake();
+    void ReportDrops();
     void Deliver();
-    qint64 Cost(const Entry& entry) const { return entry.bytes.size() + kEntryOverhead; }
+    // The next unit or unparsed line; false when nothing is ready.
+    bool TakeNext(QByteArray* unit, QString* unparsed);
+    static qint64 Cost(const Entry& entry) { return entry.bytes.size() + kEntryOverhead; }
 
+    mutable QMutex m_lock;
     std::deque<Entry> m_entries;
     qint64 m_held = 0;
     qint64 m_limit = kDefaultLimit;
     bool m_holding = false;
+    qint64 m_unreportedDrops = 0;
+    bool m_wakePosted = false; // a wake from another thread is on its way
     QTimer m_deliver;
 };

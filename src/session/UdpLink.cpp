@@ -3,19 +3,28 @@
 #include "protocol/DownlinkFrame.h"
 #include "session/CaptureRecorder.h"
 
-#include <algorithm>
-
-#include <QElapsedTimer>
 #include <QFile>
-#include <QNetworkDatagram>
-#include <QVariant>
+#include <QUdpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
 
 UdpLink::UdpLink(QObject* parent) : varno::Link(parent) {
-    connect(&m_socket, &QUdpSocket::readyRead, this, &UdpLink::Drain);
     connect(&m_queue, &ReceiveQueue::unitReady, this, &varno::Link::received);
     connect(&m_queue, &ReceiveQueue::dropped, this, &varno::Link::dropped);
     m_kernelDropsPoll.setInterval(kKernelDropsPollMs);
     connect(&m_kernelDropsPoll, &QTimer::timeout, this, &UdpLink::ReportKernelDrops);
+}
+
+UdpLink::~UdpLink() {
+    Close();
 }
 
 bool UdpLink::Open(const QString& localPort) {
@@ -34,17 +43,17 @@ varno::Bytes UdpLink::GatewayPortFrame(std::string_view localAddress, std::strin
 }
 
 // The port and the system's reason, as the second line of the bind failure box.
-QString UdpLink::BindFailureReason(quint16 port) const {
+QString UdpLink::BindFailureReason(quint16 port, int error) {
     QString reason;
-    switch (m_socket.error()) {
-    case QAbstractSocket::AddressInUseError:
+    switch (error) {
+    case EADDRINUSE:
         reason = QStringLiteral("端口已被其他程序占用");
         break;
-    case QAbstractSocket::SocketAccessError:
+    case EACCES:
         reason = QStringLiteral("没有权限使用该端口（1024 以下的端口需要特权）");
         break;
     default:
-        reason = m_socket.errorString();
+        reason = QString::fromLocal8Bit(std::strerror(error));
         break;
     }
     return QStringLiteral("本地端口 %1：%2").arg(port).arg(reason);
@@ -54,24 +63,57 @@ quint16 UdpLink::PortOfText(const QString& text) {
     return static_cast<quint16>(varno::LeadingDecimal(text.toStdU32String()) & 0xFFFF);
 }
 
+// Broadcast is allowed (a destination box that is no address broadcasts); the address each
+// datagram came to is asked for, for the capture.
 bool UdpLink::Bind(quint16 port) {
     Close();
     m_lastError.clear();
-    if (!m_socket.bind(QHostAddress::AnyIPv4, port)) {
-        m_lastError = BindFailureReason(port);
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port = htons(port);
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        m_lastError = BindFailureReason(port, errno);
+        if (fd >= 0)
+            close(fd);
         return false;
     }
-    // Bursts from the gateway outrun the default buffer; it only takes effect after bind.
-    m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kWantedReceiveBuffer);
-    m_kernelDrops = KernelDrops(m_socket.localPort()).value_or(0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
+    // Bursts from the gateway outrun the default buffer.
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kWantedReceiveBuffer, sizeof kWantedReceiveBuffer);
+    socklen_t length = sizeof local;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
+    m_fd = fd;
+    m_localPort = ntohs(local.sin_port);
+    m_kernelDrops = KernelDrops(m_localPort).value_or(0);
     m_kernelDropsPoll.start();
+    StartReading();
     return true;
+}
+
+void UdpLink::StartReading() {
+    m_receiver = std::make_unique<varno::UdpReceiver>(
+        m_fd, [this](varno::UdpReceiver::Datagram&& datagram) { Take(std::move(datagram)); });
+}
+
+void UdpLink::SetCaptureRecorder(varno::CaptureRecorder* recorder) {
+    m_receiver.reset();
+    varno::Link::SetCaptureRecorder(recorder);
+    if (isOpen())
+        StartReading();
 }
 
 void UdpLink::Close() {
     ReportKernelDrops();
     m_kernelDropsPoll.stop();
-    m_socket.close();
+    m_receiver.reset();
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = -1;
+    m_localPort = 0;
     m_queue.Clear();
 }
 
@@ -85,18 +127,31 @@ void UdpLink::SetPeer(const QString& address, const QString& port) {
 void UdpLink::SetDestination(const QHostAddress& address, quint16 port) {
     m_address = address;
     m_port = port;
+    bool ipv4 = false;
+    const quint32 listened = address.toIPv4Address(&ipv4);
+    m_listenedTo = ipv4 ? listened : 0xFFFFFFFF;
 }
 
 bool UdpLink::Send(const varno::Bytes& bytes) {
-    const auto* data = reinterpret_cast<const char*>(bytes.data());
-    const auto size = static_cast<qint64>(bytes.size());
-    if (m_socket.writeDatagram(data, size, m_address, m_port) < 0)
+    bool ipv4 = false;
+    const quint32 address = m_address.toIPv4Address(&ipv4);
+    if (m_fd < 0 || !ipv4)
         return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(address);
+    to.sin_port = htons(m_port);
+    const auto* data = reinterpret_cast<const char*>(bytes.data());
     varno::CaptureRecorder* capture = captureRecorder();
-    if (capture && capture->isRecording()) {
-        capture->recordUdp(LocalAddressTowards(m_address), m_socket.localPort(), m_address, m_port,
-                           QByteArray(data, size));
-    }
+    const bool recording = capture && capture->isRecording();
+    const QHostAddress from = recording ? LocalAddressTowards(m_address) : QHostAddress();
+    // The answer, read on the other thread, must not reach the capture ahead of its query.
+    const std::lock_guard order(m_captureOrder);
+    if (sendto(m_fd, data, bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
+        return false;
+    if (recording)
+        capture->recordUdp(from, m_localPort, m_address, m_port,
+                           QByteArray(data, static_cast<qsizetype>(bytes.size())));
     return true;
 }
 
@@ -109,40 +164,28 @@ QHostAddress UdpLink::LocalAddressTowards(const QHostAddress& destination) {
     probe.waitForConnected(100);
     m_routeDestination = destination;
     m_routeSource =
-        probe.state() == QAbstractSocket::ConnectedState ? probe.localAddress() : m_socket.localAddress();
+        probe.state() == QAbstractSocket::ConnectedState ? probe.localAddress() : QHostAddress::AnyIPv4;
     return m_routeSource;
 }
 
-// A wake-up takes what waits in the kernel for a bounded time (the rest raises the next
-// wake-up), so a sender faster than the console cannot hold the event loop; the queue
-// behind it is bounded too and counts what it drops.
-void UdpLink::Drain() {
-    QElapsedTimer slice;
-    slice.start();
-    while (m_socket.hasPendingDatagrams() && slice.elapsed() < kDrainSliceMs) {
-        const QNetworkDatagram datagram = m_socket.receiveDatagram();
-        // An empty datagram carries nothing to count, decode or show.
-        if (!datagram.isValid() || datagram.data().isEmpty())
-            continue;
-        // Only the gateway in the remote address box is listened to.
-        if (!datagram.senderAddress().isEqual(m_address, QHostAddress::TolerantConversion))
-            continue;
-        varno::CaptureRecorder* capture = captureRecorder();
-        if (capture && capture->isRecording()) {
-            const QHostAddress local = datagram.destinationAddress().isNull()
-                                           ? LocalAddressTowards(datagram.senderAddress())
-                                           : datagram.destinationAddress();
-            capture->recordUdp(datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()), local,
-                               m_socket.localPort(), datagram.data());
-        }
-        m_queue.PushDatagram(datagram.data());
+// Only the gateway in the remote address box is listened to; an empty datagram carries
+// nothing to count, decode or show.
+void UdpLink::Take(varno::UdpReceiver::Datagram&& datagram) {
+    if (datagram.bytes.isEmpty() || datagram.sender != m_listenedTo)
+        return;
+    varno::CaptureRecorder* capture = captureRecorder();
+    if (capture && capture->isRecording()) {
+        const std::lock_guard order(m_captureOrder);
+        capture->recordUdp(QHostAddress(datagram.sender), datagram.senderPort,
+                           QHostAddress(datagram.destination), m_localPort, datagram.bytes);
     }
+    m_queue.PushDatagram(datagram.bytes);
 }
 
 void UdpLink::ReportKernelDrops() {
     if (!isOpen())
         return;
-    const std::optional<qint64> drops = KernelDrops(m_socket.localPort());
+    const std::optional<qint64> drops = KernelDrops(m_localPort);
     if (!drops || *drops <= m_kernelDrops)
         return;
     const qint64 fresh = *drops - m_kernelDrops;

@@ -426,7 +426,8 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     const auto* status = m_window->findChild<QLabel*>(QStringLiteral("statusDrops"));
     QVERIFY(status->text().contains(QString::number(session.droppedDatagrams())));
     // The queue's bound plus the scrollback and records a few seconds fill.
-    QVERIFY2(probe.peakMiB() - idleMiB < 150, qPrintable(QString::number(probe.peakMiB() - idleMiB)));
+    if (kResidentSizeIsTheProgramsOwn)
+        QVERIFY2(probe.peakMiB() - idleMiB < 150, qPrintable(QString::number(probe.peakMiB() - idleMiB)));
     qInfo("sent %lld, dropped %lld in %lld lines, longest event-loop gap %lld ms, %.0f -> %.0f MiB",
           flood.sent(), session.droppedDatagrams(), qint64(lines.size()), probe.longestMs(), idleMiB,
           probe.peakMiB());

@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -139,6 +141,45 @@ TEST_F(ReceiveQueueTest, ABurstWithinTheBoundIsHandedOnWholeOverSeveralTurns) {
     EXPECT_EQ(handed.order.size(), kBlocks);
     EXPECT_EQ(handed.dropped, 0);
     EXPECT_GT(turnsAtLastUnit, turnsAtFirstUnit);
+}
+
+// A link's reading thread pushes; the units, in order, and the drops are reported on the
+// queue's own thread.
+TEST_F(ReceiveQueueTest, PushesFromAnotherThreadAreHandedOnHereInOrder) {
+    constexpr int kPushed = 500;
+    constexpr int kFitting = 300;
+    ReceiveQueue queue;
+    queue.SetLimit(kFitting * (4 + kCost));
+    queue.Hold(true);
+    QStringList order;
+    qint64 dropped = 0;
+    bool allHere = true;
+    QObject::connect(&queue, &ReceiveQueue::unitReady, [&](const QByteArray& unit) {
+        allHere = allHere && QThread::currentThread() == queue.thread();
+        order << QString::number(unit.toHex().toUInt(nullptr, 16));
+    });
+    QObject::connect(&queue, &ReceiveQueue::dropped, [&](qint64 units) {
+        allHere = allHere && QThread::currentThread() == queue.thread();
+        dropped += units;
+    });
+    std::thread reader([&] {
+        for (quint32 n = 0; n < kPushed; ++n) {
+            const QByteArray unit = QByteArray::fromHex(QByteArray::number(n, 16).rightJustified(8, '0'));
+            queue.PushDatagram(unit);
+        }
+    });
+    reader.join();
+    queue.Hold(false);
+    QElapsedTimer clock;
+    clock.start();
+    while ((order.size() < kFitting || dropped < kPushed - kFitting) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    QStringList expected;
+    for (int n = 0; n < kFitting; ++n)
+        expected << QString::number(n);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(dropped, kPushed - kFitting);
+    EXPECT_TRUE(allHere);
 }
 
 } // namespace

@@ -15,3 +15,12 @@ inline double ResidentMiB() {
     }
     return -1;
 }
+
+// ThreadSanitizer keeps shadow memory several times the size of every byte the program
+// touches, so under it the resident size says nothing of the program's own bounds (the
+// normal and AddressSanitizer builds check those).
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kResidentSizeIsTheProgramsOwn = false;
+#else
+inline constexpr bool kResidentSizeIsTheProgramsOwn = true;
+#endif
