@@ -14,6 +14,7 @@
 #include "support/FakeGateway.h"
 #include "support/PtyPair.h"
 #include "support/ResidentMemory.h"
+#include "support/UdpFlood.h"
 #include "support/UplinkFrame.h"
 #include "support/WindowFixture.h"
 #include "widgets/ControlById.h"
@@ -43,11 +44,6 @@
 #include <memory>
 #include <numeric>
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -107,40 +103,6 @@ private:
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
     double m_peakMiB = 0;
-};
-
-// Sends the datagram to 127.0.0.1:port from a thread of its own as fast as it goes, until
-// stopped; counts the datagrams the system took.
-class UdpFlood {
-public:
-    UdpFlood(quint16 port, QByteArray datagram) : m_datagram(std::move(datagram)) {
-        m_thread = std::thread([this, port] {
-            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_port = htons(port);
-            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            while (!m_stop) {
-                if (::sendto(fd, m_datagram.constData(), m_datagram.size(), 0,
-                             reinterpret_cast<sockaddr*>(&to), sizeof to) == m_datagram.size())
-                    ++m_sent;
-            }
-            ::close(fd);
-        });
-    }
-    ~UdpFlood() { Stop(); }
-    void Stop() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    qint64 sent() const { return m_sent; }
-
-private:
-    QByteArray m_datagram;
-    std::atomic<bool> m_stop{false};
-    std::atomic<qint64> m_sent{0};
-    std::thread m_thread;
 };
 
 // The N of every "丢弃 N 个数据报（接收过快）" line (or "丢弃 N 字节（接收过快）" for the
