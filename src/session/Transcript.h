@@ -50,7 +50,9 @@ public:
 
     static constexpr int kTickMs = 1000;
     static constexpr qint64 kFlushLines = 1000;
-    static constexpr qint64 kWriteAheadBytes = 4 * 1024 * 1024;
+    // Small, so that encoding and writing one piece takes the event loop a millisecond or
+    // so even in a flood (4 MiB took 8-16 ms).
+    static constexpr qint64 kWriteAheadBytes = 256 * 1024;
 
 signals:
     void appended();

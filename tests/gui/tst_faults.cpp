@@ -220,8 +220,8 @@ void FaultsTest::serialDeviceVanishesMidStreamAndComesBack() {
     QTRY_VERIFY(!m_window->connected());
     QCOMPARE(m_boxes->texts(), QStringList{});
     QVERIFY(portBox()->findText(firstPath) < 0);
-    const int counted = label(1016).toInt();
-    QVERIFY(counted == 64 || counted == 96);
+    const int counted = log().contains(HexLine(UplinkFrame(3))) ? 96 : 64;
+    QTRY_COMPARE(label(1016).toInt(), counted);
     for (quint8 fraction = 1; fraction <= counted / 32; ++fraction) {
         QVERIFY(log().contains(StampLine(fraction)));
         QVERIFY(log().contains(HexLine(UplinkFrame(fraction))));
@@ -237,7 +237,7 @@ void FaultsTest::serialDeviceVanishesMidStreamAndComesBack() {
     second.Write(UplinkFrame(4));
     QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(4))));
     QVERIFY(log().contains(StampLine(4)));
-    QCOMPARE(label(1016), QString::number(counted + 32));
+    QTRY_COMPARE(label(1016), QString::number(counted + 32));
     QCOMPARE(m_boxes->texts(), QStringList{});
 }
 
@@ -344,7 +344,7 @@ void FaultsTest::datagramsOfAnySize() {
     m_gateway->Send(datagram, m_localPort);
     m_gateway->Send(UplinkFrame(9), m_localPort);
     QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(9))));
-    QCOMPARE(label(1016), QString::number(size + 32));
+    QTRY_COMPARE(label(1016), QString::number(size + 32));
 
     const QString shown = log().mid(before.size());
     const QString sentinel = shown.mid(shown.indexOf(StampLine(9)));

@@ -184,19 +184,20 @@ void MainWindowTest::echoCountsAndShowsTheFrame() {
     QCOMPARE(text(1015), QStringLiteral("17"));
     m_window->AddReceiveCount(32);
     m_window->AddReceiveCount(64);
-    QCOMPARE(text(1016), QStringLiteral("96"));
+    // The label takes the latest count when the event loop comes round.
+    QTRY_COMPARE(text(1016), QStringLiteral("96"));
 }
 
 void MainWindowTest::clearCountersKeepsTheLogAndClearDisplayKeepsCounters() {
     m_window->AppendToDisplayLog(QStringLiteral("\r\nline"));
     m_window->AddReceiveCount(5);
     qobject_cast<QPushButton*>(m_window->control(1017))->click();
-    QCOMPARE(text(1016), QStringLiteral("0"));
+    QTRY_COMPARE(text(1016), QStringLiteral("0"));
     QCOMPARE(m_window->displayLog().CompleteText(), QStringLiteral("\r\nline"));
     m_window->AddReceiveCount(5);
     qobject_cast<QPushButton*>(m_window->control(1013))->click();
     QCOMPARE(m_window->displayLog().CompleteText(), QString());
-    QCOMPARE(text(1016), QStringLiteral("5"));
+    QTRY_COMPARE(text(1016), QStringLiteral("5"));
 }
 
 void MainWindowTest::saveAppendsGb18030WithTrailer() {

@@ -183,7 +183,7 @@ void SerialLinkTest::streamIsCutIntoFrames() {
         at = found + piece.size();
     }
     QTest::qWait(50);
-    QCOMPARE(label(1016), QString::number(received.constLast())); // the rest waits for more bytes
+    QTRY_COMPARE(label(1016), QString::number(received.constLast())); // the rest waits for more bytes
 }
 
 void SerialLinkTest::sendingKeepsBytesAlreadyReceived() {
