@@ -37,7 +37,7 @@ BottomRow::BottomRow(ConsoleSession& session, WindowControls& controls, QWidget*
             [sendCounter](qint64 bytes) { sendCounter->setText(QString::number(bytes)); });
     m_receivedShown.setSingleShot(true);
     m_receivedShown.setInterval(0);
-    connect(&m_receivedShown, &QTimer::timeout, this, [this] { ShowLatest(); });
+    connect(&m_receivedShown, &QTimer::timeout, this, &BottomRow::ShowLatest);
     connect(&session, &ConsoleSession::receivedCountChanged, this, &BottomRow::ShowReceived);
 }
 

@@ -11,6 +11,7 @@
 #include "session/SerialLink.h"
 #include "session/SerialReceiver.h"
 #include "session/Transcript.h"
+#include "support/DayFiles.h"
 #include "support/FakeGateway.h"
 #include "support/PtyPair.h"
 #include "support/ResidentMemory.h"
@@ -73,14 +74,7 @@ QString DayFile() {
 // Everything the run showed: the day's files after a last save.
 QString SavedAndShown(MainWindow& window) {
     window.SaveDisplayLog();
-    QString text;
-    const QDir logDir(QStringLiteral("log"));
-    for (const QString& name : logDir.entryList({QStringLiteral("data*.txt")}, QDir::Files, QDir::Name)) {
-        QFile file(logDir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += varno::FromLegacyCodePage(file.readAll());
-    }
-    return text;
+    return DayFilesText();
 }
 
 // The longest pause of the event loop, seen by a 10 ms timer.

@@ -2,10 +2,10 @@
 // arrival order across saves, a flood and the close; presses on several pages leave in the
 // order they were made.
 #include "app/MainWindow.h"
-#include "session/CodePage.h"
 #include "session/ConsoleSession.h"
 #include "session/ReceiveQueue.h"
 #include "session/SendGate.h"
+#include "support/DayFiles.h"
 #include "support/FakeGateway.h"
 #include "support/FreeUdpPort.h"
 #include "support/UdpFlood.h"
@@ -13,8 +13,6 @@
 #include "widgets/ControlById.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
@@ -41,16 +39,9 @@ QList<qint64> NumbersInTheDayFiles() {
     const QRegularExpression hexLine(
         QStringLiteral("\r\nED 01 78 56 34 12 70 ([0-9A-F]{2}) ([0-9A-F]{2}) ([0-9A-F]{2}) ([0-9A-F]{2}) "));
     QList<qint64> numbers;
-    const QDir logDir(QStringLiteral("log"));
-    for (const QString& name : logDir.entryList({QStringLiteral("data*.txt")}, QDir::Files, QDir::Name)) {
-        QFile file(logDir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        for (const QRegularExpressionMatch& match :
-             hexLine.globalMatch(varno::FromLegacyCodePage(file.readAll())))
-            numbers << (match.captured(1) + match.captured(2) + match.captured(3) + match.captured(4))
-                           .toLongLong(nullptr, 16);
-    }
+    for (const QRegularExpressionMatch& match : hexLine.globalMatch(DayFilesText()))
+        numbers << (match.captured(1) + match.captured(2) + match.captured(3) + match.captured(4))
+                       .toLongLong(nullptr, 16);
     return numbers;
 }
 
