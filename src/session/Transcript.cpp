@@ -2,6 +2,7 @@
 
 #include "session/ConsoleSession.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 
@@ -20,17 +21,29 @@ QString StateFolder() {
 } // namespace
 
 Transcript::Transcript(DailyLog::Encode encode, LineStore store, QString folder, QObject* parent)
-    : QObject(parent), m_store(std::move(store)), m_file(std::move(encode)), m_folder(std::move(folder)) {
+    : QObject(parent), m_store(std::move(store)), m_folder(std::move(folder)),
+      m_writer(new DayFileWriter(std::move(encode), m_folder)) {
+    m_fileThread.setObjectName(QStringLiteral("day's file"));
+    m_writer->moveToThread(&m_fileThread);
+    connect(m_writer, &DayFileWriter::wrote, this, &Transcript::OnWrote);
+    m_fileThread.start();
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &Transcript::Tick);
     m_tick.start();
-    m_queueFull.setSingleShot(true);
-    m_queueFull.setInterval(0);
-    // While writing fails, the tick retries instead.
-    connect(&m_queueFull, &QTimer::timeout, this, [this] {
-        if (!m_failing)
-            WriteAhead();
-    });
+    m_handOver.setSingleShot(true);
+    m_handOver.setInterval(0);
+    connect(&m_handOver, &QTimer::timeout, this, &Transcript::HandOver);
+}
+
+// What was never saved is left as it is: closing saves first (front ends ask for it).
+Transcript::~Transcript() {
+    m_fileThread.quit();
+    m_fileThread.wait();
+    delete m_writer;
+}
+
+template <typename Call> void Transcript::OnWriterThread(Call call) {
+    QMetaObject::invokeMethod(m_writer, call, Qt::BlockingQueuedConnection);
 }
 
 void Transcript::Listen(const ConsoleSession& session) {
@@ -42,61 +55,90 @@ void Transcript::Append(const QString& text, LineKind kind) {
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     m_store.Append(text, kind, now);
-    m_file.Add(text, now);
-    if (m_file.unwrittenBytes() >= kWriteAheadBytes && !m_queueFull.isActive())
-        m_queueFull.start();
+    m_batch.push_back({text, now});
+    m_batchCharacters += text.size();
+    if (m_batchCharacters >= kHandOverCharacters && !m_handOver.isActive())
+        m_handOver.start();
     emit appended();
+}
+
+void Transcript::SetTimePrefix(bool on) {
+    HandOver();
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, on] { writer->SetTimePrefix(on); });
+}
+
+void Transcript::HandOver() {
+    if (m_batch.empty())
+        return;
+    std::vector<DayFileWriter::Piece> pieces;
+    pieces.swap(m_batch);
+    m_batchCharacters = 0;
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer, pieces = std::move(pieces)]() mutable {
+        writer->Take(std::move(pieces));
+    });
 }
 
 // A save writes only what no earlier save wrote, so saving twice costs a trailer.
 DailyLog::SaveResult Transcript::SaveInto(const QString& folder) {
-    const DailyLog::SaveResult result = m_file.Save(folder, QDateTime::currentDateTime());
-    Settle(result, true);
-    if (result.ok)
+    HandOver();
+    DailyLog::SaveResult result;
+    quint64 order = 0;
+    OnWriterThread([&] { result = m_writer->Save(folder, &order); });
+    m_order = std::max(m_order, order);
+    m_failing = !result.ok;
+    if (m_failing)
+        emit failed(result.error);
+    else
         emit saved(result);
     return result;
 }
 
 DailyLog::SaveResult Transcript::SaveUnwrittenToFallback() {
+    HandOver();
     const QString folder = StateFolder();
     const QString path = QDir(folder).filePath(
         QStringLiteral("data%1-未保存.txt")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    const DailyLog::SaveResult result =
-        QDir().mkpath(folder) ? m_file.SaveUnwrittenTo(path) : DailyLog::SaveResult{false, path, 0, folder};
+    DailyLog::SaveResult result{false, path, 0, folder};
+    if (QDir().mkpath(folder))
+        OnWriterThread([&] { result = m_writer->SaveUnwrittenTo(path); });
     m_failing = false;
     return result;
 }
 
-// The file follows the view within a second, so a process that dies loses at most that;
-// trailers stay where saves are. A failing write is retried here quietly.
 void Transcript::Tick() {
-    if (m_file.linesSinceSave() >= kFlushLines || m_file.unwrittenBytes() >= kWriteAheadBytes)
-        Flush();
-    else if (m_file.unwrittenBytes() > 0)
-        WriteAhead();
+    HandOver();
+    QMetaObject::invokeMethod(m_writer, [writer = m_writer] { writer->Tick(); });
 }
 
-// What a failing flush could not write waits for the next one.
-void Transcript::Flush() {
-    const DailyLog::SaveResult result = m_file.Save(m_folder, QDateTime::currentDateTime());
-    Settle(result, false);
-    if (result.ok)
-        emit saved(result);
+void Transcript::WaitForWrites() {
+    HandOver();
+    OnWriterThread([] {});
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-void Transcript::WriteAhead() {
-    const DailyLog::SaveResult result = m_file.WriteAhead(m_folder, QDate::currentDate());
-    Settle(result, false);
-    if (result.ok)
-        emit wroteAhead(result);
+DayFileWriter::Backlog Transcript::backlog() {
+    HandOver();
+    DayFileWriter::Backlog backlog;
+    OnWriterThread([&] { backlog = m_writer->backlog(); });
+    return backlog;
 }
 
-void Transcript::Settle(const DailyLog::SaveResult& result, bool reportEveryFailure) {
-    const bool wasFailing = m_failing;
-    m_failing = !result.ok;
-    if (m_failing && (reportEveryFailure || !wasFailing))
-        emit failed(result.error);
+// A result overtaken by a save asked for in the meantime no longer says whether writing fails.
+void Transcript::OnWrote(const DayFileWriter::Report& report) {
+    const bool newest = report.order > m_order;
+    if (newest) {
+        m_order = report.order;
+        m_failing = !report.result.ok;
+    }
+    if (report.firstFailure && newest)
+        emit failed(report.result.error);
+    if (!report.result.ok)
+        return;
+    if (report.kind == DayFileWriter::Kind::Saved)
+        emit saved(report.result);
+    else
+        emit wroteAhead(report.result);
 }
 
 } // namespace varno

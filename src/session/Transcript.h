@@ -1,12 +1,16 @@
 #pragma once
 
 #include "session/DailyLog.h"
+#include "session/DayFileWriter.h"
 #include "session/LineKind.h"
 #include "session/LineStore.h"
 
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <QTimer>
+
+#include <vector>
 
 class ConsoleSession;
 
@@ -16,13 +20,15 @@ namespace varno {
 // and the day's file, which gets every line exactly once. Once a second the file is saved
 // with a time trailer when 1000 lines have come since the last save, else what came is
 // written ahead without one; text piling up past kWriteAheadBytes goes out at once. A save
-// asked for adds the trailer. Front ends show what it reports (saved, failed) and ask for
-// saves; they never write the file themselves.
+// asked for adds the trailer. The file is encoded and written on a thread of its own; lines
+// are handed to it in batches, and a save asked for waits for it. Front ends show what it
+// reports (saved, failed) and ask for saves; they never write the file themselves.
 class Transcript : public QObject {
     Q_OBJECT
 public:
     // encode turns text into the file's bytes; folder is where the day's file lies.
     Transcript(DailyLog::Encode encode, LineStore store, QString folder, QObject* parent = nullptr);
+    ~Transcript() override;
 
     // Every line the session shows comes here.
     void Listen(const ConsoleSession& session);
@@ -31,7 +37,7 @@ public:
     // Empties the scrollback; lines not yet written still reach the file.
     void ClearScrollback() { m_store.Clear(); }
     // With the time on, each line in the file starts with its local time.
-    void SetTimePrefix(bool on) { m_file.SetTimePrefix(on); }
+    void SetTimePrefix(bool on);
 
     // Saves asked for: every failure is reported.
     DailyLog::SaveResult Save() { return SaveInto(m_folder); }
@@ -41,18 +47,22 @@ public:
     DailyLog::SaveResult SaveUnwrittenToFallback();
     // The once-a-second step; runs on its own timer.
     void Tick();
+    // Hands over what waits, waits until the file's thread has done everything it was
+    // given and delivers what it reported.
+    void WaitForWrites();
 
     // The last write failed; automatic writes report only the first failure of a streak.
     bool failing() const { return m_failing; }
     const LineStore& store() const { return m_store; }
-    const DailyLog& dailyLog() const { return m_file; }
+    // What is not in the file yet (the lines handed over included); waits for the file's thread.
+    DayFileWriter::Backlog backlog();
     const QString& folder() const { return m_folder; }
 
     static constexpr int kTickMs = 1000;
-    static constexpr qint64 kFlushLines = 1000;
-    // Small, so that encoding and writing one piece takes the event loop a millisecond or
-    // so even in a flood (4 MiB took 8-16 ms).
-    static constexpr qint64 kWriteAheadBytes = 256 * 1024;
+    static constexpr qint64 kFlushLines = DayFileWriter::kFlushLines;
+    static constexpr qint64 kWriteAheadBytes = DayFileWriter::kWriteAheadBytes;
+    // Lines are handed to the file's thread from the event loop once this many characters wait.
+    static constexpr qsizetype kHandOverCharacters = 64 * 1024;
 
 signals:
     void appended();
@@ -64,16 +74,21 @@ signals:
     void failed(const QString& error);
 
 private:
-    void Flush();
-    void WriteAhead();
-    void Settle(const DailyLog::SaveResult& result, bool reportEveryFailure);
+    void HandOver();
+    void OnWrote(const DayFileWriter::Report& report);
+    // Runs call on the file's thread and waits for it.
+    template <typename Call> void OnWriterThread(Call call);
 
     LineStore m_store;
-    DailyLog m_file;
     QString m_folder;
     bool m_failing = false;
+    quint64 m_order = 0; // of the newest write result taken
+    std::vector<DayFileWriter::Piece> m_batch;
+    qsizetype m_batchCharacters = 0;
+    QThread m_fileThread;
+    DayFileWriter* m_writer;
     QTimer m_tick;
-    QTimer m_queueFull; // a write-ahead from the event loop, never from inside an append
+    QTimer m_handOver; // from the event loop, never from inside an append
 };
 
 } // namespace varno
