@@ -32,7 +32,8 @@ struct Latency {
     qint64 weight;
 };
 
-std::vector<Latency> ArrivalToPainted(const bench::StampedSender& sender, const bench::PaintWitness& witness) {
+std::vector<Latency> ArrivalToPainted(const bench::StampedSender& sender,
+                                      const bench::PaintWitness& witness) {
     const std::vector<qint64>& sentAt = sender.sentAtNs();
     std::vector<Latency> latencies;
     latencies.reserve(witness.shown().size());
@@ -42,7 +43,8 @@ std::vector<Latency> ArrivalToPainted(const bench::StampedSender& sender, const 
                 {static_cast<double>(shown.atNs - sentAt[static_cast<std::size_t>(shown.sequence)]) / 1e6,
                  shown.weight});
     }
-    std::sort(latencies.begin(), latencies.end(), [](const Latency& a, const Latency& b) { return a.ms < b.ms; });
+    std::sort(latencies.begin(), latencies.end(),
+              [](const Latency& a, const Latency& b) { return a.ms < b.ms; });
     return latencies;
 }
 
@@ -89,11 +91,12 @@ void Run(const Phase& phase, bool busyCore) {
                 phase.seconds, static_cast<double>(sent) / phase.seconds, received,
                 sent ? static_cast<double>(received) / static_cast<double>(sent) : 0.0);
     probe.PrintResponsiveness(phase.name);
-    std::printf("  arrival to painted: p50 %.1f ms, p99 %.1f ms, max %.1f ms, read from %zu painted lines, each "
-                "standing for the lines up to the next one read (the display repaints every %d ms at most; "
-                "measuring took %.0f ms of GUI time)\n",
-                WeightedPercentile(latencies, 0.5), WeightedPercentile(latencies, 0.99),
-                WeightedPercentile(latencies, 1.0), latencies.size(), DisplayLog::kRepaintMs, witness.ownMs());
+    std::printf(
+        "  arrival to painted: p50 %.1f ms, p99 %.1f ms, max %.1f ms, read from %zu painted lines, each "
+        "standing for the lines up to the next one read (the display repaints every %d ms at most; "
+        "measuring took %.0f ms of GUI time)\n",
+        WeightedPercentile(latencies, 0.5), WeightedPercentile(latencies, 0.99),
+        WeightedPercentile(latencies, 1.0), latencies.size(), DisplayLog::kRepaintMs, witness.ownMs());
     std::fflush(stdout);
 }
 
