@@ -14,6 +14,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -24,17 +25,45 @@ struct Phase {
     double perSecond; // 0: as fast as loopback goes
 };
 
-// Time from leaving the sender to painted, in ms, for every datagram the display showed.
-std::vector<double> ArrivalToPainted(const bench::StampedSender& sender, const bench::PaintWitness& witness) {
+// Time from leaving the sender to painted, in ms, with the number of lines each figure
+// stands for.
+struct Latency {
+    double ms;
+    qint64 weight;
+};
+
+std::vector<Latency> ArrivalToPainted(const bench::StampedSender& sender,
+                                      const bench::PaintWitness& witness) {
     const std::vector<qint64>& sentAt = sender.sentAtNs();
-    std::vector<double> latencies;
+    std::vector<Latency> latencies;
     latencies.reserve(witness.shown().size());
     for (const bench::PaintWitness::Shown& shown : witness.shown()) {
         if (shown.sequence < static_cast<qint64>(sentAt.size()))
             latencies.push_back(
-                static_cast<double>(shown.atNs - sentAt[static_cast<std::size_t>(shown.sequence)]) / 1e6);
+                {static_cast<double>(shown.atNs - sentAt[static_cast<std::size_t>(shown.sequence)]) / 1e6,
+                 shown.weight});
     }
+    std::sort(latencies.begin(), latencies.end(),
+              [](const Latency& a, const Latency& b) { return a.ms < b.ms; });
     return latencies;
+}
+
+qint64 TotalWeight(const std::vector<Latency>& sorted) {
+    qint64 total = 0;
+    for (const Latency& latency : sorted)
+        total += latency.weight;
+    return total;
+}
+
+double WeightedPercentile(const std::vector<Latency>& sorted, double q) {
+    const auto wanted = static_cast<qint64>(q * static_cast<double>(TotalWeight(sorted) - 1) + 0.5);
+    qint64 seen = 0;
+    for (const Latency& latency : sorted) {
+        seen += latency.weight;
+        if (seen > wanted)
+            return latency.ms;
+    }
+    return sorted.empty() ? 0 : sorted.back().ms;
 }
 
 void Run(const Phase& phase, bool busyCore) {
@@ -56,20 +85,18 @@ void Run(const Phase& phase, bool busyCore) {
 
     const auto sent = static_cast<long long>(sender.sentAtNs().size());
     const long long received = (counter - counterBefore) / 32;
-    const std::vector<double> latencies = ArrivalToPainted(sender, witness);
+    const std::vector<Latency> latencies = ArrivalToPainted(sender, witness);
     std::printf("%s%s:\n", phase.name, busyCore ? ", one core kept busy" : "");
     std::printf("  sent %lld datagrams in %.1f s (%.0f a second); the console received %lld (%.4f)\n", sent,
                 phase.seconds, static_cast<double>(sent) / phase.seconds, received,
                 sent ? static_cast<double>(received) / static_cast<double>(sent) : 0.0);
     probe.PrintResponsiveness(phase.name);
-    const bool allShown = static_cast<long long>(latencies.size()) >= received;
     std::printf(
-        "  arrival to painted: p50 %.1f ms, p99 %.1f ms, max %.1f ms over %zu of the %lld received%s (the "
-        "display repaints every %d ms at most; measuring took %.0f ms of GUI time)\n",
-        bench::Percentile(latencies, 0.5), bench::Percentile(latencies, 0.99),
-        bench::Percentile(latencies, 1.0), latencies.size(), received,
-        allShown ? "" : "; the rest left the scrollback before a repaint reached them",
-        DisplayLog::kRepaintMs, witness.ownMs());
+        "  arrival to painted: p50 %.1f ms, p99 %.1f ms, max %.1f ms, read from %zu painted lines, each "
+        "standing for the lines up to the next one read (the display repaints every %d ms at most; "
+        "measuring took %.0f ms of GUI time)\n",
+        WeightedPercentile(latencies, 0.5), WeightedPercentile(latencies, 0.99),
+        WeightedPercentile(latencies, 1.0), latencies.size(), DisplayLog::kRepaintMs, witness.ownMs());
     std::fflush(stdout);
 }
 

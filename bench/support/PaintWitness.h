@@ -3,7 +3,10 @@
 // view's viewport, so it is painted right after the lines in the same pass. On each whole
 // repaint every stamped line up to the newest line in sight counts as shown at that moment
 // (lines the view scrolled past between two repaints count too: the display has moved on
-// beyond them).
+// beyond them). The witness runs on the thread it measures, so it reads the stamps of about
+// kReadPerPaint lines a repaint, each standing for the lines up to the next one read
+// (reading all of a flood's repaint, up to the whole scrollback, took 8-10 ms and showed in
+// the gaps it measures).
 #include "session/LineStore.h"
 #include "support/StampedTraffic.h"
 #include "widgets/LogView.h"
@@ -31,7 +34,9 @@ public:
     struct Shown {
         qint64 sequence;
         qint64 atNs;
+        qint64 weight; // the lines this one stands for
     };
+    static constexpr qint64 kReadPerPaint = 256;
     const std::vector<Shown>& shown() const { return m_shown; }
     // The witness's own time on the GUI thread.
     double ownMs() const { return static_cast<double>(m_ownNs) / 1e6; }
@@ -53,11 +58,20 @@ protected:
         const int rows = m_view->viewport()->height() / std::max(1, m_view->fontMetrics().height()) + 1;
         const qint64 end = std::min(m_store.endNumber(), top + rows);
         m_next = std::max(m_next, m_store.firstNumber()); // lines that left before any repaint reached them
-        for (; m_next < end; ++m_next) {
-            const qint64 sequence = SequenceOf(m_store.at(m_next).text);
-            if (sequence >= 0)
-                m_shown.push_back({sequence, now});
+        // Evenly spaced reads: each stands for the lines of its step, of which about the same
+        // share are received frames whatever the step.
+        const qint64 step = std::max<qint64>(1, (end - m_next + kReadPerPaint - 1) / kReadPerPaint);
+        for (; m_next < end; m_next += step) {
+            const qint64 stepEnd = std::min(end, m_next + step);
+            for (qint64 n = m_next; n < stepEnd; ++n) {
+                const qint64 sequence = SequenceOf(m_store.at(n).text);
+                if (sequence >= 0) {
+                    m_shown.push_back({sequence, now, stepEnd - m_next});
+                    break;
+                }
+            }
         }
+        m_next = std::max(m_next, end);
         m_ownNs += own.nsecsElapsed();
     }
 
