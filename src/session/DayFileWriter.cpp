@@ -4,8 +4,8 @@
 
 namespace varno {
 
-DayFileWriter::DayFileWriter(DailyLog::Encode encode, QString folder)
-    : m_file(std::move(encode)), m_folder(std::move(folder)) {}
+DayFileWriter::DayFileWriter(DailyLog::Encode encode, QString folder, Reporter report)
+    : m_file(std::move(encode)), m_folder(std::move(folder)), m_report(std::move(report)) {}
 
 void DayFileWriter::Take(std::vector<Piece> pieces) {
     for (const Piece& piece : pieces)
@@ -43,7 +43,7 @@ DayFileWriter::Backlog DayFileWriter::backlog() const {
 void DayFileWriter::Automatic(Kind kind, const DailyLog::SaveResult& result) {
     const bool wasFailing = m_failing;
     m_failing = !result.ok;
-    emit wrote(Report{kind, result, m_failing && !wasFailing, ++m_order});
+    m_report(Report{kind, result, m_failing && !wasFailing, ++m_order});
 }
 
 } // namespace varno

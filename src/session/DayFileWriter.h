@@ -2,18 +2,17 @@
 
 #include "session/DailyLog.h"
 
-#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace varno {
 
-// The day's file on a thread of its own: text handed over in batches is encoded and written
-// there, so a flood's disk work never holds up the thread that takes the lines. Everything
-// runs in the order it was handed over; only the transcript talks to it.
-class DayFileWriter : public QObject {
-    Q_OBJECT
+// The day's file as its own thread keeps it: text handed over in batches is encoded and
+// written there, so a flood's disk work never holds up the thread that takes the lines.
+// Used from that thread only, in the order things were handed over (see Transcript).
+class DayFileWriter {
 public:
     struct Piece {
         QString text;
@@ -35,7 +34,9 @@ public:
         DailyLog::SaveResult lastSave;
     };
 
-    DayFileWriter(DailyLog::Encode encode, QString folder);
+    using Reporter = std::function<void(const Report&)>;
+
+    DayFileWriter(DailyLog::Encode encode, QString folder, Reporter report);
 
     // Text past kWriteAheadBytes goes out at once, unless writing is failing (the tick
     // retries then).
@@ -53,14 +54,12 @@ public:
     // Small, so that encoding and writing one piece is short (4 MiB took 8-16 ms).
     static constexpr qint64 kWriteAheadBytes = 256 * 1024;
 
-signals:
-    void wrote(const varno::DayFileWriter::Report& report);
-
 private:
     void Automatic(Kind kind, const DailyLog::SaveResult& result);
 
     DailyLog m_file;
     QString m_folder;
+    Reporter m_report;
     bool m_failing = false;
     quint64 m_order = 0;
 };

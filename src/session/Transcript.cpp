@@ -2,7 +2,6 @@
 
 #include "session/ConsoleSession.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 
@@ -22,28 +21,14 @@ QString StateFolder() {
 
 Transcript::Transcript(DailyLog::Encode encode, LineStore store, QString folder, QObject* parent)
     : QObject(parent), m_store(std::move(store)), m_folder(std::move(folder)),
-      m_writer(new DayFileWriter(std::move(encode), m_folder)) {
-    m_fileThread.setObjectName(QStringLiteral("day's file"));
-    m_writer->moveToThread(&m_fileThread);
-    connect(m_writer, &DayFileWriter::wrote, this, &Transcript::OnWrote);
-    m_fileThread.start();
+      m_writer(std::move(encode), m_folder, [this](const DayFileWriter::Report& report) { Deliver(report); }),
+      m_fileThread("day's file") {
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &Transcript::Tick);
     m_tick.start();
     m_handOver.setSingleShot(true);
     m_handOver.setInterval(0);
     connect(&m_handOver, &QTimer::timeout, this, &Transcript::HandOver);
-}
-
-// What was never saved is left as it is: closing saves first (front ends ask for it).
-Transcript::~Transcript() {
-    m_fileThread.quit();
-    m_fileThread.wait();
-    delete m_writer;
-}
-
-template <typename Call> void Transcript::OnWriterThread(Call call) {
-    QMetaObject::invokeMethod(m_writer, call, Qt::BlockingQueuedConnection);
 }
 
 void Transcript::Listen(const ConsoleSession& session) {
@@ -64,7 +49,7 @@ void Transcript::Append(const QString& text, LineKind kind) {
 
 void Transcript::SetTimePrefix(bool on) {
     HandOver();
-    QMetaObject::invokeMethod(m_writer, [writer = m_writer, on] { writer->SetTimePrefix(on); });
+    m_fileThread.Post([this, on] { m_writer.SetTimePrefix(on); });
 }
 
 void Transcript::HandOver() {
@@ -73,9 +58,7 @@ void Transcript::HandOver() {
     std::vector<DayFileWriter::Piece> pieces;
     pieces.swap(m_batch);
     m_batchCharacters = 0;
-    QMetaObject::invokeMethod(m_writer, [writer = m_writer, pieces = std::move(pieces)]() mutable {
-        writer->Take(std::move(pieces));
-    });
+    m_fileThread.Post([this, pieces = std::move(pieces)]() mutable { m_writer.Take(std::move(pieces)); });
 }
 
 // A save writes only what no earlier save wrote, so saving twice costs a trailer.
@@ -83,7 +66,7 @@ DailyLog::SaveResult Transcript::SaveInto(const QString& folder) {
     HandOver();
     DailyLog::SaveResult result;
     quint64 order = 0;
-    OnWriterThread([&] { result = m_writer->Save(folder, &order); });
+    m_fileThread.Run([&] { result = m_writer.Save(folder, &order); });
     m_order = std::max(m_order, order);
     m_failing = !result.ok;
     if (m_failing)
@@ -101,27 +84,49 @@ DailyLog::SaveResult Transcript::SaveUnwrittenToFallback() {
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     DailyLog::SaveResult result{false, path, 0, folder};
     if (QDir().mkpath(folder))
-        OnWriterThread([&] { result = m_writer->SaveUnwrittenTo(path); });
+        m_fileThread.Run([&] { result = m_writer.SaveUnwrittenTo(path); });
     m_failing = false;
     return result;
 }
 
 void Transcript::Tick() {
     HandOver();
-    QMetaObject::invokeMethod(m_writer, [writer = m_writer] { writer->Tick(); });
+    m_fileThread.Post([this] { m_writer.Tick(); });
 }
 
 void Transcript::WaitForWrites() {
     HandOver();
-    OnWriterThread([] {});
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_fileThread.Run([] {});
+    TakeReports();
 }
 
 DayFileWriter::Backlog Transcript::backlog() {
     HandOver();
     DayFileWriter::Backlog backlog;
-    OnWriterThread([&] { backlog = m_writer->backlog(); });
+    m_fileThread.Run([&] { backlog = m_writer.backlog(); });
     return backlog;
+}
+
+void Transcript::Deliver(const DayFileWriter::Report& report) {
+    {
+        const std::lock_guard<std::mutex> locker(m_reportsLock);
+        m_reports.push_back(report);
+        if (m_reportsPosted)
+            return;
+        m_reportsPosted = true;
+    }
+    QMetaObject::invokeMethod(this, "TakeReports", Qt::QueuedConnection);
+}
+
+void Transcript::TakeReports() {
+    std::vector<DayFileWriter::Report> reports;
+    {
+        const std::lock_guard<std::mutex> locker(m_reportsLock);
+        reports.swap(m_reports);
+        m_reportsPosted = false;
+    }
+    for (const DayFileWriter::Report& report : reports)
+        OnWrote(report);
 }
 
 // A result overtaken by a save asked for in the meantime no longer says whether writing fails.

@@ -2,14 +2,15 @@
 
 #include "session/DailyLog.h"
 #include "session/DayFileWriter.h"
+#include "session/JobThread.h"
 #include "session/LineKind.h"
 #include "session/LineStore.h"
 
 #include <QObject>
 #include <QString>
-#include <QThread>
 #include <QTimer>
 
+#include <mutex>
 #include <vector>
 
 class ConsoleSession;
@@ -28,7 +29,6 @@ class Transcript : public QObject {
 public:
     // encode turns text into the file's bytes; folder is where the day's file lies.
     Transcript(DailyLog::Encode encode, LineStore store, QString folder, QObject* parent = nullptr);
-    ~Transcript() override;
 
     // Every line the session shows comes here.
     void Listen(const ConsoleSession& session);
@@ -75,9 +75,12 @@ signals:
 
 private:
     void HandOver();
+    // On the file's thread: the report waits for the transcript's thread.
+    void Deliver(const DayFileWriter::Report& report);
+    // Posted by name, so the call's record is made and read inside Qt; the reports
+    // themselves pass under m_reportsLock.
+    Q_INVOKABLE void TakeReports();
     void OnWrote(const DayFileWriter::Report& report);
-    // Runs call on the file's thread and waits for it.
-    template <typename Call> void OnWriterThread(Call call);
 
     LineStore m_store;
     QString m_folder;
@@ -85,10 +88,14 @@ private:
     quint64 m_order = 0; // of the newest write result taken
     std::vector<DayFileWriter::Piece> m_batch;
     qsizetype m_batchCharacters = 0;
-    QThread m_fileThread;
-    DayFileWriter* m_writer;
     QTimer m_tick;
     QTimer m_handOver; // from the event loop, never from inside an append
+    std::mutex m_reportsLock;
+    std::vector<DayFileWriter::Report> m_reports;
+    bool m_reportsPosted = false;
+    // The file's thread stops (its jobs done) before the writer and the reports go.
+    DayFileWriter m_writer;
+    JobThread m_fileThread;
 };
 
 } // namespace varno

@@ -242,7 +242,10 @@ void MainWindowTest::failedFlushKeepsTheDisplayAndReportsOnce() {
     QDir logDir(QStringLiteral("log"));
     QCOMPARE(logDir.entryList(QDir::Files).size(), 1);
     auto* status = m_window->findChild<QLabel*>(QStringLiteral("statusLine"));
-    QCOMPARE(status->text(), QStringLiteral("已保存 1000 行到 log/") + logDir.entryList(QDir::Files).first());
+    // The file's thread reports the save after it wrote it.
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(),
+                              QStringLiteral("已保存 1000 行到 log/") + logDir.entryList(QDir::Files).first(),
+                              10000);
 }
 
 void MainWindowTest::closingSavesTheLog() {
