@@ -30,15 +30,23 @@ namespace {
 long long ReportedDrops(MainWindow& console, const QString& unit = QStringLiteral("个数据报")) {
     console.SaveDisplayLog();
     long long total = 0;
-    const QRegularExpression dropLine(QStringLiteral("丢弃 (\\d+) %1（接收过快）").arg(unit));
+    const QRegularExpression dropLine(QStringLiteral("^丢弃 (\\d+) %1（接收过快）").arg(unit));
+    // A line at a time: a 20 s flood leaves a day's file of over a gigabyte, which read and
+    // decoded whole came back without a single drop line.
+    const QByteArray lead = varno::ToLegacyCodePage(QStringLiteral("丢弃 "));
     const QDir log(QStringLiteral("log"));
     for (const QString& name : log.entryList({QStringLiteral("data*.txt")}, QDir::Files)) {
         QFile file(log.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QString text = varno::FromLegacyCodePage(file.readAll());
-        for (const QRegularExpressionMatch& match : dropLine.globalMatch(text))
-            total += match.captured(1).toLongLong();
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            if (!line.startsWith(lead))
+                continue;
+            const QRegularExpressionMatch match = dropLine.match(varno::FromLegacyCodePage(line));
+            if (match.hasMatch())
+                total += match.captured(1).toLongLong();
+        }
     }
     return total;
 }
