@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <utility>
+
 namespace varno {
 
 namespace {
@@ -57,8 +59,16 @@ void Transcript::HandOver() {
         return;
     std::vector<DayFileWriter::Piece> pieces;
     pieces.swap(m_batch);
-    m_batchCharacters = 0;
-    m_fileThread.Post([this, pieces = std::move(pieces)]() mutable { m_writer.Take(std::move(pieces)); });
+    const qsizetype characters = std::exchange(m_batchCharacters, 0);
+    m_charactersInFlight += characters;
+    m_fileThread.Post([this, characters, pieces = std::move(pieces)]() mutable {
+        m_writer.Take(std::move(pieces));
+        m_charactersInFlight -= characters;
+    });
+    // Lines may come faster than the disk takes them: then the lines wait for the disk, as
+    // they would if the file were written here, and memory stays bounded.
+    if (m_charactersInFlight > kInFlightCharacters)
+        m_fileThread.Run([] {});
 }
 
 // A save writes only what no earlier save wrote, so saving twice costs a trailer.

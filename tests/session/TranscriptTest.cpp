@@ -206,4 +206,32 @@ TEST_F(TranscriptTest, AFlushFailureOvertakenByASaveIsNotReported) {
                              QStringLiteral("<saved>"));
 }
 
+// A disk slower than the lines: the lines wait for it instead of piling up in memory, and
+// the file still gets every one.
+TEST(TranscriptSlowDisk, LinesWaitForTheDiskInsteadOfPilingUp) {
+    EnsureApplication();
+    QTemporaryDir dir;
+    const auto slowEncode = [](const QString& text) {
+        QThread::msleep(1);
+        return text.toUtf8();
+    };
+    varno::Transcript transcript(slowEncode, varno::LineStore(10), dir.path());
+    const QString body(60000, u'B');
+    qsizetype mostInFlight = 0;
+    QString appended;
+    for (int i = 0; i < 200; ++i) {
+        const QString line = QStringLiteral("\r\n%1 ").arg(i) + body;
+        transcript.Append(line);
+        appended += line;
+        QCoreApplication::processEvents(); // hands over
+        mostInFlight = std::max(mostInFlight, transcript.charactersInFlight());
+    }
+    EXPECT_LE(mostInFlight, varno::Transcript::kInFlightCharacters + varno::Transcript::kHandOverCharacters +
+                                static_cast<qsizetype>(body.size()) + 16);
+    ASSERT_TRUE(transcript.Save().ok);
+    QFile file(QDir(dir.path()).filePath(varno::DailyLog::FileName(QDate::currentDate())));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).startsWith(appended + QStringLiteral("\r\n/****")));
+}
+
 } // namespace
