@@ -3,12 +3,14 @@
 // second for 5 s), then a flood of them from one sender thread as fast as loopback goes
 // (default 12 s). Each phase reports the longest event-loop gap and the p99 lateness of a
 // 10 ms GUI timer, and the time from a datagram leaving the sender to its line painted in
-// the display log. --busy-core keeps one core spinning during each phase.
+// the display log. --busy-core keeps one core spinning during each phase; --disk-stall MS
+// makes the day's file a pipe whose reader stops for MS every 2 s, as a slow disk would.
 //   bench_responsiveness [--seconds 12] [--rate 1000] [--paced-seconds 5] [--busy-core]
-//                        [--only paced|flood]
+//                        [--disk-stall MS] [--only paced|flood]
 #include "support/BusyCore.h"
 #include "support/ConsoleHarness.h"
 #include "support/PaintWitness.h"
+#include "support/StallingDisk.h"
 #include "support/StampedTraffic.h"
 #include "widgets/DisplayLog.h"
 
@@ -18,6 +20,8 @@
 #include <memory>
 
 namespace {
+
+constexpr int kDiskStallPeriodMs = 2000;
 
 struct Phase {
     const char* name;
@@ -66,8 +70,10 @@ double WeightedPercentile(const std::vector<Latency>& sorted, double q) {
     return sorted.empty() ? 0 : sorted.back().ms;
 }
 
-void Run(const Phase& phase, bool busyCore) {
+void Run(const Phase& phase, bool busyCore, int diskStallMs) {
     bench::ScratchFolder folder;
+    const std::unique_ptr<bench::StallingDisk> disk =
+        diskStallMs > 0 ? std::make_unique<bench::StallingDisk>(diskStallMs, kDiskStallPeriodMs) : nullptr;
     MainWindow console;
     const quint16 port = bench::ConnectUdp(console);
     bench::PaintWitness witness(console.displayLog().view(), console.displayLog().store());
@@ -109,6 +115,7 @@ int main(int argc, char* argv[]) {
     const double seconds = bench::Option(argc, argv, "--seconds", 12);
     const double rate = bench::Option(argc, argv, "--rate", 1000);
     const double pacedSeconds = bench::Option(argc, argv, "--paced-seconds", 5);
+    const int diskStallMs = static_cast<int>(bench::Option(argc, argv, "--disk-stall", 0));
     const QStringList args = QCoreApplication::arguments();
     const bool busyCore = args.contains(QStringLiteral("--busy-core"));
     const qsizetype only = args.indexOf(QStringLiteral("--only"));
@@ -116,11 +123,11 @@ int main(int argc, char* argv[]) {
     if (phase.isEmpty() || phase == QLatin1String("paced")) {
         const QByteArray name =
             QStringLiteral("paced at %1 frames/s, %2 s").arg(rate).arg(pacedSeconds).toUtf8();
-        Run({name.constData(), pacedSeconds, rate}, busyCore);
+        Run({name.constData(), pacedSeconds, rate}, busyCore, diskStallMs);
     }
     if (phase.isEmpty() || phase == QLatin1String("flood")) {
         const QByteArray name = QStringLiteral("single-frame flood, %1 s").arg(seconds).toUtf8();
-        Run({name.constData(), seconds, 0}, busyCore);
+        Run({name.constData(), seconds, 0}, busyCore, diskStallMs);
     }
     return 0;
 }

@@ -42,11 +42,12 @@ void TranscriptBinder::SaveBeforeClosing() {
 
 void TranscriptBinder::ResolveUnsavedLog() {
     while (m_transcript.failing()) {
+        const varno::DayFileWriter::Backlog backlog = m_transcript.backlog();
         QMessageBox box(
             QMessageBox::Question, QStringLiteral("提示信息"),
             QStringLiteral("数据解析区还有 %1 行没有写入文件：\n%2\n\n重试、保存到其他文件夹，还是仍然退出？")
-                .arg(m_transcript.dailyLog().unwrittenLines())
-                .arg(m_transcript.dailyLog().lastSave().error),
+                .arg(backlog.lines)
+                .arg(backlog.lastSave.error),
             QMessageBox::Retry | QMessageBox::Save | QMessageBox::Discard, m_window);
         box.button(QMessageBox::Retry)->setText(QStringLiteral("重试"));
         box.button(QMessageBox::Save)->setText(QStringLiteral("保存到其他文件夹..."));

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <utility>
+
 namespace varno {
 
 namespace {
@@ -20,17 +22,15 @@ QString StateFolder() {
 } // namespace
 
 Transcript::Transcript(DailyLog::Encode encode, LineStore store, QString folder, QObject* parent)
-    : QObject(parent), m_store(std::move(store)), m_file(std::move(encode)), m_folder(std::move(folder)) {
+    : QObject(parent), m_store(std::move(store)), m_folder(std::move(folder)),
+      m_writer(std::move(encode), m_folder, [this](const DayFileWriter::Report& report) { Deliver(report); }),
+      m_fileThread("day's file") {
     m_tick.setInterval(kTickMs);
     connect(&m_tick, &QTimer::timeout, this, &Transcript::Tick);
     m_tick.start();
-    m_queueFull.setSingleShot(true);
-    m_queueFull.setInterval(0);
-    // While writing fails, the tick retries instead.
-    connect(&m_queueFull, &QTimer::timeout, this, [this] {
-        if (!m_failing)
-            WriteAhead();
-    });
+    m_handOver.setSingleShot(true);
+    m_handOver.setInterval(0);
+    connect(&m_handOver, &QTimer::timeout, this, &Transcript::HandOver);
 }
 
 void Transcript::Listen(const ConsoleSession& session) {
@@ -42,61 +42,118 @@ void Transcript::Append(const QString& text, LineKind kind) {
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     m_store.Append(text, kind, now);
-    m_file.Add(text, now);
-    if (m_file.unwrittenBytes() >= kWriteAheadBytes && !m_queueFull.isActive())
-        m_queueFull.start();
+    m_batch.push_back({text, now});
+    m_batchCharacters += text.size();
+    if (m_batchCharacters >= kHandOverCharacters && !m_handOver.isActive())
+        m_handOver.start();
     emit appended();
+}
+
+void Transcript::SetTimePrefix(bool on) {
+    HandOver();
+    m_fileThread.Post([this, on] { m_writer.SetTimePrefix(on); });
+}
+
+void Transcript::HandOver() {
+    if (m_batch.empty())
+        return;
+    std::vector<DayFileWriter::Piece> pieces;
+    pieces.swap(m_batch);
+    const qsizetype characters = std::exchange(m_batchCharacters, 0);
+    m_charactersInFlight += characters;
+    m_fileThread.Post([this, characters, pieces = std::move(pieces)]() mutable {
+        m_writer.Take(std::move(pieces));
+        m_charactersInFlight -= characters;
+    });
+    // Lines may come faster than the disk takes them: then the lines wait for the disk, as
+    // they would if the file were written here, and memory stays bounded.
+    if (m_charactersInFlight > kInFlightCharacters)
+        m_fileThread.Run([] {});
 }
 
 // A save writes only what no earlier save wrote, so saving twice costs a trailer.
 DailyLog::SaveResult Transcript::SaveInto(const QString& folder) {
-    const DailyLog::SaveResult result = m_file.Save(folder, QDateTime::currentDateTime());
-    Settle(result, true);
-    if (result.ok)
+    HandOver();
+    DailyLog::SaveResult result;
+    quint64 order = 0;
+    m_fileThread.Run([&] { result = m_writer.Save(folder, &order); });
+    m_order = std::max(m_order, order);
+    m_failing = !result.ok;
+    if (m_failing)
+        emit failed(result.error);
+    else
         emit saved(result);
     return result;
 }
 
 DailyLog::SaveResult Transcript::SaveUnwrittenToFallback() {
+    HandOver();
     const QString folder = StateFolder();
     const QString path = QDir(folder).filePath(
         QStringLiteral("data%1-未保存.txt")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    const DailyLog::SaveResult result =
-        QDir().mkpath(folder) ? m_file.SaveUnwrittenTo(path) : DailyLog::SaveResult{false, path, 0, folder};
+    DailyLog::SaveResult result{false, path, 0, folder};
+    if (QDir().mkpath(folder))
+        m_fileThread.Run([&] { result = m_writer.SaveUnwrittenTo(path); });
     m_failing = false;
     return result;
 }
 
-// The file follows the view within a second, so a process that dies loses at most that;
-// trailers stay where saves are. A failing write is retried here quietly.
 void Transcript::Tick() {
-    if (m_file.linesSinceSave() >= kFlushLines || m_file.unwrittenBytes() >= kWriteAheadBytes)
-        Flush();
-    else if (m_file.unwrittenBytes() > 0)
-        WriteAhead();
+    HandOver();
+    m_fileThread.Post([this] { m_writer.Tick(); });
 }
 
-// What a failing flush could not write waits for the next one.
-void Transcript::Flush() {
-    const DailyLog::SaveResult result = m_file.Save(m_folder, QDateTime::currentDateTime());
-    Settle(result, false);
-    if (result.ok)
-        emit saved(result);
+void Transcript::WaitForWrites() {
+    HandOver();
+    m_fileThread.Run([] {});
+    TakeReports();
 }
 
-void Transcript::WriteAhead() {
-    const DailyLog::SaveResult result = m_file.WriteAhead(m_folder, QDate::currentDate());
-    Settle(result, false);
-    if (result.ok)
-        emit wroteAhead(result);
+DayFileWriter::Backlog Transcript::backlog() {
+    HandOver();
+    DayFileWriter::Backlog backlog;
+    m_fileThread.Run([&] { backlog = m_writer.backlog(); });
+    return backlog;
 }
 
-void Transcript::Settle(const DailyLog::SaveResult& result, bool reportEveryFailure) {
-    const bool wasFailing = m_failing;
-    m_failing = !result.ok;
-    if (m_failing && (reportEveryFailure || !wasFailing))
-        emit failed(result.error);
+void Transcript::Deliver(const DayFileWriter::Report& report) {
+    {
+        const std::lock_guard<std::mutex> locker(m_reportsLock);
+        m_reports.push_back(report);
+        if (m_reportsPosted)
+            return;
+        m_reportsPosted = true;
+    }
+    QMetaObject::invokeMethod(this, "TakeReports", Qt::QueuedConnection);
+}
+
+void Transcript::TakeReports() {
+    std::vector<DayFileWriter::Report> reports;
+    {
+        const std::lock_guard<std::mutex> locker(m_reportsLock);
+        reports.swap(m_reports);
+        m_reportsPosted = false;
+    }
+    for (const DayFileWriter::Report& report : reports)
+        OnWrote(report);
+}
+
+// A result overtaken by a save asked for in the meantime no longer says whether writing fails.
+void Transcript::OnWrote(const DayFileWriter::Report& report) {
+    const bool newest = report.order > m_order;
+    if (newest) {
+        m_order = report.order;
+        m_failing = !report.result.ok;
+    }
+    if (report.firstFailure && newest)
+        emit failed(report.result.error);
+    if (!report.result.ok)
+        return;
+    if (report.kind == DayFileWriter::Kind::Saved)
+        emit saved(report.result);
+    else
+        emit wroteAhead(report.result);
 }
 
 } // namespace varno

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "session/DailyLog.h"
+#include "session/DayFileWriter.h"
+#include "session/JobThread.h"
 #include "session/LineKind.h"
 #include "session/LineStore.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 class ConsoleSession;
 
@@ -16,8 +22,9 @@ namespace varno {
 // and the day's file, which gets every line exactly once. Once a second the file is saved
 // with a time trailer when 1000 lines have come since the last save, else what came is
 // written ahead without one; text piling up past kWriteAheadBytes goes out at once. A save
-// asked for adds the trailer. Front ends show what it reports (saved, failed) and ask for
-// saves; they never write the file themselves.
+// asked for adds the trailer. The file is encoded and written on a thread of its own; lines
+// are handed to it in batches, and a save asked for waits for it. Front ends show what it
+// reports (saved, failed) and ask for saves; they never write the file themselves.
 class Transcript : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +38,7 @@ public:
     // Empties the scrollback; lines not yet written still reach the file.
     void ClearScrollback() { m_store.Clear(); }
     // With the time on, each line in the file starts with its local time.
-    void SetTimePrefix(bool on) { m_file.SetTimePrefix(on); }
+    void SetTimePrefix(bool on);
 
     // Saves asked for: every failure is reported.
     DailyLog::SaveResult Save() { return SaveInto(m_folder); }
@@ -41,18 +48,26 @@ public:
     DailyLog::SaveResult SaveUnwrittenToFallback();
     // The once-a-second step; runs on its own timer.
     void Tick();
+    // Hands over what waits, waits until the file's thread has done everything it was
+    // given and delivers what it reported.
+    void WaitForWrites();
 
     // The last write failed; automatic writes report only the first failure of a streak.
     bool failing() const { return m_failing; }
     const LineStore& store() const { return m_store; }
-    const DailyLog& dailyLog() const { return m_file; }
+    // What is not in the file yet (the lines handed over included); waits for the file's thread.
+    DayFileWriter::Backlog backlog();
     const QString& folder() const { return m_folder; }
+    // Handed to the file's thread and not yet taken in by it.
+    qsizetype charactersInFlight() const { return m_charactersInFlight; }
 
     static constexpr int kTickMs = 1000;
-    static constexpr qint64 kFlushLines = 1000;
-    // Small, so that encoding and writing one piece takes the event loop a millisecond or
-    // so even in a flood (4 MiB took 8-16 ms).
-    static constexpr qint64 kWriteAheadBytes = 256 * 1024;
+    static constexpr qint64 kFlushLines = DayFileWriter::kFlushLines;
+    static constexpr qint64 kWriteAheadBytes = DayFileWriter::kWriteAheadBytes;
+    // Lines are handed to the file's thread from the event loop once this many characters wait.
+    static constexpr qsizetype kHandOverCharacters = 64 * 1024;
+    // Handed over and not yet taken in by the file's thread; past this a hand-over waits.
+    static constexpr qsizetype kInFlightCharacters = 1024 * 1024;
 
 signals:
     void appended();
@@ -64,16 +79,29 @@ signals:
     void failed(const QString& error);
 
 private:
-    void Flush();
-    void WriteAhead();
-    void Settle(const DailyLog::SaveResult& result, bool reportEveryFailure);
+    void HandOver();
+    // On the file's thread: the report waits for the transcript's thread.
+    void Deliver(const DayFileWriter::Report& report);
+    // Posted by name, so the call's record is made and read inside Qt; the reports
+    // themselves pass under m_reportsLock.
+    Q_INVOKABLE void TakeReports();
+    void OnWrote(const DayFileWriter::Report& report);
 
     LineStore m_store;
-    DailyLog m_file;
     QString m_folder;
     bool m_failing = false;
+    quint64 m_order = 0; // of the newest write result taken
+    std::vector<DayFileWriter::Piece> m_batch;
+    qsizetype m_batchCharacters = 0;
+    std::atomic<qsizetype> m_charactersInFlight{0};
     QTimer m_tick;
-    QTimer m_queueFull; // a write-ahead from the event loop, never from inside an append
+    QTimer m_handOver; // from the event loop, never from inside an append
+    std::mutex m_reportsLock;
+    std::vector<DayFileWriter::Report> m_reports;
+    bool m_reportsPosted = false;
+    // The file's thread stops (its jobs done) before the writer and the reports go.
+    DayFileWriter m_writer;
+    JobThread m_fileThread;
 };
 
 } // namespace varno

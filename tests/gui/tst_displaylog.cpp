@@ -145,8 +145,9 @@ void DisplayLogTest::scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine
         QVERIFY(m_log->store().bytes() <= kBound);
         QCoreApplication::processEvents();
     }
+    m_transcript->WaitForWrites();
     QVERIFY2(queueFull >= 2, qPrintable(QString::number(queueFull)));
-    QVERIFY(m_transcript->dailyLog().unwrittenBytes() < varno::Transcript::kWriteAheadBytes);
+    QVERIFY(m_transcript->backlog().bytes < varno::Transcript::kWriteAheadBytes);
     QCOMPARE(m_log->LineCount(), 5); // 200 000 bytes and the overhead a line
     QVERIFY(m_log->CompleteText().startsWith(QStringLiteral("95 ")));
     Save();

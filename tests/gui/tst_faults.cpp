@@ -452,13 +452,13 @@ void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
     StartWindow();
     ConnectUdp();
     const varno::LineStore& store = m_window->displayLog().store();
-    const varno::DailyLog& file = m_window->transcript().dailyLog();
+    varno::Transcript& transcript = m_window->transcript();
     qint64 mostShown = 0;
     qint64 mostWaiting = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         mostShown = std::max(mostShown, store.bytes());
-        mostWaiting = std::max(mostWaiting, file.unwrittenBytes());
+        mostWaiting = std::max(mostWaiting, transcript.backlog().bytes);
     });
     watch.start(5);
 
@@ -539,10 +539,10 @@ void FaultsTest::fullDiskAtHousekeepingLosesNoLine() {
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts().count(QStringLiteral("错误！")), 1, 10000);
     QTest::qWait(Housekeeping::kIntervalMs + 600); // a further tick reports nothing new
     QCOMPARE(m_boxes->texts().count(QStringLiteral("错误！")), 1);
-    QCOMPARE(m_window->transcript().dailyLog().unwrittenLines(), 1000);
+    QCOMPARE(m_window->transcript().backlog().lines, 1000);
 
     QVERIFY(QFile::remove(DayFile()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().dailyLog().unwrittenLines(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().backlog().lines, 0, 10000);
     QCOMPARE(m_window->displayLog().LineCount(), 1001); // the display keeps its lines
     QFile file(DayFile());
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -237,12 +237,15 @@ void MainWindowTest::failedFlushKeepsTheDisplayAndReportsOnce() {
     QCOMPARE(catcher.seen().last().title, QStringLiteral("提示消息"));
     QVERIFY(m_window->displayLog().CompleteText().contains(QStringLiteral("frame 999")));
     QVERIFY(QFile::remove(QStringLiteral("log")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().dailyLog().unwrittenLines(), 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().backlog().lines, 0, 10000);
     QCOMPARE(m_window->displayLog().LineCount(), 1001);
     QDir logDir(QStringLiteral("log"));
     QCOMPARE(logDir.entryList(QDir::Files).size(), 1);
     auto* status = m_window->findChild<QLabel*>(QStringLiteral("statusLine"));
-    QCOMPARE(status->text(), QStringLiteral("已保存 1000 行到 log/") + logDir.entryList(QDir::Files).first());
+    // The file's thread reports the save after it wrote it.
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(),
+                              QStringLiteral("已保存 1000 行到 log/") + logDir.entryList(QDir::Files).first(),
+                              10000);
 }
 
 void MainWindowTest::closingSavesTheLog() {

@@ -1,6 +1,6 @@
 // Order under traffic: every datagram the console took reaches the day's file once and in
 // arrival order across saves, a flood and the close; presses on several pages leave in the
-// order they were made.
+// order they were made; find in the log keeps up with lines arriving and leaving.
 #include "app/MainWindow.h"
 #include "session/ConsoleSession.h"
 #include "session/ReceiveQueue.h"
@@ -11,8 +11,12 @@
 #include "support/UdpFlood.h"
 #include "support/WindowFixture.h"
 #include "widgets/ControlById.h"
+#include "widgets/DisplayLog.h"
+#include "widgets/LogFindBar.h"
+#include "widgets/LogView.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
@@ -59,6 +63,7 @@ private slots:
     void cleanup();
     void everyTakenReportReachesTheFileOnceInOrder();
     void pressesFromSeveralPagesLeaveInTheirOrder();
+    void findKeepsUpWithLinesArrivingAndLeaving();
 
 private:
     void ConnectUdp();
@@ -66,6 +71,9 @@ private:
     bool PressWhenAllowed(const Press& press);
     // The frame the press sent, alone.
     QByteArray FrameOf(const Press& press);
+    // The find bar's matches are exactly the scrollback's lines holding the text, and the
+    // next match is one of them; empty when so.
+    QString FindMismatch(const QString& needle);
 
     std::unique_ptr<WindowFixture> m_fixture;
     quint16 m_localPort = 0;
@@ -168,6 +176,62 @@ void TrafficOrderTest::pressesFromSeveralPagesLeaveInTheirOrder() {
     QVERIFY(m_fixture->peer().WaitForDatagrams(int(expected.size())));
     QCOMPARE(m_fixture->peer().received(), expected);
     QCOMPARE(m_fixture->boxes().texts(), QStringList{});
+}
+
+QString TrafficOrderTest::FindMismatch(const QString& needle) {
+    LogView& view = *m_fixture->window().displayLog().view();
+    const varno::LineStore& store = m_fixture->window().displayLog().store();
+    view.Refresh(); // as the repaint tick does
+    qint64 holding = 0;
+    for (qint64 n = store.firstNumber(); n < store.endNumber(); ++n)
+        holding += store.at(n).text.contains(needle, Qt::CaseInsensitive) ? 1 : 0;
+    if (view.finder().count() != holding)
+        return QStringLiteral("%1 matches, %2 lines hold it").arg(view.finder().count()).arg(holding);
+    if (holding == 0)
+        return {};
+    view.FindNext();
+    const std::optional<qint64> current = view.finder().current();
+    if (!current || *current < store.firstNumber() || *current >= store.endNumber())
+        return QStringLiteral("the next match is not in the scrollback");
+    if (!store.at(*current).text.contains(needle, Qt::CaseInsensitive))
+        return QStringLiteral("the next match, line %1, does not hold the text").arg(*current);
+    return {};
+}
+
+// A small scrollback, so lines leave while the flood comes; the matches are checked between
+// the slices in which the lines arrive, and at the end.
+void TrafficOrderTest::findKeepsUpWithLinesArrivingAndLeaving() {
+    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackKey), 3000);
+    auto forgetBound = qScopeGuard([] { QSettings().remove(QLatin1String(DisplayLog::kScrollbackKey)); });
+    m_fixture->StartWindow();
+    ConnectUdp();
+    // Reports whose number ends in 0F (or 0F00): a few in every scrollback's worth.
+    const QString needle = QStringLiteral("0f 00 00 00 00 00 00");
+    LogView& view = *m_fixture->window().displayLog().view();
+    view.OpenFind();
+    QTest::keyClicks(view.findBar()->findChild<QLineEdit*>(), needle);
+
+    constexpr qint64 kReports = 20000;
+    UdpFlood flood(m_localPort, NumberedReport, kReports);
+    QStringList mismatches;
+    int checks = 0;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        ++checks;
+        const QString mismatch = FindMismatch(needle);
+        if (!mismatch.isEmpty())
+            mismatches << mismatch;
+    });
+    check.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(flood.finished(), 60000);
+    const ConsoleSession& session = m_fixture->window().session();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->text(1016).toLongLong() / 32 + session.droppedDatagrams(), kReports,
+                              60000);
+    check.stop();
+    QCOMPARE(mismatches, QStringList{});
+    QVERIFY(checks > 0);
+    QCOMPARE(FindMismatch(needle), QString());
+    QVERIFY(view.finder().count() > 0);
 }
 
 QTEST_MAIN(TrafficOrderTest)

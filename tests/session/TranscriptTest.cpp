@@ -3,10 +3,12 @@
 #include "session/Transcript.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,11 @@ protected:
         ASSERT_TRUE(QFile::rename(DayFile() + QStringLiteral(".aside"), DayFile()));
     }
     void Append(const QString& text) { m_transcript.Append(text); }
+    // The once-a-second step, its writes done and reported.
+    void Tick() {
+        m_transcript.Tick();
+        m_transcript.WaitForWrites();
+    }
 
     bool m_application = EnsureApplication();
     QTemporaryDir m_dir;
@@ -76,18 +83,18 @@ protected:
 // from the 1000th line since the last save (lines written ahead count).
 TEST_F(TranscriptTest, TheTickWritesAheadAndSavesFromTheThousandthLine) {
     Append(Lines(0, 998));
-    m_transcript.Tick();
+    Tick();
     EXPECT_EQ(DayText(), Lines(0, 998));
     EXPECT_EQ(m_writtenAhead, 1);
     Append(Lines(998, 1));
-    m_transcript.Tick();
+    Tick();
     EXPECT_EQ(DayText(), Lines(0, 999));
     EXPECT_TRUE(m_savedLines.isEmpty());
     Append(Lines(999, 1));
-    m_transcript.Tick();
+    Tick();
     EXPECT_EQ(DayText(), Lines(0, 1000) + QStringLiteral("<saved>"));
     EXPECT_EQ(m_savedLines, QList<qint64>{1000});
-    m_transcript.Tick(); // nothing new: no write, no second trailer
+    Tick(); // nothing new: no write, no second trailer
     EXPECT_EQ(m_savedLines.size(), 1);
     EXPECT_EQ(m_writtenAhead, 2);
     EXPECT_EQ(m_transcript.store().size(), 100); // the scrollback keeps only the latest
@@ -97,16 +104,16 @@ TEST_F(TranscriptTest, TheTickWritesAheadAndSavesFromTheThousandthLine) {
 // data again every line is there once, and no trailer came from the retries.
 TEST_F(TranscriptTest, AFailingWriteAheadIsReportedOnceAndRetried) {
     Append(Lines(0, 2));
-    m_transcript.Tick();
+    Tick();
     FillDisk();
     Append(Lines(2, 3));
-    m_transcript.Tick();
+    Tick();
     Append(Lines(5, 3));
-    m_transcript.Tick();
+    Tick();
     EXPECT_EQ(m_failures, QStringList{QStringLiteral("No space left on device")});
-    EXPECT_EQ(m_transcript.dailyLog().unwrittenLines(), 6);
+    EXPECT_EQ(m_transcript.backlog().lines, 6);
     FreeDisk();
-    m_transcript.Tick();
+    Tick();
     EXPECT_FALSE(m_transcript.failing());
     EXPECT_EQ(DayText(), Lines(0, 8));
     EXPECT_TRUE(m_savedLines.isEmpty());
@@ -117,15 +124,20 @@ TEST_F(TranscriptTest, AFailingWriteAheadIsReportedOnceAndRetried) {
 TEST_F(TranscriptTest, TextPastTheBoundIsWrittenAheadFromTheEventLoop) {
     const QString body(100000, u'A');
     QString appended;
-    while (m_transcript.dailyLog().unwrittenBytes() < varno::Transcript::kWriteAheadBytes) {
+    while (appended.size() < varno::Transcript::kWriteAheadBytes) {
         const QString line = QStringLiteral("\r\n%1 ").arg(appended.size()) + body;
         Append(line);
         appended += line;
     }
     EXPECT_FALSE(QFile::exists(DayFile()));
     QCoreApplication::processEvents();
+    // Handed over by the event loop, not by the wait below (it hands over what is left).
+    const QDeadlineTimer limit(10000);
+    while (!QFile::exists(DayFile()) && !limit.hasExpired())
+        QThread::msleep(1);
+    m_transcript.WaitForWrites();
     EXPECT_EQ(m_writtenAhead, 1);
-    EXPECT_EQ(m_transcript.dailyLog().unwrittenBytes(), 0);
+    EXPECT_EQ(m_transcript.backlog().bytes, 0);
     EXPECT_EQ(DayText(), appended);
     ASSERT_TRUE(m_transcript.Save().ok);
     EXPECT_EQ(DayText(), appended + QStringLiteral("<saved>"));
@@ -143,14 +155,14 @@ TEST_F(TranscriptTest, EveryLineOnceAcrossSavesFailuresAndTheFallback) {
 
     FillDisk();
     Append(Lines(0, 1000));
-    m_transcript.Tick();
-    m_transcript.Tick();
+    Tick();
+    Tick();
     EXPECT_EQ(m_failures, QStringList{QStringLiteral("No space left on device")});
     EXPECT_FALSE(m_transcript.Save().ok);
     EXPECT_EQ(m_failures.size(), 2);
     EXPECT_TRUE(m_transcript.failing());
     FreeDisk();
-    m_transcript.Tick();
+    Tick();
     EXPECT_FALSE(m_transcript.failing());
     EXPECT_EQ(m_savedLines, (QList<qint64>{3, 1000}));
     const QString before = Lines(0, 3, QStringLiteral("first")) + QStringLiteral("<saved>") + Lines(0, 1000) +
@@ -174,6 +186,52 @@ TEST_F(TranscriptTest, EveryLineOnceAcrossSavesFailuresAndTheFallback) {
     Append(QStringLiteral("\r\nlast"));
     ASSERT_TRUE(m_transcript.Save().ok);
     EXPECT_EQ(DayText(), before + QStringLiteral("\r\nlast<saved>"));
+}
+
+// The file is written on a thread of its own, so a flush's failure may reach the transcript
+// after a save asked for has already gone through: it no longer says writing fails.
+TEST_F(TranscriptTest, AFlushFailureOvertakenByASaveIsNotReported) {
+    Append(Lines(0, 1, QStringLiteral("first")));
+    ASSERT_TRUE(m_transcript.Save().ok);
+    FillDisk();
+    Append(Lines(0, 1000));
+    m_transcript.Tick();
+    m_transcript.backlog(); // the flush has failed on the file's thread; its report waits
+    FreeDisk();
+    ASSERT_TRUE(m_transcript.Save().ok);
+    m_transcript.WaitForWrites();
+    EXPECT_TRUE(m_failures.isEmpty());
+    EXPECT_FALSE(m_transcript.failing());
+    EXPECT_EQ(DayText(), Lines(0, 1, QStringLiteral("first")) + QStringLiteral("<saved>") + Lines(0, 1000) +
+                             QStringLiteral("<saved>"));
+}
+
+// A disk slower than the lines: the lines wait for it instead of piling up in memory, and
+// the file still gets every one.
+TEST(TranscriptSlowDisk, LinesWaitForTheDiskInsteadOfPilingUp) {
+    EnsureApplication();
+    QTemporaryDir dir;
+    const auto slowEncode = [](const QString& text) {
+        QThread::msleep(1);
+        return text.toUtf8();
+    };
+    varno::Transcript transcript(slowEncode, varno::LineStore(10), dir.path());
+    const QString body(60000, u'B');
+    qsizetype mostInFlight = 0;
+    QString appended;
+    for (int i = 0; i < 200; ++i) {
+        const QString line = QStringLiteral("\r\n%1 ").arg(i) + body;
+        transcript.Append(line);
+        appended += line;
+        QCoreApplication::processEvents(); // hands over
+        mostInFlight = std::max(mostInFlight, transcript.charactersInFlight());
+    }
+    EXPECT_LE(mostInFlight, varno::Transcript::kInFlightCharacters + varno::Transcript::kHandOverCharacters +
+                                static_cast<qsizetype>(body.size()) + 16);
+    ASSERT_TRUE(transcript.Save().ok);
+    QFile file(QDir(dir.path()).filePath(varno::DailyLog::FileName(QDate::currentDate())));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).startsWith(appended + QStringLiteral("\r\n/****")));
 }
 
 } // namespace
