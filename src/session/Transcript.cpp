@@ -60,15 +60,25 @@ void Transcript::HandOver() {
     std::vector<DayFileWriter::Piece> pieces;
     pieces.swap(m_batch);
     const qsizetype characters = std::exchange(m_batchCharacters, 0);
-    m_charactersInFlight += characters;
+    {
+        const std::lock_guard<std::mutex> locker(m_flightLock);
+        m_charactersInFlight += characters;
+    }
     m_fileThread.Post([this, characters, pieces = std::move(pieces)]() mutable {
         m_writer.Take(std::move(pieces));
+        const std::lock_guard<std::mutex> locker(m_flightLock);
         m_charactersInFlight -= characters;
+        m_flightLanded.notify_one();
     });
-    // Lines may come faster than the disk takes them: then the lines wait for the disk, as
-    // they would if the file were written here, and memory stays bounded.
-    if (m_charactersInFlight > kInFlightCharacters)
-        m_fileThread.Run([] {});
+    // Lines may come faster than the disk takes them: then the lines wait for the disk, a
+    // batch at a time, as they would if the file were written here, and memory stays bounded.
+    std::unique_lock<std::mutex> locker(m_flightLock);
+    m_flightLanded.wait(locker, [this] { return m_charactersInFlight <= kInFlightCharacters; });
+}
+
+qsizetype Transcript::charactersInFlight() const {
+    const std::lock_guard<std::mutex> locker(m_flightLock);
+    return m_charactersInFlight;
 }
 
 // A save writes only what no earlier save wrote, so saving twice costs a trailer.

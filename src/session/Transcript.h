@@ -10,7 +10,7 @@
 #include <QString>
 #include <QTimer>
 
-#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -59,14 +59,15 @@ public:
     DayFileWriter::Backlog backlog();
     const QString& folder() const { return m_folder; }
     // Handed to the file's thread and not yet taken in by it.
-    qsizetype charactersInFlight() const { return m_charactersInFlight; }
+    qsizetype charactersInFlight() const;
 
     static constexpr int kTickMs = 1000;
     static constexpr qint64 kFlushLines = DayFileWriter::kFlushLines;
     static constexpr qint64 kWriteAheadBytes = DayFileWriter::kWriteAheadBytes;
     // Lines are handed to the file's thread from the event loop once this many characters wait.
     static constexpr qsizetype kHandOverCharacters = 64 * 1024;
-    // Handed over and not yet taken in by the file's thread; past this a hand-over waits.
+    // Handed over and not yet taken in by the file's thread; past this a hand-over waits
+    // until it is below again.
     static constexpr qsizetype kInFlightCharacters = 1024 * 1024;
 
 signals:
@@ -93,7 +94,9 @@ private:
     quint64 m_order = 0; // of the newest write result taken
     std::vector<DayFileWriter::Piece> m_batch;
     qsizetype m_batchCharacters = 0;
-    std::atomic<qsizetype> m_charactersInFlight{0};
+    mutable std::mutex m_flightLock;
+    std::condition_variable m_flightLanded;
+    qsizetype m_charactersInFlight = 0;
     QTimer m_tick;
     QTimer m_handOver; // from the event loop, never from inside an append
     std::mutex m_reportsLock;
