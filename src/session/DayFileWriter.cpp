@@ -30,9 +30,9 @@ DailyLog::SaveResult DayFileWriter::Save(const QString& folder, quint64* order) 
     return result;
 }
 
-DailyLog::SaveResult DayFileWriter::SaveUnwrittenTo(const QString& path) {
+DailyLog::SaveResult DayFileWriter::SaveUnwrittenTo(const QString& path, quint64* order) {
     m_failing = false;
-    ++m_order;
+    *order = ++m_order;
     return m_file.SaveUnwrittenTo(path);
 }
 

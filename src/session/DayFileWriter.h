@@ -46,7 +46,7 @@ public:
     void Tick();
     DailyLog::SaveResult Save(const QString& folder, quint64* order);
     // Writes what was never written into a file of its own; the failing streak ends.
-    DailyLog::SaveResult SaveUnwrittenTo(const QString& path);
+    DailyLog::SaveResult SaveUnwrittenTo(const QString& path, quint64* order);
     void SetTimePrefix(bool on) { m_file.SetTimePrefix(on); }
     Backlog backlog() const;
 

@@ -103,8 +103,10 @@ DailyLog::SaveResult Transcript::SaveUnwrittenToFallback() {
         QStringLiteral("data%1-未保存.txt")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     DailyLog::SaveResult result{false, path, 0, folder};
+    quint64 order = 0;
     if (QDir().mkpath(folder))
-        m_fileThread.Run([&] { result = m_writer.SaveUnwrittenTo(path); });
+        m_fileThread.Run([&] { result = m_writer.SaveUnwrittenTo(path, &order); });
+    m_order = std::max(m_order, order);
     m_failing = false;
     return result;
 }

@@ -206,6 +206,24 @@ TEST_F(TranscriptTest, AFlushFailureOvertakenByASaveIsNotReported) {
                              QStringLiteral("<saved>"));
 }
 
+// The same for the fallback file at close: a flush failure that reaches the transcript after
+// the unwritten lines went into the fallback file no longer says writing fails.
+TEST_F(TranscriptTest, AFlushFailureOvertakenByTheFallbackIsNotReported) {
+    qputenv("XDG_STATE_HOME", QDir(m_dir.path()).filePath(QStringLiteral("state")).toUtf8());
+    Append(Lines(0, 1, QStringLiteral("first")));
+    ASSERT_TRUE(m_transcript.Save().ok);
+    FillDisk();
+    Append(Lines(0, 1000));
+    m_transcript.Tick();
+    m_transcript.backlog(); // the flush has failed on the file's thread; its report waits
+    const varno::DailyLog::SaveResult fallback = m_transcript.SaveUnwrittenToFallback();
+    qunsetenv("XDG_STATE_HOME");
+    ASSERT_TRUE(fallback.ok);
+    m_transcript.WaitForWrites();
+    EXPECT_TRUE(m_failures.isEmpty());
+    EXPECT_FALSE(m_transcript.failing());
+}
+
 // A disk slower than the lines: the lines wait for it instead of piling up in memory, and
 // the file still gets every one.
 TEST(TranscriptSlowDisk, LinesWaitForTheDiskInsteadOfPilingUp) {
