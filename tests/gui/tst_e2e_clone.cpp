@@ -6,9 +6,12 @@
 #include "support/ConsoleWithSimulator.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -20,8 +23,31 @@ constexpr int kFrameBytes = 32;
 constexpr int kFramesPerLine = 16;
 constexpr int kFirstDataByte = 14; // bytes 14 to 29 of a clone frame are the stored data
 constexpr int kDataBytes = 16;
-// A whole transfer takes some 40 s: each position waits for the serial line to go quiet.
-constexpr int kTransferMs = 140000;
+// A whole transfer takes some 35 s. It is waited for as long as it moves on, and given up
+// when no position has gone through for longer than the transfer's own retries take.
+constexpr int kStandstillMs = 20000;
+
+// Empty once done() holds; else how long the transfer stood still, and where.
+QString WaitWhileMoving(const std::function<bool()>& done, const std::function<int()>& position) {
+    QElapsedTimer all;
+    all.start();
+    QElapsedTimer still;
+    still.start();
+    int last = position();
+    while (!done()) {
+        QTest::qWait(50);
+        if (const int now = position(); now != last) {
+            last = now;
+            still.restart();
+        } else if (still.elapsed() > kStandstillMs) {
+            return QStringLiteral("no progress for %1 ms at position %2, %3 ms after the start")
+                .arg(still.elapsed())
+                .arg(now)
+                .arg(all.elapsed());
+        }
+    }
+    return {};
+}
 
 QByteArray Content(const QString& path) {
     QFile file(path);
@@ -101,9 +127,12 @@ void EndToEndCloneTest::readsTheWholeImageAndWritesAnEditedCopyBack() {
     SimulatorProcess& simulator = bench.simulator();
 
     QVERIFY(bench.WaitUntilSendable());
+    const varno::CloneTransfer& transfer = bench.window().cloneController().transfer();
     bench.Click(1018, kGatewayPage); // read
-    QTRY_COMPARE_WITH_TIMEOUT(bench.boxes().texts(), QStringList{QStringLiteral("克隆数据已保存！")},
-                              kTransferMs);
+    const QString readStall = WaitWhileMoving([&] { return !bench.boxes().texts().isEmpty(); },
+                                              [&] { return transfer.high() * 256 + transfer.low(); });
+    QVERIFY2(readStall.isEmpty(), qPrintable(readStall));
+    QCOMPARE(bench.boxes().texts(), QStringList{QStringLiteral("克隆数据已保存！")});
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("<- .*\\| clone read request"))), kPositions);
     const QStringList read =
         QDir(QStringLiteral("log")).entryList({QStringLiteral("档案数据*.txt")}, QDir::Files);
@@ -120,8 +149,10 @@ void EndToEndCloneTest::readsTheWholeImageAndWritesAnEditedCopyBack() {
     bench.window().cloneController().SetFileChooser([editedPath](QWidget*) { return editedPath; });
     bench.Click(1110, kGatewayPage); // the file to write
     bench.Click(1020, kGatewayPage); // write
-    QTRY_COMPARE_WITH_TIMEOUT(bench.boxes().texts(),
-                              QStringList{QStringLiteral("档案已写入！\n共写入 1665 行")}, kTransferMs);
+    const QString writeStall = WaitWhileMoving([&] { return !bench.boxes().texts().isEmpty(); },
+                                               [&] { return transfer.linesWritten(); });
+    QVERIFY2(writeStall.isEmpty(), qPrintable(writeStall));
+    QCOMPARE(bench.boxes().texts(), QStringList{QStringLiteral("档案已写入！\n共写入 1665 行")});
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("<- .*\\| clone write"))), kPositions);
 
     QCOMPARE(simulator.Interrupt(), 0); // saves what was written
