@@ -70,8 +70,8 @@ private:
     quint16 m_localPort = 0;
     std::unique_ptr<varno::UdpReceiver> m_receiver;
     std::atomic<quint32> m_listenedTo{0xFFFFFFFF}; // the destination, for the reading thread
-    std::mutex m_captureOrder; // a send and its record, against a received datagram's record
-    ReceiveQueue m_queue;      // taken from the socket, not yet handed on
+    std::mutex m_captureOrder;  // a send and its record, against a received datagram's record
+    ReceiveQueue m_queue{this}; // taken from the socket, not yet handed on
     QTimer m_kernelDropsPoll;
     qint64 m_kernelDrops = 0;
     QHostAddress m_address{QHostAddress::Broadcast};

@@ -365,15 +365,19 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     GapProbe probe;
     QElapsedTimer floodTime;
     floodTime.start();
+    const ConsoleSession& session = m_window->session();
+    auto* queue = m_window->session().udpLink().findChild<ReceiveQueue*>();
+    QVERIFY(queue);
     UdpFlood flood(m_localPort, UplinkFrame(3));
+    queue->Hold(true); // the console falls behind the flood whatever the machine's speed
+    QTRY_VERIFY_WITH_TIMEOUT(session.droppedDatagrams() > 0, 20000);
+    queue->Hold(false);
     QTest::qWait(4000);
     flood.Stop();
     const qint64 floodMs = floodTime.elapsed();
 
-    const ConsoleSession& session = m_window->session();
     QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() / 32 + session.droppedDatagrams(), flood.sent(),
                               20000);
-    QVERIFY2(session.droppedDatagrams() > 0, "the flood never outran the console");
     QTRY_COMPARE_WITH_TIMEOUT(Sum(DropLines(SavedAndShown(*m_window))), session.droppedDatagrams(),
                               10000); // the last drops reach the log
     const QList<qint64> lines = DropLines(SavedAndShown(*m_window));
