@@ -49,6 +49,11 @@ void EndToEndRecordingTest::recordedScriptReplays() {
         bench.Click(1049, kGatewayPage); // 功率等级/设定
         QVERIFY(bench.WaitForLog(QStringLiteral("基本应答--OK--"), 10000, from));
         QVERIFY(bench.WaitUntilSendable(10000));
+        bench.SetText(1050, QStringLiteral("25"), kGatewayPage); // typed: the list holds 1 to 17
+        from = bench.Log().size();
+        bench.Click(1009, kGatewayPage); // 开启显示
+        QVERIFY(bench.WaitForLog(QStringLiteral("基本应答--OK--"), 10000, from));
+        QVERIFY(bench.WaitUntilSendable(10000));
         bench.Click(kAddRow, kCommandBar); // a fresh folder has no rows
         qobject_cast<QCheckBox*>(bench.Control(11400, kCommandBar))->setChecked(true);
         bench.SetText(11600, QStringLiteral("59 02 00 04 03 06 47"), kCommandBar); // 获取无线属性's frame
@@ -61,7 +66,8 @@ void EndToEndRecordingTest::recordedScriptReplays() {
     const QString script = ReadAll(scriptPath);
     for (const char* step :
          {"press gateway 查询版本\n", "expect 数据应答--OW-- 版本号:VGW-SIM V1\\.0\\.3\n",
-          "press gateway 功率等级/设定 功率等级=3\n", "send-hex 59 02 00 04 03 06 47\n", "功率等级:3"})
+          "press gateway 功率等级/设定 功率等级=3\n", "press gateway 开启显示 展示编号=25\n",
+          "send-hex 59 02 00 04 03 06 47\n", "功率等级:3"})
         QVERIFY2(script.contains(QString::fromUtf8(step)), qPrintable(script));
     QVERIFY2(script.contains(QRegularExpression(QStringLiteral("\nwait \\d+\npress gateway 功率等级"))),
              qPrintable(script));

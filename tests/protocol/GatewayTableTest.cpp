@@ -68,9 +68,9 @@ struct TypingCase {
 
 TEST(GatewayTable, FieldsTakeWhatTheirBoxesTake) {
     const TypingCase cases[] = {
-        {1104, "5f", "5F"}, {1104, "G1", nullptr}, {1104, "123", nullptr},
-        {1104, "A ", "A "}, {1143, "300", "300"},  {1143, "3a", nullptr},
-        {1058, "3", "3"},   {1058, "8", nullptr},  {1052, "F2", "F2"},
+        {1104, "5f", "5F"},      {1104, "G1", nullptr}, {1104, "123", nullptr}, {1104, "A ", "A "},
+        {1143, "300", "300"},    {1143, "3a", nullptr}, {1058, "3", "3"},       {1058, "8", "8"},
+        {1058, "1\n2", nullptr}, {1052, "F2", "F2"},    {1052, "f1", "f1"},
     };
     for (const TypingCase& c : cases) {
         const varno::page::TypedText typed = varno::page::Type(*GatewayTable().FindField(c.field), c.typed);

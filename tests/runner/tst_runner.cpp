@@ -140,8 +140,6 @@ void RunnerTest::scriptErrorsStopBeforeAnythingIsSent_data() {
                                     << "line 2: the gateway page has no command button \"9999\"";
     QTest::newRow("unknown alias") << ok + "press gateway 设定\n"
                                    << "line 2: the gateway page has no command button";
-    QTest::newRow("not a list item") << ok + "press gateway 1049 1058=9\n"
-                                     << "line 2: field 1058 has no item \"9\"";
     QTest::newRow("letters in a digit box") << ok + "press gateway 1012 1143=3a\n"
                                             << "line 2: field 1143 takes digits only";
     QTest::newRow("unknown field") << ok + "press gateway 1012 42=1\n"
@@ -211,7 +209,8 @@ void RunnerTest::pressWaitsForTheBusyGateway() {
 }
 
 // A clamp writes the value back into its box, so the next press sends it again; a list
-// takes its item by text and the echo shows it.
+// takes its item by text and the echo shows it, and the gateway page's lists take typed text
+// too, read as the page reads it.
 void RunnerTest::fieldsKeepTheirTextsLikeThePage() {
     SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
     const quint16 port = simulator.StartUdp(kQuietSimulator);
@@ -219,11 +218,13 @@ void RunnerTest::fieldsKeepTheirTextsLikeThePage() {
     const QString script = runner.WriteScript(QStringLiteral("press gateway 设定心跳周期 1143=999\n"
                                                              "press gateway 1012\n"
                                                              "press gateway 单独跳转 1053=F2\n"
-                                                             "expect 基本应答--OK--\n"));
+                                                             "expect 基本应答--OK--\n"
+                                                             "press gateway 单独跳转 1053=f1\n"));
     const RunResult result = runner.Run(Udp(port) << script);
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out.count(QStringLiteral("设定心跳周期   4E 54 55 59 04 00 01 08 2C 01 ")), 2);
     QCOMPARE(result.out.count(QStringLiteral("单独跳转 F2  4E 54 55 59 04 00 02 06 02 00 ")), 1);
+    QCOMPARE(result.out.count(QStringLiteral("单独跳转 f1  4E 54 55 59 04 00 02 06 03 00 ")), 1);
 }
 
 // Echoes and frames as the pages' own tests see them; fields, data boxes and the U sequence

@@ -120,7 +120,7 @@ void ScriptNamesTest::buttonListingShowsWhatEachButtonReads() {
         QString::fromStdString(varno::page::ButtonListing(varno::gateway::GatewayTable()));
     QVERIFY(gateway.contains(QStringLiteral("gateway 1049 设定功率等级\n"
                                             "    press gateway 功率等级/设定\n"
-                                            "    功率等级 (1058): one of 0..7, initially \"7\"\n")));
+                                            "    功率等级 (1058): 0..7 or typed text, initially \"7\"\n")));
     QVERIFY(
         gateway.contains(QStringLiteral("gateway 1035 查询版本号 查询版本\n    press gateway 查询版本\n")));
     QVERIFY(!gateway.contains(QStringLiteral("1184")));

@@ -86,10 +86,11 @@ std::string_view LabelOf(int field) {
     return it == std::end(kFieldLabels) ? std::string_view{} : it->label;
 }
 
+// The gateway page's lists also take typed text, which its commands read like an item.
 FieldKind KindOf(const FieldDefault& field) {
     if (std::find(ids::kTimeBoxes.begin(), ids::kTimeBoxes.end(), field.id) != ids::kTimeBoxes.end())
         return FieldKind::HexBox;
-    return field.items.empty() ? FieldKind::Digits : FieldKind::List;
+    return field.items.empty() ? FieldKind::Digits : FieldKind::EditableList;
 }
 
 terminal::Outcome Build(const CommandRow& row, const PageState& state) {
