@@ -101,11 +101,22 @@ QWidget* GatewayPageTest::Page(int id) const {
     return w;
 }
 
+// Lists are typed into key by key and then left, as the operator does, so their completion
+// and the list's match on leaving take part.
 void GatewayPageTest::SetField(int id, const QString& text) {
-    if (auto* list = qobject_cast<QComboBox*>(Page(id)))
-        list->setEditText(text);
-    else
+    auto* list = qobject_cast<QComboBox*>(Page(id));
+    if (!list) {
         qobject_cast<QLineEdit*>(Page(id))->setText(text);
+        return;
+    }
+    QWidget* window = list->window();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    list->setFocus();
+    list->lineEdit()->clear();
+    QTest::keyClicks(list->lineEdit(), text);
+    QTest::keyClick(list->lineEdit(), Qt::Key_Tab);
 }
 
 QString GatewayPageTest::Field(int id) const {

@@ -10,6 +10,7 @@
 #include "widgets/HexByteEdit.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -121,6 +122,9 @@ QComboBox* GatewayPage::List(int id, QWidget* parent) {
     auto* list = Register(id, new QComboBox(parent));
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
+    // Typed text is sent as typed ("f1" is not "F1"): leaving the box must not swap it for
+    // an item that differs in case.
+    list->completer()->setCaseSensitivity(Qt::CaseSensitive);
     list->setMaxVisibleItems(12);
     list->setFixedWidth(64);
     return list;
