@@ -1,7 +1,7 @@
 #pragma once
 
 #include "protocol/OutgoingCommand.h"
-#include "protocol/terminal/TerminalCommand.h"
+#include "protocol/page/PageCommand.h"
 
 #include <functional>
 #include <optional>
@@ -19,15 +19,15 @@ struct Outgoing {
     varno::Bytes bytes; // a whole frame, or a command-bar row as it stands
     Framing framing = Framing::Link;
     varno::PostSend post;
-    std::optional<varno::terminal::PacketNote> note; // shown and recorded after the echo
-    std::optional<varno::PacketKind> countedKind;    // selects and counts the packet kind
+    std::optional<varno::page::PacketNote> note;  // shown and recorded after the echo
+    std::optional<varno::PacketKind> countedKind; // selects and counts the packet kind
     // Terminal commands await their answer from the moment they are echoed, even when
     // the datagram is then refused.
     bool awaitsBeforeTransmit = false;
 
     // A page command: its frame without link framing.
     static Outgoing Command(const varno::OutgoingCommand& command);
-    static Outgoing Terminal(const varno::terminal::TerminalSend& send);
+    static Outgoing Terminal(const varno::page::PageSend& send);
 };
 
 // What a view asks of the pipeline. The builder runs after both checks passed, reads the

@@ -36,7 +36,7 @@ TEST(GatewayTable, EveryCommandButtonBuildsItsRowFromTheFields) {
         ++sending;
         PageState state(GatewayTable());
         const BuiltCommand expected = BuildCommand(*row, TextsOf(state));
-        const varno::terminal::Outcome outcome = button.build(state);
+        const varno::page::Outcome outcome = button.build(state);
         ASSERT_TRUE(outcome.send) << button.id;
         EXPECT_EQ(outcome.send->command.payload, expected.command.payload) << button.id;
         EXPECT_EQ(outcome.send->command.label, expected.command.label) << button.id;
@@ -53,8 +53,7 @@ TEST(GatewayTable, EveryCommandButtonBuildsItsRowFromTheFields) {
 TEST(GatewayTable, ClampIsWrittenBackIntoTheField) {
     PageState state(GatewayTable());
     state.Load(1143, "999");
-    const varno::terminal::Outcome outcome =
-        varno::page::PressSending(*GatewayTable().FindButton(1012), state);
+    const varno::page::Outcome outcome = varno::page::PressSending(*GatewayTable().FindButton(1012), state);
     ASSERT_TRUE(outcome.send);
     EXPECT_EQ(outcome.send->command.payload, (varno::Bytes{0x2C, 0x01}));
     EXPECT_EQ(state.Text(1143), "300");

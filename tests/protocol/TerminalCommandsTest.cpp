@@ -30,8 +30,8 @@ std::string DataText(int n) {
     return text;
 }
 
-Outcome Row(const CommandRow& row, std::vector<Field> fields, Bytes block = {}) {
-    return Outcome::Send(BuildFromRow(row, fields, block));
+page::Outcome Row(const CommandRow& row, std::vector<page::Field> fields, Bytes block = {}) {
+    return page::Outcome::Send(BuildFromRow(row, fields, block));
 }
 
 ParameterInputs Parameters(std::array<bool, 5> ticked, std::array<const char*, 5> values) {
@@ -44,11 +44,11 @@ ParameterInputs Parameters(std::array<bool, 5> ticked, std::array<const char*, 5
 
 struct SentCase {
     const char* name;
-    std::function<Outcome()> build;
+    std::function<page::Outcome()> build;
     std::string header;
     std::string payload;
     std::string label;
-    std::vector<Rewrite> rewrites;
+    std::vector<page::Rewrite> rewrites;
     std::optional<int> pendingKind;
 };
 
@@ -60,7 +60,7 @@ class SentCommand : public testing::TestWithParam<SentCase> {};
 
 TEST_P(SentCommand, BuildsHeaderPayloadLabelAndRewrites) {
     const SentCase& c = GetParam();
-    const Outcome outcome = c.build();
+    const page::Outcome outcome = c.build();
     ASSERT_TRUE(outcome.send) << outcome.refusal;
     const OutgoingCommand& command = outcome.send->command;
     EXPECT_EQ(Bytes(command.header.begin(), command.header.end()), Hex(c.header));
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusedCase {
     const char* name;
-    std::function<Outcome()> build;
+    std::function<page::Outcome()> build;
     std::string message;
 };
 
@@ -327,13 +327,13 @@ void PrintTo(const RefusedCase& c, std::ostream* os) {
 class RefusedCommand : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedCommand, ShowsTheMessageAndBuildsNothing) {
-    const Outcome outcome = GetParam().build();
+    const page::Outcome outcome = GetParam().build();
     EXPECT_FALSE(outcome.send);
     EXPECT_EQ(outcome.refusal, GetParam().message);
 }
 
-const Field kId{1, "0001"};
-const Field kQuality{2, "1"};
+const page::Field kId{1, "0001"};
+const page::Field kQuality{2, "1"};
 
 INSTANTIATE_TEST_SUITE_P(
     AllPages, RefusedCommand,
@@ -395,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- downlink packets ------------------------------------------------------------------
 
 TEST(UPacket, EmptyDataIsTwelveZeroBytesWithThePagesAddress) {
-    const Outcome first = BuildUPacket(kFirstLevelPackets, {1157, "0007"}, {1050, "3"}, {1019, ""});
+    const page::Outcome first = BuildUPacket(kFirstLevelPackets, {1157, "0007"}, {1050, "3"}, {1019, ""});
     ASSERT_TRUE(first.send);
     EXPECT_EQ(first.send->command.payload, Hex("07 00 03 00 00 00 00 00 " + Zeros(12)));
     EXPECT_EQ(first.send->command.label, "\r\n发送指令：发送下行U包 ");
@@ -404,7 +404,7 @@ TEST(UPacket, EmptyDataIsTwelveZeroBytesWithThePagesAddress) {
     EXPECT_EQ(first.send->note->line, "\n网关SG向 一级终端SF ID=7 下行U包 数据：");
     EXPECT_EQ(first.send->note->id, 7);
 
-    const Outcome router = BuildUPacket(kRouterPackets, {1157, "7"}, {1050, "3"}, {1019, "AB"});
+    const page::Outcome router = BuildUPacket(kRouterPackets, {1157, "7"}, {1050, "3"}, {1019, "AB"});
     ASSERT_TRUE(router.send);
     EXPECT_EQ(router.send->command.payload, Hex("07 00 03 00 3F 00 00 00 AB " + Zeros(11)));
     EXPECT_EQ(router.send->command.label, "\r\n发送指令：发送U包 ");
@@ -412,21 +412,21 @@ TEST(UPacket, EmptyDataIsTwelveZeroBytesWithThePagesAddress) {
 }
 
 TEST(UPacket, TwelveBytesFitAndATrailingSingleDigitIsIgnored) {
-    const Outcome full = BuildUPacket(kFirstLevelPackets, kId, kQuality, {1019, DataText(12)});
+    const page::Outcome full = BuildUPacket(kFirstLevelPackets, kId, kQuality, {1019, DataText(12)});
     ASSERT_TRUE(full.send);
     EXPECT_EQ(full.send->command.payload.size(), 20u);
     EXPECT_EQ(full.send->command.payload.back(), 0x0B);
 
-    const Outcome digits = BuildUPacket(kFirstLevelPackets, kId, kQuality, {1019, "1 2 3"});
+    const page::Outcome digits = BuildUPacket(kFirstLevelPackets, kId, kQuality, {1019, "1 2 3"});
     ASSERT_TRUE(digits.send);
     EXPECT_EQ(digits.send->command.payload, Hex("01 00 01 00 00 00 00 00 01 02 " + Zeros(10)));
 }
 
 TEST(PPacket, SeventeenBytesWithCount2BecomeTwoPieces) {
     const std::string data = DataText(17);
-    const Outcome outcome = BuildPPacket(kFirstLevelPackets, {1161, "0005"}, {1041, "2"}, {1023, data});
+    const page::Outcome outcome = BuildPPacket(kFirstLevelPackets, {1161, "0005"}, {1041, "2"}, {1023, data});
     ASSERT_TRUE(outcome.send);
-    const TerminalSend& send = *outcome.send;
+    const page::PageSend& send = *outcome.send;
     EXPECT_EQ(Bytes(send.command.header.begin(), send.command.header.end()), Hex("26 00 06 10 "));
     EXPECT_EQ(send.command.payload, Hex("05 00 02 00 " + data + Zeros(15)));
     EXPECT_EQ(send.command.label, "\r\n发送指令：发送P包 ");
@@ -436,15 +436,15 @@ TEST(PPacket, SeventeenBytesWithCount2BecomeTwoPieces) {
 }
 
 TEST(PPacket, CountAbove8IsClampedAndTheIdIsNot) {
-    const Outcome outcome = BuildPPacket(kRouterPackets, {1161, "5000"}, {1041, "0012"}, {1023, ""});
+    const page::Outcome outcome = BuildPPacket(kRouterPackets, {1161, "5000"}, {1041, "0012"}, {1023, ""});
     ASSERT_TRUE(outcome.send);
     EXPECT_EQ(outcome.send->command.payload, Hex("88 13 08 00 " + Zeros(16)));
-    EXPECT_EQ(outcome.send->rewrites, (std::vector<Rewrite>{{1041, "8"}}));
+    EXPECT_EQ(outcome.send->rewrites, (std::vector<page::Rewrite>{{1041, "8"}}));
     EXPECT_EQ(outcome.send->note->line, "\n网关SG向    路由SR ID=5000 下行P包 数据：");
 }
 
 TEST(PPacket, EmptyDataWithCount0SendsOneZeroPiece) {
-    const Outcome outcome = BuildPPacket(kFirstLevelPackets, kId, {1041, "0000"}, {1023, ""});
+    const page::Outcome outcome = BuildPPacket(kFirstLevelPackets, kId, {1041, "0000"}, {1023, ""});
     ASSERT_TRUE(outcome.send);
     EXPECT_EQ(outcome.send->command.payload, Hex("01 00 00 00 " + Zeros(16)));
     EXPECT_EQ(outcome.send->command.header[0], 0x16);
@@ -452,30 +452,30 @@ TEST(PPacket, EmptyDataWithCount0SendsOneZeroPiece) {
 
 TEST(MPacket, ExactlyMaximumLength) {
     const std::string data = DataText(1024);
-    const Outcome outcome = BuildMPacket(kFirstLevelPackets, {1042, "2500"}, {1052, "1"}, {1044, data});
+    const page::Outcome outcome = BuildMPacket(kFirstLevelPackets, {1042, "2500"}, {1052, "1"}, {1044, data});
     ASSERT_TRUE(outcome.send);
-    const TerminalSend& send = *outcome.send;
+    const page::PageSend& send = *outcome.send;
     EXPECT_EQ(Bytes(send.command.header.begin(), send.command.header.end()), Hex("06 04 06 0C "));
     EXPECT_EQ(send.command.payload, Hex("D0 07 01 00 " + data));
-    EXPECT_EQ(send.rewrites, (std::vector<Rewrite>{{1042, "2000"}}));
+    EXPECT_EQ(send.rewrites, (std::vector<page::Rewrite>{{1042, "2000"}}));
     EXPECT_EQ(send.countedKind, PacketKind::M);
     EXPECT_EQ(send.note->id, 2000);
     EXPECT_EQ(send.command.label, "\r\n发送指令：发送下行M包 ");
 }
 
 TEST(PChannel, OpenClampsTheIdAndCountsAsPCloseCountsNothing) {
-    const Outcome open = BuildOpenPChannel(kFirstLevelPackets, {1161, "5000"}, {1051, "2"});
+    const page::Outcome open = BuildOpenPChannel(kFirstLevelPackets, {1161, "5000"}, {1051, "2"});
     ASSERT_TRUE(open.send);
     EXPECT_EQ(Bytes(open.send->command.header.begin(), open.send->command.header.end()), Hex("06 00 06 0A "));
     EXPECT_EQ(open.send->command.payload, Hex("D0 07 02 00 "));
-    EXPECT_EQ(open.send->rewrites, (std::vector<Rewrite>{{1161, "2000"}}));
+    EXPECT_EQ(open.send->rewrites, (std::vector<page::Rewrite>{{1161, "2000"}}));
     EXPECT_EQ(open.send->countedKind, PacketKind::P);
     EXPECT_FALSE(open.send->note);
     EXPECT_EQ(BuildOpenPChannel(kRouterPackets, kId, kQuality).send->command.label,
               "\r\n发送指令：启动下行P包通道 ");
     EXPECT_EQ(open.send->command.label, "\r\n发送指令：开启下行P包通道 ");
 
-    const Outcome close = BuildClosePChannel({1161, "3"}, {1051, "1"});
+    const page::Outcome close = BuildClosePChannel({1161, "3"}, {1051, "1"});
     ASSERT_TRUE(close.send);
     EXPECT_EQ(Bytes(close.send->command.header.begin(), close.send->command.header.end()),
               Hex("06 00 06 14 "));
@@ -503,11 +503,11 @@ TEST(CommandDataBox, EntriesAreLowerCaseHexAndTheCountHasFourDigits) {
     const CommandEntry clamped = WriteCommandEntry({1100, "0"}, {1008, "2020"}, {1151, "0009"});
     EXPECT_EQ(clamped.appended, " 00 d0 07 ");
     EXPECT_EQ(clamped.count, "0010");
-    EXPECT_EQ(clamped.rewrites, (std::vector<Rewrite>{{1008, "2000"}}));
+    EXPECT_EQ(clamped.rewrites, (std::vector<page::Rewrite>{{1008, "2000"}}));
 }
 
 TEST(DownlinkFrame, WakeStopChecksumCoversTheHeaderOnly) {
-    const Outcome stop = Row(first_level::kWakeStop, {});
+    const page::Outcome stop = Row(first_level::kWakeStop, {});
     const OutgoingCommand& command = stop.send->command;
     EXPECT_EQ(UdpFramed(BuildDownlinkFrame(command.header, command.payload)),
               Hex("4E 54 55 59 02 00 03 08 0A 47 "));
@@ -525,12 +525,12 @@ second_level::UPacketFields UFields(const char* id2, const char* category, const
 }
 
 TEST(SecondLevelUPacket, FirstPacketAdvancesTheSequence) {
-    second_level::SequenceMemory memory;
-    const Outcome outcome = second_level::BuildUPacket(UFields("1", "0", "1"), memory);
+    page::SequenceMemory memory;
+    const page::Outcome outcome = second_level::BuildUPacket(UFields("1", "0", "1"), memory);
     ASSERT_TRUE(outcome.send);
-    const TerminalSend& send = *outcome.send;
+    const page::PageSend& send = *outcome.send;
     EXPECT_EQ(send.command.payload, Hex("01 00 01 00 01 00 02 00 " + Zeros(12)));
-    EXPECT_EQ(send.rewrites, (std::vector<Rewrite>{{1168, "2"}}));
+    EXPECT_EQ(send.rewrites, (std::vector<page::Rewrite>{{1168, "2"}}));
     EXPECT_EQ(memory.Entry(1), 2);
     EXPECT_EQ(memory.Entry(3), 1);
     EXPECT_EQ(send.command.post.pendingKind, 201);
@@ -542,17 +542,17 @@ TEST(SecondLevelUPacket, FirstPacketAdvancesTheSequence) {
 }
 
 TEST(SecondLevelUPacket, Sequence255WrapsTo1) {
-    second_level::SequenceMemory memory;
-    const Outcome outcome = second_level::BuildUPacket(UFields("5", "0", "255"), memory);
+    page::SequenceMemory memory;
+    const page::Outcome outcome = second_level::BuildUPacket(UFields("5", "0", "255"), memory);
     ASSERT_TRUE(outcome.send);
     EXPECT_EQ(outcome.send->command.payload[6], 0x01);
-    EXPECT_EQ(outcome.send->rewrites, (std::vector<Rewrite>{{1168, "1"}}));
+    EXPECT_EQ(outcome.send->rewrites, (std::vector<page::Rewrite>{{1168, "1"}}));
     EXPECT_EQ(memory.Entry(5), 1);
 }
 
 TEST(SecondLevelUPacket, CategoryALeavesTheSequenceAlone) {
-    second_level::SequenceMemory memory;
-    const Outcome outcome = second_level::BuildUPacket(UFields("2", "A", "9"), memory);
+    page::SequenceMemory memory;
+    const page::Outcome outcome = second_level::BuildUPacket(UFields("2", "A", "9"), memory);
     ASSERT_TRUE(outcome.send);
     EXPECT_EQ(outcome.send->command.payload[5], 0xA0);
     EXPECT_EQ(outcome.send->command.payload[6], 0x00);
@@ -562,18 +562,18 @@ TEST(SecondLevelUPacket, CategoryALeavesTheSequenceAlone) {
 }
 
 TEST(SecondLevelUPacket, BoxesGiveTheirHexValueBlanksSkippedOtherCharactersRefused) {
-    second_level::SequenceMemory memory;
+    page::SequenceMemory memory;
     second_level::UPacketFields fields = UFields("1", "0", "1");
     fields.boxes[0].text = "5";
     fields.boxes[1].text = "";
     fields.boxes[2].text = " A";
     fields.boxes[11].text = "FF";
-    const Outcome outcome = second_level::BuildUPacket(fields, memory);
+    const page::Outcome outcome = second_level::BuildUPacket(fields, memory);
     ASSERT_TRUE(outcome.send);
     EXPECT_EQ(outcome.send->command.payload, Hex("01 00 01 00 01 00 02 00 05 00 0A " + Zeros(8) + "FF "));
 
     fields.boxes[3].text = "G1";
-    const Outcome refused = second_level::BuildUPacket(fields, memory);
+    const page::Outcome refused = second_level::BuildUPacket(fields, memory);
     EXPECT_FALSE(refused.send);
     EXPECT_EQ(refused.refusal, "异常字符，请更正！");
     EXPECT_EQ(memory.Entry(1), 2); // a refused packet does not advance the sequence

@@ -238,7 +238,7 @@ void SessionTest::refusedDatagramSkipsPostSendAndCountsFailure() {
     QVERIFY(m_session->sendGate().busyMessage().isEmpty());
 
     QTRY_VERIFY_WITH_TIMEOUT(!m_session->sendGate().spacing(), 10000); // the gate lets the next send through
-    varno::terminal::TerminalSend send;
+    varno::page::PageSend send;
     send.command = BusyCommand();
     send.countedKind = varno::PacketKind::M;
     QVERIFY(!m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Terminal(send)); }}));
@@ -251,12 +251,12 @@ void SessionTest::refusedDatagramSkipsPostSendAndCountsFailure() {
 
 void SessionTest::terminalNoteFollowsTheEchoAndIsRecorded() {
     ConnectUdp();
-    varno::terminal::TerminalSend send;
+    varno::page::PageSend send;
     send.command.label = "\r\n发送指令：P包 ";
     send.command.header = varno::WithPayloadLength({0, 0, 0x30, 0x01}, 0);
     send.command.post.pendingKind = 201;
     send.countedKind = varno::PacketKind::P;
-    send.note = varno::terminal::PacketNote{7, "\nP包 ID=7", varno::PacketKind::P};
+    send.note = varno::page::PacketNote{7, "\nP包 ID=7", varno::PacketKind::P};
     QVERIFY(m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Terminal(send)); }}));
 
     QCOMPARE(m_events.size(), std::size_t{3});
@@ -278,7 +278,7 @@ void SessionTest::closedSerialPortTakesNothingAndShowsNothing() {
     m_serial->Close();
     m_events.clear();
     QSignalSpy sent(m_session, &ConsoleSession::sentCountChanged);
-    varno::terminal::TerminalSend send;
+    varno::page::PageSend send;
     send.command = BusyCommand();
     send.countedKind = varno::PacketKind::U;
     QVERIFY(!m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Terminal(send)); }}));

@@ -57,8 +57,8 @@ void Page::Edit(int button) {
     m_state.TakeEdits();
 }
 
-terminal::Outcome Page::Build(int button) {
-    terminal::Outcome outcome = page::PressSending(*m_table.FindButton(button), m_state);
+page::Outcome Page::Build(int button) {
+    page::Outcome outcome = page::PressSending(*m_table.FindButton(button), m_state);
     m_state.TakeEdits();
     return outcome;
 }

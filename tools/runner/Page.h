@@ -29,7 +29,7 @@ public:
     void Edit(int button);
     // Builds a sending button's command; rewrites (clamps, the U sequence) go back into
     // the fields.
-    terminal::Outcome Build(int button);
+    page::Outcome Build(int button);
     // True on the gateway page when the time boxes hold the access code: 设定 then opens
     // service mode instead of sending.
     bool HoldsAccessCode() const;

@@ -179,7 +179,7 @@ private:
             page.Edit(button.id);
             return true;
         }
-        const terminal::Outcome outcome = page.Build(button.id);
+        const page::Outcome outcome = page.Build(button.id);
         if (outcome.send)
             return true;
         Fail(step, QStringLiteral("the page refuses button %1 here: %2")

@@ -275,7 +275,7 @@ bool ScriptRun::SendPress() {
     const Step& s = step();
     Page& page = PageOf(s);
     return m_session.Send({[this, &page, &s]() -> std::optional<Outgoing> {
-        const terminal::Outcome outcome = page.Build(s.button);
+        const page::Outcome outcome = page.Build(s.button);
         if (!outcome.send) {
             m_output.Prompt(QString::fromStdString(outcome.refusal));
             return std::nullopt;

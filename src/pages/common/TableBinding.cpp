@@ -16,7 +16,6 @@
 
 #include <algorithm>
 
-namespace vt = varno::terminal;
 namespace vp = varno::page;
 
 namespace page_kit {
@@ -52,7 +51,7 @@ void Press(PageCommands& commands, QWidget& page, const vp::PageTable& table, vp
     commands.Send({[&]() -> std::optional<Outgoing> {
         LoadFields(page, table, state);
         const std::string step = vp::PressStep(table, button, state);
-        const vt::Outcome outcome = vp::PressSending(button, state);
+        const vp::Outcome outcome = vp::PressSending(button, state);
         const std::vector<vp::FieldEdit> edits = state.TakeEdits();
         if (!outcome.send) {
             varno::ShowPrompt(&page, QString::fromStdString(outcome.refusal));
@@ -74,7 +73,7 @@ QString Preview(const PageCommands& commands, const QWidget& page, const vp::Pag
                 const vp::PageState& state, const vp::ButtonSpec& button) {
     vp::PageState trial = state;
     LoadFields(page, table, trial);
-    const vt::Outcome outcome = vp::PressSending(button, trial);
+    const vp::Outcome outcome = vp::PressSending(button, trial);
     if (!outcome.send)
         return SendPreviewText(commands, std::nullopt, QString::fromStdString(outcome.refusal));
     return SendPreviewText(commands, Outgoing::Terminal(*outcome.send));

@@ -13,9 +13,7 @@ public:
     explicit Terminal2Page(PageCommands& commands, QWidget* parent = nullptr);
     void InitPage();
 
-    const varno::terminal::second_level::SequenceMemory& sequenceMemory() const {
-        return m_state.sequences();
-    }
+    const varno::page::SequenceMemory& sequenceMemory() const { return m_state.sequences(); }
 
 private:
     QWidget* BuildManagementRows();

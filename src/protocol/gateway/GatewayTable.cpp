@@ -93,17 +93,17 @@ FieldKind KindOf(const FieldDefault& field) {
     return field.items.empty() ? FieldKind::Digits : FieldKind::EditableList;
 }
 
-terminal::Outcome Build(const CommandRow& row, const PageState& state) {
+page::Outcome Build(const CommandRow& row, const PageState& state) {
     FieldTexts texts;
     for (int id : FieldsOf(row))
         texts[id] = page::Utf8ToU32(state.Text(id));
     BuiltCommand built = BuildCommand(row, texts);
-    terminal::TerminalSend send;
+    page::PageSend send;
     send.command = std::move(built.command);
     for (const auto& [id, text] : built.rewrites)
         send.rewrites.push_back({id, ToUtf8(text)});
     send.awaitsBeforeTransmit = false;
-    return terminal::Outcome::Send(std::move(send));
+    return page::Outcome::Send(std::move(send));
 }
 
 ButtonSpec ButtonOf(const ButtonCaption& caption) {

@@ -22,12 +22,11 @@ std::u32string Utf8ToU32(std::string_view text) {
     return out;
 }
 
-long long ReadDecimal(const terminal::Field& field) {
+long long ReadDecimal(const Field& field) {
     return LeadingDecimal(Utf8ToU32(field.text));
 }
 
-long long ReadAtMost(const terminal::Field& field, long long limit,
-                     std::vector<terminal::Rewrite>& rewrites) {
+long long ReadAtMost(const Field& field, long long limit, std::vector<Rewrite>& rewrites) {
     const long long value = ReadDecimal(field);
     if (value <= limit)
         return value;
@@ -35,7 +34,7 @@ long long ReadAtMost(const terminal::Field& field, long long limit,
     return limit;
 }
 
-long long ReadTerminalId(const terminal::Field& field, std::vector<terminal::Rewrite>& rewrites) {
+long long ReadTerminalId(const Field& field, std::vector<Rewrite>& rewrites) {
     constexpr long long kReservedId = 2020;
     const long long value = ReadDecimal(field);
     if (value == kReservedId)
@@ -50,7 +49,7 @@ std::uint8_t FirstHexDigit(std::string_view text) {
     return value < 16 ? value : 0xFF;
 }
 
-std::uint8_t ReadCategory(const terminal::Field& field, std::vector<terminal::Rewrite>& rewrites) {
+std::uint8_t ReadCategory(const Field& field, std::vector<Rewrite>& rewrites) {
     const std::uint8_t value = FirstHexDigit(field.text);
     if (value <= 15)
         return value;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "protocol/Bytes.h"
-#include "protocol/terminal/TerminalCommand.h"
+#include "protocol/page/PageCommand.h"
 
 #include <cstdint>
 #include <string>
@@ -13,16 +13,16 @@ namespace varno::page {
 std::u32string Utf8ToU32(std::string_view text);
 
 // Leading signed decimal of the field's text, 0 when there is none.
-long long ReadDecimal(const terminal::Field& field);
+long long ReadDecimal(const Field& field);
 
 // The field's value, or limit (and a rewrite of the field) when it is above.
-long long ReadAtMost(const terminal::Field& field, long long limit, std::vector<terminal::Rewrite>& rewrites);
+long long ReadAtMost(const Field& field, long long limit, std::vector<Rewrite>& rewrites);
 
 // Terminal IDs: above 2000 becomes 2000, except the reserved 2020.
-long long ReadTerminalId(const terminal::Field& field, std::vector<terminal::Rewrite>& rewrites);
+long long ReadTerminalId(const Field& field, std::vector<Rewrite>& rewrites);
 
 // Value of the first character as a hex digit; above 15 (no hex digit) becomes 15, shown "F".
-std::uint8_t ReadCategory(const terminal::Field& field, std::vector<terminal::Rewrite>& rewrites);
+std::uint8_t ReadCategory(const Field& field, std::vector<Rewrite>& rewrites);
 
 // Hex digit value of the first character, 0xFF when it is none.
 std::uint8_t FirstHexDigit(std::string_view text);

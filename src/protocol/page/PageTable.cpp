@@ -92,8 +92,8 @@ void PageState::SetEnabled(int id, bool enabled) {
     m_edits.push_back({enabled ? FieldEdit::Kind::Enable : FieldEdit::Kind::Disable, id, {}});
 }
 
-void PageState::Apply(const std::vector<terminal::Rewrite>& rewrites) {
-    for (const terminal::Rewrite& rewrite : rewrites)
+void PageState::Apply(const std::vector<Rewrite>& rewrites) {
+    for (const Rewrite& rewrite : rewrites)
         Set(rewrite.id, rewrite.text);
 }
 
@@ -141,8 +141,8 @@ void TypeInto(const PageTable& table, PageState& state, int field, std::string t
         reaction->react(state);
 }
 
-terminal::Outcome PressSending(const ButtonSpec& button, PageState& state) {
-    terminal::Outcome outcome = button.build(state);
+Outcome PressSending(const ButtonSpec& button, PageState& state) {
+    Outcome outcome = button.build(state);
     if (outcome.send)
         state.Apply(outcome.send->rewrites);
     return outcome;

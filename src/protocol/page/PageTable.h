@@ -1,7 +1,7 @@
 #pragma once
 
-#include "protocol/terminal/SecondLevelCommands.h"
-#include "protocol/terminal/TerminalCommand.h"
+#include "protocol/page/PageCommand.h"
+#include "protocol/page/SequenceMemory.h"
 
 #include <functional>
 #include <map>
@@ -48,7 +48,7 @@ struct ButtonSpec {
     std::string_view caption; // as on screen
     std::string_view echo;    // echo label of a sending button
     std::string_view alias;   // an older runner name where neither echo nor caption served
-    std::function<terminal::Outcome(PageState&)> build;
+    std::function<Outcome(PageState&)> build;
     std::function<void(PageState&)> edit;
     std::vector<int> reads;     // the fields whose texts it uses
     std::string_view qualifier; // the label or group title in front of it, where it has one
@@ -102,7 +102,7 @@ public:
     void Reset();
 
     const std::string& Text(int id) const;
-    terminal::Field FieldOf(int id) const { return {id, Text(id)}; }
+    Field FieldOf(int id) const { return {id, Text(id)}; }
     bool Checked(int id) const { return Text(id) == "1"; }
     bool Enabled(int id) const { return !m_disabled.contains(id); }
 
@@ -111,10 +111,10 @@ public:
     void Set(int id, std::string text);
     void Append(int id, const std::string& text);
     void SetEnabled(int id, bool enabled);
-    void Apply(const std::vector<terminal::Rewrite>& rewrites);
+    void Apply(const std::vector<Rewrite>& rewrites);
 
-    terminal::second_level::SequenceMemory& sequences() { return m_sequences; }
-    const terminal::second_level::SequenceMemory& sequences() const { return m_sequences; }
+    SequenceMemory& sequences() { return m_sequences; }
+    const SequenceMemory& sequences() const { return m_sequences; }
 
     std::vector<FieldEdit> TakeEdits();
 
@@ -122,7 +122,7 @@ private:
     const PageTable& m_table;
     std::map<int, std::string> m_texts;
     std::set<int> m_disabled;
-    terminal::second_level::SequenceMemory m_sequences;
+    SequenceMemory m_sequences;
     std::vector<FieldEdit> m_edits;
 };
 
@@ -138,6 +138,6 @@ TypedText Type(const FieldSpec& field, const std::string& text);
 void TypeInto(const PageTable& table, PageState& state, int field, std::string text);
 
 // A sending button's command: built, and on success its rewrites applied to the state.
-terminal::Outcome PressSending(const ButtonSpec& button, PageState& state);
+Outcome PressSending(const ButtonSpec& button, PageState& state);
 
 } // namespace varno::page

@@ -18,12 +18,12 @@ std::uint8_t CommandTypeOf(const std::string& text) {
 
 } // namespace
 
-TerminalSend BuildFromRow(const CommandRow& row, std::span<const Field> fields, ByteView block) {
-    TerminalSend send;
+page::PageSend BuildFromRow(const CommandRow& row, std::span<const page::Field> fields, ByteView block) {
+    page::PageSend send;
     Bytes& payload = send.command.payload;
-    std::vector<Rewrite>& rewrites = send.rewrites;
+    std::vector<page::Rewrite>& rewrites = send.rewrites;
     std::size_t next = 0;
-    const auto field = [&]() -> const Field& {
+    const auto field = [&]() -> const page::Field& {
         assert(next < fields.size());
         return fields[next++];
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/terminal/TerminalCommand.h"
+#include "protocol/page/PageCommand.h"
 
 #include <cstdint>
 #include <span>
@@ -43,6 +43,6 @@ struct CommandRow {
 };
 
 // Builds the command from the fields; clamped fields come back as rewrites.
-TerminalSend BuildFromRow(const CommandRow& row, std::span<const Field> fields, ByteView block = {});
+page::PageSend BuildFromRow(const CommandRow& row, std::span<const page::Field> fields, ByteView block = {});
 
 } // namespace varno::terminal

@@ -47,108 +47,112 @@ std::string TooLong(std::size_t n, std::string_view tail) {
     return "输入长度" + page::Decimal(static_cast<long long>(n)) + std::string(tail);
 }
 
-TerminalSend Packet(std::string_view label, const CommandHeader& header, Bytes payload) {
-    TerminalSend send;
+page::PageSend Packet(std::string_view label, const CommandHeader& header, Bytes payload) {
+    page::PageSend send;
     send.command.label = std::string(label);
     send.command.header = WithPayloadLength(header, payload.size());
     send.command.payload = std::move(payload);
     return send;
 }
 
-PacketNote Note(std::string_view format, long long id, const Field& data, PacketKind kind) {
+page::PacketNote Note(std::string_view format, long long id, const page::Field& data, PacketKind kind) {
     return {static_cast<int>(id), FormatLine(format, id) + data.text, kind};
 }
 
-TerminalSend PChannel(std::string_view label, const CommandHeader& header, const Field& id,
-                      const Field& quality) {
-    std::vector<Rewrite> rewrites;
+page::PageSend PChannel(std::string_view label, const CommandHeader& header, const page::Field& id,
+                        const page::Field& quality) {
+    std::vector<page::Rewrite> rewrites;
     Bytes payload;
     page::AppendWord(payload, page::ReadAtMost(id, kMaxId, rewrites));
     payload.push_back(static_cast<std::uint8_t>(page::ReadAtMost(quality, kMaxQuality, rewrites) & 0xFF));
     payload.push_back(0);
-    TerminalSend send = Packet(label, header, std::move(payload));
+    page::PageSend send = Packet(label, header, std::move(payload));
     send.rewrites = std::move(rewrites);
     return send;
 }
 
 } // namespace
 
-Outcome BuildUPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data) {
-    std::vector<Rewrite> rewrites;
+page::Outcome BuildUPacket(const PacketVariant& variant, const page::Field& id, const page::Field& quality,
+                           const page::Field& data) {
+    std::vector<page::Rewrite> rewrites;
     const long long idValue = page::ReadDecimal(id);
     const long long qualityValue = page::ReadAtMost(quality, kMaxQuality, rewrites);
     const HexParse parsed = HexToBytesDropTail(page::Utf8ToU32(data.text));
     if (!parsed.valid())
-        return Outcome::Refuse(kInvalidHexMessage);
+        return page::Outcome::Refuse(page::kInvalidHexMessage);
     if (parsed.bytes.size() > kUDataBytes)
-        return Outcome::Refuse("数据长度超出16，请更正！");
+        return page::Outcome::Refuse("数据长度超出16，请更正！");
     Bytes payload;
     page::AppendWord(payload, idValue);
     page::AppendWord(payload, qualityValue);
     payload.insert(payload.end(), variant.uAddress.begin(), variant.uAddress.end());
     payload.insert(payload.end(), parsed.bytes.begin(), parsed.bytes.end());
     payload.resize(8 + kUDataBytes, 0);
-    TerminalSend send = Packet(variant.uLabel, kUHeader, std::move(payload));
+    page::PageSend send = Packet(variant.uLabel, kUHeader, std::move(payload));
     send.rewrites = std::move(rewrites);
     send.countedKind = PacketKind::U;
     send.command.post.pendingKind = kUPacketPendingKind;
     send.note = Note(variant.uLine, idValue, data, PacketKind::U);
-    return Outcome::Send(std::move(send));
+    return page::Outcome::Send(std::move(send));
 }
 
-Outcome BuildOpenPChannel(const PacketVariant& variant, const Field& id, const Field& quality) {
-    TerminalSend send = PChannel(variant.openLabel, kOpenPHeader, id, quality);
+page::Outcome BuildOpenPChannel(const PacketVariant& variant, const page::Field& id,
+                                const page::Field& quality) {
+    page::PageSend send = PChannel(variant.openLabel, kOpenPHeader, id, quality);
     send.countedKind = PacketKind::P;
-    return Outcome::Send(std::move(send));
+    return page::Outcome::Send(std::move(send));
 }
 
-Outcome BuildClosePChannel(const Field& id, const Field& quality) {
-    return Outcome::Send(PChannel(kClosePLabel, kClosePHeader, id, quality));
+page::Outcome BuildClosePChannel(const page::Field& id, const page::Field& quality) {
+    return page::Outcome::Send(PChannel(kClosePLabel, kClosePHeader, id, quality));
 }
 
-Outcome BuildPPacket(const PacketVariant& variant, const Field& id, const Field& count, const Field& data) {
-    std::vector<Rewrite> rewrites;
+page::Outcome BuildPPacket(const PacketVariant& variant, const page::Field& id, const page::Field& count,
+                           const page::Field& data) {
+    std::vector<page::Rewrite> rewrites;
     const long long idValue = page::ReadDecimal(id);
     const long long pieces = page::ReadAtMost(count, kMaxPieces, rewrites);
     const HexParse parsed = HexToBytesDropTail(page::Utf8ToU32(data.text));
     if (!parsed.valid())
-        return Outcome::Refuse(kInvalidHexMessage);
+        return page::Outcome::Refuse(page::kInvalidHexMessage);
     const std::size_t n = parsed.bytes.size();
     if (n > kPMaxBytes)
-        return Outcome::Refuse(TooLong(n, "超出最大数据长度128!"));
+        return page::Outcome::Refuse(TooLong(n, "超出最大数据长度128!"));
     if (static_cast<long long>(n) > pieces * static_cast<long long>(kPieceBytes))
-        return Outcome::Refuse(TooLong(n, "超出客包总数" + page::Decimal(pieces) + "*16!"));
+        return page::Outcome::Refuse(TooLong(n, "超出客包总数" + page::Decimal(pieces) + "*16!"));
     Bytes payload;
     page::AppendWord(payload, idValue);
     page::AppendWord(payload, pieces);
     const Bytes pieceData = PadToPieces(parsed.bytes);
     payload.insert(payload.end(), pieceData.begin(), pieceData.end());
-    TerminalSend send = Packet(kPPacketLabel, kPHeader, std::move(payload));
+    page::PageSend send = Packet(kPPacketLabel, kPHeader, std::move(payload));
     send.rewrites = std::move(rewrites);
     send.note = Note(variant.pLine, idValue, data, PacketKind::P);
-    return Outcome::Send(std::move(send));
+    return page::Outcome::Send(std::move(send));
 }
 
-Outcome BuildMPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data) {
-    std::vector<Rewrite> rewrites;
+page::Outcome BuildMPacket(const PacketVariant& variant, const page::Field& id, const page::Field& quality,
+                           const page::Field& data) {
+    std::vector<page::Rewrite> rewrites;
     const long long idValue = page::ReadAtMost(id, kMaxId, rewrites);
     const long long qualityValue = page::ReadAtMost(quality, kMaxQuality, rewrites);
     const HexParse parsed = HexToBytesDropTail(page::Utf8ToU32(data.text));
     if (!parsed.valid())
-        return Outcome::Refuse(kInvalidHexMessage);
+        return page::Outcome::Refuse(page::kInvalidHexMessage);
     if (parsed.bytes.size() > kMMaxBytes)
-        return Outcome::Refuse(TooLong(parsed.bytes.size(), "超出最大数据长度1024!"));
+        return page::Outcome::Refuse(TooLong(parsed.bytes.size(), "超出最大数据长度1024!"));
     Bytes payload;
     page::AppendWord(payload, idValue);
     payload.push_back(static_cast<std::uint8_t>(qualityValue & 0xFF));
     payload.push_back(0);
     const Bytes pieceData = PadToPieces(parsed.bytes);
     payload.insert(payload.end(), pieceData.begin(), pieceData.end());
-    TerminalSend send = Packet(variant.mLabel, kMHeader, std::move(payload));
+    page::PageSend send = Packet(variant.mLabel, kMHeader, std::move(payload));
     send.rewrites = std::move(rewrites);
     send.countedKind = PacketKind::M;
     send.note = Note(variant.mLine, idValue, data, PacketKind::M);
-    return Outcome::Send(std::move(send));
+    return page::Outcome::Send(std::move(send));
 }
 
 std::vector<LabelledHeader> PacketCommandLabels() {
@@ -184,7 +188,7 @@ std::string JoinBoxTexts(std::span<const std::string> boxes) {
     return text;
 }
 
-std::string NextPieceCount(const Field& count) {
+std::string NextPieceCount(const page::Field& count) {
     return page::FourDigits(page::ReadDecimal(count) + 1);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "protocol/Codes.h"
-#include "protocol/terminal/TerminalCommand.h"
+#include "protocol/page/PageCommand.h"
 
 #include <array>
 #include <optional>
@@ -37,14 +37,18 @@ inline constexpr std::size_t kPieceBytes = 16;
 inline constexpr int kUPacketPendingKind = kQueryUPacket;
 
 // U packet: fields ID 1157, quality 1050, data 1019.
-Outcome BuildUPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data);
+page::Outcome BuildUPacket(const PacketVariant& variant, const page::Field& id, const page::Field& quality,
+                           const page::Field& data);
 // Open and close the downlink P channel: fields ID 1161, quality 1051.
-Outcome BuildOpenPChannel(const PacketVariant& variant, const Field& id, const Field& quality);
-Outcome BuildClosePChannel(const Field& id, const Field& quality);
+page::Outcome BuildOpenPChannel(const PacketVariant& variant, const page::Field& id,
+                                const page::Field& quality);
+page::Outcome BuildClosePChannel(const page::Field& id, const page::Field& quality);
 // P packet: fields ID 1161, client packet count 1041, data 1023.
-Outcome BuildPPacket(const PacketVariant& variant, const Field& id, const Field& count, const Field& data);
+page::Outcome BuildPPacket(const PacketVariant& variant, const page::Field& id, const page::Field& count,
+                           const page::Field& data);
 // M packet: fields ID 1042, quality 1052, data 1044.
-Outcome BuildMPacket(const PacketVariant& variant, const Field& id, const Field& quality, const Field& data);
+page::Outcome BuildMPacket(const PacketVariant& variant, const page::Field& id, const page::Field& quality,
+                           const page::Field& data);
 
 // Every packet command's label and header (variable-length headers as tabled).
 std::vector<LabelledHeader> PacketCommandLabels();
@@ -60,7 +64,7 @@ std::string NormalisedBoxText(std::string_view box);
 // The boxes' normalised texts, each followed by one space.
 std::string JoinBoxTexts(std::span<const std::string> boxes);
 // The count field after one more piece was written ("%.4d").
-std::string NextPieceCount(const Field& count);
+std::string NextPieceCount(const page::Field& count);
 
 // Descriptive line: the format's "%d" replaced by value.
 std::string FormatLine(std::string_view format, long long value);

@@ -53,7 +53,7 @@ FieldSpec HexBox(int id) {
 }
 
 ButtonSpec SendingButton(int id, std::string_view caption, std::string_view echo, std::vector<int> reads,
-                         std::function<Outcome(PageState&)> build) {
+                         std::function<page::Outcome(PageState&)> build) {
     ButtonSpec button;
     button.id = id;
     button.caption = caption;
@@ -75,8 +75,8 @@ ButtonSpec EditButton(int id, std::string_view caption, std::vector<int> reads,
 
 namespace {
 
-std::vector<Field> FieldsOf(const PageState& state, const std::vector<int>& ids) {
-    std::vector<Field> fields;
+std::vector<page::Field> FieldsOf(const PageState& state, const std::vector<int>& ids) {
+    std::vector<page::Field> fields;
     for (int id : ids)
         fields.push_back(state.FieldOf(id));
     return fields;
@@ -86,7 +86,7 @@ std::vector<Field> FieldsOf(const PageState& state, const std::vector<int>& ids)
 
 ButtonSpec RowButton(int id, std::string_view caption, const CommandRow& row, std::vector<int> fieldIds) {
     return SendingButton(id, caption, row.label, fieldIds, [&row, fieldIds](PageState& state) {
-        return Outcome::Send(BuildFromRow(row, FieldsOf(state, fieldIds)));
+        return page::Outcome::Send(BuildFromRow(row, FieldsOf(state, fieldIds)));
     });
 }
 
@@ -94,7 +94,7 @@ ButtonSpec RowButtonWithBlock(int id, std::string_view caption, const CommandRow
                               std::vector<int> fieldIds, ParameterBlockIds block) {
     ButtonSpec button =
         SendingButton(id, caption, row.label, fieldIds, [&row, fieldIds, block](PageState& state) {
-            return Outcome::Send(
+            return page::Outcome::Send(
                 BuildFromRow(row, FieldsOf(state, fieldIds), ParameterBlockOf(state, block)));
         });
     for (std::size_t i = 0; i < kParameterCount; ++i)

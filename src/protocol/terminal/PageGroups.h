@@ -80,7 +80,7 @@ struct ParameterBlockIds {
 };
 // A button that sends what BUILD makes of the fields it READS, and one that only edits fields.
 page::ButtonSpec SendingButton(int id, std::string_view caption, std::string_view echo,
-                               std::vector<int> reads, std::function<Outcome(page::PageState&)> build);
+                               std::vector<int> reads, std::function<page::Outcome(page::PageState&)> build);
 page::ButtonSpec EditButton(int id, std::string_view caption, std::vector<int> reads,
                             std::function<void(page::PageState&)> edit);
 page::ButtonSpec RowButton(int id, std::string_view caption, const CommandRow& row,

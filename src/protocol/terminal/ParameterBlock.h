@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/terminal/TerminalCommand.h"
+#include "protocol/page/PageCommand.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ inline constexpr std::size_t kParameterCount = 5;
 
 struct ParameterInputs {
     std::array<bool, kParameterCount> ticked{};
-    std::array<Field, kParameterCount> values;
+    std::array<page::Field, kParameterCount> values;
 };
 
 // Flag byte, four one-byte values, the heartbeat period (four bytes); unticked values are 0.

@@ -17,25 +17,27 @@ const std::vector<Slot>& CategoryQuickPayload() {
     return slots;
 }
 
-Outcome BuildMultiTerminal(const MultiTerminalRow& row, const Field& count, const Field& box) {
+page::Outcome BuildMultiTerminal(const MultiTerminalRow& row, const page::Field& count,
+                                 const page::Field& box) {
     const long long packets = page::ReadDecimal(count);
     if (packets == 0 || packets > kMaxClientPackets)
-        return Outcome::Refuse("客包数量有误！");
+        return page::Outcome::Refuse("客包数量有误！");
     const HexParse entries = HexToBytesDropTail(page::Utf8ToU32(box.text));
     if (!entries.valid())
-        return Outcome::Refuse(kInvalidHexMessage);
+        return page::Outcome::Refuse(page::kInvalidHexMessage);
     if (entries.bytes.size() > kCommandDataCapacity)
-        return Outcome::Refuse("输入长度" + page::Decimal(static_cast<long long>(entries.bytes.size())) +
-                               "超出最大数据长度" + page::Decimal(kCommandDataCapacity) + "!");
-    TerminalSend send;
+        return page::Outcome::Refuse("输入长度" +
+                                     page::Decimal(static_cast<long long>(entries.bytes.size())) +
+                                     "超出最大数据长度" + page::Decimal(kCommandDataCapacity) + "!");
+    page::PageSend send;
     page::AppendWord(send.command.payload, packets);
     send.command.payload.insert(send.command.payload.end(), entries.bytes.begin(), entries.bytes.end());
     send.command.header = WithPayloadLength(row.header, send.command.payload.size());
     send.command.label = std::string(row.label) + (row.appendBoxText ? box.text : std::string());
-    return Outcome::Send(std::move(send));
+    return page::Outcome::Send(std::move(send));
 }
 
-CommandEntry WriteCommandEntry(const Field& command, const Field& id, const Field& count) {
+CommandEntry WriteCommandEntry(const page::Field& command, const page::Field& id, const page::Field& count) {
     CommandEntry entry;
     const long long value = page::ReadAtMost(id, 2000, entry.rewrites);
     char bytes[16];

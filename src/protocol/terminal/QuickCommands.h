@@ -33,15 +33,16 @@ inline constexpr std::size_t kCommandDataCapacity = 1600;
 
 // Count (two bytes) then the box's bytes; refused for a count of 0 or above 512, for text
 // that is not hex, and for more bytes than one frame carries.
-Outcome BuildMultiTerminal(const MultiTerminalRow& row, const Field& count, const Field& box);
+page::Outcome BuildMultiTerminal(const MultiTerminalRow& row, const page::Field& count,
+                                 const page::Field& box);
 
 // What "写入命令数据框" adds to a command data box.
 struct CommandEntry {
     std::string appended; // " 0<command> <id low> <id high> "
     std::string count;    // the new client packet count, four digits
-    std::vector<Rewrite> rewrites;
+    std::vector<page::Rewrite> rewrites;
 };
 
-CommandEntry WriteCommandEntry(const Field& command, const Field& id, const Field& count);
+CommandEntry WriteCommandEntry(const page::Field& command, const page::Field& id, const page::Field& count);
 
 } // namespace varno::terminal

@@ -11,7 +11,7 @@ namespace {
 
 constexpr CommandHeader kUHeader{0x16, 0x00, command_class::kPacket, command_code::packet::kDownlinkU};
 constexpr std::uint16_t kMaxQuality = 15;
-constexpr std::uint16_t kMaxId2 = kSecondLevelIds;
+constexpr std::uint16_t kMaxId2 = page::kSecondLevelIds;
 constexpr int kMaxSequence = 255;
 constexpr std::size_t kPayloadBytes = 20;
 
@@ -67,30 +67,18 @@ const CommandRow kAttributes{
     .payload = {{Op::Word}, {Op::WordAtMost, kMaxQuality}, {Op::ByteAtMost, kMaxId2}, {Op::Literal, 0x0C}},
     .padTo = kPayloadBytes};
 
-int SequenceMemory::Entry(long long id2) const {
-    if (id2 < 1 || id2 > kSecondLevelIds)
-        return 0;
-    return m_entries[static_cast<std::size_t>(id2 - 1)];
-}
-
-void SequenceMemory::Store(long long id2, int sequence) {
-    if (id2 < 1 || id2 > kSecondLevelIds)
-        return;
-    m_entries[static_cast<std::size_t>(id2 - 1)] = static_cast<std::uint8_t>(sequence & 0xFF);
-}
-
 bool IsCategoryZero(std::string_view category) {
     return page::FirstHexDigit(category) == 0;
 }
 
-Outcome BuildUPacket(const UPacketFields& fields, SequenceMemory& memory) {
+page::Outcome BuildUPacket(const UPacketFields& fields, page::SequenceMemory& memory) {
     std::array<std::uint8_t, 12> data{};
     for (std::size_t i = 0; i < data.size(); ++i) {
         if (!BoxByte(fields.boxes[i].text, data[i]))
-            return Outcome::Refuse(kInvalidHexMessage);
+            return page::Outcome::Refuse(page::kInvalidHexMessage);
     }
-    TerminalSend send;
-    std::vector<Rewrite>& rewrites = send.rewrites;
+    page::PageSend send;
+    std::vector<page::Rewrite>& rewrites = send.rewrites;
     const long long id1 = page::ReadDecimal(fields.id1);
     const long long quality = page::ReadAtMost(fields.quality, kMaxQuality, rewrites);
     const long long id2 = page::ReadAtMost(fields.id2, kMaxId2, rewrites);
@@ -121,10 +109,10 @@ Outcome BuildUPacket(const UPacketFields& fields, SequenceMemory& memory) {
     send.countedKind = PacketKind::U;
     std::string line = "\n网关SG向 二级终端SS ID1=" + page::Decimal(id1) + " ID2=" + page::Decimal(id2) +
                        " 流水数=" + page::Decimal(sequenceByte) + " 下行U包 数据：";
-    for (const Field& box : fields.boxes)
+    for (const page::Field& box : fields.boxes)
         line += box.text + " ";
-    send.note = PacketNote{static_cast<int>(id1), std::move(line), PacketKind::U};
-    return Outcome::Send(std::move(send));
+    send.note = page::PacketNote{static_cast<int>(id1), std::move(line), PacketKind::U};
+    return page::Outcome::Send(std::move(send));
 }
 
 } // namespace varno::terminal::second_level

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/page/SequenceMemory.h"
 #include "protocol/terminal/CommandRow.h"
 #include "protocol/terminal/ParameterBlock.h"
 
@@ -19,34 +20,19 @@ extern const CommandRow kArchiveQuery;
 // Attributes: ID1 1164, quality 1072, ID2 1069.
 extern const CommandRow kAttributes;
 
-inline constexpr int kSecondLevelIds = 32;
-
-// The last sequence number sent to each second-level ID 1-32.
-class SequenceMemory {
-public:
-    SequenceMemory() { Reset(); }
-    void Reset() { m_entries.fill(1); }
-    // 0 for an ID outside 1-32.
-    int Entry(long long id2) const;
-    void Store(long long id2, int sequence);
-
-private:
-    std::array<std::uint8_t, kSecondLevelIds> m_entries{};
-};
-
 struct UPacketFields {
-    Field id1;                   // 1157
-    Field quality;               // 1050
-    Field id2;                   // 1076
-    Field category;              // 1075
-    Field sequence;              // 1168
-    std::array<Field, 12> boxes; // 1083-1094
+    page::Field id1;                   // 1157
+    page::Field quality;               // 1050
+    page::Field id2;                   // 1076
+    page::Field category;              // 1075
+    page::Field sequence;              // 1168
+    std::array<page::Field, 12> boxes; // 1083-1094
 };
 
 inline constexpr std::string_view kUPacketLabel = "\r\n发送指令：发送U包 ";
 
 // U packet to a second-level terminal; advances the sequence of ID2 when category is 0.
-Outcome BuildUPacket(const UPacketFields& fields, SequenceMemory& memory);
+page::Outcome BuildUPacket(const UPacketFields& fields, page::SequenceMemory& memory);
 
 // Category "0" (or anything whose first character is not a non-zero hex digit)?
 bool IsCategoryZero(std::string_view category);

@@ -13,7 +13,7 @@ namespace {
 namespace ids = terminal2_ids;
 namespace sl = second_level;
 
-Outcome SendUPacket(PageState& state) {
+page::Outcome SendUPacket(PageState& state) {
     sl::UPacketFields fields{state.FieldOf(ids::kUId1),      state.FieldOf(ids::kUQuality),
                              state.FieldOf(ids::kUId2),      state.FieldOf(ids::kUCategory),
                              state.FieldOf(ids::kUSequence), {}};
@@ -59,7 +59,7 @@ PageTable MakeTable() {
     PageTable table;
     table.name = "terminal2";
     const std::vector<std::string> qualities = NumberItems(0, 15);
-    const std::vector<std::string> id2s = NumberItems(1, sl::kSecondLevelIds);
+    const std::vector<std::string> id2s = NumberItems(1, page::kSecondLevelIds);
     table.fields = {
         Digits(ids::kConfigId1, "0001", "一级ID"),
         List(ids::kConfigQuality, qualities, "1", "服务质量"),

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace varno::terminal {
+namespace varno::page {
 
 // The text of one page control, named by its numeric id.
 struct Field {
@@ -30,8 +30,8 @@ struct PacketNote {
     PacketKind kind = PacketKind::U;
 };
 
-// Everything a terminal page does with one command after the send gate let it through.
-struct TerminalSend {
+// Everything a page does with one command after the send gate let it through.
+struct PageSend {
     OutgoingCommand command;               // label, header, payload; post.pendingKind set before transmit
     std::vector<Rewrite> rewrites;         // applied when the command is sent
     std::optional<PacketKind> countedKind; // sets the kind selector and counts sent/failed
@@ -41,13 +41,13 @@ struct TerminalSend {
 
 // Either a command to send or the message that refuses it.
 struct Outcome {
-    std::optional<TerminalSend> send;
+    std::optional<PageSend> send;
     std::string refusal; // UTF-8, shown when send is empty
 
     static Outcome Refuse(std::string message) { return {std::nullopt, std::move(message)}; }
-    static Outcome Send(TerminalSend send) { return {std::move(send), {}}; }
+    static Outcome Send(PageSend send) { return {std::move(send), {}}; }
 };
 
 inline constexpr const char* kInvalidHexMessage = "异常字符，请更正！";
 
-} // namespace varno::terminal
+} // namespace varno::page
