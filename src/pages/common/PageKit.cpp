@@ -3,6 +3,7 @@
 #include "widgets/FittingScrollArea.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,12 @@ QLineEdit* TextEdit(int id, const QString& text) {
 QComboBox* Combo(int id, const QStringList& items, const QString& shown, bool editable) {
     auto* combo = Numbered(id, new QComboBox);
     combo->setEditable(editable);
+    if (editable) {
+        // Typed text is sent as typed: Enter does not add it to the list, and leaving the box
+        // does not swap "f1" for the item "F1".
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    }
     combo->addItems(items);
     combo->setCurrentText(shown);
     combo->setMaxVisibleItems(16);

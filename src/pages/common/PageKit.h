@@ -33,7 +33,7 @@ template <class W> W* Numbered(int id, W* widget) {
 
 QLineEdit* DigitsEdit(int id, const QString& text);
 QLineEdit* TextEdit(int id, const QString& text);
-// Drop-down list (editable = false) or a combo that also takes typed text.
+// Drop-down list (editable = false) or a combo that also takes typed text, kept as typed.
 QComboBox* Combo(int id, const QStringList& items, const QString& shown, bool editable = false);
 QPushButton* Button(int id, const QString& text);
 QLabel* Label(const QString& text, int id = 0);

@@ -1,5 +1,6 @@
 #include "pages/gateway/GatewayPage.h"
 
+#include "pages/common/PageKit.h"
 #include "pages/common/TableBinding.h"
 #include "pages/gateway/HexFormatTip.h"
 #include "protocol/gateway/GatewayControlIds.h"
@@ -10,14 +11,12 @@
 #include "widgets/HexByteEdit.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <span>
@@ -111,20 +110,16 @@ QPushButton* GatewayPage::CommandButton(int id, QWidget* parent) {
 }
 
 QLineEdit* GatewayPage::DigitEdit(int id, QWidget* parent) {
-    auto* edit = Register(id, new QLineEdit(parent));
+    QLineEdit* edit = page_kit::DigitsEdit(id, {});
+    edit->setParent(parent);
     edit->setAlignment(Qt::AlignCenter);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     edit->setFixedWidth(56);
     return edit;
 }
 
 QComboBox* GatewayPage::List(int id, QWidget* parent) {
-    auto* list = Register(id, new QComboBox(parent));
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
-    // Typed text is sent as typed ("f1" is not "F1"): leaving the box must not swap it for
-    // an item that differs in case.
-    list->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    QComboBox* list = page_kit::Combo(id, {}, {}, true);
+    list->setParent(parent);
     list->setMaxVisibleItems(12);
     list->setFixedWidth(64);
     return list;

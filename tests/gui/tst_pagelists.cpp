@@ -1,0 +1,126 @@
+// The lists of every command page in the real window against the page tables the runner
+// types into: the same items, the same start, editable exactly where the table says, and a
+// typed text kept as typed.
+#include "protocol/gateway/GatewayTable.h"
+#include "protocol/terminal/RouterPage.h"
+#include "protocol/terminal/Terminal1Page.h"
+#include "protocol/terminal/Terminal2Page.h"
+#include "support/WindowFixture.h"
+#include "widgets/ControlById.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace vp = varno::page;
+
+class PageListsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void listsAreTheTablesLists_data();
+    void listsAreTheTablesLists();
+    void typedTextStaysAsTypedAndAddsNoItem_data();
+    void typedTextStaysAsTypedAndAddsNoItem();
+
+private:
+    QWidget& Page(const QString& name);
+    // Every page; with editableOnly, the pages that have lists taking typed text.
+    static void AddPages(bool editableOnly = false);
+
+    std::unique_ptr<WindowFixture> m_fixture;
+};
+
+Q_DECLARE_METATYPE(const vp::PageTable*)
+
+void PageListsTest::init() {
+    m_fixture = std::make_unique<WindowFixture>();
+}
+
+void PageListsTest::cleanup() {
+    m_fixture.reset();
+}
+
+QWidget& PageListsTest::Page(const QString& name) {
+    auto* page = m_fixture->window().findChild<QWidget*>(name);
+    if (!page)
+        qFatal("no page %s", qPrintable(name));
+    return *page;
+}
+
+void PageListsTest::AddPages(bool editableOnly) {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<const vp::PageTable*>("table");
+    QTest::newRow("gateway") << "CDialog1" << &varno::gateway::GatewayTable();
+    if (!editableOnly)
+        QTest::newRow("terminal1") << "CDialog2" << &varno::terminal::Terminal1Table();
+    QTest::newRow("terminal2") << "CDialog3" << &varno::terminal::Terminal2Table();
+    QTest::newRow("router") << "CDialog4" << &varno::terminal::RouterTable();
+}
+
+void PageListsTest::listsAreTheTablesLists_data() {
+    AddPages();
+}
+
+void PageListsTest::listsAreTheTablesLists() {
+    QFETCH(QString, page);
+    QFETCH(const vp::PageTable*, table);
+    int lists = 0;
+    for (const vp::FieldSpec& field : table->fields) {
+        if (field.kind != vp::FieldKind::List && field.kind != vp::FieldKind::EditableList)
+            continue;
+        ++lists;
+        auto* combo = varno::Control<QComboBox>(Page(page), field.id);
+        QVERIFY2(combo, qPrintable(QString::number(field.id)));
+        QCOMPARE(combo->isEditable(), field.kind == vp::FieldKind::EditableList);
+        QStringList items;
+        for (const std::string& item : field.items)
+            items << QString::fromStdString(item);
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown << combo->itemText(i);
+        QCOMPARE(shown, items);
+        QCOMPARE(combo->currentText(), QString::fromStdString(field.initial));
+    }
+    QVERIFY(lists > 0);
+}
+
+void PageListsTest::typedTextStaysAsTypedAndAddsNoItem_data() {
+    AddPages(true);
+}
+
+// Typed key by key, confirmed with Enter and left with Tab, as the operator does: a text that
+// is no item, or an item in other letters, is neither swapped for an item nor added to the list.
+void PageListsTest::typedTextStaysAsTypedAndAddsNoItem() {
+    QFETCH(QString, page);
+    QFETCH(const vp::PageTable*, table);
+    QWidget& shown = Page(page);
+    m_fixture->window().show();
+    m_fixture->window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window()));
+    int editable = 0;
+    for (const vp::FieldSpec& field : table->fields) {
+        if (field.kind != vp::FieldKind::EditableList)
+            continue;
+        ++editable;
+        auto* combo = varno::Control<QComboBox>(shown, field.id);
+        QVERIFY(combo);
+        const QString item = QString::fromStdString(field.items.back());
+        const QString typed = item.toLower() != item ? item.toLower() : item + QStringLiteral("9");
+        const int items = combo->count();
+        combo->setFocus();
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo->lineEdit(), typed);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(combo->currentText(), typed);
+        QCOMPARE(combo->count(), items);
+    }
+    QVERIFY(editable > 0);
+}
+
+QTEST_MAIN(PageListsTest)
+#include "tst_pagelists.moc"
