@@ -1,6 +1,6 @@
-// The lists of every command page in the real window against the page tables the runner
-// types into: the same items, the same start, editable exactly where the table says, and a
-// typed text kept as typed.
+// The fields of every command page in the real window against the page tables the runner
+// types into: lists with the same items and start, editable exactly where the table says, a
+// typed text kept as typed; boxes that end up with the text the runner takes.
 #include "protocol/gateway/GatewayTable.h"
 #include "protocol/terminal/RouterPage.h"
 #include "protocol/terminal/Terminal1Page.h"
@@ -8,6 +8,7 @@
 #include "support/WindowFixture.h"
 #include "widgets/ControlById.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -16,7 +17,7 @@
 
 namespace vp = varno::page;
 
-class PageListsTest : public QObject {
+class PageFieldsTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -25,6 +26,8 @@ private slots:
     void listsAreTheTablesLists();
     void typedTextStaysAsTypedAndAddsNoItem_data();
     void typedTextStaysAsTypedAndAddsNoItem();
+    void boxesEndWithWhatTheRunnerTakes_data();
+    void boxesEndWithWhatTheRunnerTakes();
 
 private:
     QWidget& Page(const QString& name);
@@ -36,22 +39,22 @@ private:
 
 Q_DECLARE_METATYPE(const vp::PageTable*)
 
-void PageListsTest::init() {
+void PageFieldsTest::init() {
     m_fixture = std::make_unique<WindowFixture>();
 }
 
-void PageListsTest::cleanup() {
+void PageFieldsTest::cleanup() {
     m_fixture.reset();
 }
 
-QWidget& PageListsTest::Page(const QString& name) {
+QWidget& PageFieldsTest::Page(const QString& name) {
     auto* page = m_fixture->window().findChild<QWidget*>(name);
     if (!page)
         qFatal("no page %s", qPrintable(name));
     return *page;
 }
 
-void PageListsTest::AddPages(bool editableOnly) {
+void PageFieldsTest::AddPages(bool editableOnly) {
     QTest::addColumn<QString>("page");
     QTest::addColumn<const vp::PageTable*>("table");
     QTest::newRow("gateway") << "CDialog1" << &varno::gateway::GatewayTable();
@@ -61,11 +64,11 @@ void PageListsTest::AddPages(bool editableOnly) {
     QTest::newRow("router") << "CDialog4" << &varno::terminal::RouterTable();
 }
 
-void PageListsTest::listsAreTheTablesLists_data() {
+void PageFieldsTest::listsAreTheTablesLists_data() {
     AddPages();
 }
 
-void PageListsTest::listsAreTheTablesLists() {
+void PageFieldsTest::listsAreTheTablesLists() {
     QFETCH(QString, page);
     QFETCH(const vp::PageTable*, table);
     int lists = 0;
@@ -88,13 +91,13 @@ void PageListsTest::listsAreTheTablesLists() {
     QVERIFY(lists > 0);
 }
 
-void PageListsTest::typedTextStaysAsTypedAndAddsNoItem_data() {
+void PageFieldsTest::typedTextStaysAsTypedAndAddsNoItem_data() {
     AddPages(true);
 }
 
 // Typed key by key, confirmed with Enter and left with Tab, as the operator does: a text that
 // is no item, or an item in other letters, is neither swapped for an item nor added to the list.
-void PageListsTest::typedTextStaysAsTypedAndAddsNoItem() {
+void PageFieldsTest::typedTextStaysAsTypedAndAddsNoItem() {
     QFETCH(QString, page);
     QFETCH(const vp::PageTable*, table);
     QWidget& shown = Page(page);
@@ -122,5 +125,47 @@ void PageListsTest::typedTextStaysAsTypedAndAddsNoItem() {
     QVERIFY(editable > 0);
 }
 
-QTEST_MAIN(PageListsTest)
-#include "tst_pagelists.moc"
+void PageFieldsTest::boxesEndWithWhatTheRunnerTakes_data() {
+    AddPages();
+}
+
+// Typed key by key into each one-line box: where the runner takes the text, the box shows
+// what the runner keeps; where it refuses, the box did not take it as typed either. Check
+// boxes start as the table says.
+void PageFieldsTest::boxesEndWithWhatTheRunnerTakes() {
+    QFETCH(QString, page);
+    QFETCH(const vp::PageTable*, table);
+    QWidget& shown = Page(page);
+    const QStringList samples{"12", "123456", "7f", "A ", "1a", "GZ", "a b c"};
+    int boxes = 0;
+    for (const vp::FieldSpec& field : table->fields) {
+        if (field.kind == vp::FieldKind::Check) {
+            auto* check = varno::Control<QCheckBox>(shown, field.id);
+            QVERIFY(check);
+            QCOMPARE(check->isChecked(), field.initial == "1");
+            continue;
+        }
+        if (field.kind != vp::FieldKind::Digits && field.kind != vp::FieldKind::Text &&
+            field.kind != vp::FieldKind::HexBox)
+            continue;
+        auto* box = varno::Control<QLineEdit>(shown, field.id);
+        QVERIFY2(box, qPrintable(QString::number(field.id)));
+        QCOMPARE(box->text(), QString::fromStdString(field.initial));
+        ++boxes;
+        for (const QString& sample : samples) {
+            box->clear();
+            QTest::keyClicks(box, sample);
+            const vp::TypedText runner = vp::Type(field, sample.toStdString());
+            const QString context = QStringLiteral("field %1, typed \"%2\"").arg(field.id).arg(sample);
+            if (runner.text)
+                QVERIFY2(box->text() == QString::fromStdString(*runner.text),
+                         qPrintable(context + ": " + box->text()));
+            else
+                QVERIFY2(box->text() != sample, qPrintable(context));
+        }
+    }
+    QVERIFY(boxes > 0);
+}
+
+QTEST_MAIN(PageFieldsTest)
+#include "tst_pagefields.moc"
