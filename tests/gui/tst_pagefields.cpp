@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -28,6 +29,8 @@ private slots:
     void typedTextStaysAsTypedAndAddsNoItem();
     void boxesEndWithWhatTheRunnerTakes_data();
     void boxesEndWithWhatTheRunnerTakes();
+    void buttonsAreTheTablesButtons_data();
+    void buttonsAreTheTablesButtons();
 
 private:
     QWidget& Page(const QString& name);
@@ -165,6 +168,20 @@ void PageFieldsTest::boxesEndWithWhatTheRunnerTakes() {
         }
     }
     QVERIFY(boxes > 0);
+}
+
+void PageFieldsTest::buttonsAreTheTablesButtons_data() {
+    AddPages();
+}
+
+void PageFieldsTest::buttonsAreTheTablesButtons() {
+    QFETCH(QString, page);
+    QFETCH(const vp::PageTable*, table);
+    for (const vp::ButtonSpec& button : table->buttons) {
+        auto* shown = varno::Control<QPushButton>(Page(page), button.id);
+        QVERIFY2(shown, qPrintable(QString::number(button.id)));
+        QCOMPARE(shown->text(), QString::fromUtf8(button.caption.data(), qsizetype(button.caption.size())));
+    }
 }
 
 QTEST_MAIN(PageFieldsTest)
