@@ -3,6 +3,7 @@
 #include "app/WindowControls.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/PacketFilter.h"
+#include "widgets/TypedText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +34,7 @@ DataViewBar::DataViewBar(const varno::PacketRecords& records, WindowControls& co
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     auto* kind = controls.Add(kKind, new QComboBox(this));
-    kind->setEditable(true);
+    varno::TakeTypedText(*kind);
     m_find = controls.Add(kFind, new QPushButton(QStringLiteral("查找"), this));
     auto* back = controls.Add(kBack, new QPushButton(QStringLiteral("返回"), this));
     row->addWidget(new QLabel(QStringLiteral("数据解析区"), this));

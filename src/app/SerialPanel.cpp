@@ -5,6 +5,7 @@
 #include "session/SerialLink.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/TypedText.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -52,7 +53,7 @@ SerialPanel::SerialPanel(ConsoleSession& session, WindowControls& controls, QWid
     : QGroupBox(QStringLiteral("串口设置"), parent), m_session(session) {
     using namespace window_ids;
     m_ports = controls.Add(kSerialPort, new QComboBox(this));
-    m_ports->setEditable(true);
+    varno::TakeTypedText(*m_ports);
     m_ports->setMinimumWidth(130);
     auto* baud = controls.Add(kBaudRate, new QLineEdit(this));
     baud->setFixedWidth(70);

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -244,9 +245,23 @@ void DecodingTest::findWithNothingToAskLeavesTheView() {
     button(1130)->click();
     QCOMPARE(ViewText(), complete);
 
-    // Text typed into the kind box names no kind.
+    // Text typed into the kind box names no kind, even an item's name in other letters,
+    // confirmed with Enter and left as the operator does; nor does it become an item.
     SetFind(true, false, 0, QString(), QString());
-    qobject_cast<QComboBox*>(m_window->control(1053))->setEditText(QStringLiteral("P"));
+    auto* kind = qobject_cast<QComboBox*>(m_window->control(1053));
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    kind->setFocus();
+    kind->lineEdit()->clear();
+    for (const QChar c : QStringLiteral("p包")) { // typed keys; QTest's own take ASCII only
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(kind->lineEdit(), &key);
+    }
+    QTest::keyClick(kind->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(kind->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(kind->currentText(), QStringLiteral("p包"));
+    QCOMPARE(kind->count(), 3);
     button(1130)->click();
     QCOMPARE(ViewText(), complete);
     QVERIFY(!m_window->displayLog().IsFiltered());

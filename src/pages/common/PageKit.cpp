@@ -1,9 +1,9 @@
 #include "pages/common/PageKit.h"
 
 #include "widgets/FittingScrollArea.h"
+#include "widgets/TypedText.h"
 
 #include <QComboBox>
-#include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,13 +42,8 @@ QLineEdit* TextEdit(int id, const QString& text) {
 
 QComboBox* Combo(int id, const QStringList& items, const QString& shown, bool editable) {
     auto* combo = Numbered(id, new QComboBox);
-    combo->setEditable(editable);
-    if (editable) {
-        // Typed text is sent as typed: Enter does not add it to the list, and leaving the box
-        // does not swap "f1" for the item "F1".
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
-    }
+    if (editable)
+        varno::TakeTypedText(*combo);
     combo->addItems(items);
     combo->setCurrentText(shown);
     combo->setMaxVisibleItems(16);
