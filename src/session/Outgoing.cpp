@@ -8,7 +8,7 @@ Outgoing Outgoing::Command(const varno::OutgoingCommand& command) {
     return out;
 }
 
-Outgoing Outgoing::Terminal(const varno::page::PageSend& send) {
+Outgoing Outgoing::Page(const varno::page::PageSend& send) {
     Outgoing out = Command(send.command);
     out.note = send.note;
     out.countedKind = send.countedKind;

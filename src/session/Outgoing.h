@@ -27,7 +27,8 @@ struct Outgoing {
 
     // A page command: its frame without link framing.
     static Outgoing Command(const varno::OutgoingCommand& command);
-    static Outgoing Terminal(const varno::page::PageSend& send);
+    // What a page's button built: its command, packet note and counted kind.
+    static Outgoing Page(const varno::page::PageSend& send);
 };
 
 // What a view asks of the pipeline. The builder runs after both checks passed, reads the

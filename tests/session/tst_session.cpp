@@ -241,7 +241,7 @@ void SessionTest::refusedDatagramSkipsPostSendAndCountsFailure() {
     varno::page::PageSend send;
     send.command = BusyCommand();
     send.countedKind = varno::PacketKind::M;
-    QVERIFY(!m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Terminal(send)); }}));
+    QVERIFY(!m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Page(send)); }}));
     QCOMPARE(m_events.back(), QStringLiteral("prompt: 发送失败！"));
     QCOMPARE(m_session->packetStats().mFailed, 1);
     QCOMPARE(m_session->packetStats().mSent, 0);
@@ -257,7 +257,7 @@ void SessionTest::terminalNoteFollowsTheEchoAndIsRecorded() {
     send.command.post.pendingKind = 201;
     send.countedKind = varno::PacketKind::P;
     send.note = varno::page::PacketNote{7, "\nP包 ID=7", varno::PacketKind::P};
-    QVERIFY(m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Terminal(send)); }}));
+    QVERIFY(m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Page(send)); }}));
 
     QCOMPARE(m_events.size(), std::size_t{3});
     QVERIFY(m_events[0].startsWith(QStringLiteral("line 0: 发送指令：P包")));
@@ -281,7 +281,7 @@ void SessionTest::closedSerialPortTakesNothingAndShowsNothing() {
     varno::page::PageSend send;
     send.command = BusyCommand();
     send.countedKind = varno::PacketKind::U;
-    QVERIFY(!m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Terminal(send)); }}));
+    QVERIFY(!m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Page(send)); }}));
     QCOMPARE(m_events, Events{QStringLiteral("prompt: 发送失败！")});
     QCOMPARE(sent.size(), 0);
     QCOMPARE(m_session->packetStats().uFailed, 1);

@@ -280,7 +280,7 @@ bool ScriptRun::SendPress() {
             m_output.Prompt(QString::fromStdString(outcome.refusal));
             return std::nullopt;
         }
-        return Outgoing::Terminal(*outcome.send);
+        return Outgoing::Page(*outcome.send);
     }});
 }
 

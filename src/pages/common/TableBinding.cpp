@@ -61,7 +61,7 @@ void Press(PageCommands& commands, QWidget& page, const vp::PageTable& table, vp
         if (button.confirm == varno::Confirm::AfterBuild && !varno::AskConfirm(&page, confirmText))
             return std::nullopt;
         commands.NoteSent(step);
-        return Outgoing::Terminal(*outcome.send);
+        return Outgoing::Page(*outcome.send);
     }});
 }
 
@@ -76,7 +76,7 @@ QString Preview(const PageCommands& commands, const QWidget& page, const vp::Pag
     const vp::Outcome outcome = vp::PressSending(button, trial);
     if (!outcome.send)
         return SendPreviewText(commands, std::nullopt, QString::fromStdString(outcome.refusal));
-    return SendPreviewText(commands, Outgoing::Terminal(*outcome.send));
+    return SendPreviewText(commands, Outgoing::Page(*outcome.send));
 }
 
 } // namespace

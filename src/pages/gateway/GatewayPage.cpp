@@ -95,14 +95,9 @@ GatewayPage::GatewayPage(PageCommands& commands, QWidget* parent)
             &GatewayPage::OnSetTimeClicked);
 }
 
-template <class W> W* GatewayPage::Register(int id, W* widget) {
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
 QPushButton* GatewayPage::CommandButton(int id, QWidget* parent) {
     const std::string_view caption = GatewayTable().FindButton(id)->caption;
-    auto* button = Register(
+    auto* button = page_kit::Numbered(
         id,
         new QPushButton(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), parent));
     button->setAutoDefault(false);
@@ -126,7 +121,7 @@ QComboBox* GatewayPage::List(int id, QWidget* parent) {
 }
 
 HexByteEdit* GatewayPage::TimeBox(int id, QWidget* parent) {
-    auto* box = Register(id, new HexByteEdit(parent));
+    auto* box = page_kit::Numbered(id, new HexByteEdit(parent));
     box->setAlignment(Qt::AlignCenter);
     box->setFixedWidth(34);
     QPalette palette = box->palette();
@@ -229,7 +224,7 @@ QGroupBox* GatewayPage::BuildRetrievalGroup() {
 
 // The transfer buttons only call the session, which owns the clone transfer.
 QGroupBox* GatewayPage::BuildCloneGroup() {
-    auto* group = Register(ids::kCloneGroup, new QGroupBox(QStringLiteral("备份与克隆类命令")));
+    auto* group = page_kit::Numbered(ids::kCloneGroup, new QGroupBox(QStringLiteral("备份与克隆类命令")));
     auto* grid = new QGridLayout(group);
     const int buttons[] = {ids::kStartBackup,   ids::kStartRestore,  ids::kGetCloneParameters,
                            ids::kReadCloneData, ids::kOpenCloneFile, ids::kWriteCloneData};

@@ -37,7 +37,6 @@ private:
     QLineEdit* DigitEdit(int id, QWidget* parent);
     QComboBox* List(int id, QWidget* parent);
     HexByteEdit* TimeBox(int id, QWidget* parent);
-    template <class W> W* Register(int id, W* widget);
 
     void OnSetTimeClicked();
     void SetCloneGroupVisible(bool visible);
