@@ -6,6 +6,7 @@
 #include "session/DailyLog.h"
 #include "session/SendGate.h"
 #include "support/FakeGateway.h"
+#include "support/TypeIntoList.h"
 #include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogView.h"
@@ -16,7 +17,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -249,17 +249,7 @@ void DecodingTest::findWithNothingToAskLeavesTheView() {
     // confirmed with Enter and left as the operator does; nor does it become an item.
     SetFind(true, false, 0, QString(), QString());
     auto* kind = qobject_cast<QComboBox*>(m_window->control(1053));
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
-    kind->setFocus();
-    kind->lineEdit()->clear();
-    for (const QChar c : QStringLiteral("p包")) { // typed keys; QTest's own take ASCII only
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(kind->lineEdit(), &key);
-    }
-    QTest::keyClick(kind->lineEdit(), Qt::Key_Return);
-    QTest::keyClick(kind->lineEdit(), Qt::Key_Tab);
+    TypeIntoList(*kind, QStringLiteral("p包"), true);
     QCOMPARE(kind->currentText(), QStringLiteral("p包"));
     QCOMPARE(kind->count(), 3);
     button(1130)->click();

@@ -4,6 +4,7 @@
 #include "pages/gateway/HexFormatTip.h"
 #include "session/SendGate.h"
 #include "support/TimeoutOrder.h"
+#include "support/TypeIntoList.h"
 #include "support/UdpConnect.h"
 #include "support/WindowFixture.h"
 #include "widgets/ControlById.h"
@@ -101,22 +102,12 @@ QWidget* GatewayPageTest::Page(int id) const {
     return w;
 }
 
-// Lists are typed into key by key and then left, as the operator does, so their completion
-// and the list's match on leaving take part.
+// Lists are typed into as the operator does, so their completion and match on leaving take part.
 void GatewayPageTest::SetField(int id, const QString& text) {
-    auto* list = qobject_cast<QComboBox*>(Page(id));
-    if (!list) {
+    if (auto* list = qobject_cast<QComboBox*>(Page(id)))
+        TypeIntoList(*list, text, false);
+    else
         qobject_cast<QLineEdit*>(Page(id))->setText(text);
-        return;
-    }
-    QWidget* window = list->window();
-    window->show();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    list->setFocus();
-    list->lineEdit()->clear();
-    QTest::keyClicks(list->lineEdit(), text);
-    QTest::keyClick(list->lineEdit(), Qt::Key_Tab);
 }
 
 QString GatewayPageTest::Field(int id) const {

@@ -5,6 +5,7 @@
 #include "protocol/terminal/RouterPage.h"
 #include "protocol/terminal/Terminal1Page.h"
 #include "protocol/terminal/Terminal2Page.h"
+#include "support/TypeIntoList.h"
 #include "support/WindowFixture.h"
 #include "widgets/ControlById.h"
 
@@ -104,9 +105,6 @@ void PageFieldsTest::typedTextStaysAsTypedAndAddsNoItem() {
     QFETCH(QString, page);
     QFETCH(const vp::PageTable*, table);
     QWidget& shown = Page(page);
-    m_fixture->window().show();
-    m_fixture->window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&m_fixture->window()));
     int editable = 0;
     for (const vp::FieldSpec& field : table->fields) {
         if (field.kind != vp::FieldKind::EditableList)
@@ -117,11 +115,7 @@ void PageFieldsTest::typedTextStaysAsTypedAndAddsNoItem() {
         const QString item = QString::fromStdString(field.items.back());
         const QString typed = item.toLower() != item ? item.toLower() : item + QStringLiteral("9");
         const int items = combo->count();
-        combo->setFocus();
-        combo->lineEdit()->clear();
-        QTest::keyClicks(combo->lineEdit(), typed);
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+        TypeIntoList(*combo, typed, true);
         QCOMPARE(combo->currentText(), typed);
         QCOMPARE(combo->count(), items);
     }

@@ -64,6 +64,16 @@ protected:
         ASSERT_TRUE(QFile::rename(DayFile() + QStringLiteral(".aside"), DayFile()));
     }
     void Append(const QString& text) { m_transcript.Append(text); }
+    // A saved first line, then a flush of 1000 lines that fails on a full disk; its report
+    // has not reached the transcript yet.
+    void FailAFlushWhoseReportWaits() {
+        Append(Lines(0, 1, QStringLiteral("first")));
+        ASSERT_TRUE(m_transcript.Save().ok);
+        FillDisk();
+        Append(Lines(0, 1000));
+        m_transcript.Tick();
+        m_transcript.backlog(); // waits for the file's thread, not for its report
+    }
     // The once-a-second step, its writes done and reported.
     void Tick() {
         m_transcript.Tick();
@@ -191,12 +201,7 @@ TEST_F(TranscriptTest, EveryLineOnceAcrossSavesFailuresAndTheFallback) {
 // The file is written on a thread of its own, so a flush's failure may reach the transcript
 // after a save asked for has already gone through: it no longer says writing fails.
 TEST_F(TranscriptTest, AFlushFailureOvertakenByASaveIsNotReported) {
-    Append(Lines(0, 1, QStringLiteral("first")));
-    ASSERT_TRUE(m_transcript.Save().ok);
-    FillDisk();
-    Append(Lines(0, 1000));
-    m_transcript.Tick();
-    m_transcript.backlog(); // the flush has failed on the file's thread; its report waits
+    ASSERT_NO_FATAL_FAILURE(FailAFlushWhoseReportWaits());
     FreeDisk();
     ASSERT_TRUE(m_transcript.Save().ok);
     m_transcript.WaitForWrites();
@@ -210,12 +215,7 @@ TEST_F(TranscriptTest, AFlushFailureOvertakenByASaveIsNotReported) {
 // the unwritten lines went into the fallback file no longer says writing fails.
 TEST_F(TranscriptTest, AFlushFailureOvertakenByTheFallbackIsNotReported) {
     qputenv("XDG_STATE_HOME", QDir(m_dir.path()).filePath(QStringLiteral("state")).toUtf8());
-    Append(Lines(0, 1, QStringLiteral("first")));
-    ASSERT_TRUE(m_transcript.Save().ok);
-    FillDisk();
-    Append(Lines(0, 1000));
-    m_transcript.Tick();
-    m_transcript.backlog(); // the flush has failed on the file's thread; its report waits
+    ASSERT_NO_FATAL_FAILURE(FailAFlushWhoseReportWaits());
     const varno::DailyLog::SaveResult fallback = m_transcript.SaveUnwrittenToFallback();
     qunsetenv("XDG_STATE_HOME");
     ASSERT_TRUE(fallback.ok);
