@@ -3,6 +3,6 @@
 class CloneController;
 class QWidget;
 
-// The clone transfer asks the operator through the window: which file to write, and whether
-// to go on with a short one.
+// The clone transfer asks the operator through the window whether to go on with a short
+// source file.
 void BindClonePrompts(CloneController& clone, QWidget* window);

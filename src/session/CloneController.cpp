@@ -35,16 +35,6 @@ void CloneController::OnWritePressed() {
     Apply(m_transfer.OnWritePressed(m_engine.linkMode()));
 }
 
-// A new choice replaces the source; cancelling the dialog keeps the one open.
-void CloneController::OnOpenSourcePressed() {
-    if (!m_chooseFile)
-        return;
-    const QString path = m_chooseFile(nullptr);
-    if (path.isEmpty())
-        return;
-    OpenSource(path);
-}
-
 void CloneController::OpenSource(const QString& path) {
     m_source.close();
     m_source.setFileName(path);
@@ -136,7 +126,7 @@ bool CloneController::Run(const varno::CloneEffect& effect) {
         m_engine.Prompt(QString::fromStdString(effect.text));
         return true;
     case Kind::Ask:
-        Ask(QString::fromStdString(effect.text));
+        emit shortSourceQuestion(QString::fromStdString(effect.text));
         return true;
     case Kind::StartRetryTimer:
         TimerOf(effect.side).start();
@@ -165,8 +155,7 @@ QTimer& CloneController::TimerOf(varno::CloneEffect::Side side) {
 }
 
 // The answer is read after the box closed, from the link as it is then.
-void CloneController::Ask(const QString& question) {
-    const bool write = m_confirm && m_confirm(question);
+void CloneController::AnswerShortSource(bool write) {
     Apply(m_transfer.OnShortSourceAnswered(m_engine.linkMode(), write));
 }
 

@@ -8,10 +8,7 @@
 #include <QString>
 #include <QTimer>
 
-#include <functional>
-
 class CloneEngine;
-class QWidget;
 
 namespace varno {
 struct CloneCursor;
@@ -19,24 +16,20 @@ struct CloneSteps;
 } // namespace varno
 
 // The session's side of a clone transfer: runs the transfer's effects on the links,
-// the display lines, the retry timer and the two files.
+// the display lines, the retry timer and the two files. It never calls into a view: what
+// it asks the operator goes out by signal, and the answer comes back as a call.
 class CloneController : public QObject {
     Q_OBJECT
 public:
-    // The path of an existing file, or empty when the operator cancelled. The window
-    // installs its file dialog; without a chooser there is nothing to open.
-    using FileChooser = std::function<QString(QWidget* parent)>;
-    // A question with OK and Cancel; true on OK. Without one nothing is confirmed.
-    using Confirmer = std::function<bool(const QString& question)>;
-
     CloneController(CloneEngine& engine, QObject* parent);
 
     // Buttons
     void OnReadPressed();
     void OnWritePressed();
-    void OnOpenSourcePressed();
-    // Opens the file as the source of the next writes (what choosing it does).
+    // Opens the file the operator chose as the source of the next writes.
     void OpenSource(const QString& path);
+    // The answer to shortSourceQuestion: true writes the short file.
+    void AnswerShortSource(bool write);
 
     // Received frames, as the decoder classified them
     // Frames from either link go in; the transfer ignores what does not belong to it.
@@ -57,8 +50,11 @@ public:
     QTimer& retryTimer() { return m_retryTimer; }
     QTimer& writeRetryTimer() { return m_writeRetryTimer; }
     const varno::CloneTransfer& transfer() const { return m_transfer; }
-    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
-    void SetConfirmer(Confirmer confirm) { m_confirm = std::move(confirm); }
+
+signals:
+    // A question with OK and Cancel about a source shorter than a whole image; nothing is
+    // written until AnswerShortSource.
+    void shortSourceQuestion(const QString& question);
 
 private:
     void Apply(const varno::CloneEffects& effects);
@@ -67,7 +63,6 @@ private:
     bool CreateReadFile(const std::string& name);
     bool AppendReadLine(const std::string& line);
     bool MarkReadFileUnfinished();
-    void Ask(const QString& question);
 
     CloneEngine& m_engine;
     varno::CloneTransfer m_transfer;
@@ -75,6 +70,4 @@ private:
     QTimer m_writeRetryTimer;
     QFile m_readFile;
     QFile m_source;
-    FileChooser m_chooseFile;
-    Confirmer m_confirm;
 };

@@ -447,8 +447,8 @@ void ConsoleSession::StartCloneRead() {
     m_clone->OnReadPressed();
 }
 
-void ConsoleSession::ChooseCloneSource() {
-    m_clone->OnOpenSourcePressed();
+void ConsoleSession::OpenCloneSource(const QString& path) {
+    m_clone->OpenSource(path);
 }
 
 void ConsoleSession::StartCloneWrite() {

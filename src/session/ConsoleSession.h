@@ -93,7 +93,7 @@ public:
     void EnterServiceMode() override { emit serviceModeEntered(); }
     void NoteSent(const std::string& step) override { emit stepSent(QString::fromStdString(step)); }
     void StartCloneRead() override;
-    void ChooseCloneSource() override;
+    void OpenCloneSource(const QString& path) override;
     void StartCloneWrite() override;
 
     static constexpr int kWatchdogMs = 10000;

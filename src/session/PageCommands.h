@@ -3,6 +3,8 @@
 #include "protocol/LinkMode.h"
 #include "session/Outgoing.h"
 
+#include <QString>
+
 #include <string>
 
 // What a page may ask of the console: nothing more than it needs to turn its fields
@@ -23,7 +25,8 @@ public:
     virtual void EnterServiceMode() = 0;
     // The clone transfer's buttons.
     virtual void StartCloneRead() = 0;
-    virtual void ChooseCloneSource() = 0;
+    // The file the operator chose as the source of the next writes.
+    virtual void OpenCloneSource(const QString& path) = 0;
     virtual void StartCloneWrite() = 0;
 
 protected:

@@ -231,7 +231,7 @@ void CloneTest::connectUdp(const FakeGateway& gateway) {
 }
 
 void CloneTest::chooseSource(const QString& path) {
-    clone().SetFileChooser([path](QWidget*) { return path; });
+    m_window->page1().SetCloneSourceChooser([path] { return path; });
     pageButton(1110)->click();
 }
 

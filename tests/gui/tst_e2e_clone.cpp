@@ -146,7 +146,7 @@ void EndToEndCloneTest::readsTheWholeImageAndWritesAnEditedCopyBack() {
     QVERIFY(Write(editedPath, edited));
     QVERIFY(StoredData(edited) != generated);
     bench.boxes().Clear();
-    bench.window().cloneController().SetFileChooser([editedPath](QWidget*) { return editedPath; });
+    bench.window().page1().SetCloneSourceChooser([editedPath] { return editedPath; });
     bench.Click(1110, kGatewayPage); // the file to write
     bench.Click(1020, kGatewayPage); // write
     const QString writeStall = WaitWhileMoving([&] { return !bench.boxes().texts().isEmpty(); },
@@ -175,7 +175,7 @@ void EndToEndCloneTest::lineOutsideTheImageIsRefusedAndStopsTheWrite() {
     QVERIFY2(bench.Connect(Link::Serial, {"--quiet"}), qPrintable(bench.failure()));
     EnterServiceMode(bench);
     QVERIFY(bench.WaitUntilSendable());
-    bench.window().cloneController().SetFileChooser([source](QWidget*) { return source; });
+    bench.window().page1().SetCloneSourceChooser([source] { return source; });
     bench.Click(1110, kGatewayPage);
     bench.Click(1020, kGatewayPage); // OK to the question about the short file
     const QStringList expected{QStringLiteral("文件只有 3 行（完整为 1665 行），继续写入？"),

@@ -2,6 +2,7 @@
 
 #include "pages/common/PageKit.h"
 #include "pages/common/TableBinding.h"
+#include "pages/gateway/CloneSourceDialog.h"
 #include "pages/gateway/HexFormatTip.h"
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayTable.h"
@@ -65,7 +66,8 @@ QHBoxLayout* Row(std::initializer_list<Cell> cells) {
 } // namespace
 
 GatewayPage::GatewayPage(PageCommands& commands, QWidget* parent)
-    : QWidget(parent), m_commands(commands), m_state(GatewayTable()) {
+    : QWidget(parent), m_commands(commands), m_state(GatewayTable()),
+      m_chooseSource([this] { return ChooseCloneSource(window()); }) {
     setObjectName(QStringLiteral("CDialog1"));
     LoadAccessCode();
 
@@ -222,7 +224,8 @@ QGroupBox* GatewayPage::BuildRetrievalGroup() {
     return group;
 }
 
-// The transfer buttons only call the session, which owns the clone transfer.
+// The transfer buttons call the session, which owns the clone transfer; the source is
+// chosen here, with the operator.
 QGroupBox* GatewayPage::BuildCloneGroup() {
     auto* group = page_kit::Numbered(ids::kCloneGroup, new QGroupBox(QStringLiteral("备份与克隆类命令")));
     auto* grid = new QGridLayout(group);
@@ -235,7 +238,8 @@ QGroupBox* GatewayPage::BuildCloneGroup() {
                 [this, step] { (m_commands.*step)(); });
     };
     onClick(ids::kReadCloneData, &PageCommands::StartCloneRead);
-    onClick(ids::kOpenCloneFile, &PageCommands::ChooseCloneSource);
+    connect(varno::Control<QPushButton>(*group, ids::kOpenCloneFile), &QPushButton::clicked, this,
+            &GatewayPage::OnOpenCloneFileClicked);
     onClick(ids::kWriteCloneData, &PageCommands::StartCloneWrite);
     return group;
 }
@@ -279,6 +283,13 @@ void GatewayPage::SetCloneGroupVisible(bool visible) {
 }
 
 // The time row's button doubles as the service-mode switch.
+// A new choice replaces the source; cancelling the dialog keeps the one open.
+void GatewayPage::OnOpenCloneFileClicked() {
+    const QString path = m_chooseSource();
+    if (!path.isEmpty())
+        m_commands.OpenCloneSource(path);
+}
+
 void GatewayPage::OnSetTimeClicked() {
     varno::gateway::AccessCode typed;
     for (int i = 0; i < 4; ++i)

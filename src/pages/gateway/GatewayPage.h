@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class HexByteEdit;
 class PageCommands;
 class QComboBox;
@@ -20,6 +22,11 @@ class GatewayPage : public QWidget {
 public:
     explicit GatewayPage(PageCommands& commands, QWidget* parent = nullptr);
     void InitPage();
+
+    // Asks for the clone source to write; empty when the operator cancelled. The file
+    // dialog unless replaced.
+    using SourceChooser = std::function<QString()>;
+    void SetCloneSourceChooser(SourceChooser choose) { m_chooseSource = std::move(choose); }
 
     // Where the service-mode access code comes from, read once at start-up.
     static constexpr const char* kAccessCodeVariable = "VARNO_SERVICE_CODE";
@@ -39,10 +46,12 @@ private:
     HexByteEdit* TimeBox(int id, QWidget* parent);
 
     void OnSetTimeClicked();
+    void OnOpenCloneFileClicked();
     void SetCloneGroupVisible(bool visible);
     void LoadAccessCode();
 
     PageCommands& m_commands;
     varno::page::PageState m_state;
     varno::gateway::AccessCode m_accessCode;
+    SourceChooser m_chooseSource;
 };

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The file dialog for the clone source to write; empty when the operator cancelled.
+QString ChooseCloneSource(QWidget* parent);
