@@ -204,15 +204,10 @@ bool ConsoleSession::CheckSendGate() {
     return false;
 }
 
-bool ConsoleSession::Send(const SendRequest& request) {
+bool ConsoleSession::Admit(SendRequest::Gate gate) {
     if (!CheckLink())
         return false;
-    if (request.gate == SendRequest::Gate::Check && !CheckSendGate())
-        return false;
-    const std::optional<Outgoing> out = request.build();
-    if (!out)
-        return false;
-    return Dispatch(*out);
+    return gate == SendRequest::Gate::Skip || CheckSendGate();
 }
 
 bool ConsoleSession::SendGatewayPort(const QString& localAddress, const QString& localPort) {

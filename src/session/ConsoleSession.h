@@ -24,7 +24,7 @@ class PacketRecords;
 
 // The console without its window: both links, the send gate, the packet statistics and
 // records, the link watchdog and the clone transfer. Every send goes through Send (check
-// link, check gate, build, echo, transmit, post-send effects); every received unit through
+// link and gate, the caller's build, echo, transmit, post-send effects); every received unit through
 // one receive path (decode, apply effects, lines out). It reports by signal.
 class ConsoleSession : public QObject, public PageCommands, public CloneEngine {
     Q_OBJECT
@@ -55,7 +55,8 @@ public:
     varno::Link& serialLink() { return *m_serial; }
 
     // --- sending -------------------------------------------------------------
-    bool Send(const SendRequest& request) override;
+    bool Admit(SendRequest::Gate gate) override;
+    bool Dispatch(const Outgoing& out) override;
     varno::Bytes PreviewBytes(const Outgoing& out) const override;
     bool SendCommand(const varno::OutgoingCommand& command) { return Send(SendRequest::Of(command)); }
     // The frame telling the gateway where the console listens; no gate.
@@ -135,8 +136,6 @@ private:
 
     // True when the gate lets one send through.
     bool CheckSendGate();
-    // Echo, transmit and post-send effects of a send whose checks passed.
-    bool Dispatch(const Outgoing& out);
     // Counts length sent bytes and shows the bytes on the wire; the frame as built goes to
     // frameSent. No bytes = count only.
     void EchoSent(int length, const varno::Bytes* wire, const varno::Bytes* frame, const QString& label);

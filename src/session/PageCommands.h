@@ -14,8 +14,18 @@ public:
     virtual varno::LinkMode linkMode() const = 0;
     // Prompts when no link is up; the command bar's timer asks before it starts.
     virtual bool CheckLink() = 0;
-    // The one send pipeline; true when the frame left.
-    virtual bool Send(const SendRequest& request) = 0;
+    // The one send pipeline; true when the frame left. The checks and the dispatch are the
+    // console's, the build between them is the caller's own: the console never runs view code.
+    bool Send(const SendRequest& request) {
+        if (!Admit(request.gate))
+            return false;
+        const std::optional<Outgoing> out = request.build();
+        return out && Dispatch(*out);
+    }
+    // The link check, then the send gate unless skipped; prompts say why a send may not go.
+    virtual bool Admit(SendRequest::Gate gate) = 0;
+    // Echo, transmit and post-send effects of a send that was admitted; true when it left.
+    virtual bool Dispatch(const Outgoing& out) = 0;
     // The bytes a built send would put on the line now: the active link's framing, the
     // UDP link's when none is up.
     virtual varno::Bytes PreviewBytes(const Outgoing& out) const = 0;
