@@ -10,6 +10,7 @@
 #include "support/UplinkMix.h"
 #include "widgets/overview/TerminalOverview.h"
 
+#include <QDateTime>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,14 +34,15 @@ void OverviewAlone(long long frames) {
     plain.show();
     bench::Pump(200);
     const double before = bench::ResidentMiB();
-    TerminalOverview overview;
+    varno::overview::TerminalRoster roster;
+    TerminalOverview overview(roster);
     overview.resize(900, 700);
     overview.show();
     bench::Pump(200);
     const double empty = bench::ResidentMiB();
     for (long long n = 0; n < frames; ++n) {
         const auto frame = bench::MixedFrame(static_cast<std::size_t>(n));
-        overview.OnFrameReceived(varno::DecodeUplinkFrame(frame, {}));
+        roster.OnFrameReceived(varno::DecodeUplinkFrame(frame, {}), QDateTime::currentMSecsSinceEpoch());
         if (n % 5000 == 0)
             overview.Refresh();
     }

@@ -76,9 +76,6 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BindSession() {
     ConsoleSession* session = m_session;
     m_transcript->Listen(*session);
-    connect(session, &ConsoleSession::frameDecoded, m_overview, &TerminalOverview::OnFrameReceived);
-    connect(session, &ConsoleSession::frameSent, m_overview,
-            [this](const varno::Bytes& frame) { m_overview->OnFrameSent(frame); });
     connect(session, &ConsoleSession::prompt, this,
             [this](const QString& text) { varno::ShowPrompt(this, text); });
     connect(session, &ConsoleSession::oversizeDatagram, this, &MainWindow::ShowOversizeDatagram);

@@ -42,7 +42,7 @@ void MainWindow::BuildLayout() {
     right->addWidget(m_serialPanel);
     m_dataView = new DataViewBar(m_session->packetRecords(), m_controls, this);
     right->addWidget(m_dataView);
-    m_overview = new TerminalOverview(this);
+    m_overview = new TerminalOverview(m_session->terminalRoster(), this);
     m_logTabs = new QTabWidget(this);
     m_logTabs->addTab(m_logView, QStringLiteral("显示"));
     m_logTabs->addTab(m_overview, QStringLiteral("终端总览"));

@@ -309,6 +309,7 @@ void ConsoleSession::EchoSent(int length, const varno::Bytes* wire, const varno:
     emit sentCountChanged(m_sentBytes);
     if (!wire)
         return;
+    m_roster.OnFrameSent(*frame, Now());
     emit frameSent(*frame);
     emit line(QStringLiteral("\r\n") + label + QStringLiteral("  ") + HexLine(*wire), varno::LineKind::Sent);
 }
@@ -386,6 +387,7 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
         m_gate->SetBusyMessage(QString());
     if (effects.countFailure)
         m_stats.CountFailure(*effects.countFailure);
+    m_roster.OnFrameReceived(result, Now());
     emit frameDecoded(result);
     if (result.record) {
         result.record->timeMs = Now();

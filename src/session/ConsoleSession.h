@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/PacketStats.h"
+#include "protocol/overview/TerminalRoster.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "session/CloneEngine.h"
 #include "session/DropTally.h"
@@ -80,6 +81,8 @@ public:
     varno::PacketRecords& packetRecords() { return *m_records; }
     void ClearRecords();
     void ClearCounters();
+    // Every terminal the traffic names, for the overview.
+    varno::overview::TerminalRoster& terminalRoster() { return m_roster; }
 
     // --- capture ---------------------------------------------------------------
     // Writes every frame sent and received on the links into path (pcapng) from now on;
@@ -162,6 +165,7 @@ private:
     qint64 m_sentBytes = 0;
     qint64 m_receivedBytes = 0;
     varno::PacketStats m_stats;
+    varno::overview::TerminalRoster m_roster;
     std::unique_ptr<varno::PacketRecords> m_records;
     std::unique_ptr<varno::CaptureRecorder> m_capture;
     QTimer m_watchdog;

@@ -6,6 +6,7 @@
 #include "widgets/overview/TerminalOverview.h"
 
 #include <QAbstractItemModel>
+#include <QDateTime>
 #include <QEnterEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -30,12 +31,14 @@ private:
     void Enter();
     void Leave();
 
+    varno::overview::TerminalRoster m_roster;
     TerminalOverview* m_overview = nullptr;
     QTableView* m_table = nullptr;
 };
 
 void OverviewTest::init() {
-    m_overview = new TerminalOverview;
+    m_roster = {};
+    m_overview = new TerminalOverview(m_roster);
     m_overview->resize(1100, 700);
     m_overview->show();
     m_table = m_overview->findChild<QTableView*>(QStringLiteral("terminalTable"));
@@ -54,7 +57,7 @@ void OverviewTest::Heartbeats(int id, int count) {
     varno::Bytes frame = varno::test::Frame(0x06, {{17, {0x01}}});
     frame[10] = static_cast<std::uint8_t>(id);
     for (int i = 0; i < count; ++i)
-        m_overview->OnFrameReceived(varno::DecodeUplinkFrame(frame, {}));
+        m_roster.OnFrameReceived(varno::DecodeUplinkFrame(frame, {}), QDateTime::currentMSecsSinceEpoch());
 }
 
 QList<int> OverviewTest::Ids() const {

@@ -10,6 +10,7 @@
 #include "widgets/overview/TrafficCharts.h"
 
 #include <QChart>
+#include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFile>
 #include <QGraphicsScene>
@@ -103,7 +104,8 @@ void PlotsTest::Feed(int id, std::uint8_t type, int count) {
     varno::Bytes frame = varno::test::Frame(type, {{17, {0x01}}});
     frame[10] = static_cast<std::uint8_t>(id);
     for (int i = 0; i < count; ++i)
-        m_overview->OnFrameReceived(varno::DecodeUplinkFrame(frame, {}));
+        m_window->session().terminalRoster().OnFrameReceived(varno::DecodeUplinkFrame(frame, {}),
+                                                             QDateTime::currentMSecsSinceEpoch());
 }
 
 PlotView* PlotsTest::Plot(int tab) const {

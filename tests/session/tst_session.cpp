@@ -1,6 +1,7 @@
 // The console engine with a fake link and no window: the send pipeline's order and
 // refusals, and what the receive path does with a unit.
 #include "protocol/PacketRecords.h"
+#include "protocol/UplinkFrames.h"
 #include "session/ConsoleSession.h"
 #include "session/Link.h"
 #include "session/SendGate.h"
@@ -106,6 +107,7 @@ private slots:
     void receivedUnitIsDecodedThenShownAndApplied();
     void udpIgnoresDatagramsWhileDisconnectedAndTooLongOnes();
     void serialUnparsedBytesBecomeALine();
+    void rosterFollowsTheFramesTaken();
 
 private:
     void Record();
@@ -369,6 +371,23 @@ void SessionTest::udpIgnoresDatagramsWhileDisconnectedAndTooLongOnes() {
 void SessionTest::serialUnparsedBytesBecomeALine() {
     emit m_serial->unparsed(QStringLiteral("\r\n未解析 01 长度01 "));
     QCOMPARE(m_events, Events{QStringLiteral("line 3: 未解析 01 长度01")});
+}
+
+// The overview's roster is the session's: a view that was never made still finds every
+// terminal heard while the link was up.
+void SessionTest::rosterFollowsTheFramesTaken() {
+    varno::Bytes heartbeat = varno::test::Frame(0x06, {{17, {0x01}}});
+    heartbeat[10] = 5;
+    m_udp->Deliver(heartbeat);
+    QVERIFY(m_session->terminalRoster().rows().empty());
+
+    ConnectUdp();
+    m_udp->Deliver(heartbeat);
+    m_udp->Deliver(heartbeat);
+    const auto& rows = m_session->terminalRoster().rows();
+    QCOMPARE(rows.size(), std::size_t{1});
+    QCOMPARE(rows.front().id, 5);
+    QCOMPARE(rows.front().heartbeats, 2);
 }
 
 QTEST_GUILESS_MAIN(SessionTest)

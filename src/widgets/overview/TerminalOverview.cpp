@@ -2,7 +2,6 @@
 
 #include "protocol/overview/RosterColumns.h"
 #include "protocol/overview/RosterCsv.h"
-#include "protocol/uplink/UplinkDecoder.h"
 #include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/overview/TerminalTableModel.h"
@@ -60,7 +59,8 @@ constexpr int kColumnWidths[varno::overview::kColumns - 1] = {
 
 } // namespace
 
-TerminalOverview::TerminalOverview(QWidget* parent) : QWidget(parent) {
+TerminalOverview::TerminalOverview(varno::overview::TerminalRoster& roster, QWidget* parent)
+    : QWidget(parent), m_roster(roster) {
     setObjectName(QStringLiteral("TerminalOverview"));
     m_model = new TerminalTableModel(m_roster, this);
     m_proxy = new TerminalFilterProxy(*m_model, this);
@@ -168,14 +168,6 @@ void TerminalOverview::HoldOrderWhileAimedAt() {
     if (m_proxy->dynamicSortFilter() == !hold)
         return;
     m_proxy->setDynamicSortFilter(!hold);
-}
-
-void TerminalOverview::OnFrameReceived(const varno::DecodeResult& result) {
-    m_roster.OnFrameReceived(result, Now());
-}
-
-void TerminalOverview::OnFrameSent(varno::ByteView frame) {
-    m_roster.OnFrameSent(frame, Now());
 }
 
 // Hidden behind the display log, the overview costs the window nothing but the bookkeeping.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "protocol/Bytes.h"
 #include "protocol/overview/TerminalRoster.h"
 
 #include <QSize>
@@ -17,24 +16,17 @@ class TerminalFilterProxy;
 class TerminalTableModel;
 class TrafficCharts;
 
-namespace varno {
-struct DecodeResult;
-}
-
 // "终端总览": every terminal the traffic names, with its counts, heartbeat and state,
-// and the traffic plots. Fed one frame at a time; the table and the plots follow on a
-// timer, so the receive path only pays for the bookkeeping. While the pointer is over the
-// table or a row is selected the rows keep their places (values still change), so a click
-// lands on the row the operator aimed at; a header click sorts at once.
+// and the traffic plots. The roster is the session's, kept frame by frame; the table and
+// the plots follow it on a timer, so the receive path only pays for the bookkeeping. While the pointer is
+// over the table or a row is selected the rows keep their places (values still change), so a click lands on
+// the row the operator aimed at; a header click sorts at once.
 class TerminalOverview : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kRefreshMs = 500;
 
-    explicit TerminalOverview(QWidget* parent = nullptr);
-
-    void OnFrameReceived(const varno::DecodeResult& result);
-    void OnFrameSent(varno::ByteView frame);
+    explicit TerminalOverview(varno::overview::TerminalRoster& roster, QWidget* parent = nullptr);
 
     // Brings table and plots up to date now instead of at the next tick.
     void Refresh();
@@ -66,7 +58,7 @@ private:
     void OnRefreshTick();
     void HoldOrderWhileAimedAt();
 
-    varno::overview::TerminalRoster m_roster;
+    varno::overview::TerminalRoster& m_roster;
     TerminalTableModel* m_model = nullptr;
     TerminalFilterProxy* m_proxy = nullptr;
     QTableView* m_table = nullptr;
