@@ -4,7 +4,6 @@
 #include "app/StatsPanel.h"
 #include "app/UdpPanel.h"
 #include "session/ConsoleSession.h"
-#include "session/SendGate.h"
 #include "widgets/ConsoleStatusBar.h"
 
 #include <QAbstractButton>
@@ -14,11 +13,9 @@ Housekeeping::Housekeeping(ConsoleSession& session, ConsoleStatusBar& statusBar,
                            UdpPanel& udp, SerialPanel& serial, QWidget* window)
     : QObject(window), m_session(session), m_statusBar(statusBar), m_stats(stats), m_udp(udp),
       m_serial(serial), m_window(window) {
-    connect(&session, &ConsoleSession::frameDecoded, this, [this] { ++m_framesIn; });
-    connect(&session, &ConsoleSession::frameSent, this, [this] { ++m_framesOut; });
     connect(&session, &ConsoleSession::busyStarted, this, [this] {
         SetButtonCursor(true);
-        m_statusBar.ShowBusy(true, m_session.sendGate().busyMessage());
+        m_statusBar.ShowBusy(true, m_session.busyMessage());
     });
     // A child by name, so a test can hold it and tick by hand.
     m_timer.setParent(this);
@@ -31,16 +28,18 @@ Housekeeping::Housekeeping(ConsoleSession& session, ConsoleStatusBar& statusBar,
 void Housekeeping::OnTick() {
     m_stats.Refresh(m_session.packetStats());
     RefreshStatusBar();
-    if (!m_session.sendGate().busy())
+    if (!m_session.busy())
         SetButtonCursor(false);
 }
 
 void Housekeeping::RefreshStatusBar() {
     ShowLinkState();
-    m_statusBar.ShowRates(m_framesIn, m_framesOut);
-    m_framesIn = 0;
-    m_framesOut = 0;
-    m_statusBar.ShowBusy(m_session.sendGate().busy(), m_session.sendGate().busyMessage());
+    const qint64 taken = m_session.framesTaken();
+    const qint64 sent = m_session.framesSent();
+    m_statusBar.ShowRates(static_cast<int>(taken - m_framesTaken), static_cast<int>(sent - m_framesSent));
+    m_framesTaken = taken;
+    m_framesSent = sent;
+    m_statusBar.ShowBusy(m_session.busy(), m_session.busyMessage());
 }
 
 void Housekeeping::ShowLinkState() {

@@ -35,7 +35,7 @@ private:
     UdpPanel& m_udp;
     SerialPanel& m_serial;
     QWidget* m_window;
-    int m_framesIn = 0; // since the last tick
-    int m_framesOut = 0;
+    qint64 m_framesTaken = 0; // the session's totals at the last tick
+    qint64 m_framesSent = 0;
     QTimer m_timer;
 };

@@ -68,9 +68,8 @@ SerialPanel::SerialPanel(ConsoleSession& session, WindowControls& controls, QWid
     row->addWidget(m_open);
     row->addWidget(m_autoReconnect);
     connect(m_open, &QPushButton::clicked, this, &SerialPanel::OnOpenClicked);
-    connect(&m_session.serialLink(), &varno::Link::gone, this, &SerialPanel::RefreshPortList);
-    connect(qobject_cast<SerialLink*>(&m_session.serialLink()), &SerialLink::portsChanged, this,
-            &SerialPanel::OnPortsChanged);
+    connect(&m_session, &ConsoleSession::serialGone, this, &SerialPanel::RefreshPortList);
+    connect(&m_session, &ConsoleSession::serialPortsChanged, this, &SerialPanel::OnPortsChanged);
     m_reconnect.setInterval(kReconnectPollMs);
     connect(&m_reconnect, &QTimer::timeout, this, &SerialPanel::TryReconnect);
     connect(m_autoReconnect, &QCheckBox::toggled, this, [this](bool on) {
@@ -102,8 +101,9 @@ void SerialPanel::OnOpenClicked() {
 void SerialPanel::OpenPort() {
     emit linkToggled(true);
     m_openedPort = m_ports->currentText().trimmed();
-    if (!m_session.OpenSerial(m_openedPort)) {
-        varno::ShowPrompt(window(), m_session.serialLink().lastError());
+    QString error;
+    if (!m_session.OpenSerial(m_openedPort, &error)) {
+        varno::ShowPrompt(window(), error);
         emit linkToggled(false);
         return;
     }
@@ -223,7 +223,9 @@ void SerialPanel::TryReconnect() {
         !SerialLink::ListedPorts().contains(m_lostPort))
         return;
     emit linkToggled(true);
-    if (!m_session.OpenSerial(m_lostPort)) {
+    // Tried again on the next poll; the reason is not worth a box each time.
+    QString ignored;
+    if (!m_session.OpenSerial(m_lostPort, &ignored)) {
         emit linkToggled(false);
         return;
     }

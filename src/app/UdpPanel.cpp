@@ -79,10 +79,11 @@ void UdpPanel::OnConnectClicked() {
         emit linkToggled(false);
         return;
     }
-    if (!m_session.ConnectUdp(m_localPort->text())) {
+    QString error;
+    if (!m_session.ConnectUdp(m_localPort->text(), &error)) {
         // A port that cannot be bound leaves the link down: nothing may go out from
         // another port the gateway would not answer to.
-        varno::ShowPrompt(window(), QStringLiteral("绑定套接字失败！\n") + m_session.udpLink().lastError());
+        varno::ShowPrompt(window(), QStringLiteral("绑定套接字失败！\n") + error);
         return;
     }
     m_connect->setText(QStringLiteral("已连接"));

@@ -62,6 +62,9 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
     });
     connect(m_udp, &varno::Link::received, this, &ConsoleSession::OnDatagram);
     connect(m_serial, &varno::Link::received, this, &ConsoleSession::OnUnit);
+    connect(m_serial, &varno::Link::gone, this, &ConsoleSession::serialGone);
+    if (auto* serial = qobject_cast<SerialLink*>(m_serial))
+        connect(serial, &SerialLink::portsChanged, this, &ConsoleSession::serialPortsChanged);
     connect(m_serial, &varno::Link::unparsed, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Unparsed); });
     connect(m_udp, &varno::Link::dropped, this,
@@ -111,11 +114,13 @@ void ConsoleSession::ApplyDestination() {
 
 // Only the destination's gateway is listened to, from the first datagram on.
 // A port that cannot be bound leaves the link down (the link's lastError says why).
-bool ConsoleSession::ConnectUdp(const QString& localPort) {
+bool ConsoleSession::ConnectUdp(const QString& localPort, QString* error) {
     ApplyDestination();
     emit resultIndicatorChanged(QStringLiteral("无"));
-    if (!m_udp->Open(localPort))
+    if (!m_udp->Open(localPort)) {
+        *error = m_udp->lastError();
         return false;
+    }
     m_connected = true;
     m_mode = varno::LinkMode::Udp;
     m_watchdog.start();
@@ -131,11 +136,12 @@ void ConsoleSession::DisconnectUdp() {
 }
 
 // The line settings are the gateway's, whatever the baud rate box shows.
-bool ConsoleSession::OpenSerial(const QString& device) {
+bool ConsoleSession::OpenSerial(const QString& device, QString* error) {
     m_connected = true;
     m_serialDevice = device;
     if (!m_serial->Open(device)) {
         m_connected = false;
+        *error = m_serial->lastError();
         return false;
     }
     emit serialOpened();
@@ -309,6 +315,7 @@ void ConsoleSession::EchoSent(int length, const varno::Bytes* wire, const varno:
     emit sentCountChanged(m_sentBytes);
     if (!wire)
         return;
+    ++m_framesSent;
     m_roster.OnFrameSent(*frame, Now());
     emit frameSent(*frame);
     emit line(QStringLiteral("\r\n") + label + QStringLiteral("  ") + HexLine(*wire), varno::LineKind::Sent);
@@ -317,6 +324,14 @@ void ConsoleSession::EchoSent(int length, const varno::Bytes* wire, const varno:
 void ConsoleSession::MarkBusy() {
     m_gate->SetBusy(true);
     emit busyStarted();
+}
+
+bool ConsoleSession::busy() const {
+    return m_gate->busy();
+}
+
+QString ConsoleSession::busyMessage() const {
+    return m_gate->busyMessage();
 }
 
 // ---- receiving ---------------------------------------------------------------
@@ -387,6 +402,7 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
         m_gate->SetBusyMessage(QString());
     if (effects.countFailure)
         m_stats.CountFailure(*effects.countFailure);
+    ++m_framesTaken;
     m_roster.OnFrameReceived(result, Now());
     emit frameDecoded(result);
     if (result.record) {

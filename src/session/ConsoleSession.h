@@ -40,12 +40,12 @@ public:
     bool connected() const { return m_connected; }
     // The remote address and port as typed; applied when a send or a connect uses them.
     void SetDestination(const QString& address, const QString& port);
-    // Binds the local port; false (link down, udpLink().lastError() says why) when it cannot.
-    bool ConnectUdp(const QString& localPort);
+    // Binds the local port; false (link down, the system's reason in error) when it cannot.
+    bool ConnectUdp(const QString& localPort, QString* error);
     void DisconnectUdp();
-    // Opens the device and sends the opening time query; false (serialLink().lastError() says
-    // why) when it cannot be opened.
-    bool OpenSerial(const QString& device);
+    // Opens the device and sends the opening time query; false (the reason in the operator's
+    // words in error) when it cannot be opened.
+    bool OpenSerial(const QString& device, QString* error);
     // False with the system's text when the port reported an error while letting go.
     bool CloseSerial(QString* error);
     // The serial device went away: stop cutting, let it go and say so in the log. True when a
@@ -66,9 +66,15 @@ public:
     // Marks the gateway busy with a long procedure until its end is reported.
     void MarkBusy();
     SendGate& sendGate() { return *m_gate; }
+    // A long gateway procedure is under way, and what a refused send says meanwhile.
+    bool busy() const;
+    QString busyMessage() const;
 
     // --- receiving -----------------------------------------------------------
     void AddReceiveCount(int n);
+    // Frames decoded and frames shown as sent since the start; never cleared, for rates.
+    qint64 framesTaken() const { return m_framesTaken; }
+    qint64 framesSent() const { return m_framesSent; }
     // What the links dropped because it came too fast, since the start or the last 清计数.
     qint64 droppedDatagrams() const { return m_drops.total(DropTally::Unit::Datagrams); }
     qint64 droppedSerialBytes() const { return m_drops.total(DropTally::Unit::Bytes); }
@@ -126,6 +132,10 @@ signals:
     void busyStarted();
     // The serial port is open, just before the opening query goes out.
     void serialOpened();
+    // The serial device went away.
+    void serialGone();
+    // The serial devices the system lists changed.
+    void serialPortsChanged(const QStringList& listed);
     void serviceModeEntered();
     // A write into the capture failed and ended it: the reason and the records written.
     void captureFailed(const QString& reason, qint64 records);
@@ -164,6 +174,8 @@ private:
     QString m_serialDevice; // as opened last
     qint64 m_sentBytes = 0;
     qint64 m_receivedBytes = 0;
+    qint64 m_framesTaken = 0;
+    qint64 m_framesSent = 0;
     varno::PacketStats m_stats;
     varno::overview::TerminalRoster m_roster;
     std::unique_ptr<varno::PacketRecords> m_records;

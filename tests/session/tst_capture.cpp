@@ -66,7 +66,8 @@ void CaptureTest::init() {
     probe.close();
     m_session = new ConsoleSession;
     m_session->SetDestination(kLoopback.toString(), QString::number(m_gateway->localPort()));
-    QVERIFY(m_session->ConnectUdp(QString::number(m_consolePort)));
+    QString error;
+    QVERIFY2(m_session->ConnectUdp(QString::number(m_consolePort), &error), qPrintable(error));
 }
 
 void CaptureTest::cleanup() {

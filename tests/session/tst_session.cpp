@@ -33,6 +33,7 @@ public:
     }
     void Close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
+    QString lastError() const override { return openable ? QString() : QStringLiteral("无此设备"); }
     varno::LinkMode mode() const override { return m_mode; }
     varno::Bytes Framed(varno::ByteView frame) const override {
         // Sized once and filled in place, as UdpLink does (GCC 12 warns of growing it).
@@ -145,7 +146,8 @@ void SessionTest::Record() {
 
 void SessionTest::ConnectUdp() {
     m_session->SetDestination(QStringLiteral("127.0.0.1"), QStringLiteral("3100"));
-    QVERIFY(m_session->ConnectUdp(QStringLiteral("3101")));
+    QString error;
+    QVERIFY(m_session->ConnectUdp(QStringLiteral("3101"), &error));
     m_events.clear();
 }
 
@@ -275,7 +277,8 @@ void SessionTest::terminalNoteFollowsTheEchoAndIsRecorded() {
 // count; a write the open port refuses is reported after its echo.
 void SessionTest::closedSerialPortTakesNothingAndShowsNothing() {
     m_session->SetDestination(QString(), QStringLiteral("3100"));
-    QVERIFY(m_session->OpenSerial(QStringLiteral("/dev/pts/9")));
+    QString error;
+    QVERIFY(m_session->OpenSerial(QStringLiteral("/dev/pts/9"), &error));
     QTRY_VERIFY_WITH_TIMEOUT(!m_session->sendGate().spacing(), 10000); // the gate lets the next send through
     m_serial->Close();
     m_events.clear();
@@ -322,20 +325,21 @@ void SessionTest::commandBarSkipsTheGate() {
 void SessionTest::serialOpeningSendsTheTimeQuery() {
     m_session->SetDestination(QString(), QStringLiteral("3100"));
     QSignalSpy opened(m_session, &ConsoleSession::serialOpened);
-    QVERIFY(m_session->OpenSerial(QStringLiteral("/dev/pts/9")));
+    QString error;
+    QVERIFY(m_session->OpenSerial(QStringLiteral("/dev/pts/9"), &error));
     QCOMPARE(opened.size(), 1);
     QCOMPARE(m_session->linkMode(), varno::LinkMode::Serial);
     QCOMPARE(m_events.front(), QStringLiteral("open: /dev/pts/9"));
     QVERIFY(m_events.back().startsWith(QStringLiteral("transmit: 59 "))); // no prefix on the line
     QVERIFY(!m_session->sendGate().busy());
 
-    QString error;
     QVERIFY(m_session->CloseSerial(&error));
     QCOMPARE(m_session->linkMode(), varno::LinkMode::SerialClosed);
     QVERIFY(!m_session->connected());
 
     m_serial->openable = false;
-    QVERIFY(!m_session->OpenSerial(QStringLiteral("/dev/pts/9")));
+    QVERIFY(!m_session->OpenSerial(QStringLiteral("/dev/pts/9"), &error));
+    QCOMPARE(error, QStringLiteral("无此设备"));
     QVERIFY(!m_session->connected());
 }
 

@@ -64,17 +64,17 @@ bool TargetRun::OpenLink() {
     if (!m_setup.serialDevice.isEmpty()) {
         // The link check wants a remote port even over serial, as the window's box always has one.
         m_session.SetDestination(QString(), QStringLiteral("3100"));
-        if (m_session.OpenSerial(m_setup.serialDevice))
+        QString error;
+        if (m_session.OpenSerial(m_setup.serialDevice, &error))
             return true;
-        m_errors << QStringLiteral("cannot open %1: %2")
-                        .arg(m_setup.serialDevice, m_session.serialLink().lastError());
+        m_errors << QStringLiteral("cannot open %1: %2").arg(m_setup.serialDevice, error);
         return false;
     }
     m_session.SetDestination(m_setup.udpHost, m_setup.udpPort);
-    if (m_session.ConnectUdp(m_setup.localPort))
+    QString error;
+    if (m_session.ConnectUdp(m_setup.localPort, &error))
         return true;
-    m_errors << QStringLiteral("cannot listen on local port %1: %2")
-                    .arg(m_setup.localPort, m_session.udpLink().lastError());
+    m_errors << QStringLiteral("cannot listen on local port %1: %2").arg(m_setup.localPort, error);
     return false;
 }
 
