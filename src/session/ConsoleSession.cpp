@@ -113,7 +113,7 @@ void ConsoleSession::ApplyDestination() {
 }
 
 // Only the destination's gateway is listened to, from the first datagram on.
-// A port that cannot be bound leaves the link down (the link's lastError says why).
+// A port that cannot be bound leaves the link down.
 bool ConsoleSession::ConnectUdp(const QString& localPort, QString* error) {
     ApplyDestination();
     emit resultIndicatorChanged(QStringLiteral("无"));
@@ -402,11 +402,12 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
         m_gate->SetBusyMessage(QString());
     if (effects.countFailure)
         m_stats.CountFailure(*effects.countFailure);
+    const qint64 now = Now();
     ++m_framesTaken;
-    m_roster.OnFrameReceived(result, Now());
+    m_roster.OnFrameReceived(result, now);
     emit frameDecoded(result);
     if (result.record) {
-        result.record->timeMs = Now();
+        result.record->timeMs = now;
         m_records->Add(std::move(*result.record));
     }
     if (!result.text.empty())

@@ -24,9 +24,10 @@ class PacketRecords;
 } // namespace varno
 
 // The console without its window: both links, the send gate, the packet statistics and
-// records, the link watchdog and the clone transfer. Every send goes through Send (check
-// link and gate, the caller's build, echo, transmit, post-send effects); every received unit through
-// one receive path (decode, apply effects, lines out). It reports by signal.
+// records, the terminal roster, the link watchdog and the clone transfer. Every send goes
+// through Send (check link and gate, the caller's build, echo, transmit, post-send effects);
+// every received unit through one receive path (decode, apply effects, lines out). It
+// reports by signal.
 class ConsoleSession : public QObject, public PageCommands, public CloneEngine {
     Q_OBJECT
 public:

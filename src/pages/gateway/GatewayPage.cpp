@@ -282,7 +282,6 @@ void GatewayPage::SetCloneGroupVisible(bool visible) {
         varno::FindControl(*this, id)->setVisible(visible);
 }
 
-// The time row's button doubles as the service-mode switch.
 // A new choice replaces the source; cancelling the dialog keeps the one open.
 void GatewayPage::OnOpenCloneFileClicked() {
     const QString path = m_chooseSource();
@@ -290,6 +289,7 @@ void GatewayPage::OnOpenCloneFileClicked() {
         m_commands.OpenCloneSource(path);
 }
 
+// The time row's button doubles as the service-mode switch.
 void GatewayPage::OnSetTimeClicked() {
     varno::gateway::AccessCode typed;
     for (int i = 0; i < 4; ++i)
