@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 class ConsoleSession;
@@ -16,14 +15,4 @@ public:
 signals:
     void saveClicked();
     void clearDisplayClicked();
-
-private:
-    void ShowReceived(qint64 bytes);
-    void ShowLatest();
-
-    // The received count changes with every datagram; setting a label's text 200 000 times
-    // a second cost the window a tenth of what a flood brought in.
-    QLabel* m_receiveCounter = nullptr;
-    qint64 m_received = 0;
-    QTimer m_receivedShown;
 };

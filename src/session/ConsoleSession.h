@@ -16,6 +16,7 @@
 
 class CloneController;
 class SendGate;
+class TurnReport;
 
 namespace varno {
 class CaptureRecorder;
@@ -126,6 +127,7 @@ signals:
     void oversizeDatagram();
     void resultIndicatorChanged(const QString& text);
     void sentCountChanged(qint64 bytes);
+    // Once at the first datagram of a turn of the event loop, once more at its end.
     void receivedCountChanged(qint64 bytes);
     // The totals of dropTotalText() changed.
     void dropsChanged();
@@ -181,6 +183,7 @@ private:
     varno::overview::TerminalRoster m_roster;
     std::unique_ptr<varno::PacketRecords> m_records;
     std::unique_ptr<varno::CaptureRecorder> m_capture;
+    TurnReport* m_receivedReport = nullptr;
     QTimer m_watchdog;
     DropTally m_drops;
     QTimer m_dropReport; // runs while a log line about drops would come too soon

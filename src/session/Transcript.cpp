@@ -46,7 +46,7 @@ void Transcript::Append(const QString& text, LineKind kind) {
     m_batchCharacters += text.size();
     if (m_batchCharacters >= kHandOverCharacters && !m_handOver.isActive())
         m_handOver.start();
-    emit appended();
+    m_appendedReport.Changed();
 }
 
 void Transcript::SetTimePrefix(bool on) {

@@ -5,6 +5,7 @@
 #include "session/JobThread.h"
 #include "session/LineKind.h"
 #include "session/LineStore.h"
+#include "session/TurnReport.h"
 
 #include <QObject>
 #include <QString>
@@ -71,6 +72,7 @@ public:
     static constexpr qsizetype kInFlightCharacters = 1024 * 1024;
 
 signals:
+    // Lines came: once at the first line of a turn of the event loop, once more at its end.
     void appended();
     // A save with its trailer went through (asked for or the 1000-line flush).
     void saved(const varno::DailyLog::SaveResult& result);
@@ -89,6 +91,7 @@ private:
     void OnWrote(const DayFileWriter::Report& report);
 
     LineStore m_store;
+    TurnReport m_appendedReport{[this] { emit appended(); }, nullptr};
     QString m_folder;
     bool m_failing = false;
     quint64 m_order = 0; // of the newest write result taken

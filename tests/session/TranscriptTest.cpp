@@ -91,6 +91,24 @@ protected:
 
 // The once-a-second step writes what came without a trailer, and saves, trailer and all,
 // from the 1000th line since the last save (lines written ahead count).
+// A flood's lines cost a view two reports a turn of the event loop, not one a line.
+TEST_F(TranscriptTest, ViewsHearOfNewLinesTwiceATurnAtMost) {
+    int reports = 0;
+    QObject::connect(&m_transcript, &varno::Transcript::appended, [&reports] { ++reports; });
+    Append(Lines(0, 1));
+    EXPECT_EQ(reports, 1); // at once
+    Append(Lines(1, 500));
+    EXPECT_EQ(reports, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, 2); // the rest, when the loop came round
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, 2);
+    Append(Lines(501, 1));
+    EXPECT_EQ(reports, 3);
+    const varno::LineStore& store = m_transcript.store();
+    EXPECT_EQ(store.at(store.endNumber() - 1).text, QStringLiteral("line 501")); // in at once
+}
+
 TEST_F(TranscriptTest, TheTickWritesAheadAndSavesFromTheThousandthLine) {
     Append(Lines(0, 998));
     Tick();

@@ -109,6 +109,7 @@ private slots:
     void udpIgnoresDatagramsWhileDisconnectedAndTooLongOnes();
     void serialUnparsedBytesBecomeALine();
     void rosterFollowsTheFramesTaken();
+    void aFloodIsCountedWithTwoReportsATurn();
 
 private:
     void Record();
@@ -392,6 +393,21 @@ void SessionTest::rosterFollowsTheFramesTaken() {
     QCOMPARE(rows.size(), std::size_t{1});
     QCOMPARE(rows.front().id, 5);
     QCOMPARE(rows.front().heartbeats, 2);
+}
+
+// The received count changes with every datagram; its views hear of it at the first datagram
+// of a turn of the event loop and once more at its end, with the total.
+void SessionTest::aFloodIsCountedWithTwoReportsATurn() {
+    ConnectUdp();
+    QSignalSpy received(m_session, &ConsoleSession::receivedCountChanged);
+    for (int i = 0; i < 100; ++i)
+        m_udp->Deliver(BusyAnswer());
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received[0][0].toLongLong(), 32);
+    QTRY_COMPARE(received.size(), 2);
+    QCOMPARE(received[1][0].toLongLong(), 3200);
+    QTest::qWait(20);
+    QCOMPARE(received.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(SessionTest)

@@ -1,0 +1,24 @@
+#include "session/TurnReport.h"
+
+TurnReport::TurnReport(std::function<void()> report, QObject* parent)
+    : QObject(parent), m_report(std::move(report)) {
+    m_turn.setSingleShot(true);
+    m_turn.setInterval(0);
+    connect(&m_turn, &QTimer::timeout, this, &TurnReport::OnTurnOver);
+}
+
+void TurnReport::Changed() {
+    if (m_turn.isActive()) {
+        m_changedSince = true;
+        return;
+    }
+    m_report();
+    m_turn.start();
+}
+
+void TurnReport::OnTurnOver() {
+    if (!m_changedSince)
+        return;
+    m_changedSince = false;
+    m_report();
+}
