@@ -10,7 +10,6 @@
 #include "session/CloneController.h"
 #include "session/SendGate.h"
 #include "session/SerialLink.h"
-#include "session/TurnReport.h"
 #include "session/UdpLink.h"
 
 #include <QDateTime>
@@ -53,7 +52,6 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
       m_gate(new SendGate(this)), m_records(std::make_unique<varno::PacketRecords>()),
       m_capture(std::make_unique<varno::CaptureRecorder>()) {
     m_clone = new CloneController(*this, this);
-    m_receivedReport = new TurnReport([this] { emit receivedCountChanged(m_receivedBytes); }, this);
     m_udp->SetCaptureRecorder(m_capture.get());
     m_serial->SetCaptureRecorder(m_capture.get());
     // Reported later, not from inside the link's send or receive.
@@ -365,7 +363,7 @@ void ConsoleSession::Receive(varno::ByteView unit) {
 
 void ConsoleSession::AddReceiveCount(int n) {
     m_receivedBytes += n;
-    m_receivedReport->Changed();
+    m_receivedReport.Changed();
 }
 
 // The total is reported at once; the log hears of drops once a second at most.

@@ -7,6 +7,7 @@
 #include "session/DropTally.h"
 #include "session/LineKind.h"
 #include "session/PageCommands.h"
+#include "session/TurnReport.h"
 
 #include <QObject>
 #include <QString>
@@ -16,7 +17,6 @@
 
 class CloneController;
 class SendGate;
-class TurnReport;
 
 namespace varno {
 class CaptureRecorder;
@@ -183,7 +183,7 @@ private:
     varno::overview::TerminalRoster m_roster;
     std::unique_ptr<varno::PacketRecords> m_records;
     std::unique_ptr<varno::CaptureRecorder> m_capture;
-    TurnReport* m_receivedReport = nullptr;
+    TurnReport m_receivedReport{[this] { emit receivedCountChanged(m_receivedBytes); }};
     QTimer m_watchdog;
     DropTally m_drops;
     QTimer m_dropReport; // runs while a log line about drops would come too soon

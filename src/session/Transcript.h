@@ -91,7 +91,7 @@ private:
     void OnWrote(const DayFileWriter::Report& report);
 
     LineStore m_store;
-    TurnReport m_appendedReport{[this] { emit appended(); }, nullptr};
+    TurnReport m_appendedReport{[this] { emit appended(); }};
     QString m_folder;
     bool m_failing = false;
     quint64 m_order = 0; // of the newest write result taken

@@ -1,10 +1,9 @@
 #include "session/TurnReport.h"
 
-TurnReport::TurnReport(std::function<void()> report, QObject* parent)
-    : QObject(parent), m_report(std::move(report)) {
+TurnReport::TurnReport(std::function<void()> report) : m_report(std::move(report)) {
     m_turn.setSingleShot(true);
     m_turn.setInterval(0);
-    connect(&m_turn, &QTimer::timeout, this, &TurnReport::OnTurnOver);
+    QObject::connect(&m_turn, &QTimer::timeout, &m_turn, [this] { OnTurnOver(); });
 }
 
 void TurnReport::Changed() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QTimer>
 
 #include <functional>
@@ -9,10 +8,9 @@
 // per datagram, a line per frame): the first change is reported at once, those that follow
 // in the same turn together when the loop comes round. A flood then costs whoever listens
 // two reports a turn, wherever they run.
-class TurnReport : public QObject {
-    Q_OBJECT
+class TurnReport {
 public:
-    TurnReport(std::function<void()> report, QObject* parent);
+    explicit TurnReport(std::function<void()> report);
 
     void Changed();
 
