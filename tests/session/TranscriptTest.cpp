@@ -2,6 +2,8 @@
 // line reaches it exactly once whatever fails in between.
 #include "session/Transcript.h"
 
+#include "support/CoreApplication.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,16 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The transcript's timers want an event loop.
-bool EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "session_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-    return true;
-}
 
 QString Lines(int from, int count, const QString& prefix = QStringLiteral("line")) {
     QString text;
