@@ -34,7 +34,7 @@ void OverviewAlone(long long frames) {
     plain.show();
     bench::Pump(200);
     const double before = bench::ResidentMiB();
-    varno::overview::TerminalRoster roster;
+    varno::Guarded<varno::overview::TerminalRoster> roster;
     TerminalOverview overview(roster);
     overview.resize(900, 700);
     overview.show();
@@ -42,7 +42,9 @@ void OverviewAlone(long long frames) {
     const double empty = bench::ResidentMiB();
     for (long long n = 0; n < frames; ++n) {
         const auto frame = bench::MixedFrame(static_cast<std::size_t>(n));
-        roster.OnFrameReceived(varno::DecodeUplinkFrame(frame, {}), QDateTime::currentMSecsSinceEpoch());
+        const varno::DecodeResult result = varno::DecodeUplinkFrame(frame, {});
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        roster.Write([&](varno::overview::TerminalRoster& kept) { kept.OnFrameReceived(result, now); });
         if (n % 5000 == 0)
             overview.Refresh();
     }

@@ -19,17 +19,18 @@ namespace {
 
 // The decoder's own records of mixed gateway traffic, as a long run leaves them.
 double FillRecords(MainWindow& console, std::size_t count) {
-    varno::PacketRecords& records = console.packetRecords();
-    double textBytes = 0;
-    for (std::size_t n = 0; records.size() < count; ++n) {
-        const auto frame = bench::MixedFrame(n);
-        varno::DecodeResult result = varno::DecodeUplinkFrame(frame, varno::DecoderState{});
-        if (!result.record)
-            continue;
-        textBytes += static_cast<double>(result.record->text.size());
-        records.Add(std::move(*result.record));
-    }
-    return textBytes / static_cast<double>(records.size());
+    return console.packetRecords().Write([&](varno::PacketRecords& records) {
+        double textBytes = 0;
+        for (std::size_t n = 0; records.size() < count; ++n) {
+            const auto frame = bench::MixedFrame(n);
+            varno::DecodeResult result = varno::DecodeUplinkFrame(frame, varno::DecoderState{});
+            if (!result.record)
+                continue;
+            textBytes += static_cast<double>(result.record->text.size());
+            records.Add(std::move(*result.record));
+        }
+        return textBytes / static_cast<double>(records.size());
+    });
 }
 
 struct Query {
@@ -83,7 +84,8 @@ int main(int argc, char* argv[]) {
     std::printf(
         "  with %zu records (%.0f bytes of text each on average): %.1f MiB resident, %.1f MiB for the "
         "list (target < 256 MB) %s\n",
-        console.packetRecords().size(), average, full, full - idle, bench::Verdict(full < 256));
+        console.packetRecords().Read([](const varno::PacketRecords& records) { return records.size(); }),
+        average, full, full - idle, bench::Verdict(full < 256));
     // A full scrollback on top: received frames' decoded and hex lines.
     for (int n = 0; console.displayLog().LineCount() < varno::LineStore::kDefaultScrollback; ++n)
         console.AppendToDisplayLog(
@@ -95,8 +97,9 @@ int main(int argc, char* argv[]) {
     const double scrollback = bench::ResidentMiB();
     std::printf("  with them and a full scrollback of %d lines: %.1f MiB resident (target < 256 MB) %s\n",
                 console.displayLog().LineCount(), scrollback, bench::Verdict(scrollback < 256));
-    std::printf("data view over %zu records, from the click until the selection is painted:\n",
-                console.packetRecords().size());
+    std::printf(
+        "data view over %zu records, from the click until the selection is painted:\n",
+        console.packetRecords().Read([](const varno::PacketRecords& records) { return records.size(); }));
     RunFind(console, {"U packets", true, 2, false, 0, 0});
     RunFind(console, {"P packets", true, 0, false, 0, 0});
     RunFind(console, {"terminal 5", false, 0, true, 5, 5});

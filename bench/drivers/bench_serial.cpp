@@ -172,7 +172,9 @@ bool RunOnce(double seconds, bool pauses, double baselineUs) {
     std::printf("  frames decoded and shown %lld, hex lines %lld, lost %lld (target 0) %s\n", shown.decoded,
                 shown.hex, framesSent - shown.decoded,
                 bench::Verdict(shown.decoded == framesSent && shown.hex == framesSent));
-    std::printf("  records kept %zu\n", console.packetRecords().size());
+    std::printf("  records kept %zu\n", console.packetRecords().Read([](const varno::PacketRecords& records) {
+        return records.size();
+    }));
     probe.Print(pauses ? "the paused serial load" : "the serial load");
     PrintCpuPerFrame(processCpu - sent.cpuSeconds, sent.cpuSeconds, framesSent, baselineUs);
     std::printf("  resident memory after the run %.1f MiB\n", bench::ResidentMiB());

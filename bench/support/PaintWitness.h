@@ -7,6 +7,7 @@
 // kReadPerPaint lines a repaint, each standing for the lines up to the next one read
 // (reading all of a flood's repaint, up to the whole scrollback, took 8-10 ms and showed in
 // the gaps it measures).
+#include "session/Guarded.h"
 #include "session/LineStore.h"
 #include "support/StampedTraffic.h"
 #include "widgets/LogView.h"
@@ -23,8 +24,9 @@ namespace bench {
 
 class PaintWitness : public QWidget {
 public:
-    PaintWitness(LogView* view, const varno::LineStore& store)
-        : QWidget(view->viewport()), m_view(view), m_store(store), m_next(store.endNumber()) {
+    PaintWitness(LogView* view, const varno::Guarded<varno::LineStore>& store)
+        : QWidget(view->viewport()), m_view(view), m_store(store),
+          m_next(store.Read([](const varno::LineStore& lines) { return lines.endNumber(); })) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(view->viewport()->rect());
         view->viewport()->installEventFilter(this);
@@ -54,17 +56,23 @@ protected:
             return; // a part of the view (a button) repainted, not the lines
         QElapsedTimer own;
         own.start();
-        const qint64 top = std::max(m_view->topLine(), m_store.firstNumber());
+        m_store.Read([&](const varno::LineStore& lines) { Witness(lines, now); });
+        m_ownNs += own.nsecsElapsed();
+    }
+
+private:
+    void Witness(const varno::LineStore& store, qint64 now) {
+        const qint64 top = std::max(m_view->topLine(), store.firstNumber());
         const int rows = m_view->viewport()->height() / std::max(1, m_view->fontMetrics().height()) + 1;
-        const qint64 end = std::min(m_store.endNumber(), top + rows);
-        m_next = std::max(m_next, m_store.firstNumber()); // lines that left before any repaint reached them
+        const qint64 end = std::min(store.endNumber(), top + rows);
+        m_next = std::max(m_next, store.firstNumber()); // lines that left before any repaint reached them
         // Evenly spaced reads: each stands for the lines of its step, of which about the same
         // share are received frames whatever the step.
         const qint64 step = std::max<qint64>(1, (end - m_next + kReadPerPaint - 1) / kReadPerPaint);
         for (; m_next < end; m_next += step) {
             const qint64 stepEnd = std::min(end, m_next + step);
             for (qint64 n = m_next; n < stepEnd; ++n) {
-                const qint64 sequence = SequenceOf(m_store.at(n).text);
+                const qint64 sequence = SequenceOf(store.at(n).text);
                 if (sequence >= 0) {
                     m_shown.push_back({sequence, now, stepEnd - m_next});
                     break;
@@ -72,12 +80,10 @@ protected:
             }
         }
         m_next = std::max(m_next, end);
-        m_ownNs += own.nsecsElapsed();
     }
 
-private:
     LogView* m_view;
-    const varno::LineStore& m_store;
+    const varno::Guarded<varno::LineStore>& m_store;
     qint64 m_next; // the first line not yet counted as shown
     qint64 m_ownNs = 0;
     std::vector<Shown> m_shown;

@@ -28,7 +28,8 @@ long long IdOf(const QWidget* box) {
 
 } // namespace
 
-DataViewBar::DataViewBar(const varno::PacketRecords& records, WindowControls& controls, QWidget* parent)
+DataViewBar::DataViewBar(const varno::Guarded<varno::PacketRecords>& records, WindowControls& controls,
+                         QWidget* parent)
     : QWidget(parent), m_records(records), m_controls(controls) {
     using namespace window_ids;
     auto* row = new QHBoxLayout(this);
@@ -61,9 +62,20 @@ void DataViewBar::OnFindClicked() {
     query.kindIndex = SelectedKindIndex(qobject_cast<QComboBox*>(m_controls.Find(kKind)));
     query.lowId = IdOf(m_controls.Find(kLowId));
     query.highId = IdOf(m_controls.Find(kHighId));
-    const std::optional<std::vector<std::size_t>> rows = varno::SelectPacketRecords(m_records, query);
-    if (rows)
-        emit found(*rows);
+    // Numbered under the same lock as the search, so records arriving meanwhile shift nothing.
+    const std::optional<std::vector<std::uint64_t>> numbers =
+        m_records.Read([&](const varno::PacketRecords& records) -> std::optional<std::vector<std::uint64_t>> {
+            const std::optional<std::vector<std::size_t>> rows = varno::SelectPacketRecords(records, query);
+            if (!rows)
+                return std::nullopt;
+            std::vector<std::uint64_t> found;
+            found.reserve(rows->size());
+            for (std::size_t row : *rows)
+                found.push_back(records.firstNumber() + row);
+            return found;
+        });
+    if (numbers)
+        emit found(*numbers);
 }
 
 void DataViewBar::FindTerminals(int lowId, int highId) {

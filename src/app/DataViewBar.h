@@ -1,8 +1,11 @@
 #pragma once
 
+#include "protocol/PacketRecords.h"
+#include "session/Guarded.h"
+
 #include <QWidget>
 
-#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class WindowControls;
@@ -16,7 +19,8 @@ class PacketRecords;
 class DataViewBar : public QWidget {
     Q_OBJECT
 public:
-    DataViewBar(const varno::PacketRecords& records, WindowControls& controls, QWidget* parent);
+    DataViewBar(const varno::Guarded<varno::PacketRecords>& records, WindowControls& controls,
+                QWidget* parent);
 
     // The data view by ID, set up as the operator would: only "ID：" checked.
     void FindTerminals(int lowId, int highId);
@@ -24,14 +28,14 @@ public:
     void SetFindEnabled(bool enabled);
 
 signals:
-    // The records selected by 查找, as indices into the records.
-    void found(const std::vector<std::size_t>& rows);
+    // The records selected by 查找, by their numbers in the run.
+    void found(const std::vector<std::uint64_t>& numbers);
     void backPressed();
 
 private:
     void OnFindClicked();
 
-    const varno::PacketRecords& m_records;
+    const varno::Guarded<varno::PacketRecords>& m_records;
     WindowControls& m_controls;
     QPushButton* m_find = nullptr;
 };

@@ -26,7 +26,7 @@ Housekeeping::Housekeeping(ConsoleSession& session, ConsoleStatusBar& statusBar,
 }
 
 void Housekeeping::OnTick() {
-    m_stats.Refresh(m_session.packetStats());
+    m_stats.Refresh(m_session.packetStats().Copy());
     RefreshStatusBar();
     if (!m_session.busy())
         SetButtonCursor(false);

@@ -103,9 +103,9 @@ void MainWindow::BindLinkPanels() {
 }
 
 void MainWindow::BindDataView() {
-    connect(m_dataView, &DataViewBar::found, this, [this](const std::vector<std::size_t>& rows) {
-        m_log->ShowSelection(packetRecords(), rows);
-        m_statusBar->ShowMessage(QStringLiteral("查找到 %1 条记录").arg(rows.size()));
+    connect(m_dataView, &DataViewBar::found, this, [this](const std::vector<std::uint64_t>& numbers) {
+        m_log->ShowSelection(packetRecords(), numbers);
+        m_statusBar->ShowMessage(QStringLiteral("查找到 %1 条记录").arg(numbers.size()));
     });
     // The complete log comes back with everything that arrived while the selection was shown.
     connect(m_dataView, &DataViewBar::backPressed, this, [this] {

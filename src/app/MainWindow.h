@@ -51,8 +51,8 @@ public:
     SendGate& sendGate() { return m_session->sendGate(); }
     void AddReceiveCount(int n) { m_session->AddReceiveCount(n); }
     CloneController& cloneController() { return m_session->cloneController(); }
-    varno::PacketStats& packetStats() { return m_session->packetStats(); }
-    varno::PacketRecords& packetRecords() { return m_session->packetRecords(); }
+    varno::Guarded<varno::PacketStats>& packetStats() { return m_session->packetStats(); }
+    varno::Guarded<varno::PacketRecords>& packetRecords() { return m_session->packetRecords(); }
 
     void AppendToDisplayLog(const QString& text, varno::LineKind kind = varno::LineKind::Info);
     DisplayLog& displayLog() { return *m_log; }

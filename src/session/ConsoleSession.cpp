@@ -49,8 +49,7 @@ QString HexLine(varno::ByteView bytes) {
 
 ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* serial)
     : QObject(parent), m_udp(udp ? udp : new UdpLink(this)), m_serial(serial ? serial : new SerialLink(this)),
-      m_gate(new SendGate(this)), m_records(std::make_unique<varno::PacketRecords>()),
-      m_capture(std::make_unique<varno::CaptureRecorder>()) {
+      m_gate(new SendGate(this)), m_records(), m_capture(std::make_unique<varno::CaptureRecorder>()) {
     m_clone = new CloneController(*this, this);
     m_udp->SetCaptureRecorder(m_capture.get());
     m_serial->SetCaptureRecorder(m_capture.get());
@@ -262,18 +261,19 @@ bool ConsoleSession::Dispatch(const Outgoing& out) {
         return ReportSendFailure(out);
     EchoSent(static_cast<int>(bytes.size()), &bytes, &out.bytes, QString::fromStdString(out.label));
     if (out.note) {
-        m_records->Add({out.note->id, out.note->line, RecordKindOf(out.note->kind), Now()});
+        varno::PacketRecord record{out.note->id, out.note->line, RecordKindOf(out.note->kind), Now()};
+        m_records.Write([&](varno::PacketRecords& records) { records.Add(std::move(record)); });
         emit line(QString::fromStdString(out.note->line), varno::LineKind::Info);
     }
     if (out.countedKind)
-        m_stats.selector = *out.countedKind;
+        m_stats.Write([&](varno::PacketStats& stats) { stats.selector = *out.countedKind; });
     if (out.awaitsBeforeTransmit && out.post.pendingKind)
         m_gate->SetPendingKind(*out.post.pendingKind);
     const bool sent = (bytes.empty() && !udp) || TransmitRaw(bytes);
     if (!sent)
         return ReportSendFailure(out);
     if (out.countedKind)
-        m_stats.CountSent(*out.countedKind);
+        m_stats.Write([&](varno::PacketStats& stats) { stats.CountSent(*out.countedKind); });
     ApplyPostSend(WithAwaitedAnswer(out));
     return true;
 }
@@ -281,7 +281,7 @@ bool ConsoleSession::Dispatch(const Outgoing& out) {
 bool ConsoleSession::ReportSendFailure(const Outgoing& out) {
     emit prompt(QStringLiteral("发送失败！"));
     if (out.countedKind)
-        m_stats.CountFailure(*out.countedKind);
+        m_stats.Write([&](varno::PacketStats& stats) { stats.CountFailure(*out.countedKind); });
     return false;
 }
 
@@ -316,7 +316,8 @@ void ConsoleSession::EchoSent(int length, const varno::Bytes* wire, const varno:
     if (!wire)
         return;
     ++m_framesSent;
-    m_roster.OnFrameSent(*frame, Now());
+    const qint64 now = Now();
+    m_roster.Write([&](varno::overview::TerminalRoster& roster) { roster.OnFrameSent(*frame, now); });
     emit frameSent(*frame);
     emit line(QStringLiteral("\r\n") + label + QStringLiteral("  ") + HexLine(*wire), varno::LineKind::Sent);
 }
@@ -382,7 +383,9 @@ void ConsoleSession::ReportDrops() {
 }
 
 void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
-    const varno::DecoderState state{m_gate->pendingKind(), m_stats.selector, m_clone->cursor()};
+    const varno::PacketKind selector =
+        m_stats.Read([](const varno::PacketStats& stats) { return stats.selector; });
+    const varno::DecoderState state{m_gate->pendingKind(), selector, m_clone->cursor()};
     varno::DecodeResult result = varno::DecodeUplinkFrame(received, state);
     if (result.status == varno::FrameStatus::Empty)
         return;
@@ -401,14 +404,14 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
     if (effects.clearBusyMessage)
         m_gate->SetBusyMessage(QString());
     if (effects.countFailure)
-        m_stats.CountFailure(*effects.countFailure);
+        m_stats.Write([&](varno::PacketStats& stats) { stats.CountFailure(*effects.countFailure); });
     const qint64 now = Now();
     ++m_framesTaken;
-    m_roster.OnFrameReceived(result, now);
+    m_roster.Write([&](varno::overview::TerminalRoster& roster) { roster.OnFrameReceived(result, now); });
     emit frameDecoded(result);
     if (result.record) {
         result.record->timeMs = now;
-        m_records->Add(std::move(*result.record));
+        m_records.Write([&](varno::PacketRecords& records) { records.Add(std::move(*result.record)); });
     }
     if (!result.text.empty())
         emit line(QString::fromStdString(result.text), varno::LineKind::Decoded);
@@ -419,8 +422,8 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
 // ---- records -----------------------------------------------------------------
 
 void ConsoleSession::ClearRecords() {
-    m_records->Clear();
-    m_stats.Clear();
+    m_records.Write([](varno::PacketRecords& records) { records.Clear(); });
+    m_stats.Write([](varno::PacketStats& stats) { stats.Clear(); });
 }
 
 void ConsoleSession::ClearCounters() {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "protocol/PacketRecords.h"
 #include "protocol/PacketStats.h"
 #include "protocol/overview/TerminalRoster.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "session/CloneEngine.h"
 #include "session/DropTally.h"
+#include "session/Guarded.h"
 #include "session/LineKind.h"
 #include "session/PageCommands.h"
 #include "session/TurnReport.h"
@@ -13,6 +15,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 class CloneController;
@@ -21,7 +24,6 @@ class SendGate;
 namespace varno {
 class CaptureRecorder;
 class Link;
-class PacketRecords;
 } // namespace varno
 
 // The console without its window: both links, the send gate, the packet statistics and
@@ -38,6 +40,7 @@ public:
     ~ConsoleSession() override;
 
     // --- links ---------------------------------------------------------------
+    // The link's state and the frame totals may be read from any thread.
     varno::LinkMode linkMode() const override { return m_mode; }
     bool connected() const { return m_connected; }
     // The remote address and port as typed; applied when a send or a connect uses them.
@@ -85,12 +88,13 @@ public:
     CloneController& cloneController() { return *m_clone; }
 
     // --- records -------------------------------------------------------------
-    varno::PacketStats& packetStats() { return m_stats; }
-    varno::PacketRecords& packetRecords() { return *m_records; }
+    // Read from any thread, each under its own short lock.
+    varno::Guarded<varno::PacketStats>& packetStats() { return m_stats; }
+    varno::Guarded<varno::PacketRecords>& packetRecords() { return m_records; }
     void ClearRecords();
     void ClearCounters();
     // Every terminal the traffic names, for the overview.
-    varno::overview::TerminalRoster& terminalRoster() { return m_roster; }
+    varno::Guarded<varno::overview::TerminalRoster>& terminalRoster() { return m_roster; }
 
     // --- capture ---------------------------------------------------------------
     // Writes every frame sent and received on the links into path (pcapng) from now on;
@@ -170,18 +174,18 @@ private:
     varno::Link* m_serial = nullptr;
     SendGate* m_gate = nullptr;
     CloneController* m_clone = nullptr;
-    varno::LinkMode m_mode = varno::LinkMode::None;
-    bool m_connected = false;
+    std::atomic<varno::LinkMode> m_mode = varno::LinkMode::None;
+    std::atomic<bool> m_connected = false;
     QString m_remoteAddress;
     QString m_remotePort;
     QString m_serialDevice; // as opened last
     qint64 m_sentBytes = 0;
     qint64 m_receivedBytes = 0;
-    qint64 m_framesTaken = 0;
-    qint64 m_framesSent = 0;
-    varno::PacketStats m_stats;
-    varno::overview::TerminalRoster m_roster;
-    std::unique_ptr<varno::PacketRecords> m_records;
+    std::atomic<qint64> m_framesTaken = 0;
+    std::atomic<qint64> m_framesSent = 0;
+    varno::Guarded<varno::PacketStats> m_stats;
+    varno::Guarded<varno::overview::TerminalRoster> m_roster;
+    varno::Guarded<varno::PacketRecords> m_records;
     std::unique_ptr<varno::CaptureRecorder> m_capture;
     TurnReport m_receivedReport{[this] { emit receivedCountChanged(m_receivedBytes); }};
     QTimer m_watchdog;

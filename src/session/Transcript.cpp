@@ -41,7 +41,7 @@ void Transcript::Append(const QString& text, LineKind kind) {
     if (text.isEmpty())
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    m_store.Append(text, kind, now);
+    m_store.Write([&](LineStore& store) { store.Append(text, kind, now); });
     m_batch.push_back({text, now});
     m_batchCharacters += text.size();
     if (m_batchCharacters >= kHandOverCharacters && !m_handOver.isActive())

@@ -2,6 +2,7 @@
 
 #include "session/DailyLog.h"
 #include "session/DayFileWriter.h"
+#include "session/Guarded.h"
 #include "session/JobThread.h"
 #include "session/LineKind.h"
 #include "session/LineStore.h"
@@ -37,7 +38,9 @@ public:
     // Text may use "\r\n" line breaks; each starts a new line.
     void Append(const QString& text, LineKind kind = LineKind::Info);
     // Empties the scrollback; lines not yet written still reach the file.
-    void ClearScrollback() { m_store.Clear(); }
+    void ClearScrollback() {
+        m_store.Write([](LineStore& store) { store.Clear(); });
+    }
     // With the time on, each line in the file starts with its local time.
     void SetTimePrefix(bool on);
 
@@ -55,7 +58,8 @@ public:
 
     // The last write failed; automatic writes report only the first failure of a streak.
     bool failing() const { return m_failing; }
-    const LineStore& store() const { return m_store; }
+    // Read from any thread under its short lock.
+    const Guarded<LineStore>& store() const { return m_store; }
     // What is not in the file yet (the lines handed over included); waits for the file's thread.
     DayFileWriter::Backlog backlog();
     const QString& folder() const { return m_folder; }
@@ -90,7 +94,7 @@ private:
     Q_INVOKABLE void TakeReports();
     void OnWrote(const DayFileWriter::Report& report);
 
-    LineStore m_store;
+    Guarded<LineStore> m_store;
     TurnReport m_appendedReport{[this] { emit appended(); }};
     QString m_folder;
     bool m_failing = false;

@@ -36,7 +36,7 @@ DisplayLog::DisplayLog(LogView* view, varno::Transcript& transcript, QObject* pa
 
 DisplayLog::~DisplayLog() = default;
 
-const varno::LineStore& DisplayLog::store() const {
+const varno::Guarded<varno::LineStore>& DisplayLog::store() const {
     return m_transcript.store();
 }
 
@@ -51,11 +51,12 @@ void DisplayLog::Flush() {
 }
 
 QString DisplayLog::CompleteText() const {
-    const varno::LineStore& lines = store();
     QStringList texts;
-    texts.reserve(lines.size());
-    for (qint64 n = lines.firstNumber(); n < lines.endNumber(); ++n)
-        texts << lines.at(n).text;
+    store().Read([&](const varno::LineStore& lines) {
+        texts.reserve(lines.size());
+        for (qint64 n = lines.firstNumber(); n < lines.endNumber(); ++n)
+            texts << lines.at(n).text;
+    });
     return texts.join(QStringLiteral("\r\n"));
 }
 
@@ -64,9 +65,9 @@ void DisplayLog::Clear() {
     ShowComplete();
 }
 
-void DisplayLog::ShowSelection(const varno::PacketRecords& records,
-                               const std::vector<std::size_t>& positions) {
-    m_selection = std::make_unique<RecordSelection>(records, positions, store());
+void DisplayLog::ShowSelection(const varno::Guarded<varno::PacketRecords>& records,
+                               const std::vector<std::uint64_t>& numbers) {
+    m_selection = std::make_unique<RecordSelection>(records, numbers, store());
     m_view->SetSource(m_selection.get());
     m_view->ScrollToTop();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/Guarded.h"
 #include "session/LineStore.h"
 #include "session/NumberSettings.h"
 #include "widgets/ScrollbackSource.h"
@@ -36,18 +37,22 @@ public:
 
     // The scrollback with CR LF line ends, without times.
     QString CompleteText() const;
-    int LineCount() const { return static_cast<int>(store().size()); }
+    int LineCount() const {
+        return static_cast<int>(store().Read([](const varno::LineStore& lines) { return lines.size(); }));
+    }
     // Empties the view; lines not yet saved still reach the day's file.
     void Clear();
 
-    // Shows the data view's selection; later appends show below it and in the scrollback.
-    void ShowSelection(const varno::PacketRecords& records, const std::vector<std::size_t>& positions);
+    // Shows the data view's selection (records by their numbers in the run); later appends
+    // show below it and in the scrollback.
+    void ShowSelection(const varno::Guarded<varno::PacketRecords>& records,
+                       const std::vector<std::uint64_t>& numbers);
     // Back to the scrollback.
     void ShowComplete();
     bool IsFiltered() const { return m_selection != nullptr; }
 
     LogView* view() const { return m_view; }
-    const varno::LineStore& store() const;
+    const varno::Guarded<varno::LineStore>& store() const;
 
     static constexpr int kRepaintMs = 200;
     static constexpr auto kShowTimeKey = "display/showTime";

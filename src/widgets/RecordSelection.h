@@ -1,21 +1,21 @@
 #pragma once
 
+#include "protocol/PacketRecords.h"
+#include "session/Guarded.h"
 #include "session/LineStore.h"
 #include "widgets/LogSource.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace varno {
-class PacketRecords;
-}
-
 // The data view's selection: the selected records' texts as one run of lines, read from
 // the records only for the lines painted, then the lines that arrived after it was made.
+// Records and lines are read under their short locks, so the session may go on adding.
 class RecordSelection : public LogSource {
 public:
-    RecordSelection(const varno::PacketRecords& records, const std::vector<std::size_t>& positions,
-                    const varno::LineStore& store);
+    // numbers: the selected records' numbers in the run, oldest first.
+    RecordSelection(const varno::Guarded<varno::PacketRecords>& records, std::vector<std::uint64_t> numbers,
+                    const varno::Guarded<varno::LineStore>& store);
 
     qint64 first() const override { return 0; }
     qint64 end() const override;
@@ -27,13 +27,13 @@ private:
         std::uint32_t record; // index into m_numbers
         std::uint32_t offset; // byte offset in that record's text
     };
-    const char* TextOf(std::size_t selected, std::size_t* size) const;
-    // 0 for a record that left the list.
-    std::int64_t RecordTime(std::size_t selected) const;
+    // Null for a record that left the list.
+    const varno::PacketRecord* RecordOf(const varno::PacketRecords& records, std::size_t selected) const;
+    Line SelectedLine(const varno::PacketRecords& records, const LineStart& start) const;
 
-    const varno::PacketRecords& m_records;
+    const varno::Guarded<varno::PacketRecords>& m_records;
     std::vector<std::uint64_t> m_numbers; // record numbers, which outlast positions
     std::vector<LineStart> m_starts;
-    const varno::LineStore& m_store;
+    const varno::Guarded<varno::LineStore>& m_store;
     qint64 m_storeFrom; // the first line of the scrollback that came after the selection
 };

@@ -1,19 +1,31 @@
 #pragma once
 
+#include "session/Guarded.h"
 #include "session/LineStore.h"
 #include "widgets/LogSource.h"
 
-// The scrollback as the view reads it.
+// The scrollback as the view reads it: each call under the store's short lock, so the session
+// may go on adding lines from its own thread. A line that has left the ring reads as empty.
 class ScrollbackSource : public LogSource {
 public:
-    explicit ScrollbackSource(const varno::LineStore& store) : m_store(store) {}
-    qint64 first() const override { return m_store.firstNumber(); }
-    qint64 end() const override { return m_store.endNumber(); }
+    explicit ScrollbackSource(const varno::Guarded<varno::LineStore>& store) : m_store(store) {}
+    qint64 first() const override {
+        return m_store.Read([](const varno::LineStore& store) { return store.firstNumber(); });
+    }
+    qint64 end() const override {
+        return m_store.Read([](const varno::LineStore& store) { return store.endNumber(); });
+    }
     Line line(qint64 number) const override {
-        const varno::LogLine& line = m_store.at(number);
+        return m_store.Read([number](const varno::LineStore& store) { return LineOf(store, number); });
+    }
+
+    static Line LineOf(const varno::LineStore& store, qint64 number) {
+        if (number < store.firstNumber() || number >= store.endNumber())
+            return Line{};
+        const varno::LogLine& line = store.at(number);
         return Line{line.text, line.kind, line.timeMs};
     }
 
 private:
-    const varno::LineStore& m_store;
+    const varno::Guarded<varno::LineStore>& m_store;
 };

@@ -162,14 +162,14 @@ void DecodingTest::answersSettleTheConsolesState() {
     QVERIFY(!gate.busy());
     QVERIFY(gate.busyMessage().isEmpty());
 
-    m_window->packetStats().selector = varno::PacketKind::M;
+    m_window->packetStats().Write([](varno::PacketStats& stats) { stats.selector = varno::PacketKind::M; });
     Receive(Frame("60 0C 01"));
-    QCOMPARE(m_window->packetStats().mFailed, 1);
+    QCOMPARE(m_window->packetStats().Copy().mFailed, 1);
 
     Receive(Frame("06 00 00 00 07 00 00 00 00 00 00 00 00 00 01 02 03 04 05 06 07 08 09 0A 0B 0C"));
-    QCOMPARE(m_window->packetRecords().size(), std::size_t{1});
-    QCOMPARE(m_window->packetRecords()[0].kind, varno::RecordKind::U);
-    QCOMPARE(m_window->packetRecords()[0].id, 7);
+    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{1});
+    QCOMPARE(m_window->packetRecords().Copy()[0].kind, varno::RecordKind::U);
+    QCOMPARE(m_window->packetRecords().Copy()[0].id, 7);
 }
 
 void DecodingTest::findFiltersByKindAndIdRange() {
@@ -221,8 +221,8 @@ void DecodingTest::foundRecordsShowTheirArrivalTime() {
     Receive(Frame("02 01 00 00 05 00 00 00 00 00 AA"));
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
     ToggleLink();
-    QCOMPARE(m_window->packetRecords().size(), std::size_t{1});
-    const qint64 arrived = m_window->packetRecords()[0].timeMs;
+    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{1});
+    const qint64 arrived = m_window->packetRecords().Copy()[0].timeMs;
     QVERIFY(arrived >= before && arrived <= after);
 
     LogView* view = m_window->displayLog().view();

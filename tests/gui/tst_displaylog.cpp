@@ -58,6 +58,10 @@ private:
 
 namespace {
 
+void AddRecord(varno::Guarded<varno::PacketRecords>& records, varno::PacketRecord record) {
+    records.Write([&](varno::PacketRecords& kept) { kept.Add(std::move(record)); });
+}
+
 QString Lines(int from, int count, const QString& prefix) {
     QString text;
     for (int i = from; i < from + count; ++i)
@@ -113,7 +117,7 @@ void DisplayLogTest::appendsKeepOrderAndLineEnds() {
 void DisplayLogTest::scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryLine() {
     QSettings().setValue(QLatin1String(DisplayLog::kScrollbackKey), 100);
     MakeLog();
-    QCOMPARE(m_log->store().scrollback(), 100);
+    QCOMPARE(m_log->store().Copy().scrollback(), 100);
     m_transcript->Append(Lines(0, 2500, QStringLiteral("line")));
     QCOMPARE(m_log->LineCount(), 100);
     QVERIFY(m_log->CompleteText().startsWith(QStringLiteral("line 2400\r\n")));
@@ -129,7 +133,7 @@ void DisplayLogTest::scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine
     constexpr qint64 kBound = 1024 * 1024;
     QSettings().setValue(QLatin1String(DisplayLog::kScrollbackBytesKey), kBound);
     MakeLog();
-    QCOMPARE(m_log->store().scrollbackBytes(), kBound);
+    QCOMPARE(m_log->store().Copy().scrollbackBytes(), kBound);
     int queueFull = 0;
     connect(m_transcript.get(), &varno::Transcript::wroteAhead, this,
             [&](const varno::DailyLog::SaveResult& written) {
@@ -142,7 +146,7 @@ void DisplayLogTest::scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine
         const QString line = QStringLiteral("\r\n%1 ").arg(i) + body;
         m_transcript->Append(line, varno::LineKind::ReceivedHex);
         appended += line;
-        QVERIFY(m_log->store().bytes() <= kBound);
+        QVERIFY(m_log->store().Copy().bytes() <= kBound);
         QCoreApplication::processEvents();
     }
     m_transcript->WaitForWrites();
@@ -212,7 +216,7 @@ void DisplayLogTest::scrollLockHoldsWhileTenThousandLinesArrive() {
     QCOMPARE(indicator->text(), QStringLiteral("10000 条新行 ▼"));
     indicator->click();
     QVERIFY(m_view->following());
-    QCOMPARE(m_view->topLine() + m_view->LinesPerPage(), m_log->store().endNumber());
+    QCOMPARE(m_view->topLine() + m_view->LinesPerPage(), m_log->store().Copy().endNumber());
     QVERIFY(!indicator->isVisible());
 }
 
@@ -229,7 +233,7 @@ void DisplayLogTest::scrolledBackToTheEndFollowsAgain() {
     QVERIFY(m_view->following());
     m_transcript->Append(Lines(350, 5, QStringLiteral("a")));
     m_log->Flush();
-    QCOMPARE(m_view->topLine() + m_view->LinesPerPage(), m_log->store().endNumber());
+    QCOMPARE(m_view->topLine() + m_view->LinesPerPage(), m_log->store().Copy().endNumber());
 }
 
 void DisplayLogTest::selectedLinesAreCopied() {
@@ -256,11 +260,11 @@ void DisplayLogTest::findCountsNavigatesAndCloses() {
     bar->SetText(QStringLiteral("FRAME 49")); // case ignored: 49, 490-499, 4900-4999
     QCOMPARE(m_view->finder().count(), 111);
     const qint64 first = *m_view->finder().current();
-    QCOMPARE(m_log->store().at(first).text, QStringLiteral("frame 49"));
+    QCOMPARE(m_log->store().Copy().at(first).text, QStringLiteral("frame 49"));
     QVERIFY(first >= m_view->topLine() && first < m_view->topLine() + m_view->LinesPerPage());
     QVERIFY(!m_view->following());
     m_view->FindPrevious(); // wraps round to the last
-    QCOMPARE(m_log->store().at(*m_view->finder().current()).text, QStringLiteral("frame 4999"));
+    QCOMPARE(m_log->store().Copy().at(*m_view->finder().current()).text, QStringLiteral("frame 4999"));
     m_view->FindNext();
     QCOMPARE(*m_view->finder().current(), first);
     QCOMPARE(m_view->finder().currentPlace(), 1);
@@ -281,7 +285,7 @@ void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
     QVERIFY(QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
     m_transcript->Append(QStringLiteral("\r\n\r\nwith time"), varno::LineKind::Sent);
     m_log->Flush();
-    m_view->SelectLines(m_log->store().endNumber() - 1, m_log->store().endNumber() - 1);
+    m_view->SelectLines(m_log->store().Copy().endNumber() - 1, m_log->store().Copy().endNumber() - 1);
     const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} with time$"));
     QVERIFY2(stamped.match(m_view->SelectedText()).hasMatch(), qPrintable(m_view->SelectedText()));
     QCOMPARE(m_log->CompleteText(), QStringLiteral("\r\nwithout time\r\n\r\nwith time")); // texts stay
@@ -317,22 +321,22 @@ void DisplayLogTest::typedNotesBecomeNewLinesSavedInOrder() {
     QTest::keyClick(entry, Qt::Key_Escape); // dropped
     m_transcript->Append(QStringLiteral("\r\nafter"));
     QCOMPARE(m_log->CompleteText(), QStringLiteral("\r\nbefore\r\nmeanwhile\r\nnote 一\r\nafter"));
-    QCOMPARE(m_log->store().at(m_log->store().endNumber() - 2).kind, varno::LineKind::Note);
+    QCOMPARE(m_log->store().Copy().at(m_log->store().Copy().endNumber() - 2).kind, varno::LineKind::Note);
     Save();
     QVERIFY(DayFileText().startsWith(QStringLiteral("\r\nbefore\r\nmeanwhile\r\nnote 一\r\nafter\r\n/****")));
 }
 
 void DisplayLogTest::selectionShowsRecordsThenLinesArrivingMeanwhile() {
-    varno::PacketRecords records(4);
+    varno::Guarded<varno::PacketRecords> records(4);
     for (int id : {5, 6, 5})
-        records.Add({id, QStringLiteral("\r\nrecord of %1\r\n  second line").arg(id).toStdString(),
-                     varno::RecordKind::P});
+        AddRecord(records, {id, QStringLiteral("\r\nrecord of %1\r\n  second line").arg(id).toStdString(),
+                            varno::RecordKind::P});
     m_transcript->Append(QStringLiteral("\r\nlive 1"));
     m_log->ShowSelection(records, {0, 2});
     QVERIFY(m_log->IsFiltered());
     m_transcript->Append(QStringLiteral("\r\nlive 2"));
-    records.Add({7, "\r\nnewer", varno::RecordKind::P});
-    records.Add({8, "\r\nnewest", varno::RecordKind::P}); // the first record leaves the list
+    AddRecord(records, {7, "\r\nnewer", varno::RecordKind::P});
+    AddRecord(records, {8, "\r\nnewest", varno::RecordKind::P}); // the first record leaves the list
     m_log->Flush();
     // The record that left reads as empty lines; nothing is read past the list.
     QCOMPARE(m_view->ShownText(), QStringLiteral("\n\n\nrecord of 5\n  second line\nlive 2"));
@@ -342,10 +346,11 @@ void DisplayLogTest::selectionShowsRecordsThenLinesArrivingMeanwhile() {
 }
 
 void DisplayLogTest::selectionOfEveryRecordIsShownLazily() {
-    varno::PacketRecords records;
+    varno::Guarded<varno::PacketRecords> records;
     for (int i = 0; i < 200000; ++i)
-        records.Add({i % 2048, "\r\nT=1  ID=" + std::to_string(i) + "\r\nED 05", varno::RecordKind::None});
-    std::vector<std::size_t> all(records.size());
+        AddRecord(records,
+                  {i % 2048, "\r\nT=1  ID=" + std::to_string(i) + "\r\nED 05", varno::RecordKind::None});
+    std::vector<std::uint64_t> all(200000);
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = i;
     m_log->ShowSelection(records, all);
@@ -360,13 +365,13 @@ void DisplayLogTest::selectionOfEveryRecordIsShownLazily() {
 // scrollback's lines carry theirs; a record that left the list has none.
 void DisplayLogTest::selectionShowsEachRecordsOwnTime() {
     const qint64 at = QDateTime(QDate::currentDate(), QTime(8, 9, 10, 123)).toMSecsSinceEpoch();
-    varno::PacketRecords records(3);
-    records.Add({5, "\r\nrecord of 5\r\n  second line", varno::RecordKind::P, at});
-    records.Add({6, "\r\nrecord of 6", varno::RecordKind::P, at + 61000});
-    records.Add({7, "\r\nrecord of 7", varno::RecordKind::P, at + 62000});
+    varno::Guarded<varno::PacketRecords> records(3);
+    AddRecord(records, {5, "\r\nrecord of 5\r\n  second line", varno::RecordKind::P, at});
+    AddRecord(records, {6, "\r\nrecord of 6", varno::RecordKind::P, at + 61000});
+    AddRecord(records, {7, "\r\nrecord of 7", varno::RecordKind::P, at + 62000});
     m_view->SetShowTime(true);
     m_log->ShowSelection(records, {0, 1, 2});
-    records.Add({8, "\r\nnewer", varno::RecordKind::P, at + 63000}); // record 5 leaves
+    AddRecord(records, {8, "\r\nnewer", varno::RecordKind::P, at + 63000}); // record 5 leaves
     m_transcript->Append(QStringLiteral("\r\nlive"));
     m_log->Flush();
     m_view->SelectAll();

@@ -98,8 +98,9 @@ void EndToEndOverviewTest::tableAgreesWithTheRecordsUnderLoad() {
              qPrintable(QString::number(Overview().roster().rows().size())));
 
     // The roster and the records change together in the receive path: compare them now.
-    const std::map<int, RecordCounts> records = CountRecords(m_bench->window().packetRecords());
-    const auto& rows = Overview().roster().rows();
+    const std::map<int, RecordCounts> records = CountRecords(m_bench->window().packetRecords().Copy());
+    const varno::overview::TerminalRoster roster = m_bench->window().session().terminalRoster().Copy();
+    const auto& rows = roster.rows();
     for (const TerminalRow& row : rows) {
         QVERIFY2(row.id >= 1 && row.id <= kTerminals, qPrintable(QString::number(row.id)));
         const auto found = records.find(row.id);

@@ -67,8 +67,8 @@ void EndToEndTrafficTest::terminalReportsFillTheDataView() {
     // Over UDP the simulator learns where the console is from its first command.
     bench.Click(1031, "CDialog1");
 
-    const varno::PacketRecords& records = bench.window().packetRecords();
     const auto everyKindFromTerminalTwo = [&] {
+        const varno::PacketRecords records = bench.window().packetRecords().Copy();
         return HasRecord(records, RecordKind::P, 2) && HasRecord(records, RecordKind::M, 2) &&
                HasRecord(records, RecordKind::U, 2) && HasRecord(records, RecordKind::U, 3);
     };

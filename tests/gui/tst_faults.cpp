@@ -455,13 +455,14 @@ void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
         qScopeGuard([] { QSettings().remove(QLatin1String(DisplayLog::kScrollbackBytesKey)); });
     StartWindow();
     ConnectUdp();
-    const varno::LineStore& store = m_window->displayLog().store();
+    const varno::Guarded<varno::LineStore>& store = m_window->displayLog().store();
     varno::Transcript& transcript = m_window->transcript();
     qint64 mostShown = 0;
     qint64 mostWaiting = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        mostShown = std::max(mostShown, store.bytes());
+        mostShown =
+            std::max(mostShown, store.Read([](const varno::LineStore& lines) { return lines.bytes(); }));
         mostWaiting = std::max(mostWaiting, transcript.backlog().bytes);
     });
     watch.start(5);
@@ -482,7 +483,7 @@ void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
              qPrintable(QString::number(mostShown)));
     QVERIFY2(mostWaiting < varno::Transcript::kWriteAheadBytes + 16 * 3 * 65507,
              qPrintable(QString::number(mostWaiting)));
-    QVERIFY(store.size() < kDatagrams);
+    QVERIFY(store.Copy().size() < kDatagrams);
 
     const QString saved = SavedAndShown(*m_window);
     qsizetype at = 0;

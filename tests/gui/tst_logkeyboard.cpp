@@ -135,20 +135,19 @@ void LogKeyboardTest::aClickGivesFocusWithoutSelectingAndADragSelects() {
     QVERIFY(m_view->following());
     AppendLines(150, 5); // still following
     m_window->displayLog().Flush();
-    QCOMPARE(m_view->topLine() + m_view->LinesPerPage(), m_window->displayLog().store().endNumber());
+    QCOMPARE(m_view->topLine() + m_view->LinesPerPage(), m_window->displayLog().store().Copy().endNumber());
 
     const qint64 top = m_view->topLine();
     Drag(QPoint(30, line / 2), QPoint(40, 2 * line + line / 2)); // three lines
     QVERIFY(!m_view->following());
-    QCOMPARE(m_view->SelectedText(), m_window->displayLog().store().at(top).text + u'\n' +
-                                         m_window->displayLog().store().at(top + 1).text + u'\n' +
-                                         m_window->displayLog().store().at(top + 2).text);
+    QCOMPARE(m_view->SelectedText(), m_window->displayLog().store().Copy().at(top).text + u'\n' +
+                                         m_window->displayLog().store().Copy().at(top + 1).text + u'\n' +
+                                         m_window->displayLog().store().Copy().at(top + 2).text);
     QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, QPoint(30, line / 2));
     QVERIFY(!m_view->HasSelection()); // a plain click drops it
 }
 
 void LogKeyboardTest::aHeldViewMovesToTheOldestKeptLineAndSaysHowManyLeft() {
-    const varno::LineStore& store = m_window->displayLog().store();
     AppendLines(0, kScrollback);
     m_window->displayLog().Flush();
     m_view->verticalScrollBar()->setValue(0); // held at the oldest line
@@ -158,7 +157,7 @@ void LogKeyboardTest::aHeldViewMovesToTheOldestKeptLineAndSaysHowManyLeft() {
 
     AppendLines(kScrollback, 50);
     m_window->displayLog().Flush();
-    QCOMPARE(m_view->topLine(), store.firstNumber());
+    QCOMPARE(m_view->topLine(), m_window->displayLog().store().Copy().firstNumber());
     QCOMPARE(m_view->linesLeftAbove(), 50);
     QVERIFY(left->isVisible());
     QCOMPARE(left->text(), QStringLiteral("上方已有 50 行移出回滚区"));

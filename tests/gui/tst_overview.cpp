@@ -31,13 +31,13 @@ private:
     void Enter();
     void Leave();
 
-    varno::overview::TerminalRoster m_roster;
+    varno::Guarded<varno::overview::TerminalRoster> m_roster;
     TerminalOverview* m_overview = nullptr;
     QTableView* m_table = nullptr;
 };
 
 void OverviewTest::init() {
-    m_roster = {};
+    m_roster.Write([](varno::overview::TerminalRoster& roster) { roster = {}; });
     m_overview = new TerminalOverview(m_roster);
     m_overview->resize(1100, 700);
     m_overview->show();
@@ -57,7 +57,9 @@ void OverviewTest::Heartbeats(int id, int count) {
     varno::Bytes frame = varno::test::Frame(0x06, {{17, {0x01}}});
     frame[10] = static_cast<std::uint8_t>(id);
     for (int i = 0; i < count; ++i)
-        m_roster.OnFrameReceived(varno::DecodeUplinkFrame(frame, {}), QDateTime::currentMSecsSinceEpoch());
+        m_roster.Write([&](varno::overview::TerminalRoster& roster) {
+            roster.OnFrameReceived(varno::DecodeUplinkFrame(frame, {}), QDateTime::currentMSecsSinceEpoch());
+        });
 }
 
 QList<int> OverviewTest::Ids() const {

@@ -104,8 +104,9 @@ void PlotsTest::Feed(int id, std::uint8_t type, int count) {
     varno::Bytes frame = varno::test::Frame(type, {{17, {0x01}}});
     frame[10] = static_cast<std::uint8_t>(id);
     for (int i = 0; i < count; ++i)
-        m_window->session().terminalRoster().OnFrameReceived(varno::DecodeUplinkFrame(frame, {}),
-                                                             QDateTime::currentMSecsSinceEpoch());
+        m_window->session().terminalRoster().Write([&](varno::overview::TerminalRoster& roster) {
+            roster.OnFrameReceived(varno::DecodeUplinkFrame(frame, {}), QDateTime::currentMSecsSinceEpoch());
+        });
 }
 
 PlotView* PlotsTest::Plot(int tab) const {

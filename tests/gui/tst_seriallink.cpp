@@ -110,7 +110,9 @@ void SerialLinkTest::openPort() {
 
 void SerialLinkTest::opensATypedPseudoTerminalAtTheGatewaysSettings() {
     qobject_cast<QLineEdit*>(m_window->control(1168))->setText(QStringLiteral("9600"));
-    m_window->packetRecords().Add({5, "\r\nrecord", varno::RecordKind::P});
+    m_window->packetRecords().Write([](varno::PacketRecords& records) {
+        records.Add({5, "\r\nrecord", varno::RecordKind::P});
+    });
     m_window->displayLog().ShowSelection(m_window->packetRecords(), {0});
     QVERIFY(m_window->displayLog().IsFiltered());
     openPort();

@@ -259,7 +259,7 @@ void SettingsTest::aMalformedScrollbackKeepsTheDefaultAndSaysSo() {
     QSettings().setValue(QStringLiteral("display/scrollbackLines"), QStringLiteral("1e5"));
     Reopen();
     QSettings().remove(QStringLiteral("display/scrollbackLines"));
-    QCOMPARE(m_window->displayLog().store().scrollback(), 100000);
+    QCOMPARE(m_window->displayLog().store().Copy().scrollback(), 100000);
     for (int i = 0; i < 3; ++i)
         m_window->AppendToDisplayLog(QStringLiteral("\r\nline %1").arg(i));
     const QString text = m_window->displayLog().CompleteText();

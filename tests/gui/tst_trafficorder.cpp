@@ -180,7 +180,7 @@ void TrafficOrderTest::pressesFromSeveralPagesLeaveInTheirOrder() {
 
 QString TrafficOrderTest::FindMismatch(const QString& needle) {
     LogView& view = *m_fixture->window().displayLog().view();
-    const varno::LineStore& store = m_fixture->window().displayLog().store();
+    const varno::LineStore store = m_fixture->window().displayLog().store().Copy();
     view.Refresh(); // as the repaint tick does
     qint64 holding = 0;
     for (qint64 n = store.firstNumber(); n < store.endNumber(); ++n)

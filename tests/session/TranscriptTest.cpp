@@ -97,7 +97,7 @@ TEST_F(TranscriptTest, ViewsHearOfNewLinesTwiceATurnAtMost) {
     EXPECT_EQ(reports, 2);
     Append(Lines(501, 1));
     EXPECT_EQ(reports, 3);
-    const varno::LineStore& store = m_transcript.store();
+    const varno::LineStore store = m_transcript.store().Copy();
     EXPECT_EQ(store.at(store.endNumber() - 1).text, QStringLiteral("line 501")); // in at once
 }
 
@@ -117,7 +117,7 @@ TEST_F(TranscriptTest, TheTickWritesAheadAndSavesFromTheThousandthLine) {
     Tick(); // nothing new: no write, no second trailer
     EXPECT_EQ(m_savedLines.size(), 1);
     EXPECT_EQ(m_writtenAhead, 2);
-    EXPECT_EQ(m_transcript.store().size(), 100); // the scrollback keeps only the latest
+    EXPECT_EQ(m_transcript.store().Copy().size(), 100); // the scrollback keeps only the latest
 }
 
 // A write-ahead on a full disk is reported once and retried every tick; once the disk takes

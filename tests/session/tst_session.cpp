@@ -248,8 +248,8 @@ void SessionTest::refusedDatagramSkipsPostSendAndCountsFailure() {
     send.countedKind = varno::PacketKind::M;
     QVERIFY(!m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Page(send)); }}));
     QCOMPARE(m_events.back(), QStringLiteral("prompt: 发送失败！"));
-    QCOMPARE(m_session->packetStats().mFailed, 1);
-    QCOMPARE(m_session->packetStats().mSent, 0);
+    QCOMPARE(m_session->packetStats().Copy().mFailed, 1);
+    QCOMPARE(m_session->packetStats().Copy().mSent, 0);
     QCOMPARE(m_session->sendGate().pendingKind(), 3);
     QVERIFY(!m_session->sendGate().busy());
 }
@@ -268,10 +268,10 @@ void SessionTest::terminalNoteFollowsTheEchoAndIsRecorded() {
     QVERIFY(m_events[0].startsWith(QStringLiteral("line 0: 发送指令：P包")));
     QCOMPARE(m_events[1], QStringLiteral("line 5: P包 ID=7"));
     QVERIFY(m_events[2].startsWith(QStringLiteral("transmit: 4E 54 55 59")));
-    QCOMPARE(m_session->packetStats().pSent, 1);
-    QCOMPARE(m_session->packetStats().selector, varno::PacketKind::P);
+    QCOMPARE(m_session->packetStats().Copy().pSent, 1);
+    QCOMPARE(m_session->packetStats().Copy().selector, varno::PacketKind::P);
     QCOMPARE(m_session->sendGate().pendingKind(), 201);
-    QCOMPARE(m_session->packetRecords().size(), std::size_t{1});
+    QCOMPARE(m_session->packetRecords().Copy().size(), std::size_t{1});
 }
 
 // The port went away before the link was dropped: a send fails without an echo or a sent
@@ -290,8 +290,8 @@ void SessionTest::closedSerialPortTakesNothingAndShowsNothing() {
     QVERIFY(!m_session->Send({[&] { return std::optional<Outgoing>(Outgoing::Page(send)); }}));
     QCOMPARE(m_events, Events{QStringLiteral("prompt: 发送失败！")});
     QCOMPARE(sent.size(), 0);
-    QCOMPARE(m_session->packetStats().uFailed, 1);
-    QCOMPARE(m_session->packetStats().uSent, 0);
+    QCOMPARE(m_session->packetStats().Copy().uFailed, 1);
+    QCOMPARE(m_session->packetStats().Copy().uSent, 0);
     QVERIFY(!m_session->sendGate().busy());
 
     QVERIFY(m_serial->Open(QStringLiteral("/dev/pts/9")));
@@ -384,12 +384,13 @@ void SessionTest::rosterFollowsTheFramesTaken() {
     varno::Bytes heartbeat = varno::test::Frame(0x06, {{17, {0x01}}});
     heartbeat[10] = 5;
     m_udp->Deliver(heartbeat);
-    QVERIFY(m_session->terminalRoster().rows().empty());
+    QVERIFY(m_session->terminalRoster().Copy().rows().empty());
 
     ConnectUdp();
     m_udp->Deliver(heartbeat);
     m_udp->Deliver(heartbeat);
-    const auto& rows = m_session->terminalRoster().rows();
+    const varno::overview::TerminalRoster roster = m_session->terminalRoster().Copy();
+    const auto& rows = roster.rows();
     QCOMPARE(rows.size(), std::size_t{1});
     QCOMPARE(rows.front().id, 5);
     QCOMPARE(rows.front().heartbeats, 2);

@@ -59,8 +59,8 @@ constexpr int kColumnWidths[varno::overview::kColumns - 1] = {
 
 } // namespace
 
-TerminalOverview::TerminalOverview(varno::overview::TerminalRoster& roster, QWidget* parent)
-    : QWidget(parent), m_roster(roster) {
+TerminalOverview::TerminalOverview(varno::Guarded<varno::overview::TerminalRoster>& roster, QWidget* parent)
+    : QWidget(parent), m_source(roster), m_roster(roster.Copy()) {
     setObjectName(QStringLiteral("TerminalOverview"));
     m_model = new TerminalTableModel(m_roster, this);
     m_proxy = new TerminalFilterProxy(*m_model, this);
@@ -122,7 +122,9 @@ QWidget* TerminalOverview::BuildToolBar() {
 
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &TerminalFilterProxy::SetFilterText);
     connect(m_silence, &QSpinBox::valueChanged, this, [this](int seconds) {
-        m_roster.SetSilenceMs(std::int64_t{seconds} * 1000);
+        m_source.Write([seconds](varno::overview::TerminalRoster& roster) {
+            roster.SetSilenceMs(std::int64_t{seconds} * 1000);
+        });
         Refresh();
     });
     connect(csv, &QPushButton::clicked, this, &TerminalOverview::OnExportCsvClicked);
@@ -182,6 +184,7 @@ void TerminalOverview::showEvent(QShowEvent* event) {
 }
 
 void TerminalOverview::Refresh() {
+    m_roster = m_source.Copy();
     const std::int64_t now = Now();
     // Ages and the silence mark move with the clock, so the table follows even when quiet.
     m_model->Refresh(now);
@@ -220,6 +223,7 @@ void TerminalOverview::OnDoubleClicked(const QModelIndex& index) {
 }
 
 bool TerminalOverview::ExportCsv(const QString& path) {
+    m_roster = m_source.Copy();
     m_model->Refresh(Now());
     std::vector<const varno::overview::TerminalRow*> rows;
     rows.reserve(static_cast<std::size_t>(m_proxy->rowCount()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/overview/TerminalRoster.h"
+#include "session/Guarded.h"
 
 #include <QSize>
 #include <QTimer>
@@ -26,7 +27,8 @@ class TerminalOverview : public QWidget {
 public:
     static constexpr int kRefreshMs = 500;
 
-    explicit TerminalOverview(varno::overview::TerminalRoster& roster, QWidget* parent = nullptr);
+    explicit TerminalOverview(varno::Guarded<varno::overview::TerminalRoster>& roster,
+                              QWidget* parent = nullptr);
 
     // Brings table and plots up to date now instead of at the next tick.
     void Refresh();
@@ -58,7 +60,10 @@ private:
     void OnRefreshTick();
     void HoldOrderWhileAimedAt();
 
-    varno::overview::TerminalRoster& m_roster;
+    varno::Guarded<varno::overview::TerminalRoster>& m_source;
+    // What the table, the charts and the export show: the session's roster as of the last
+    // refresh, so painting never waits for the traffic.
+    varno::overview::TerminalRoster m_roster;
     TerminalTableModel* m_model = nullptr;
     TerminalFilterProxy* m_proxy = nullptr;
     QTableView* m_table = nullptr;
