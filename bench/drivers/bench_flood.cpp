@@ -96,7 +96,7 @@ template <typename Send> long long SendFrom(quint16 port, Send&& send, std::atom
 
 void UdpRun(const char* name, double seconds, bool sweep) {
     bench::ScratchFolder folder;
-    MainWindow console;
+    MainWindow console(Engine::Threading::Own);
     const quint16 port = bench::ConnectUdp(console);
     Watch watch;
     std::atomic<bool> done{false};
@@ -155,7 +155,7 @@ void SerialRun(long long bytes) {
         cfmakeraw(&raw);
         tcsetattr(fd, TCSANOW, &raw);
     }
-    MainWindow console;
+    MainWindow console(Engine::Threading::Own);
     console.show();
     bench::Pump(200);
     qobject_cast<QComboBox*>(console.control(1050))->setEditText(QString::fromLocal8Bit(name));

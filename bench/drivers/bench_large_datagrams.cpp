@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("varno-bench"));
     bench::ScratchFolder folder;
-    MainWindow console;
+    MainWindow console(Engine::Threading::Own);
     const quint16 port = bench::ConnectUdp(console);
     // A scrollback already full of short lines, as after a while of ordinary traffic.
     const int prefill = static_cast<int>(bench::Option(argc, argv, "--prefill", 0));

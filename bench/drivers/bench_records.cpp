@@ -73,7 +73,7 @@ int main(int argc, char* argv[]) {
     const auto count = static_cast<std::size_t>(
         bench::Option(argc, argv, "--records", static_cast<double>(varno::PacketRecords::kCapacity)));
 
-    MainWindow console;
+    MainWindow console(Engine::Threading::Own);
     console.show();
     bench::Pump(500);
     const double idle = bench::ResidentMiB();

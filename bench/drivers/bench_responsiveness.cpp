@@ -74,7 +74,7 @@ void Run(const Phase& phase, bool busyCore, int diskStallMs) {
     bench::ScratchFolder folder;
     const std::unique_ptr<bench::StallingDisk> disk =
         diskStallMs > 0 ? std::make_unique<bench::StallingDisk>(diskStallMs, kDiskStallPeriodMs) : nullptr;
-    MainWindow console;
+    MainWindow console(Engine::Threading::Own);
     const quint16 port = bench::ConnectUdp(console);
     bench::PaintWitness witness(console.displayLog().view(), console.displayLog().store());
     bench::Pump(2 * DisplayLog::kRepaintMs); // the lines of the connection itself

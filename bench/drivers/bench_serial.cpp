@@ -132,7 +132,7 @@ bool RunOnce(double seconds, bool pauses, double baselineUs) {
     }
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 
-    MainWindow console;
+    MainWindow console(Engine::Threading::Own);
     console.show();
     bench::Pump(200);
     qobject_cast<QComboBox*>(console.control(1050))->setEditText(QString::fromLocal8Bit(name));

@@ -169,7 +169,7 @@ private:
     quint16 m_senderPort = 0;
     quint16 m_consolePort = 0;
     PlainReceiver m_plain;
-    MainWindow m_console;
+    MainWindow m_console{Engine::Threading::Own};
     bench::LatencyProbe m_probe;
 };
 

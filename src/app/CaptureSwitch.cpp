@@ -2,6 +2,7 @@
 
 #include "session/CaptureRecorder.h"
 #include "session/ConsoleSession.h"
+#include "session/Engine.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
@@ -18,8 +19,8 @@ QString Shown(const QString& path) {
 
 } // namespace
 
-CaptureSwitch::CaptureSwitch(ConsoleSession& session, QWidget* window)
-    : QObject(window), m_session(session), m_window(window),
+CaptureSwitch::CaptureSwitch(Engine& engine, QWidget* window)
+    : QObject(window), m_engine(engine), m_session(engine.session()), m_window(window),
       m_action(new QAction(QStringLiteral("抓包"), window)) {
     m_action->setObjectName(QStringLiteral("captureToggle"));
     m_action->setCheckable(true);
@@ -39,8 +40,12 @@ void CaptureSwitch::Stop() {
 void CaptureSwitch::Start() {
     const QString path =
         varno::CaptureRecorder::DefaultPath(QDir::currentPath(), QDateTime::currentDateTime());
-    QString error;
-    if (!m_session.StartCapture(path, &error)) {
+    const auto [started, error] = m_engine.Get([this, path] {
+        QString reason;
+        const bool ok = m_session.StartCapture(path, &reason);
+        return std::pair{ok, reason};
+    });
+    if (!started) {
         ShowChecked(false);
         varno::ShowPrompt(m_window, QStringLiteral("无法抓包：\n%1\n%2").arg(Shown(path), error));
         return;
@@ -49,16 +54,26 @@ void CaptureSwitch::Start() {
 }
 
 void CaptureSwitch::OnStopped() {
-    if (!m_session.capturing())
+    struct Stopped {
+        bool wasOn = false;
+        qint64 frames = 0;
+        QString path;
+    };
+    const Stopped stopped = m_engine.Get([this] {
+        if (!m_session.capturing())
+            return Stopped{};
+        const qint64 frames = m_session.StopCapture();
+        return Stopped{true, frames, m_session.capturePath()};
+    });
+    if (!stopped.wasOn)
         return;
-    const qint64 frames = m_session.StopCapture();
-    emit statusMessage(QStringLiteral("抓包结束：%1 帧，%2").arg(frames).arg(Shown(m_session.capturePath())));
+    emit statusMessage(QStringLiteral("抓包结束：%1 帧，%2").arg(stopped.frames).arg(Shown(stopped.path)));
 }
 
 // A write failed (disk full): the toggle must not claim a capture that has ended.
 void CaptureSwitch::OnFailed(const QString& reason, qint64 frames) {
     ShowChecked(false);
-    const QString path = Shown(m_session.capturePath());
+    const QString path = Shown(m_engine.Get([this] { return m_session.capturePath(); }));
     emit statusMessage(QStringLiteral("抓包中断：%1 帧，%2").arg(frames).arg(path));
     varno::ShowPrompt(m_window, QStringLiteral("抓包中断：\n%1\n%2").arg(path, reason));
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 
 class ConsoleSession;
+class Engine;
 class QAction;
 class QWidget;
 
@@ -10,7 +11,7 @@ class QWidget;
 class CaptureSwitch : public QObject {
     Q_OBJECT
 public:
-    CaptureSwitch(ConsoleSession& session, QWidget* window);
+    CaptureSwitch(Engine& engine, QWidget* window);
 
     QAction* action() const { return m_action; }
     // Ends a running capture.
@@ -25,6 +26,7 @@ private:
     void OnFailed(const QString& reason, qint64 frames);
     void ShowChecked(bool on);
 
+    Engine& m_engine;
     ConsoleSession& m_session;
     QWidget* m_window;
     QAction* m_action;

@@ -1,13 +1,16 @@
 #include "app/ClonePrompts.h"
 
 #include "session/CloneController.h"
+#include "session/Engine.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QWidget>
 
-void BindClonePrompts(CloneController& clone, QWidget* window) {
+void BindClonePrompts(Engine& engine, QWidget* window) {
+    CloneController& clone = engine.session().cloneController();
     QObject::connect(&clone, &CloneController::shortSourceQuestion, window,
-                     [&clone, window](const QString& question) {
-                         clone.AnswerShortSource(varno::AskConfirm(window, question));
+                     [&engine, &clone, window](const QString& question) {
+                         const bool write = varno::AskConfirm(window, question);
+                         engine.Run([&clone, write] { clone.AnswerShortSource(write); });
                      });
 }

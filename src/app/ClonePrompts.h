@@ -1,8 +1,8 @@
 #pragma once
 
-class CloneController;
+class Engine;
 class QWidget;
 
 // The clone transfer asks the operator through the window whether to go on with a short
 // source file.
-void BindClonePrompts(CloneController& clone, QWidget* window);
+void BindClonePrompts(Engine& engine, QWidget* window);

@@ -3,7 +3,7 @@
 #include <QObject>
 
 class CaptureSwitch;
-class ConsoleSession;
+class Engine;
 class ConsoleStatusBar;
 class LogView;
 class QWidget;
@@ -13,7 +13,7 @@ class QWidget;
 class LogMenu : public QObject {
     Q_OBJECT
 public:
-    LogMenu(ConsoleSession& session, LogView& logView, ConsoleStatusBar& statusBar, QWidget* window);
+    LogMenu(Engine& engine, LogView& logView, ConsoleStatusBar& statusBar, QWidget* window);
 
     CaptureSwitch& capture() const { return *m_capture; }
 

@@ -36,17 +36,20 @@ static void LoadConsoleResources() {
     Q_INIT_RESOURCE(resources);
 }
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(parent) {
     LoadConsoleResources();
     setObjectName(QStringLiteral("CVarnoDlg"));
     setWindowTitle(QStringLiteral("Varno_网关模块测试工具V") + QLatin1String(varno::kVersion));
     setWindowIcon(QIcon(QStringLiteral(":/varno.png")));
-    m_session = new ConsoleSession(this);
+    m_engine = std::make_unique<Engine>(
+        threading, [store = DisplayLog::StoreFromSettings(), folder = varno::LogFolderPath()]() mutable {
+            return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, std::move(store), folder);
+        });
+    m_session = &m_engine->session();
+    m_transcript = &m_engine->transcript();
     BuildLayout();
-    m_transcript = new varno::Transcript(&varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(),
-                                         varno::LogFolderPath(), this);
-    m_log = new DisplayLog(m_logView, *m_transcript, this);
-    m_transcriptBinder = new TranscriptBinder(*m_transcript, this);
+    m_log = new DisplayLog(m_logView, *m_engine, this);
+    m_transcriptBinder = new TranscriptBinder(*m_engine, this);
     connect(m_transcriptBinder, &TranscriptBinder::statusMessage, m_statusBar,
             &ConsoleStatusBar::ShowMessage);
     m_housekeeping =
@@ -61,7 +64,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     m_page3->InitPage();
     m_page4->InitPage();
 
-    m_logMenu = new LogMenu(*m_session, *m_logView, *m_statusBar, this);
+    m_logMenu = new LogMenu(*m_engine, *m_logView, *m_statusBar, this);
     InstallKeyboardFilter();
     resize(kDefaultSize);
     m_settings =
@@ -70,19 +73,21 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
         AppendToDisplayLog(QStringLiteral("\r\n") + notice);
 }
 
-MainWindow::~MainWindow() = default;
+// The engine goes first: nothing it reports can reach a view that has gone.
+MainWindow::~MainWindow() {
+    m_engine.reset();
+}
 
 // The session reports; the window shows.
 void MainWindow::BindSession() {
     ConsoleSession* session = m_session;
-    m_transcript->Listen(*session);
-    connect(session, &ConsoleSession::prompt, this,
+    connect(m_engine.get(), &Engine::prompt, this,
             [this](const QString& text) { varno::ShowPrompt(this, text); });
     connect(session, &ConsoleSession::oversizeDatagram, this, &MainWindow::ShowOversizeDatagram);
-    connect(session, &ConsoleSession::dropsChanged, this, [this] { ShowDrops(m_session->dropTotalText()); });
+    connect(session, &ConsoleSession::dropsChanged, this, &MainWindow::ShowDrops);
     connect(session, &ConsoleSession::serviceModeEntered, this, [this] { m_page2->ShowHiddenControls(); });
     connect(session, &ConsoleSession::serialOpened, m_log, &DisplayLog::ShowComplete);
-    BindClonePrompts(session->cloneController(), this);
+    BindClonePrompts(*m_engine, this);
 }
 
 // One link at a time: while one is in use the other's opening and 查找 wait.
@@ -127,11 +132,11 @@ void MainWindow::ShowOversizeDatagram() {
 }
 
 void MainWindow::AppendToDisplayLog(const QString& text, varno::LineKind kind) {
-    m_transcript->Append(text, kind);
+    m_engine->Run([this, text, kind] { m_transcript->Append(text, kind); });
 }
 
 void MainWindow::SaveDisplayLog() {
-    m_transcript->Save();
+    m_engine->Run([this] { m_transcript->Save(); });
 }
 
 void MainWindow::ShowDrops(const QString& totals) {
@@ -139,7 +144,7 @@ void MainWindow::ShowDrops(const QString& totals) {
 }
 
 void MainWindow::ClearDisplay() {
-    m_session->ClearRecords();
+    m_engine->Run([this] { m_session->ClearRecords(); });
     m_log->Clear();
 }
 

@@ -4,6 +4,7 @@
 #include "protocol/LinkMode.h"
 #include "protocol/OutgoingCommand.h"
 #include "session/ConsoleSession.h"
+#include "session/Engine.h"
 #include "session/LineKind.h"
 
 #include <QWidget>
@@ -36,18 +37,24 @@ class Transcript;
 }
 
 // The console's main window: the five pages on the left, the display log on the
-// right, and the bindings of both to the session underneath.
+// right, and the bindings of both to the engine underneath. The program runs the engine on
+// a thread of its own; tests that reach into the session run it on theirs.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(Engine::Threading threading = Engine::Threading::Caller, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    Engine& engine() { return *m_engine; }
+    // The engine's objects, for connecting to their signals; called into only through the
+    // engine, or directly when it runs on this thread.
     ConsoleSession& session() { return *m_session; }
     varno::LinkMode linkMode() const { return m_session->linkMode(); }
     bool connected() const { return m_session->connected(); }
     // The whole send of one page command; true when the frame left.
-    bool SendCommand(const varno::OutgoingCommand& command) { return m_session->SendCommand(command); }
+    bool SendCommand(const varno::OutgoingCommand& command) {
+        return m_engine->Send(SendRequest::Of(command));
+    }
     SendGate& sendGate() { return m_session->sendGate(); }
     void AddReceiveCount(int n) { m_session->AddReceiveCount(n); }
     CloneController& cloneController() { return m_session->cloneController(); }
@@ -107,6 +114,7 @@ private:
     RouterPage* m_page4 = nullptr;
     CommandBarPage* m_page5 = nullptr;
 
+    std::unique_ptr<Engine> m_engine;
     ConsoleSession* m_session = nullptr;
     varno::Transcript* m_transcript = nullptr;
     DisplayLog* m_log = nullptr;

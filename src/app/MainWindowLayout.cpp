@@ -31,14 +31,14 @@ void MainWindow::BuildLayout() {
     auto* pages = new QWidget(this);
     auto* left = new QVBoxLayout(pages);
     left->setContentsMargins(0, 0, 0, 0);
-    m_udpPanel = new UdpPanel(*m_session, m_controls, this);
+    m_udpPanel = new UdpPanel(*m_engine, m_controls, this);
     left->addWidget(m_udpPanel);
     left->addWidget(m_tabs, 1);
 
     auto* logSide = new QWidget(this);
     auto* right = new QVBoxLayout(logSide);
     right->setContentsMargins(0, 0, 0, 0);
-    m_serialPanel = new SerialPanel(*m_session, m_controls, this);
+    m_serialPanel = new SerialPanel(*m_engine, m_controls, this);
     right->addWidget(m_serialPanel);
     m_dataView = new DataViewBar(m_session->packetRecords(), m_controls, this);
     right->addWidget(m_dataView);
@@ -69,11 +69,11 @@ void MainWindow::BuildLayout() {
 }
 
 void MainWindow::BuildPages() {
-    m_page1 = new GatewayPage(*m_session);
-    m_page2 = new Terminal1Page(*m_session);
-    m_page3 = new Terminal2Page(*m_session);
-    m_page4 = new RouterPage(*m_session);
-    m_page5 = new CommandBarPage(*m_session);
+    m_page1 = new GatewayPage(*m_engine);
+    m_page2 = new Terminal1Page(*m_engine);
+    m_page3 = new Terminal2Page(*m_engine);
+    m_page4 = new RouterPage(*m_engine);
+    m_page5 = new CommandBarPage(*m_engine);
     m_tabs->addTab(m_page1, QStringLiteral("网关模块"));
     m_tabs->addTab(m_page2, QStringLiteral("一级终端"));
     m_tabs->addTab(m_page3, QStringLiteral("二级终端"));

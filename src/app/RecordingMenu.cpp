@@ -1,5 +1,6 @@
 #include "app/RecordingMenu.h"
 
+#include "session/Engine.h"
 #include "session/ScriptRecorder.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
@@ -8,8 +9,9 @@
 #include <QFileDialog>
 #include <QSaveFile>
 
-RecordingMenu::RecordingMenu(ConsoleSession& session, LogView& logView, QWidget* window)
-    : QObject(window), m_window(window), m_recorder(new ScriptRecorder(session, window)),
+RecordingMenu::RecordingMenu(Engine& engine, LogView& logView, QWidget* window)
+    : QObject(window), m_engine(engine), m_window(window),
+      m_recorder(new ScriptRecorder(engine.session(), window)),
       m_recordAction(new QAction(QStringLiteral("录制脚本…"), window)),
       m_recordExpectsAction(new QAction(QStringLiteral("录制应答检查"), window)) {
     m_recordAction->setObjectName(QStringLiteral("recordScript"));
@@ -28,6 +30,8 @@ void RecordingMenu::OnToggled(bool on) {
         emit statusMessage(QStringLiteral("正在录制脚本"));
         return;
     }
+    // Whatever the engine is telling the recorder now is told before the recording ends.
+    m_engine.Run([] {});
     m_recorder->Stop();
     SaveRecording();
 }

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class ConsoleSession;
+class Engine;
 class LogView;
 class QAction;
 class QWidget;
@@ -12,7 +12,7 @@ class ScriptRecorder;
 class RecordingMenu : public QObject {
     Q_OBJECT
 public:
-    RecordingMenu(ConsoleSession& session, LogView& logView, QWidget* window);
+    RecordingMenu(Engine& engine, LogView& logView, QWidget* window);
 
 signals:
     void statusMessage(const QString& text);
@@ -21,6 +21,7 @@ private:
     void OnToggled(bool on);
     void SaveRecording();
 
+    Engine& m_engine;
     QWidget* m_window;
     ScriptRecorder* m_recorder;
     QAction* m_recordAction;        // checked while recording

@@ -2,6 +2,7 @@
 
 #include "app/WindowControls.h"
 #include "session/ConsoleSession.h"
+#include "session/Engine.h"
 #include "session/SerialLink.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
@@ -49,8 +50,8 @@ private:
 
 } // namespace
 
-SerialPanel::SerialPanel(ConsoleSession& session, WindowControls& controls, QWidget* parent)
-    : QGroupBox(QStringLiteral("串口设置"), parent), m_session(session) {
+SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* parent)
+    : QGroupBox(QStringLiteral("串口设置"), parent), m_engine(engine), m_session(engine.session()) {
     using namespace window_ids;
     m_ports = controls.Add(kSerialPort, new QComboBox(this));
     varno::TakeTypedText(*m_ports);
@@ -101,8 +102,8 @@ void SerialPanel::OnOpenClicked() {
 void SerialPanel::OpenPort() {
     emit linkToggled(true);
     m_openedPort = m_ports->currentText().trimmed();
-    QString error;
-    if (!m_session.OpenSerial(m_openedPort, &error)) {
+    const auto [opened, error] = OpenOnEngine(m_openedPort);
+    if (!opened) {
         varno::ShowPrompt(window(), error);
         emit linkToggled(false);
         return;
@@ -119,8 +120,12 @@ void SerialPanel::ShowPortInUse() {
 
 void SerialPanel::ClosePort() {
     emit linkToggled(false);
-    QString error;
-    if (!m_session.CloseSerial(&error))
+    const auto [closed, error] = m_engine.Get([this] {
+        QString reason;
+        const bool ok = m_session.CloseSerial(&reason);
+        return std::pair{ok, reason};
+    });
+    if (!closed)
         varno::ShowPrompt(window(), error);
     m_open->setText(kOpenText);
     UpdateOpenButton();
@@ -133,7 +138,7 @@ bool SerialPanel::IsPortPresent(const QString& port, const QStringList& listed) 
     if (port.isEmpty())
         return false;
     const bool serialUp = m_session.connected() && m_session.linkMode() == varno::LinkMode::Serial;
-    if (serialUp && !m_session.serialPortOpen())
+    if (serialUp && !m_engine.Get([this] { return m_session.serialPortOpen(); }))
         return false;
     return listed.contains(port) || QFileInfo::exists(SerialLink::DevicePath(port));
 }
@@ -181,7 +186,7 @@ void SerialPanel::RefreshPortList() {
 // True when a serial link was up.
 bool SerialPanel::DropLink() {
     m_openedPort.clear();
-    const bool wasUp = m_session.DropSerial();
+    const bool wasUp = m_engine.Get([this] { return m_session.DropSerial(); });
     if (wasUp)
         emit linkToggled(false);
     emit linkStateChanged();
@@ -224,8 +229,7 @@ void SerialPanel::TryReconnect() {
         return;
     emit linkToggled(true);
     // Tried again on the next poll; the reason is not worth a box each time.
-    QString ignored;
-    if (!m_session.OpenSerial(m_lostPort, &ignored)) {
+    if (!OpenOnEngine(m_lostPort).first) {
         emit linkToggled(false);
         return;
     }
@@ -257,4 +261,12 @@ void SerialPanel::Restore(const QSettings& settings) {
 void SerialPanel::Store(QSettings& settings) const {
     settings.setValue(kDeviceKey, m_ports->currentText().trimmed());
     settings.setValue(kAutoReconnectKey, m_autoReconnect->isChecked());
+}
+
+std::pair<bool, QString> SerialPanel::OpenOnEngine(const QString& port) {
+    return m_engine.Get([this, port] {
+        QString reason;
+        const bool ok = m_session.OpenSerial(port, &reason);
+        return std::pair{ok, reason};
+    });
 }

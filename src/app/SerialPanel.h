@@ -4,7 +4,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <utility>
+
 class ConsoleSession;
+class Engine;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -16,7 +19,7 @@ class WindowControls;
 class SerialPanel : public QGroupBox {
     Q_OBJECT
 public:
-    SerialPanel(ConsoleSession& session, WindowControls& controls, QWidget* parent);
+    SerialPanel(Engine& engine, WindowControls& controls, QWidget* parent);
 
     // While the UDP link is up the port cannot be opened.
     void SetUdpUp(bool up);
@@ -33,6 +36,8 @@ signals:
     void notice(const QString& text);
 
 private:
+    // Opens port on the engine: whether it opened, and why not.
+    std::pair<bool, QString> OpenOnEngine(const QString& port);
     void OnOpenClicked();
     void OpenPort();
     void ClosePort();
@@ -45,6 +50,7 @@ private:
     void OnVanished(const QString& port);
     void TryReconnect();
 
+    Engine& m_engine;
     ConsoleSession& m_session;
     QComboBox* m_ports = nullptr;
     QPushButton* m_open = nullptr;

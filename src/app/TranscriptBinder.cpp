@@ -1,5 +1,6 @@
 #include "app/TranscriptBinder.h"
 
+#include "session/Engine.h"
 #include "session/Transcript.h"
 #include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
@@ -22,8 +23,8 @@ QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
 } // namespace
 
 // A failing disk shows once per streak from the flushes, on every save asked for.
-TranscriptBinder::TranscriptBinder(varno::Transcript& transcript, QWidget* window)
-    : QObject(window), m_transcript(transcript), m_window(window) {
+TranscriptBinder::TranscriptBinder(Engine& engine, QWidget* window)
+    : QObject(window), m_engine(engine), m_transcript(engine.transcript()), m_window(window) {
     connect(&m_transcript, &varno::Transcript::saved, this,
             [this](const varno::DailyLog::SaveResult& saved) { emit statusMessage(SavedMessage(saved)); });
     connect(&m_transcript, &varno::Transcript::failed, this, &TranscriptBinder::ReportSaveFailure);
@@ -35,14 +36,16 @@ void TranscriptBinder::ReportSaveFailure(const QString& error) {
 }
 
 void TranscriptBinder::SaveBeforeClosing() {
-    m_transcript.Save();
-    if (m_transcript.failing())
+    if (m_engine.Get([this] {
+            m_transcript.Save();
+            return m_transcript.failing();
+        }))
         ResolveUnsavedLog();
 }
 
 void TranscriptBinder::ResolveUnsavedLog() {
-    while (m_transcript.failing()) {
-        const varno::DayFileWriter::Backlog backlog = m_transcript.backlog();
+    while (m_engine.Get([this] { return m_transcript.failing(); })) {
+        const varno::DayFileWriter::Backlog backlog = m_engine.Get([this] { return m_transcript.backlog(); });
         QMessageBox box(
             QMessageBox::Question, QStringLiteral("提示信息"),
             QStringLiteral("数据解析区还有 %1 行没有写入文件：\n%2\n\n重试、保存到其他文件夹，还是仍然退出？")
@@ -55,14 +58,14 @@ void TranscriptBinder::ResolveUnsavedLog() {
         box.setDefaultButton(QMessageBox::Retry);
         box.exec();
         if (box.clickedButton() == box.button(QMessageBox::Retry)) {
-            m_transcript.Save();
+            m_engine.Run([this] { m_transcript.Save(); });
         } else if (box.clickedButton() == box.button(QMessageBox::Save)) {
             const QString folder =
                 QFileDialog::getExistingDirectory(m_window, QStringLiteral("保存数据到文件夹"),
                                                   last_folder::Get(QStringLiteral("save"), QString()));
             last_folder::RememberFolder(QStringLiteral("save"), folder);
             if (!folder.isEmpty())
-                m_transcript.SaveInto(folder);
+                m_engine.Run([this, folder] { m_transcript.SaveInto(folder); });
         } else {
             WriteUnsavedLogToFallback();
             return;
@@ -72,7 +75,8 @@ void TranscriptBinder::ResolveUnsavedLog() {
 
 // Quitting anyway still keeps the text: in the user's state folder, and says where.
 void TranscriptBinder::WriteUnsavedLogToFallback() {
-    const varno::DailyLog::SaveResult saved = m_transcript.SaveUnwrittenToFallback();
+    const varno::DailyLog::SaveResult saved =
+        m_engine.Get([this] { return m_transcript.SaveUnwrittenToFallback(); });
     if (saved.ok)
         varno::ShowPrompt(m_window, QStringLiteral("未写入的数据已保存到：\n") + saved.file);
     else

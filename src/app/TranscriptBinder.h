@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class Engine;
 class QWidget;
 
 namespace varno {
@@ -13,7 +14,7 @@ class Transcript;
 class TranscriptBinder : public QObject {
     Q_OBJECT
 public:
-    TranscriptBinder(varno::Transcript& transcript, QWidget* window);
+    TranscriptBinder(Engine& engine, QWidget* window);
 
     // The last save before the window closes. While the log cannot be written the operator
     // retries, picks another folder or quits anyway.
@@ -27,6 +28,7 @@ private:
     void ResolveUnsavedLog();
     void WriteUnsavedLogToFallback();
 
+    Engine& m_engine;
     varno::Transcript& m_transcript;
     QWidget* m_window;
 };

@@ -3,6 +3,7 @@
 #include "app/WindowControls.h"
 #include "protocol/CommandCatalogue.h"
 #include "session/ConsoleSession.h"
+#include "session/Engine.h"
 #include "session/Link.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
@@ -36,8 +37,8 @@ void RestoreText(const QSettings& settings, const QString& key, QLineEdit* box) 
 
 } // namespace
 
-UdpPanel::UdpPanel(ConsoleSession& session, WindowControls& controls, QWidget* parent)
-    : QGroupBox(QStringLiteral("网络设置"), parent), m_session(session) {
+UdpPanel::UdpPanel(Engine& engine, WindowControls& controls, QWidget* parent)
+    : QGroupBox(QStringLiteral("网络设置"), parent), m_engine(engine), m_session(engine.session()) {
     using namespace window_ids;
     m_localAddress = controls.Add(kLocalAddress, NewAddressBox(this));
     m_localPort = controls.Add(kLocalPort, NewPortBox(this));
@@ -59,11 +60,16 @@ UdpPanel::UdpPanel(ConsoleSession& session, WindowControls& controls, QWidget* p
     grid->addWidget(m_remotePort, 1, 3);
     grid->addWidget(m_setGatewayPort, 1, 4);
     connect(m_connect, &QPushButton::clicked, this, &UdpPanel::OnConnectClicked);
-    connect(m_setGatewayPort, &QPushButton::clicked, this,
-            [this] { m_session.SendGatewayPort(m_localAddress->text(), m_localPort->text()); });
+    connect(m_setGatewayPort, &QPushButton::clicked, this, [this] {
+        const QString address = m_localAddress->text();
+        const QString port = m_localPort->text();
+        m_engine.Run([this, address, port] { m_session.SendGatewayPort(address, port); });
+    });
     // The destination boxes are read when a send uses them.
     const auto destination = [this] {
-        m_session.SetDestination(m_remoteAddress->text(), m_remotePort->text());
+        const QString address = m_remoteAddress->text();
+        const QString port = m_remotePort->text();
+        m_engine.Run([this, address, port] { m_session.SetDestination(address, port); });
     };
     connect(m_remoteAddress, &QLineEdit::textChanged, this, destination);
     connect(m_remotePort, &QLineEdit::textChanged, this, destination);
@@ -75,12 +81,16 @@ UdpPanel::UdpPanel(ConsoleSession& session, WindowControls& controls, QWidget* p
 void UdpPanel::OnConnectClicked() {
     if (m_session.connected()) {
         m_connect->setText(QStringLiteral("连接"));
-        m_session.DisconnectUdp();
+        m_engine.Run([this] { m_session.DisconnectUdp(); });
         emit linkToggled(false);
         return;
     }
-    QString error;
-    if (!m_session.ConnectUdp(m_localPort->text(), &error)) {
+    const auto [bound, error] = m_engine.Get([this, port = m_localPort->text()] {
+        QString reason;
+        const bool ok = m_session.ConnectUdp(port, &reason);
+        return std::pair{ok, reason};
+    });
+    if (!bound) {
         // A port that cannot be bound leaves the link down: nothing may go out from
         // another port the gateway would not answer to.
         varno::ShowPrompt(window(), QStringLiteral("绑定套接字失败！\n") + error);

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 
 class ConsoleSession;
+class Engine;
 class QLineEdit;
 class QPushButton;
 class QSettings;
@@ -12,7 +13,7 @@ class WindowControls;
 class UdpPanel : public QGroupBox {
     Q_OBJECT
 public:
-    UdpPanel(ConsoleSession& session, WindowControls& controls, QWidget* parent);
+    UdpPanel(Engine& engine, WindowControls& controls, QWidget* parent);
 
     // While the serial port is open, connecting and the port frame wait.
     void SetSerialOpen(bool open);
@@ -28,6 +29,7 @@ private:
     void OnConnectClicked();
     void FillLocalAddress();
 
+    Engine& m_engine;
     ConsoleSession& m_session;
     QLineEdit* m_localAddress = nullptr;
     QLineEdit* m_localPort = nullptr;

@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     InstallQtChineseTranslations(app);
-    MainWindow window;
+    MainWindow window(Engine::Threading::Own);
     window.show();
     const CloseOnSignal closeOnSignal([&window] { window.close(); });
     return app.exec();

@@ -370,7 +370,7 @@ void ConsoleSession::AddReceiveCount(int n) {
 // The total is reported at once; the log hears of drops once a second at most.
 void ConsoleSession::OnDropped(DropTally::Unit unit, qint64 count) {
     m_drops.Add(unit, count);
-    emit dropsChanged();
+    emit dropsChanged(m_drops.StatusText());
     if (!m_dropReport.isActive())
         ReportDrops();
 }
@@ -389,8 +389,11 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
     varno::DecodeResult result = varno::DecodeUplinkFrame(received, state);
     if (result.status == varno::FrameStatus::Empty)
         return;
-    if (result.resultIndicator)
-        emit resultIndicatorChanged(QString::fromStdString(*result.resultIndicator));
+    // Told once per change: a run of bad frames costs a view nothing.
+    if (result.resultIndicator && *result.resultIndicator != m_resultIndicator) {
+        m_resultIndicator = *result.resultIndicator;
+        emit resultIndicatorChanged(QString::fromStdString(m_resultIndicator));
+    }
     if (result.status == varno::FrameStatus::Frame)
         m_watchdog.start();
 
@@ -431,9 +434,10 @@ void ConsoleSession::ClearCounters() {
     m_sentBytes = 0;
     emit receivedCountChanged(0);
     emit sentCountChanged(0);
-    emit resultIndicatorChanged(QStringLiteral("--"));
+    m_resultIndicator = "--";
+    emit resultIndicatorChanged(QString::fromStdString(m_resultIndicator));
     m_drops.ClearTotals();
-    emit dropsChanged();
+    emit dropsChanged(m_drops.StatusText());
 }
 
 // ---- capture -----------------------------------------------------------------

@@ -63,6 +63,7 @@ public:
     // --- sending -------------------------------------------------------------
     bool Admit(SendRequest::Gate gate) override;
     bool Dispatch(const Outgoing& out) override;
+    // Any thread: framing reads only the link's kind.
     varno::Bytes PreviewBytes(const Outgoing& out) const override;
     bool SendCommand(const varno::OutgoingCommand& command) { return Send(SendRequest::Of(command)); }
     // The frame telling the gateway where the console listens; no gate.
@@ -71,7 +72,7 @@ public:
     // Marks the gateway busy with a long procedure until its end is reported.
     void MarkBusy();
     SendGate& sendGate() { return *m_gate; }
-    // A long gateway procedure is under way, and what a refused send says meanwhile.
+    // A long gateway procedure is under way, and what a refused send says meanwhile; any thread.
     bool busy() const;
     QString busyMessage() const;
 
@@ -133,8 +134,8 @@ signals:
     void sentCountChanged(qint64 bytes);
     // Once at the first datagram of a turn of the event loop, once more at its end.
     void receivedCountChanged(qint64 bytes);
-    // The totals of dropTotalText() changed.
-    void dropsChanged();
+    // The totals of dropTotalText() changed; totals as that text.
+    void dropsChanged(const QString& totals);
     // A long gateway procedure started; the gate reports its end through busy().
     void busyStarted();
     // The serial port is open, just before the opening query goes out.
@@ -178,7 +179,8 @@ private:
     std::atomic<bool> m_connected = false;
     QString m_remoteAddress;
     QString m_remotePort;
-    QString m_serialDevice; // as opened last
+    QString m_serialDevice;        // as opened last
+    std::string m_resultIndicator; // as last reported
     qint64 m_sentBytes = 0;
     qint64 m_receivedBytes = 0;
     std::atomic<qint64> m_framesTaken = 0;

@@ -28,12 +28,6 @@ public:
     void Post(std::function<void()> job);
     // Posts job and waits until it has run; called on the thread itself, runs it at once.
     void Run(const std::function<void()>& job);
-    template <class Result>
-    Result Get(const std::function<Result()>& read) {
-        Result result{};
-        Run([&] { result = read(); });
-        return result;
-    }
     bool onThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
 private:

@@ -2,7 +2,9 @@
 
 #include "session/ConsoleSession.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QRegularExpression>
 
 namespace {
@@ -31,19 +33,24 @@ bool IsAnswer(const QString& line) {
 
 } // namespace
 
-ScriptRecorder::ScriptRecorder(ConsoleSession& session, QObject* parent) : QObject(parent) {
+ScriptRecorder::ScriptRecorder(ConsoleSession& session, QObject* parent)
+    : QObject(parent), m_session(session) {
     connect(&session, &ConsoleSession::stepSent, this, &ScriptRecorder::OnStep);
-    connect(&session, &ConsoleSession::line, this, &ScriptRecorder::OnLine);
 }
 
 void ScriptRecorder::Start() {
     m_entries.clear();
     m_sinceLastStep.invalidate();
     m_recording = true;
+    if (!m_lines)
+        m_lines = connect(&m_session, &ConsoleSession::line, this, &ScriptRecorder::OnLine);
 }
 
 void ScriptRecorder::Stop() {
+    // Steps and lines already on their way from another thread still belong to the recording.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     m_recording = false;
+    disconnect(m_lines);
 }
 
 void ScriptRecorder::OnStep(const QString& step) {

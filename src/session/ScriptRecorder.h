@@ -32,6 +32,9 @@ private:
         bool expect = false;
     };
 
+    ConsoleSession& m_session;
+    // Lines are heard only while recording: a flood then costs nothing but on the session's side.
+    QMetaObject::Connection m_lines;
     bool m_recording = false;
     QElapsedTimer m_sinceLastStep;
     std::vector<Entry> m_entries;

@@ -21,3 +21,15 @@ SendGate::Verdict SendGate::TryPass() {
     m_spacingTimer.start();
     return Verdict::Allowed;
 }
+
+// Copied, not shared, so no buffer is let go on two threads.
+QString SendGate::busyMessage() const {
+    const std::lock_guard<std::mutex> locker(m_busyMessageLock);
+    return QString(m_busyMessage.constData(), m_busyMessage.size());
+}
+
+void SendGate::SetBusyMessage(const QString& text) {
+    const QString copy(text.constData(), text.size());
+    const std::lock_guard<std::mutex> locker(m_busyMessageLock);
+    m_busyMessage = copy;
+}

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
+#include <mutex>
+
 // Spacing between sends, the busy state of long gateway procedures, and the answer
 // the last command awaits.
 class SendGate : public QObject {
@@ -17,10 +20,11 @@ public:
     Verdict TryPass();
 
     bool spacing() const { return m_spacing; }
+    // The busy state may be read from any thread (the window's status bar).
     bool busy() const { return m_busy; }
     void SetBusy(bool busy) { m_busy = busy; }
-    const QString& busyMessage() const { return m_busyMessage; }
-    void SetBusyMessage(const QString& text) { m_busyMessage = text; }
+    QString busyMessage() const;
+    void SetBusyMessage(const QString& text);
 
     int pendingKind() const { return m_pendingKind; }
     void SetPendingKind(int kind) { m_pendingKind = kind; }
@@ -38,7 +42,8 @@ signals:
 
 private:
     bool m_spacing = false;
-    bool m_busy = false;
+    std::atomic<bool> m_busy = false;
+    mutable std::mutex m_busyMessageLock;
     QString m_busyMessage;
     int m_pendingKind = 0;
     QTimer m_spacingTimer;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,7 +34,10 @@ std::uint32_t DestinationOf(msghdr& header) {
 } // namespace
 
 UdpReceiver::UdpReceiver(int fd, Sink sink)
-    : m_fd(fd), m_stop(eventfd(0, EFD_CLOEXEC)), m_sink(std::move(sink)), m_thread([this] { Run(); }) {}
+    : m_fd(fd), m_stop(eventfd(0, EFD_CLOEXEC)), m_sink(std::move(sink)), m_thread([this] { Run(); }) {
+    // Named for what it does; a new thread would take its maker's name.
+    pthread_setname_np(m_thread.native_handle(), "udp reader");
+}
 
 UdpReceiver::~UdpReceiver() {
     const std::uint64_t one = 1;

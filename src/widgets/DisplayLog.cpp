@@ -1,5 +1,6 @@
 #include "widgets/DisplayLog.h"
 
+#include "session/Engine.h"
 #include "session/NumberSettings.h"
 #include "session/Transcript.h"
 #include "widgets/LogView.h"
@@ -14,8 +15,9 @@ varno::LineStore DisplayLog::StoreFromSettings() {
                             varno::ReadNumberSetting(settings, varno::settings::kScrollbackBytes));
 }
 
-DisplayLog::DisplayLog(LogView* view, varno::Transcript& transcript, QObject* parent)
-    : QObject(parent), m_view(view), m_transcript(transcript), m_scrollback(transcript.store()) {
+DisplayLog::DisplayLog(LogView* view, Engine& engine, QObject* parent)
+    : QObject(parent), m_view(view), m_engine(engine), m_transcript(engine.transcript()),
+      m_scrollback(m_transcript.store()) {
     m_repaint.setSingleShot(true);
     m_repaint.setInterval(kRepaintMs);
     connect(&m_repaint, &QTimer::timeout, this, &DisplayLog::Flush);
@@ -30,7 +32,8 @@ DisplayLog::DisplayLog(LogView* view, varno::Transcript& transcript, QObject* pa
         QSettings().setValue(QLatin1String(kShowTimeKey), on);
     });
     connect(m_view, &LogView::noteEntered, this, [this](const QString& note) {
-        m_transcript.Append(QStringLiteral("\r\n") + note, varno::LineKind::Note);
+        m_engine.Run(
+            [this, note] { m_transcript.Append(QStringLiteral("\r\n") + note, varno::LineKind::Note); });
     });
 }
 
@@ -42,7 +45,7 @@ const varno::Guarded<varno::LineStore>& DisplayLog::store() const {
 
 void DisplayLog::SetShowTime(bool on) {
     m_view->SetShowTime(on);
-    m_transcript.SetTimePrefix(on);
+    m_engine.Run([this, on] { m_transcript.SetTimePrefix(on); });
 }
 
 void DisplayLog::Flush() {
@@ -55,13 +58,13 @@ QString DisplayLog::CompleteText() const {
     store().Read([&](const varno::LineStore& lines) {
         texts.reserve(lines.size());
         for (qint64 n = lines.firstNumber(); n < lines.endNumber(); ++n)
-            texts << lines.at(n).text;
+            texts << ScrollbackSource::LineOf(lines, n).text;
     });
     return texts.join(QStringLiteral("\r\n"));
 }
 
 void DisplayLog::Clear() {
-    m_transcript.ClearScrollback();
+    m_engine.Run([this] { m_transcript.ClearScrollback(); });
     ShowComplete();
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class Engine;
 class LogView;
 class RecordSelection;
 
@@ -26,7 +27,7 @@ class Transcript;
 class DisplayLog : public QObject {
     Q_OBJECT
 public:
-    DisplayLog(LogView* view, varno::Transcript& transcript, QObject* parent = nullptr);
+    DisplayLog(LogView* view, Engine& engine, QObject* parent = nullptr);
     ~DisplayLog() override;
 
     // The scrollback's bounds from the settings.
@@ -63,6 +64,7 @@ private:
     void SetShowTime(bool on);
 
     LogView* m_view;
+    Engine& m_engine;
     varno::Transcript& m_transcript;
     ScrollbackSource m_scrollback;
     std::unique_ptr<RecordSelection> m_selection;

@@ -19,11 +19,12 @@ public:
         return m_store.Read([number](const varno::LineStore& store) { return LineOf(store, number); });
     }
 
+    // The text is copied, not shared: the store reuses the buffers of lines that leave it.
     static Line LineOf(const varno::LineStore& store, qint64 number) {
         if (number < store.firstNumber() || number >= store.endNumber())
             return Line{};
         const varno::LogLine& line = store.at(number);
-        return Line{line.text, line.kind, line.timeMs};
+        return Line{QString(line.text.constData(), line.text.size()), line.kind, line.timeMs};
     }
 
 private:

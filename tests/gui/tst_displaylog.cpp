@@ -1,6 +1,7 @@
 // The display log on its own: scrollback, scroll lock, find, time, notes, kinds, the data view.
 #include "protocol/PacketRecords.h"
 #include "session/CodePage.h"
+#include "session/Engine.h"
 #include "session/Transcript.h"
 #include "support/ScratchFolder.h"
 #include "widgets/ControlPictures.h"
@@ -52,7 +53,8 @@ private:
 
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<LogView> m_view;
-    std::unique_ptr<varno::Transcript> m_transcript;
+    std::unique_ptr<Engine> m_engine;
+    varno::Transcript* m_transcript = nullptr;
     std::unique_ptr<DisplayLog> m_log;
 };
 
@@ -85,14 +87,18 @@ void DisplayLogTest::init() {
 
 void DisplayLogTest::MakeLog() {
     m_log.reset();
-    m_transcript = std::make_unique<varno::Transcript>(
-        &varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(), QStringLiteral("log"));
-    m_log = std::make_unique<DisplayLog>(m_view.get(), *m_transcript);
+    m_engine.reset();
+    m_engine = std::make_unique<Engine>(Engine::Threading::Caller, [] {
+        return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(),
+                                                   QStringLiteral("log"));
+    });
+    m_transcript = &m_engine->transcript();
+    m_log = std::make_unique<DisplayLog>(m_view.get(), *m_engine);
 }
 
 void DisplayLogTest::cleanup() {
     m_log.reset();
-    m_transcript.reset();
+    m_engine.reset();
     m_view.reset();
     m_folder.reset();
     QSettings().clear();
@@ -135,7 +141,7 @@ void DisplayLogTest::scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine
     MakeLog();
     QCOMPARE(m_log->store().Copy().scrollbackBytes(), kBound);
     int queueFull = 0;
-    connect(m_transcript.get(), &varno::Transcript::wroteAhead, this,
+    connect(m_transcript, &varno::Transcript::wroteAhead, this,
             [&](const varno::DailyLog::SaveResult& written) {
                 ++queueFull;
                 QVERIFY(written.ok);
@@ -299,7 +305,7 @@ void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
 
     // A new window remembers the choice.
     LogView other;
-    DisplayLog again(&other, *m_transcript);
+    DisplayLog again(&other, *m_engine);
     QVERIFY(other.showTime());
     emit other.showTimeToggled(false);
     QVERIFY(!QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());

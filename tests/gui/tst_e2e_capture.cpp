@@ -102,8 +102,8 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
     auto traffic = std::make_unique<Traffic>(window.session());
     toggle->trigger();
     QVERIFY(toggle->isChecked());
-    QVERIFY(window.session().capturing());
-    const QString path = window.session().capturePath();
+    QVERIFY(bench.OnEngine([&] { return window.session().capturing(); }));
+    const QString path = bench.OnEngine([&] { return window.session().capturePath(); });
     const QString shown = QDir::current().relativeFilePath(path);
     QVERIFY2(
         QRegularExpression(QStringLiteral("^log/capture\\d{8}-\\d{6}\\.pcapng$")).match(shown).hasMatch(),
@@ -129,7 +129,7 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
     QTest::qWait(300); // nothing still on its way
     toggle->trigger();
     QVERIFY(!toggle->isChecked());
-    QVERIFY(!window.session().capturing());
+    QVERIFY(!bench.OnEngine([&] { return window.session().capturing(); }));
     const std::vector<Seen> seen = traffic->seen();
     traffic.reset();
     QCOMPARE(StatusLine(window), QStringLiteral("抓包结束：%1 帧，%2").arg(seen.size()).arg(shown));

@@ -127,10 +127,11 @@ void EndToEndCloneTest::readsTheWholeImageAndWritesAnEditedCopyBack() {
     SimulatorProcess& simulator = bench.simulator();
 
     QVERIFY(bench.WaitUntilSendable());
-    const varno::CloneTransfer& transfer = bench.window().cloneController().transfer();
+    const varno::CloneTransfer& transfer = bench.window().session().cloneController().transfer();
     bench.Click(1018, kGatewayPage); // read
-    const QString readStall = WaitWhileMoving([&] { return !bench.boxes().texts().isEmpty(); },
-                                              [&] { return transfer.high() * 256 + transfer.low(); });
+    const QString readStall = WaitWhileMoving(
+        [&] { return !bench.boxes().texts().isEmpty(); },
+        [&] { return bench.OnEngine([&] { return transfer.high() * 256 + transfer.low(); }); });
     QVERIFY2(readStall.isEmpty(), qPrintable(readStall));
     QCOMPARE(bench.boxes().texts(), QStringList{QStringLiteral("克隆数据已保存！")});
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("<- .*\\| clone read request"))), kPositions);
@@ -149,8 +150,9 @@ void EndToEndCloneTest::readsTheWholeImageAndWritesAnEditedCopyBack() {
     bench.window().page1().SetCloneSourceChooser([editedPath] { return editedPath; });
     bench.Click(1110, kGatewayPage); // the file to write
     bench.Click(1020, kGatewayPage); // write
-    const QString writeStall = WaitWhileMoving([&] { return !bench.boxes().texts().isEmpty(); },
-                                               [&] { return transfer.linesWritten(); });
+    const QString writeStall =
+        WaitWhileMoving([&] { return !bench.boxes().texts().isEmpty(); },
+                        [&] { return bench.OnEngine([&] { return transfer.linesWritten(); }); });
     QVERIFY2(writeStall.isEmpty(), qPrintable(writeStall));
     QCOMPARE(bench.boxes().texts(), QStringList{QStringLiteral("档案已写入！\n共写入 1665 行")});
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("<- .*\\| clone write"))), kPositions);
@@ -185,7 +187,8 @@ void EndToEndCloneTest::lineOutsideTheImageIsRefusedAndStopsTheWrite() {
     QCOMPARE(bench.boxes().texts(), expected);
     SimulatorProcess& simulator = bench.simulator();
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("<- .*\\| clone write"))), 2);
-    QVERIFY(!bench.window().cloneController().transfer().writing());
+    const varno::CloneTransfer& transfer = bench.window().session().cloneController().transfer();
+    QVERIFY(!bench.OnEngine([&transfer] { return transfer.writing(); }));
 }
 
 QTEST_MAIN(EndToEndCloneTest)

@@ -70,7 +70,8 @@ void EndToEndCloneSilenceTest::silentGatewayLeavesAnUnfinishedFileOnceThePortClo
     const QRegularExpression unanswered(
         QStringLiteral("<- .*\\| clone read request \\(not answered: silent\\)"));
     QTRY_VERIFY_WITH_TIMEOUT(simulator.Count(unanswered) >= 2, 20000);
-    QVERIFY(bench.window().cloneController().transfer().reading());
+    const varno::CloneTransfer& transfer = bench.window().session().cloneController().transfer();
+    QVERIFY(bench.OnEngine([&] { return transfer.reading(); }));
     QVERIFY(bench.boxes().texts().isEmpty());
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("-> .*\\| clone frame"))),
              answeredPositions * kFramesPerLine);
@@ -79,7 +80,7 @@ void EndToEndCloneSilenceTest::silentGatewayLeavesAnUnfinishedFileOnceThePortClo
     const QString stopped =
         QStringLiteral("连接已断开，已读出 %1 行（共 1665 行），读出已停止！").arg(answeredPositions);
     QTRY_COMPARE_WITH_TIMEOUT(bench.boxes().texts(), QStringList{stopped}, 5000);
-    QVERIFY(!bench.window().cloneController().transfer().reading());
+    QVERIFY(!bench.OnEngine([&] { return transfer.reading(); }));
 
     const QStringList files = ReadFiles();
     QCOMPARE(files.size(), 1);

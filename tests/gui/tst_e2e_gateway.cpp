@@ -87,7 +87,8 @@ void EndToEndGatewayTest::queriesAreAnsweredAndDecoded() {
     bench.Click(button, kGatewayPage);
     QVERIFY2(bench.WaitForLog(decoded, 5000, before), qPrintable(bench.Log().mid(before)));
     QVERIFY(bench.WaitUntilSendable());
-    QCOMPARE(bench.window().sendGate().pendingKind(), 0);
+    const SendGate& gate = bench.window().session().sendGate();
+    QCOMPARE(bench.OnEngine([&gate] { return gate.pendingKind(); }), 0);
     QVERIFY2(bench.boxes().texts().isEmpty(), qPrintable(bench.boxes().texts().join(u'|')));
 }
 
@@ -102,7 +103,7 @@ void EndToEndGatewayTest::busyProcedureRefusesThenReleases() {
     ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
     QVERIFY2(bench.Connect(link, {"--quiet", "--procedure-ms", "3000"}), qPrintable(bench.failure()));
     QVERIFY(bench.WaitUntilSendable());
-    SendGate& gate = bench.window().sendGate();
+    SendGate& gate = bench.window().session().sendGate();
     SimulatorProcess& simulator = bench.simulator();
 
     bench.Click(1108, kGatewayPage); // factory reset, confirmed with OK
@@ -110,11 +111,11 @@ void EndToEndGatewayTest::busyProcedureRefusesThenReleases() {
     QCOMPARE(bench.boxes().seen().front().title, QStringLiteral("提示信息"));
     QVERIFY(bench.WaitForLog(QStringLiteral("过程进行中指示")));
     QVERIFY(!simulator.WaitFor(QRegularExpression(QStringLiteral("<-.*factory reset"))).isEmpty());
-    QVERIFY(gate.busy());
+    QVERIFY(bench.OnEngine([&] { return gate.busy(); }));
     QVERIFY(StatusField(bench, "statusBusy")->isVisible());
     QCOMPARE(StatusField(bench, "statusBusy")->text(), QStringLiteral("忙：正在恢复出厂,请稍等！"));
 
-    QVERIFY(QTest::qWaitFor([&] { return !gate.spacing(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !bench.OnEngine([&] { return gate.spacing(); }); }));
     const qsizetype simulatorBefore = simulator.outputSize();
     bench.Click(1035, kGatewayPage); // version query, refused while busy
     QCOMPARE(bench.boxes().seen().size(), 2);
@@ -123,7 +124,7 @@ void EndToEndGatewayTest::busyProcedureRefusesThenReleases() {
 
     QVERIFY(bench.WaitForLog(QStringLiteral("过程结束指示"), 8000));
     QVERIFY(bench.WaitUntilSendable());
-    QVERIFY(gate.busyMessage().isEmpty());
+    QVERIFY(bench.OnEngine([&] { return gate.busyMessage(); }).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!StatusField(bench, "statusBusy")->isVisible(), 10000); // at a tick
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("query version")), simulatorBefore), 0);
 

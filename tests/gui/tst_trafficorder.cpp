@@ -1,11 +1,13 @@
-// Order under traffic: every datagram the console took reaches the day's file once and in
-// arrival order across saves, a flood and the close; presses on several pages leave in the
-// order they were made; find in the log keeps up with lines arriving and leaving.
+// Order under traffic, with the engine on its own thread as in the program: every datagram
+// the console took reaches the day's file once and in arrival order across saves, a flood and
+// the close; presses on several pages leave in the order they were made; find in the log
+// keeps up with lines arriving and leaving.
 #include "app/MainWindow.h"
 #include "session/ConsoleSession.h"
 #include "session/ReceiveQueue.h"
 #include "session/SendGate.h"
 #include "support/DayFiles.h"
+#include "support/EngineHold.h"
 #include "support/FakeGateway.h"
 #include "support/FreeUdpPort.h"
 #include "support/UdpFlood.h"
@@ -74,13 +76,15 @@ private:
     // The find bar's matches are exactly the scrollback's lines holding the text, and the
     // next match is one of them; empty when so.
     QString FindMismatch(const QString& needle);
+    // Datagrams the link dropped so far.
+    qint64 Dropped();
 
     std::unique_ptr<WindowFixture> m_fixture;
     quint16 m_localPort = 0;
 };
 
 void TrafficOrderTest::init() {
-    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Later);
+    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Later, Engine::Threading::Own);
 }
 
 void TrafficOrderTest::cleanup() {
@@ -117,10 +121,8 @@ void TrafficOrderTest::everyTakenReportReachesTheFileOnceInOrder() {
         window.SaveDisplayLog();
     }
     QTRY_VERIFY_WITH_TIMEOUT(flood.finished(), 60000);
-    const ConsoleSession& session = window.session();
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->text(1016).toLongLong() / 32 + session.droppedDatagrams(), kReports,
-                              60000);
-    const qint64 taken = kReports - session.droppedDatagrams();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->text(1016).toLongLong() / 32 + Dropped(), kReports, 60000);
+    const qint64 taken = kReports - Dropped();
     m_fixture->Reopen(); // closed as the operator closes it
 
     const QList<qint64> numbers = NumbersInTheDayFiles();
@@ -132,7 +134,10 @@ void TrafficOrderTest::everyTakenReportReachesTheFileOnceInOrder() {
 
 bool TrafficOrderTest::PressWhenAllowed(const Press& press) {
     MainWindow& window = m_fixture->window();
-    if (!QTest::qWaitFor([&] { return !window.sendGate().spacing(); }, 10000))
+    const auto spacing = [&] {
+        return window.engine().Get([&] { return window.session().sendGate().spacing(); });
+    };
+    if (!QTest::qWaitFor([&] { return !spacing(); }, 10000))
         return false;
     auto* page = window.findChild<QWidget*>(QLatin1String(press.page));
     auto* button = page ? varno::Control<QAbstractButton>(*page, press.id) : nullptr;
@@ -178,24 +183,35 @@ void TrafficOrderTest::pressesFromSeveralPagesLeaveInTheirOrder() {
     QCOMPARE(m_fixture->boxes().texts(), QStringList{});
 }
 
+qint64 TrafficOrderTest::Dropped() {
+    MainWindow& window = m_fixture->window();
+    return window.engine().Get([&] { return window.session().droppedDatagrams(); });
+}
+
 QString TrafficOrderTest::FindMismatch(const QString& needle) {
+    const EngineHold hold(m_fixture->window().engine());
     LogView& view = *m_fixture->window().displayLog().view();
-    const varno::LineStore store = m_fixture->window().displayLog().store().Copy();
+    const varno::Guarded<varno::LineStore>& store = m_fixture->window().displayLog().store();
     view.Refresh(); // as the repaint tick does
-    qint64 holding = 0;
-    for (qint64 n = store.firstNumber(); n < store.endNumber(); ++n)
-        holding += store.at(n).text.contains(needle, Qt::CaseInsensitive) ? 1 : 0;
+    const qint64 holding = store.Read([&](const varno::LineStore& lines) {
+        qint64 count = 0;
+        for (qint64 n = lines.firstNumber(); n < lines.endNumber(); ++n)
+            count += lines.at(n).text.contains(needle, Qt::CaseInsensitive) ? 1 : 0;
+        return count;
+    });
     if (view.finder().count() != holding)
         return QStringLiteral("%1 matches, %2 lines hold it").arg(view.finder().count()).arg(holding);
     if (holding == 0)
         return {};
     view.FindNext();
     const std::optional<qint64> current = view.finder().current();
-    if (!current || *current < store.firstNumber() || *current >= store.endNumber())
-        return QStringLiteral("the next match is not in the scrollback");
-    if (!store.at(*current).text.contains(needle, Qt::CaseInsensitive))
-        return QStringLiteral("the next match, line %1, does not hold the text").arg(*current);
-    return {};
+    return store.Read([&](const varno::LineStore& lines) -> QString {
+        if (!current || *current < lines.firstNumber() || *current >= lines.endNumber())
+            return QStringLiteral("the next match is not in the scrollback");
+        if (!lines.at(*current).text.contains(needle, Qt::CaseInsensitive))
+            return QStringLiteral("the next match, line %1, does not hold the text").arg(*current);
+        return {};
+    });
 }
 
 // A small scrollback, so lines leave while the flood comes; the matches are checked between
@@ -224,9 +240,7 @@ void TrafficOrderTest::findKeepsUpWithLinesArrivingAndLeaving() {
     });
     check.start(10);
     QTRY_VERIFY_WITH_TIMEOUT(flood.finished(), 60000);
-    const ConsoleSession& session = m_fixture->window().session();
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->text(1016).toLongLong() / 32 + session.droppedDatagrams(), kReports,
-                              60000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->text(1016).toLongLong() / 32 + Dropped(), kReports, 60000);
     check.stop();
     QCOMPARE(mismatches, QStringList{});
     QVERIFY(checks > 0);

@@ -18,14 +18,19 @@
 
 namespace {
 
-TEST(EngineThreadTest, RunWaitsForTheJobOnTheThreadAndHandsBackItsResult) {
+TEST(EngineThreadTest, RunWaitsForTheJobOnTheThread) {
     EnsureApplication();
     varno::EngineThread engine("engine-test");
     const std::thread::id caller = std::this_thread::get_id();
-    const std::thread::id ran = engine.Get<std::thread::id>([] { return std::this_thread::get_id(); });
+    std::thread::id ran;
+    bool onThread = false;
+    engine.Run([&] {
+        ran = std::this_thread::get_id();
+        onThread = engine.onThread();
+    });
     EXPECT_NE(ran, caller);
+    EXPECT_TRUE(onThread);
     EXPECT_FALSE(engine.onThread());
-    EXPECT_TRUE(engine.Get<bool>([&] { return engine.onThread(); }));
 }
 
 TEST(EngineThreadTest, JobsRunInTheOrderTheyWerePostedFromEveryThread) {
@@ -40,7 +45,8 @@ TEST(EngineThreadTest, JobsRunInTheOrderTheyWerePostedFromEveryThread) {
     std::thread other(post, 1);
     post(0);
     other.join();
-    const auto seen = engine.Get<std::vector<std::pair<int, int>>>([&] { return order; });
+    std::vector<std::pair<int, int>> seen;
+    engine.Run([&] { seen = order; });
     ASSERT_EQ(seen.size(), 2u * kJobs);
     int next[2] = {0, 0};
     for (const auto& [poster, job] : seen)

@@ -110,6 +110,7 @@ private slots:
     void serialUnparsedBytesBecomeALine();
     void rosterFollowsTheFramesTaken();
     void aFloodIsCountedWithTwoReportsATurn();
+    void theResultIndicatorIsToldOncePerChange();
 
 private:
     void Record();
@@ -409,6 +410,27 @@ void SessionTest::aFloodIsCountedWithTwoReportsATurn() {
     QCOMPARE(received[1][0].toLongLong(), 3200);
     QTest::qWait(20);
     QCOMPARE(received.size(), 2);
+}
+
+// A run of bad frames (a probe, a noisy line) tells the indicator once, not once a frame; a
+// cleared count makes the next bad frame tell it again.
+void SessionTest::theResultIndicatorIsToldOncePerChange() {
+    ConnectUdp();
+    QSignalSpy indicator(m_session, &ConsoleSession::resultIndicatorChanged);
+    const varno::Bytes badLead(varno::kUplinkFrameSize, 0x11);
+    const varno::Bytes shortFrame{0xED, 0x01};
+    for (const varno::Bytes& unit : {badLead, badLead, badLead, shortFrame, shortFrame, badLead})
+        m_udp->Deliver(unit);
+    QCOMPARE(indicator.size(), 3);
+    QCOMPARE(indicator[0][0].toString(), QStringLiteral("数据出错!"));
+    QCOMPARE(indicator[1][0].toString(), QStringLiteral("错误信息"));
+    QCOMPARE(indicator[2][0].toString(), QStringLiteral("数据出错!"));
+
+    m_session->ClearCounters();
+    m_udp->Deliver(badLead);
+    QCOMPARE(indicator.size(), 5);
+    QCOMPARE(indicator[3][0].toString(), QStringLiteral("--"));
+    QCOMPARE(indicator[4][0].toString(), QStringLiteral("数据出错!"));
 }
 
 QTEST_GUILESS_MAIN(SessionTest)

@@ -11,7 +11,21 @@
 #include <QLineEdit>
 #include <QTest>
 
-ConsoleWithSimulator::ConsoleWithSimulator(const QString& simulatorProgram) : m_simulator(simulatorProgram) {}
+namespace {
+
+// The window runs its engine on a thread of its own, as the program does; but the race
+// checker loses the engine's hand-overs once the process forks while that thread runs (the
+// simulator starts after the window), so under it the engine runs on the test's thread.
+#if defined(__SANITIZE_THREAD__)
+constexpr Engine::Threading kThreading = Engine::Threading::Caller;
+#else
+constexpr Engine::Threading kThreading = Engine::Threading::Own;
+#endif
+
+} // namespace
+
+ConsoleWithSimulator::ConsoleWithSimulator(const QString& simulatorProgram)
+    : m_simulator(simulatorProgram), m_fixture(QMessageBox::Ok, WindowStart::Now, kThreading) {}
 
 bool ConsoleWithSimulator::Connect(Link link, const QStringList& arguments) {
     return link == Link::Udp ? ConnectUdp(arguments) : OpenSerial(arguments);
@@ -99,6 +113,7 @@ bool ConsoleWithSimulator::WaitForLog(const QString& text, int timeoutMs, qsizet
 }
 
 bool ConsoleWithSimulator::WaitUntilSendable(int timeoutMs) {
-    SendGate& gate = window().sendGate();
-    return QTest::qWaitFor([&] { return !gate.busy() && !gate.spacing(); }, timeoutMs);
+    SendGate& gate = window().session().sendGate();
+    return QTest::qWaitFor([&] { return OnEngine([&] { return !gate.busy() && !gate.spacing(); }); },
+                           timeoutMs);
 }

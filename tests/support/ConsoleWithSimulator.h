@@ -26,6 +26,10 @@ public:
     void UseFixedPorts(quint16 local, quint16 simulator);
 
     MainWindow& window() { return m_fixture.window(); }
+    // Reads the engine's state on its thread, as the window's views do.
+    template <class Read> auto OnEngine(Read&& read) {
+        return window().engine().Get(std::forward<Read>(read));
+    }
     SimulatorProcess& simulator() { return m_simulator; }
     MessageBoxCatcher& boxes() { return m_fixture.boxes(); }
 

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-WindowFixture::WindowFixture(QMessageBox::StandardButton answer, WindowStart start)
-    : m_boxes(std::make_unique<MessageBoxCatcher>(answer)), m_peer(std::make_unique<FakeGateway>()) {
+WindowFixture::WindowFixture(QMessageBox::StandardButton answer, WindowStart start,
+                             Engine::Threading threading)
+    : m_boxes(std::make_unique<MessageBoxCatcher>(answer)), m_peer(std::make_unique<FakeGateway>()),
+      m_threading(threading) {
     if (start == WindowStart::Now)
         StartWindow();
 }
@@ -48,12 +50,12 @@ void WindowFixture::click(int id) const {
 
 void WindowFixture::StartWindow() {
     m_window.reset();
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindow>(m_threading);
     m_window->show();
 }
 
 void WindowFixture::Reopen() {
     m_window->close();
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindow>(m_threading);
     m_window->show();
 }

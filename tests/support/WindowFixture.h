@@ -24,8 +24,11 @@ enum class WindowStart { Now, Later };
 // then any page's through ControlById.
 class WindowFixture {
 public:
+    // threading: where the window runs its engine; on the test's thread unless a test is
+    // about the engine's own.
     explicit WindowFixture(QMessageBox::StandardButton answer = QMessageBox::Ok,
-                           WindowStart start = WindowStart::Now);
+                           WindowStart start = WindowStart::Now,
+                           Engine::Threading threading = Engine::Threading::Caller);
     ~WindowFixture();
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
@@ -52,5 +55,6 @@ private:
     ScratchFolder m_folder;
     std::unique_ptr<MessageBoxCatcher> m_boxes;
     std::unique_ptr<FakeGateway> m_peer;
+    Engine::Threading m_threading;
     std::unique_ptr<MainWindow> m_window;
 };

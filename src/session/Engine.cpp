@@ -1,0 +1,80 @@
+#include "session/Engine.h"
+
+Engine::Engine(Threading threading, const MakeTranscript& makeTranscript) {
+    if (threading == Threading::Own)
+        m_thread = std::make_unique<varno::EngineThread>("engine");
+    connect(this, &Engine::promptRaised, this, &Engine::prompt);
+    Run([this, makeTranscript] {
+        m_session = std::make_unique<ConsoleSession>();
+        m_transcript = makeTranscript();
+        m_transcript->Listen(*m_session);
+        connect(m_session.get(), &ConsoleSession::prompt, m_session.get(),
+                [this](const QString& text) { OnSessionPrompt(text); });
+    });
+}
+
+Engine::~Engine() {
+    Run([this] {
+        m_transcript.reset();
+        m_session.reset();
+    });
+}
+
+void Engine::Run(const std::function<void()>& job) {
+    QStringList held;
+    const auto call = [&] {
+        ++m_callDepth;
+        job();
+        if (--m_callDepth == 0)
+            held.swap(m_heldPrompts);
+    };
+    if (m_thread)
+        m_thread->Run(call);
+    else
+        call();
+    for (const QString& text : held)
+        emit prompt(text);
+}
+
+void Engine::OnSessionPrompt(const QString& text) {
+    if (m_callDepth > 0)
+        m_heldPrompts << text;
+    else
+        emit promptRaised(text);
+}
+
+bool Engine::CheckLink() {
+    return Get([this] { return m_session->CheckLink(); });
+}
+
+bool Engine::Admit(SendRequest::Gate gate) {
+    return Get([this, gate] { return m_session->Admit(gate); });
+}
+
+bool Engine::Dispatch(const Outgoing& out) {
+    return Get([this, out] { return m_session->Dispatch(out); });
+}
+
+varno::Bytes Engine::PreviewBytes(const Outgoing& out) const {
+    return m_session->PreviewBytes(out);
+}
+
+void Engine::NoteSent(const std::string& step) {
+    Run([this, step] { m_session->NoteSent(step); });
+}
+
+void Engine::EnterServiceMode() {
+    Run([this] { m_session->EnterServiceMode(); });
+}
+
+void Engine::StartCloneRead() {
+    Run([this] { m_session->StartCloneRead(); });
+}
+
+void Engine::OpenCloneSource(const QString& path) {
+    Run([this, path] { m_session->OpenCloneSource(path); });
+}
+
+void Engine::StartCloneWrite() {
+    Run([this] { m_session->StartCloneWrite(); });
+}
