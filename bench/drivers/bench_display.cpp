@@ -4,6 +4,7 @@
 //
 // Every sample starts from a log of exactly the given line count: the scrollback is a
 // ring, so a full one stays full while measured.
+#include "session/Engine.h"
 #include "session/LineStore.h"
 #include "session/Transcript.h"
 #include "support/ConsoleHarness.h"
@@ -37,11 +38,17 @@ double MedianMicrosPerFrame(int samples, int frames, const std::function<void()>
     return bench::Percentile(micros, 0.5);
 }
 
+// The append's own cost: the engine on this thread, as the scrollback and the day's file's
+// queue see every line.
 struct Console {
     Console()
-        : transcript([](const QString& text) { return text.toUtf8(); }, varno::LineStore(),
-                     QStringLiteral("log")),
-          log(&view, transcript) {
+        : engine(Engine::Threading::Caller,
+                 [] {
+                     return std::make_unique<varno::Transcript>(
+                         [](const QString& text) { return text.toUtf8(); }, varno::LineStore(),
+                         QStringLiteral("log"));
+                 }),
+          transcript(engine.transcript()), log(&view, engine) {
         view.resize(600, 400);
         view.show();
     }
@@ -56,7 +63,8 @@ struct Console {
     }
     bench::ScratchFolder folder;
     LogView view;
-    varno::Transcript transcript;
+    Engine engine;
+    varno::Transcript& transcript;
     DisplayLog log;
 };
 
