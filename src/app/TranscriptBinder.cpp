@@ -25,7 +25,8 @@ QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
 // A failing disk shows once per streak from the flushes, on every save asked for.
 TranscriptBinder::TranscriptBinder(Engine& engine, QWidget* window)
     : QObject(window), m_engine(engine), m_transcript(engine.transcript()), m_window(window) {
-    connect(&m_transcript, &varno::Transcript::saved, this,
+    // Worded where the transcript runs: only the text crosses to the window.
+    connect(&m_transcript, &varno::Transcript::saved, &m_transcript,
             [this](const varno::DailyLog::SaveResult& saved) { emit statusMessage(SavedMessage(saved)); });
     connect(&m_transcript, &varno::Transcript::failed, this, &TranscriptBinder::ReportSaveFailure);
 }
