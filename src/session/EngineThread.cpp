@@ -1,6 +1,7 @@
 #include "session/EngineThread.h"
 
 #include "session/EngineWaker.h"
+#include "session/PostAndWait.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -56,17 +57,7 @@ void EngineThread::Run(const std::function<void()>& job) {
         job();
         return;
     }
-    std::mutex doneLock;
-    std::condition_variable doneWake;
-    bool done = false;
-    Post([&] {
-        job();
-        const std::lock_guard<std::mutex> locker(doneLock);
-        done = true;
-        doneWake.notify_one();
-    });
-    std::unique_lock<std::mutex> locker(doneLock);
-    doneWake.wait(locker, [&] { return done; });
+    PostAndWait([this](std::function<void()> wrapped) { Post(std::move(wrapped)); }, job);
 }
 
 void EngineThread::Drain() {

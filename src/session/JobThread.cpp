@@ -1,5 +1,7 @@
 #include "session/JobThread.h"
 
+#include "session/PostAndWait.h"
+
 #include <pthread.h>
 
 namespace varno {
@@ -26,17 +28,7 @@ void JobThread::Post(std::function<void()> job) {
 }
 
 void JobThread::Run(const std::function<void()>& job) {
-    std::mutex doneLock;
-    std::condition_variable doneWake;
-    bool done = false;
-    Post([&] {
-        job();
-        const std::lock_guard<std::mutex> locker(doneLock);
-        done = true;
-        doneWake.notify_one();
-    });
-    std::unique_lock<std::mutex> locker(doneLock);
-    doneWake.wait(locker, [&] { return done; });
+    PostAndWait([this](std::function<void()> wrapped) { Post(std::move(wrapped)); }, job);
 }
 
 void JobThread::Loop() {
