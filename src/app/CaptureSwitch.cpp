@@ -40,11 +40,8 @@ void CaptureSwitch::Stop() {
 void CaptureSwitch::Start() {
     const QString path =
         varno::CaptureRecorder::DefaultPath(QDir::currentPath(), QDateTime::currentDateTime());
-    const auto [started, error] = m_engine.Get([this, path] {
-        QString reason;
-        const bool ok = m_session.StartCapture(path, &reason);
-        return std::pair{ok, reason};
-    });
+    const auto [started, error] =
+        m_engine.Try([this, path](QString* reason) { return m_session.StartCapture(path, reason); });
     if (!started) {
         ShowChecked(false);
         varno::ShowPrompt(m_window, QStringLiteral("无法抓包：\n%1\n%2").arg(Shown(path), error));

@@ -102,7 +102,8 @@ void SerialPanel::OnOpenClicked() {
 void SerialPanel::OpenPort() {
     emit linkToggled(true);
     m_openedPort = m_ports->currentText().trimmed();
-    const auto [opened, error] = OpenOnEngine(m_openedPort);
+    const auto [opened, error] = m_engine.Try(
+        [this, port = m_openedPort](QString* reason) { return m_session.OpenSerial(port, reason); });
     if (!opened) {
         varno::ShowPrompt(window(), error);
         emit linkToggled(false);
@@ -120,11 +121,8 @@ void SerialPanel::ShowPortInUse() {
 
 void SerialPanel::ClosePort() {
     emit linkToggled(false);
-    const auto [closed, error] = m_engine.Get([this] {
-        QString reason;
-        const bool ok = m_session.CloseSerial(&reason);
-        return std::pair{ok, reason};
-    });
+    const auto [closed, error] =
+        m_engine.Try([this](QString* reason) { return m_session.CloseSerial(reason); });
     if (!closed)
         varno::ShowPrompt(window(), error);
     m_open->setText(kOpenText);
@@ -229,7 +227,9 @@ void SerialPanel::TryReconnect() {
         return;
     emit linkToggled(true);
     // Tried again on the next poll; the reason is not worth a box each time.
-    if (!OpenOnEngine(m_lostPort).first) {
+    const auto [reopened, ignored] = m_engine.Try(
+        [this, port = m_lostPort](QString* reason) { return m_session.OpenSerial(port, reason); });
+    if (!reopened) {
         emit linkToggled(false);
         return;
     }
@@ -261,12 +261,4 @@ void SerialPanel::Restore(const QSettings& settings) {
 void SerialPanel::Store(QSettings& settings) const {
     settings.setValue(kDeviceKey, m_ports->currentText().trimmed());
     settings.setValue(kAutoReconnectKey, m_autoReconnect->isChecked());
-}
-
-std::pair<bool, QString> SerialPanel::OpenOnEngine(const QString& port) {
-    return m_engine.Get([this, port] {
-        QString reason;
-        const bool ok = m_session.OpenSerial(port, &reason);
-        return std::pair{ok, reason};
-    });
 }

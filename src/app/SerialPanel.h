@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <utility>
-
 class ConsoleSession;
 class Engine;
 class QCheckBox;
@@ -36,8 +34,6 @@ signals:
     void notice(const QString& text);
 
 private:
-    // Opens port on the engine: whether it opened, and why not.
-    std::pair<bool, QString> OpenOnEngine(const QString& port);
     void OnOpenClicked();
     void OpenPort();
     void ClosePort();

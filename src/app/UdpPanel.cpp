@@ -85,11 +85,8 @@ void UdpPanel::OnConnectClicked() {
         emit linkToggled(false);
         return;
     }
-    const auto [bound, error] = m_engine.Get([this, port = m_localPort->text()] {
-        QString reason;
-        const bool ok = m_session.ConnectUdp(port, &reason);
-        return std::pair{ok, reason};
-    });
+    const auto [bound, error] = m_engine.Try(
+        [this, port = m_localPort->text()](QString* reason) { return m_session.ConnectUdp(port, reason); });
     if (!bound) {
         // A port that cannot be bound leaves the link down: nothing may go out from
         // another port the gateway would not answer to.

@@ -49,7 +49,7 @@ QString HexLine(varno::ByteView bytes) {
 
 ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* serial)
     : QObject(parent), m_udp(udp ? udp : new UdpLink(this)), m_serial(serial ? serial : new SerialLink(this)),
-      m_gate(new SendGate(this)), m_records(), m_capture(std::make_unique<varno::CaptureRecorder>()) {
+      m_gate(new SendGate(this)), m_capture(std::make_unique<varno::CaptureRecorder>()) {
     m_clone = new CloneController(*this, this);
     m_udp->SetCaptureRecorder(m_capture.get());
     m_serial->SetCaptureRecorder(m_capture.get());

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 // The session and its transcript, made and used on one thread: a thread of their own under
 // the window, so traffic never waits on painting and painting never on traffic, or the
@@ -36,6 +37,14 @@ public:
         std::optional<std::invoke_result_t<Read>> result;
         Run([&] { result.emplace(read()); });
         return std::move(*result);
+    }
+    // A session call that fails with a reason, such as OpenSerial: whether it went, and why not.
+    template <class Call> std::pair<bool, QString> Try(Call&& call) {
+        return Get([&] {
+            QString reason;
+            const bool ok = call(&reason);
+            return std::pair{ok, reason};
+        });
     }
 
     // PageCommands, each on the engine but the preview, which only frames bytes.
