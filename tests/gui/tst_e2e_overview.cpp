@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <map>
+#include <utility>
 
 using varno::RecordKind;
 using varno::overview::TerminalRow;
@@ -97,9 +98,12 @@ void EndToEndOverviewTest::tableAgreesWithTheRecordsUnderLoad() {
     QVERIFY2(QTest::qWaitFor([this] { return Overview().roster().rows().size() >= 200; }, 20000),
              qPrintable(QString::number(Overview().roster().rows().size())));
 
-    // The roster and the records change together in the receive path: compare them now.
-    const std::map<int, RecordCounts> records = CountRecords(m_bench->window().packetRecords().Copy());
-    const varno::overview::TerminalRoster roster = m_bench->window().session().terminalRoster().Copy();
+    // The roster and the records change together in the receive path: both are taken in one
+    // call on the engine, so no frame lands between the two.
+    auto [records, roster] = m_bench->OnEngine([this] {
+        return std::pair{CountRecords(m_bench->window().packetRecords().Copy()),
+                         m_bench->window().session().terminalRoster().Copy()};
+    });
     const auto& rows = roster.rows();
     for (const TerminalRow& row : rows) {
         QVERIFY2(row.id >= 1 && row.id <= kTerminals, qPrintable(QString::number(row.id)));
