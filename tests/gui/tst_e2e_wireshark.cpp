@@ -79,7 +79,7 @@ QByteArray ToQt(ByteView bytes) {
 Bytes OnLink(LinkMode mode, const CommandHeader& header, ByteView payload) {
     Bytes frame = BuildDownlinkFrame(header, payload);
     if (mode == LinkMode::Udp)
-        frame.insert(frame.begin(), kUdpPrefix.begin(), kUdpPrefix.end());
+        frame.insert(frame.begin(), varno::kUdpPrefix.begin(), varno::kUdpPrefix.end());
     return frame;
 }
 
@@ -167,8 +167,8 @@ void AddUnsolicitedFrames(Script& s) {
     s.Uplink(StaticAttributesFrame(kStamp, 77, 0xA1B2, {1, 2, 3, 4, 5, 6, 7, 8}, 3, 9));
     s.Uplink(CommManagementFrame(kStamp));
     s.Uplink(HeartbeatIndication(kStamp, 30));
-    for (std::uint8_t code :
-         {indication::kRestart, indication::kInProgress, indication::kEnded, indication::kResult})
+    for (std::uint8_t code : {varno::indication::kRestart, varno::indication::kInProgress,
+                              varno::indication::kEnded, varno::indication::kResult})
         s.Uplink(ProcedureIndication(kStamp, code));
     s.Uplink(ProbeFrame(kStamp));
     s.Uplink(CloneFrame(kStamp, 1, 0, 2, 3, data16));

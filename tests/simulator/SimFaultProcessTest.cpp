@@ -191,12 +191,12 @@ struct UdpCase {
 };
 
 bool IsWirelessAnswer(const Bytes& d) {
-    return d.size() == kUplinkFrameSize && ChangedFromTheAnswer(d) == 0;
+    return d.size() == sim::kUplinkFrameSize && ChangedFromTheAnswer(d) == 0;
 }
 
 bool IsLetterAnswer(const Bytes& d, const char* letters) {
     const Bytes kind{0x60, static_cast<std::uint8_t>(letters[0]), static_cast<std::uint8_t>(letters[1])};
-    return d.size() == kUplinkFrameSize && Kind(d) == kind;
+    return d.size() == sim::kUplinkFrameSize && Kind(d) == kind;
 }
 
 } // namespace
@@ -213,13 +213,13 @@ TEST(SimulatorFaults, EachOptionAgainstTheDatagramsThatLeave) {
          {"--corrupt", "1"},
          6,
          "corrupted 6",
-         [](const Bytes& d) { return d.size() == kUplinkFrameSize && ChangedFromTheAnswer(d) <= 1; }},
+         [](const Bytes& d) { return d.size() == sim::kUplinkFrameSize && ChangedFromTheAnswer(d) <= 1; }},
         {"truncate all",
          {"--truncate", "1"},
          6,
          "truncated 6",
          [](const Bytes& d) {
-             return !d.empty() && d.size() < kUplinkFrameSize && ChangedFromTheAnswer(d) == 0;
+             return !d.empty() && d.size() < sim::kUplinkFrameSize && ChangedFromTheAnswer(d) == 0;
          }},
         {"delay 0", {"--delay", "0"}, 6, "delayed 0", IsWirelessAnswer},
         {"silent after 4", {"--silent-after", "4"}, 4, "unanswered 2", IsWirelessAnswer},
@@ -261,21 +261,22 @@ TEST(SimulatorFaults, TheSameFaultsOnThePseudoTerminal) {
         {"duplicate all",
          {"--duplicate", "1"},
          [](const Bytes& b) {
-             return b.size() == 6 * kUplinkFrameSize &&
-                    std::equal(b.begin(), b.begin() + kUplinkFrameSize, b.begin() + kUplinkFrameSize);
+             return b.size() == 6 * sim::kUplinkFrameSize &&
+                    std::equal(b.begin(), b.begin() + sim::kUplinkFrameSize,
+                               b.begin() + sim::kUplinkFrameSize);
          },
          "duplicated 3"},
         {"truncate all",
          {"--truncate", "1"},
-         [](const Bytes& b) { return b.size() >= 3 && b.size() < 3 * kUplinkFrameSize - 2; },
+         [](const Bytes& b) { return b.size() >= 3 && b.size() < 3 * sim::kUplinkFrameSize - 2; },
          "truncated 3"},
         {"corrupt all",
          {"--corrupt", "1"},
-         [](const Bytes& b) { return b.size() == 3 * kUplinkFrameSize; },
+         [](const Bytes& b) { return b.size() == 3 * sim::kUplinkFrameSize; },
          "corrupted 3"},
         {"silent after 2",
          {"--silent-after", "2"},
-         [](const Bytes& b) { return b.size() == 2 * kUplinkFrameSize; },
+         [](const Bytes& b) { return b.size() == 2 * sim::kUplinkFrameSize; },
          "unanswered 1"},
         {"refuse",
          {"--refuse", "0403"},

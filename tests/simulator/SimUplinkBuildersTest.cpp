@@ -94,7 +94,7 @@ TEST(UplinkAnswers, LetterChannelAndTransferAnswers) {
 
 TEST(UplinkIndications, HeartbeatProcedureAndSearchResults) {
     EXPECT_EQ(Slice(HeartbeatIndication(kStamp, 30), 6, 4), Hex("50 48 4F 1E"));
-    EXPECT_EQ(Slice(ProcedureIndication(kStamp, indication::kInProgress), 6, 2), Hex("50 F1"));
+    EXPECT_EQ(Slice(ProcedureIndication(kStamp, sim::indication::kInProgress), 6, 2), Hex("50 F1"));
     const UplinkFrame ended = SearchEndedIndication(kStamp, 2, {0x00, 0x3C, 0x81});
     EXPECT_EQ(Slice(ended, 6, 2), Hex("50 F2"));
     EXPECT_EQ(ended[15], 2);

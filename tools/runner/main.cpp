@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<TargetRun>> targets;
     for (const TargetSetup& setup : setups)
         targets.push_back(std::make_unique<TargetRun>(setup, *script));
-    const int stopFd = varno::sim::InstallStopSignal();
+    const int stopFd = varno::common::InstallStopSignal();
     QSocketNotifier stop(stopFd, QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, &app, [&targets, stopFd] {
         const int signal = SignalOf(stopFd);

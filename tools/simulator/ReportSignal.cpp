@@ -11,7 +11,7 @@
 namespace varno::sim {
 
 int InstallReportSignal() {
-    return InstallSignalPipe({SIGUSR1});
+    return common::InstallSignalPipe({SIGUSR1});
 }
 
 void ReportFaultCounts(int fd, const FaultCounts& counts) {

@@ -1,6 +1,6 @@
 #include "SimLog.h"
 
-#include "protocol/DownlinkFrame.h"
+#include "sim/Wire.h"
 
 #include <chrono>
 #include <cstdio>
@@ -25,7 +25,7 @@ void PrintTime() {
 
 void LogTraffic(std::string_view direction, std::string_view peer, ByteView bytes, std::string_view note) {
     PrintTime();
-    const std::string hex = BytesToHexText(bytes);
+    const std::string hex = HexText(bytes);
     std::printf("%.*s %.*s [%zu] %s| %.*s\n", static_cast<int>(direction.size()), direction.data(),
                 static_cast<int>(peer.size()), peer.data(), bytes.size(), hex.c_str(),
                 static_cast<int>(note.size()), note.data());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "protocol/Bytes.h"
+#include "sim/Wire.h"
 
 #include <string_view>
 

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     CloneImage image = CloneImage::Generated();
     if (options.cloneFile && !LoadClone(*options.cloneFile, image))
         return 1;
-    const SignalFds signalFds{InstallStopSignal(), InstallReportSignal()};
+    const SignalFds signalFds{varno::common::InstallStopSignal(), InstallReportSignal()};
     if (signalFds.stop < 0 || signalFds.report < 0) {
         std::perror("pipe");
         return 1;

@@ -1,6 +1,6 @@
 #include "sim/AnswerFaults.h"
 
-#include "protocol/Codes.h"
+#include "sim/Wire.h"
 
 #include <algorithm>
 

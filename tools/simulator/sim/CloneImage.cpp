@@ -1,7 +1,7 @@
 #include "sim/CloneImage.h"
 
-#include "protocol/DownlinkFrame.h"
 #include "sim/UplinkBuilders.h"
+#include "sim/Wire.h"
 
 namespace varno::sim {
 
@@ -119,7 +119,7 @@ std::string FormatCloneText(const CloneImage& image) {
             const UplinkFrame frame =
                 CloneFrame({}, static_cast<std::uint8_t>(high), position.tag, static_cast<std::uint8_t>(low),
                            static_cast<std::uint8_t>(k), data);
-            text += BytesToHexText(frame);
+            text += HexText(frame);
         }
         text += "\r\r\n";
     }

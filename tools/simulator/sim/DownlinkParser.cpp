@@ -80,7 +80,7 @@ DownlinkParse ParseHead(ByteView input) {
     if (input[total - 1] != kFrameEnd)
         return Result(ParseStatus::BadEnd, total);
     const ByteView covered = input.subspan(start + 1, count + 2);
-    if (FrameChecksum(covered) != input[total - 2])
+    if (Checksum(covered) != input[total - 2])
         return Result(ParseStatus::BadChecksum, total);
     DownlinkParse parse = Result(ParseStatus::Command, total);
     parse.udpPrefix = prefixed;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "protocol/Bytes.h"
-#include "protocol/Codes.h"
-#include "protocol/DownlinkFrame.h"
+#include "sim/Wire.h"
 
 #include <array>
 #include <cstddef>

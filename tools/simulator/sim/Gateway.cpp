@@ -60,7 +60,7 @@ std::vector<Reply> Gateway::Handle(const DownlinkParse& parse, std::uint64_t now
 void Gateway::Execute(const CommandRow& row, const Bytes& payload, std::uint64_t now, Replies& out) {
     switch (row.action) {
     case Action::Query:
-        AnswerQuery(row.queryKind, payload, now, out);
+        AnswerQuery(row.dataAnswer, payload, now, out);
         return;
     case Action::QueryTime:
         out.push_back({RawDataAnswer(StampAt(now), m_settings.clock), "data answer OW: current time"});

@@ -70,7 +70,7 @@ private:
     bool ApplySetting(Action action, const Bytes& payload);
     bool StartProcedure(Action action, const Bytes& payload, std::uint64_t now, Replies& out);
     void StopSearch(std::uint64_t now, Replies& out);
-    void AnswerQuery(int kind, const Bytes& payload, std::uint64_t now, Replies& out);
+    void AnswerQuery(DataAnswerKind kind, const Bytes& payload, std::uint64_t now, Replies& out);
     void AnswerPacket(Action action, const Bytes& payload, std::uint64_t now, Replies& out);
     void AnswerClone(Action action, const Bytes& payload, std::uint64_t now, Replies& out);
     void TerminalAttributes(const Bytes& payload, std::uint64_t now, Replies& out);

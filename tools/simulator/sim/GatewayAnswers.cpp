@@ -1,7 +1,7 @@
 #include "sim/Gateway.h"
 #include "sim/SimulatedTerminals.h"
 
-#include "protocol/Codes.h"
+#include "sim/Wire.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,46 +25,47 @@ std::string WithId(const char* text, int id) {
 
 } // namespace
 
-void Gateway::AnswerQuery(int kind, const Bytes& payload, std::uint64_t now, Replies& out) {
+void Gateway::AnswerQuery(DataAnswerKind kind, const Bytes& payload, std::uint64_t now, Replies& out) {
     const TimeStamp stamp = StampAt(now);
     switch (kind) {
-    case 1:
+    case DataAnswerKind::Wireless:
         out.push_back({WirelessAnswer(stamp, m_settings.wireless), "data answer OW: wireless parameters"});
         return;
-    case 2:
+    case DataAnswerKind::Running:
         out.push_back({RunningInfoAnswer(stamp, m_settings.groupId, m_settings.cryptWord,
                                          static_cast<std::uint16_t>(m_terminalsInNetwork)),
                        "data answer OW: running information"});
         return;
-    case 3:
+    case DataAnswerKind::Version:
         out.push_back({VersionAnswer(stamp, m_config.version), "data answer OW: version"});
         return;
-    case 4:
+    case DataAnswerKind::SerialNumber:
         out.push_back({SerialNumberAnswer(stamp, kSerialNumber), "data answer OW: serial number"});
         return;
-    case 5:
+    case DataAnswerKind::DisplayNumbers:
         out.push_back(
             {DisplayNumbersAnswer(stamp, m_settings.displayNumbers), "data answer OW: display numbers"});
         return;
-    case 7:
-    case 8: {
+    case DataAnswerKind::Anomaly:
+    case DataAnswerKind::LostContact: {
         const std::uint8_t terminalClass = payload[0];
         const int group = payload[2];
         std::uint16_t total = 0;
         std::uint16_t first = 0;
         for (int id = 1; id <= m_config.terminals; ++id) {
             const TerminalProfile profile = ProfileOf(id);
-            const bool flagged = kind == 7 ? profile.anomalous : profile.lostContact;
+            const bool flagged = kind == DataAnswerKind::Anomaly ? profile.anomalous : profile.lostContact;
             if (!flagged || GroupOf(id) != group || profile.terminalClass != terminalClass)
                 continue;
             if (total++ == 0)
                 first = static_cast<std::uint16_t>(id);
         }
         out.push_back({TerminalCountAnswer(stamp, terminalClass, total, first),
-                       kind == 7 ? "data answer OW: anomaly total" : "data answer OW: lost-contact total"});
+                       kind == DataAnswerKind::Anomaly ? "data answer OW: anomaly total"
+                                                       : "data answer OW: lost-contact total"});
         return;
     }
-    case 9: {
+    case DataAnswerKind::TerminalStatus: {
         const std::uint16_t id = U16(payload, 0);
         const bool known = id >= 1 && id <= m_config.terminals;
         const std::array<std::uint8_t, 16> status =
@@ -73,9 +74,10 @@ void Gateway::AnswerQuery(int kind, const Bytes& payload, std::uint64_t now, Rep
                        WithId("data answer OW: terminal status", id)});
         return;
     }
-    default:
-        out.push_back(Letter(now, 'E', 'R', "letter answer ER: unknown query"));
+    case DataAnswerKind::None:
+        break;
     }
+    out.push_back(Letter(now, 'E', 'R', "letter answer ER: unknown query"));
 }
 
 void Gateway::AnswerPacket(Action action, const Bytes& payload, std::uint64_t now, Replies& out) {

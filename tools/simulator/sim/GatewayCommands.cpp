@@ -1,6 +1,6 @@
 #include "sim/GatewayCommands.h"
 
-#include "protocol/Codes.h"
+#include "sim/Wire.h"
 
 #include <array>
 #include <cstdio>
@@ -66,21 +66,21 @@ constexpr std::array kCommands{
                Exact, 4},
     CommandRow{command_class::kQuery, code::query::kTime, "get current time", QueryTime, Exact, 0},
     CommandRow{command_class::kQuery, code::query::kTerminalStatus, "get latest terminal status", Query,
-               Exact, 2, 0, kQueryTerminalStatus},
+               Exact, 2, 0, DataAnswerKind::TerminalStatus},
     CommandRow{command_class::kQuery, code::query::kWireless, "get wireless attributes", Query, Exact, 0, 0,
-               kQueryWireless},
+               DataAnswerKind::Wireless},
     CommandRow{command_class::kQuery, code::query::kSerialNumber, "get serial number", Query, Exact, 0, 0,
-               kQuerySerialNumber},
+               DataAnswerKind::SerialNumber},
     CommandRow{command_class::kQuery, code::query::kRunning, "get running information", Query, Exact, 0, 0,
-               kQueryRunning},
+               DataAnswerKind::Running},
     CommandRow{command_class::kQuery, code::query::kAnomaly, "terminal anomaly query", Query, Exact, 4, 0,
-               kQueryAnomaly},
+               DataAnswerKind::Anomaly},
     CommandRow{command_class::kQuery, code::query::kLostContact, "terminal lost-contact query", Query, Exact,
-               4, 0, kQueryLostContact},
+               4, 0, DataAnswerKind::LostContact},
     CommandRow{command_class::kQuery, code::query::kVersion, "query version", Query, Exact, 0, 0,
-               kQueryVersion},
+               DataAnswerKind::Version},
     CommandRow{command_class::kQuery, code::query::kDisplayNumbers, "query display numbers", Query, Exact, 0,
-               0, kQueryDisplayNumber},
+               0, DataAnswerKind::DisplayNumbers},
     CommandRow{command_class::kRetrieval, code::retrieval::kBuildAttributeTable,
                "build static attribute table", BuildAttributeTable, Exact, 0},
     CommandRow{command_class::kRetrieval, code::retrieval::kTerminalAttributes, "get terminal attributes",

@@ -57,7 +57,7 @@ struct CommandRow {
     PayloadRule rule;
     std::size_t size;
     std::size_t maxPieces = 0;
-    int queryKind = 0;
+    DataAnswerKind dataAnswer = DataAnswerKind::None;
 };
 
 const CommandRow* FindCommand(std::uint8_t commandClass, std::uint8_t code);

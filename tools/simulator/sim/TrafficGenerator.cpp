@@ -2,7 +2,7 @@
 
 #include "sim/SimulatedTerminals.h"
 
-#include "protocol/Codes.h"
+#include "sim/Wire.h"
 
 #include <algorithm>
 #include <cstdio>

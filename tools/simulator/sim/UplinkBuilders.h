@@ -1,7 +1,6 @@
 #pragma once
 
-#include "protocol/Bytes.h"
-#include "protocol/Codes.h"
+#include "sim/Wire.h"
 
 #include <array>
 #include <cstdint>
@@ -11,9 +10,6 @@ namespace varno::sim {
 
 // 32 bytes: lead 0xED, time stamp in bytes 1-5, frame type in byte 6, body in 7-31.
 using UplinkFrame = std::array<std::uint8_t, kUplinkFrameSize>;
-
-namespace frame_type = varno::frame_type;
-namespace indication = varno::indication;
 
 // Seconds in bytes 2-5 (little-endian), hundredths in byte 1.
 struct TimeStamp {

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace varno::sim {
+namespace varno::common {
 
 namespace {
 
@@ -35,4 +35,4 @@ int InstallStopSignal() {
     return InstallSignalPipe({SIGINT, SIGTERM, SIGHUP});
 }
 
-} // namespace varno::sim
+} // namespace varno::common
