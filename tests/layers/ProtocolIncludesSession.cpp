@@ -1,0 +1,2 @@
+// Must not compile: the protocol layer reaching up into the session's headers.
+#include "session/LineKind.h"
