@@ -5,8 +5,8 @@
 // Every sample starts from a log of exactly the given line count: the scrollback is a
 // ring, so a full one stays full while measured.
 #include "session/Engine.h"
-#include "session/LineStore.h"
-#include "session/Transcript.h"
+#include "session/transcript/LineStore.h"
+#include "session/transcript/Transcript.h"
 #include "support/ConsoleHarness.h"
 #include "widgets/LogView.h"
 

@@ -2,8 +2,8 @@
 // sender goes, one datagram of every size 0..65 507, and a 10 MB serial burst. Reports the
 // longest event-loop pause (a 10 ms timer), its p99, peak resident memory, and the drops
 // the console reported against the kernel's own counter for the socket.
-#include "session/CodePage.h"
-#include "session/UdpLink.h"
+#include "session/link/UdpLink.h"
+#include "session/transcript/CodePage.h"
 #include "support/ConsoleHarness.h"
 #include "support/UplinkFrame.h"
 

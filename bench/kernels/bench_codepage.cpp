@@ -1,7 +1,7 @@
 // The day's file's encoding on its thread: one 32 K-character piece of log text into
 // GB18030, by the converter alone and as written (text of nothing but ASCII passed
 // through), for a flood's hex lines, for decoded lines and for the two mixed.
-#include "session/CodePage.h"
+#include "session/transcript/CodePage.h"
 
 #include <QStringEncoder>
 

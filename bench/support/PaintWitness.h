@@ -7,8 +7,8 @@
 // kReadPerPaint lines a repaint, each standing for the lines up to the next one read
 // (reading all of a flood's repaint, up to the whole scrollback, took 8-10 ms and showed in
 // the gaps it measures).
-#include "session/Guarded.h"
-#include "session/LineStore.h"
+#include "session/thread/Guarded.h"
+#include "session/transcript/LineStore.h"
 #include "support/StampedTraffic.h"
 #include "widgets/LogView.h"
 

@@ -2,7 +2,7 @@
 // Today's day's file in the current folder as a pipe whose reader stops for a while now and
 // then, as a network share or a USB stick does: a write into it waits meanwhile. Made before
 // the console and let go after it.
-#include "session/DailyLog.h"
+#include "session/transcript/DailyLog.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "app/CaptureSwitch.h"
 
-#include "session/CaptureRecorder.h"
 #include "session/ConsoleSession.h"
 #include "session/Engine.h"
+#include "session/recording/CaptureRecorder.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "app/ClonePrompts.h"
 
-#include "session/CloneController.h"
 #include "session/Engine.h"
+#include "session/clone/CloneController.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "protocol/PacketRecords.h"
-#include "session/Guarded.h"
+#include "session/thread/Guarded.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 #include "protocol/OutgoingCommand.h"
 #include "session/ConsoleSession.h"
 #include "session/Engine.h"
-#include "session/LineKind.h"
+#include "session/transcript/LineKind.h"
 
 #include <QWidget>
 

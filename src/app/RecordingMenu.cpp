@@ -1,7 +1,7 @@
 #include "app/RecordingMenu.h"
 
 #include "session/Engine.h"
-#include "session/ScriptRecorder.h"
+#include "session/recording/ScriptRecorder.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
 

@@ -3,7 +3,7 @@
 #include "app/WindowControls.h"
 #include "session/ConsoleSession.h"
 #include "session/Engine.h"
-#include "session/SerialLink.h"
+#include "session/link/SerialLink.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/TypedText.h"

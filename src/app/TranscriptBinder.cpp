@@ -1,7 +1,7 @@
 #include "app/TranscriptBinder.h"
 
 #include "session/Engine.h"
-#include "session/Transcript.h"
+#include "session/transcript/Transcript.h"
 #include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
 

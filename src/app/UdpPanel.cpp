@@ -4,7 +4,7 @@
 #include "protocol/CommandCatalogue.h"
 #include "session/ConsoleSession.h"
 #include "session/Engine.h"
-#include "session/Link.h"
+#include "session/link/Link.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
 

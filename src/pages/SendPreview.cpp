@@ -1,6 +1,6 @@
 #include "pages/SendPreview.h"
 
-#include "session/PageCommands.h"
+#include "session/send/PageCommands.h"
 
 QString SendPreviewText(const PageCommands& commands, const std::optional<Outgoing>& out,
                         const QString& refusal) {

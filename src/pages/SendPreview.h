@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/Outgoing.h"
+#include "session/send/Outgoing.h"
 
 #include <QString>
 

@@ -6,11 +6,11 @@
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/serial/SerialStreamCutter.h"
 #include "protocol/uplink/UplinkDecoder.h"
-#include "session/CaptureRecorder.h"
-#include "session/CloneController.h"
-#include "session/SendGate.h"
-#include "session/SerialLink.h"
-#include "session/UdpLink.h"
+#include "session/clone/CloneController.h"
+#include "session/link/SerialLink.h"
+#include "session/link/UdpLink.h"
+#include "session/recording/CaptureRecorder.h"
+#include "session/send/SendGate.h"
 
 #include <QDateTime>
 

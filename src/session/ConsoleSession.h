@@ -4,12 +4,12 @@
 #include "protocol/PacketStats.h"
 #include "protocol/overview/TerminalRoster.h"
 #include "protocol/uplink/UplinkDecoder.h"
-#include "session/CloneEngine.h"
-#include "session/DropTally.h"
-#include "session/Guarded.h"
-#include "session/LineKind.h"
-#include "session/PageCommands.h"
-#include "session/TurnReport.h"
+#include "session/clone/CloneEngine.h"
+#include "session/receive/DropTally.h"
+#include "session/receive/TurnReport.h"
+#include "session/send/PageCommands.h"
+#include "session/thread/Guarded.h"
+#include "session/transcript/LineKind.h"
 
 #include <QObject>
 #include <QString>

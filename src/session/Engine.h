@@ -1,9 +1,9 @@
 #pragma once
 
 #include "session/ConsoleSession.h"
-#include "session/EngineThread.h"
-#include "session/PageCommands.h"
-#include "session/Transcript.h"
+#include "session/send/PageCommands.h"
+#include "session/thread/EngineThread.h"
+#include "session/transcript/Transcript.h"
 
 #include <QObject>
 #include <QStringList>

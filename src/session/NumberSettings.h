@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/LineStore.h"
+#include "session/transcript/LineStore.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "session/Engine.h"
 #include "session/NumberSettings.h"
-#include "session/Transcript.h"
+#include "session/transcript/Transcript.h"
 #include "widgets/LogView.h"
 #include "widgets/RecordSelection.h"
 

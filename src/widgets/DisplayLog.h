@@ -1,8 +1,8 @@
 #pragma once
 
-#include "session/Guarded.h"
-#include "session/LineStore.h"
 #include "session/NumberSettings.h"
+#include "session/thread/Guarded.h"
+#include "session/transcript/LineStore.h"
 #include "widgets/ScrollbackSource.h"
 
 #include <QObject>

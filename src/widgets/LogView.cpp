@@ -1,6 +1,6 @@
 #include "widgets/LogView.h"
 
-#include "session/DailyLog.h"
+#include "session/transcript/DailyLog.h"
 #include "widgets/ControlPictures.h"
 #include "widgets/LogFindBar.h"
 #include "widgets/LogSource.h"

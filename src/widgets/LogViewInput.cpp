@@ -1,7 +1,7 @@
 // The log view's selection, keys, context menu, find and note entry.
 #include "widgets/LogView.h"
 
-#include "session/DailyLog.h"
+#include "session/transcript/DailyLog.h"
 #include "widgets/LogFindBar.h"
 #include "widgets/LogSource.h"
 

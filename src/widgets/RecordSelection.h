@@ -1,8 +1,8 @@
 #pragma once
 
 #include "protocol/PacketRecords.h"
-#include "session/Guarded.h"
-#include "session/LineStore.h"
+#include "session/thread/Guarded.h"
+#include "session/transcript/LineStore.h"
 #include "widgets/LogSource.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/Guarded.h"
-#include "session/LineStore.h"
+#include "session/thread/Guarded.h"
+#include "session/transcript/LineStore.h"
 #include "widgets/LogSource.h"
 
 // The scrollback as the view reads it: each call under the store's short lock, so the session

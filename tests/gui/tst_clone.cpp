@@ -2,8 +2,8 @@
 // test plays on a pseudo-terminal.
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
-#include "session/CloneController.h"
-#include "session/SendGate.h"
+#include "session/clone/CloneController.h"
+#include "session/send/SendGate.h"
 #include "support/FileDialogAnswer.h"
 #include "support/PtyPair.h"
 #include "support/UdpConnect.h"

@@ -1,8 +1,8 @@
 // The command bar page: rows, sending once and on the timer, the parameter file.
 #include "app/MainWindow.h"
 #include "pages/commandbar/CommandBarPage.h"
-#include "session/CodePage.h"
 #include "session/ConsoleSession.h"
+#include "session/transcript/CodePage.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
 #include "support/ScratchFolder.h"

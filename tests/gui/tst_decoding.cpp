@@ -2,9 +2,9 @@
 // the data view filters the records and gives the complete log back.
 #include "app/MainWindow.h"
 #include "protocol/PacketRecords.h"
-#include "session/CodePage.h"
-#include "session/DailyLog.h"
-#include "session/SendGate.h"
+#include "session/send/SendGate.h"
+#include "session/transcript/CodePage.h"
+#include "session/transcript/DailyLog.h"
 #include "support/FakeGateway.h"
 #include "support/TypeIntoList.h"
 #include "support/WindowFixture.h"

@@ -1,8 +1,8 @@
 // The display log on its own: scrollback, scroll lock, find, time, notes, kinds, the data view.
 #include "protocol/PacketRecords.h"
-#include "session/CodePage.h"
 #include "session/Engine.h"
-#include "session/Transcript.h"
+#include "session/transcript/CodePage.h"
+#include "session/transcript/Transcript.h"
 #include "support/ScratchFolder.h"
 #include "widgets/ControlPictures.h"
 #include "widgets/DisplayLog.h"

@@ -2,7 +2,7 @@
 // pseudo-terminal, and writes an edited copy of that file back.
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
-#include "session/CloneController.h"
+#include "session/clone/CloneController.h"
 #include "support/ConsoleWithSimulator.h"
 
 #include <QDir>

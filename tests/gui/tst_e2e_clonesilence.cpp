@@ -3,7 +3,7 @@
 // marked unfinished.
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
-#include "session/CloneController.h"
+#include "session/clone/CloneController.h"
 #include "support/ConsoleWithSimulator.h"
 
 #include <QDir>

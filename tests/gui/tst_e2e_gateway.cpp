@@ -1,7 +1,7 @@
 // The console window against the real gateway simulator, over UDP and over its
 // pseudo-terminal: the gateway page's queries and a long procedure.
 #include "app/MainWindow.h"
-#include "session/SendGate.h"
+#include "session/send/SendGate.h"
 #include "support/ConsoleWithSimulator.h"
 
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "protocol/gateway/GatewayCommands.h"
 #include "protocol/terminal/PacketCommands.h"
 #include "protocol/uplink/UplinkDecoder.h"
-#include "session/CaptureRecorder.h"
+#include "session/recording/CaptureRecorder.h"
 #include "sim/UplinkBuilders.h"
 #include "support/ConsoleWithSimulator.h"
 #include "support/FreeUdpPort.h"

@@ -2,7 +2,7 @@
 // returns, as on one thread, and painting, the status bar's tick and the overview go on while
 // the engine is held up.
 #include "app/MainWindow.h"
-#include "session/SendGate.h"
+#include "session/send/SendGate.h"
 #include "support/EngineHold.h"
 #include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"

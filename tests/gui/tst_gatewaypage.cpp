@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
 #include "pages/gateway/HexFormatTip.h"
-#include "session/SendGate.h"
+#include "session/send/SendGate.h"
 #include "support/TimeoutOrder.h"
 #include "support/TypeIntoList.h"
 #include "support/UdpConnect.h"

@@ -2,9 +2,9 @@
 // within about a second (a kill or a lost display loses at most that), and SIGTERM, SIGHUP
 // and SIGINT close the console as its close button does.
 #include "app/MainWindow.h"
-#include "session/CodePage.h"
-#include "session/DailyLog.h"
-#include "session/Transcript.h"
+#include "session/transcript/CodePage.h"
+#include "session/transcript/DailyLog.h"
+#include "session/transcript/Transcript.h"
 #include "support/ScratchFolder.h"
 #include "support/WindowFixture.h"
 

@@ -1,9 +1,9 @@
 // Start-up state, keyboard filter, counters, clearing and saving of the main window.
 #include "app/Housekeeping.h"
 #include "app/MainWindow.h"
-#include "session/CloneEngine.h"
-#include "session/CodePage.h"
-#include "session/Transcript.h"
+#include "session/clone/CloneEngine.h"
+#include "session/transcript/CodePage.h"
+#include "session/transcript/Transcript.h"
 #include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 

@@ -1,6 +1,6 @@
 // The send gate: link checks, spacing, busy procedures, the response timer.
 #include "app/MainWindow.h"
-#include "session/SendGate.h"
+#include "session/send/SendGate.h"
 #include "support/TimeoutOrder.h"
 #include "support/WindowFixture.h"
 

@@ -3,7 +3,7 @@
 #include "pages/gateway/GatewayPage.h"
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
-#include "session/SendGate.h"
+#include "session/send/SendGate.h"
 #include "support/PtyPair.h"
 #include "support/UdpConnect.h"
 #include "support/WindowFixture.h"

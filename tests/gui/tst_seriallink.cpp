@@ -1,8 +1,8 @@
 // The serial link against a pseudo-terminal whose far end the test plays.
 #include "app/MainWindow.h"
 #include "protocol/PacketRecords.h"
-#include "session/SendGate.h"
-#include "session/SerialLink.h"
+#include "session/link/SerialLink.h"
+#include "session/send/SendGate.h"
 #include "support/PtyPair.h"
 #include "support/UplinkFrame.h"
 #include "support/WindowFixture.h"

@@ -1,6 +1,6 @@
 // Why a serial port did not open, as the operator reads it: the table of reasons, and the
 // device facts looked up on real paths.
-#include "session/SerialOpenFailure.h"
+#include "session/link/SerialOpenFailure.h"
 
 #include <QTemporaryDir>
 #include <QTest>

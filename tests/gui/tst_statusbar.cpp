@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/ConsoleSession.h"
-#include "session/SendGate.h"
+#include "session/send/SendGate.h"
 #include "support/PtyPair.h"
 #include "support/WindowFixture.h"
 #include "widgets/ControlById.h"

@@ -5,7 +5,7 @@
 #include "pages/terminal/Terminal2Page.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/PacketRecords.h"
-#include "session/SendGate.h"
+#include "session/send/SendGate.h"
 #include "support/UdpConnect.h"
 #include "support/WindowFixture.h"
 #include "widgets/ControlById.h"

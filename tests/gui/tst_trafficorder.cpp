@@ -4,8 +4,8 @@
 // keeps up with lines arriving and leaving.
 #include "app/MainWindow.h"
 #include "session/ConsoleSession.h"
-#include "session/ReceiveQueue.h"
-#include "session/SendGate.h"
+#include "session/receive/ReceiveQueue.h"
+#include "session/send/SendGate.h"
 #include "support/DayFiles.h"
 #include "support/EngineHold.h"
 #include "support/FakeGateway.h"

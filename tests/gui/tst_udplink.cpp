@@ -1,7 +1,7 @@
 // The UDP link against a fake gateway on 127.0.0.1: connecting, sending, receiving.
 #include "app/MainWindow.h"
-#include "session/CloneEngine.h"
-#include "session/SendGate.h"
+#include "session/clone/CloneEngine.h"
+#include "session/send/SendGate.h"
 #include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 

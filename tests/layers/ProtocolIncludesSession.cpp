@@ -1,2 +1,2 @@
 // Must not compile: the protocol layer reaching up into the session's headers.
-#include "session/LineKind.h"
+#include "session/transcript/LineKind.h"

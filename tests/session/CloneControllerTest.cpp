@@ -1,9 +1,9 @@
 // The clone transfer's questions to the operator: asked by signal and answered by a call, so
 // the answer may come later (from a view on another thread) and nothing is written before it.
-#include "session/CloneController.h"
+#include "session/clone/CloneController.h"
 
 #include "protocol/clone/CloneFile.h"
-#include "session/CloneEngine.h"
+#include "session/clone/CloneEngine.h"
 
 #include <QFile>
 #include <QTemporaryDir>

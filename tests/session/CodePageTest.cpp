@@ -1,6 +1,6 @@
 // The day's file and the command bar's files are GB18030; long ASCII runs skip the converter
 // and the text must still come out as the converter's bytes, whatever surrounds the cuts.
-#include "session/CodePage.h"
+#include "session/transcript/CodePage.h"
 
 #include <QStringEncoder>
 

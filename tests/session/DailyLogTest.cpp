@@ -1,5 +1,5 @@
 // The day's log file on its own: every text once, byte for byte, whatever fails between saves.
-#include "session/DailyLog.h"
+#include "session/transcript/DailyLog.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // Drops in the unit each link counts: datagrams for UDP, bytes for the serial line.
-#include "session/DropTally.h"
+#include "session/receive/DropTally.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The engine's thread: work posted from elsewhere runs there in order, objects made there are
 // served by its own loop while the poster waits on something else, and nothing posted is lost
 // when it stops.
-#include "session/EngineThread.h"
+#include "session/thread/EngineThread.h"
 
 #include "support/CoreApplication.h"
 

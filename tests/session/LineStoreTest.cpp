@@ -1,6 +1,6 @@
 // The scrollback's bounds: by line count and by bytes, the oldest lines leaving first while
 // the numbering keeps counting.
-#include "session/LineStore.h"
+#include "session/transcript/LineStore.h"
 
 #include <QStringList>
 

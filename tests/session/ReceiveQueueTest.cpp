@@ -1,5 +1,5 @@
 // The queue between a link and the decoder: bounded by bytes, every drop counted, order kept.
-#include "session/ReceiveQueue.h"
+#include "session/receive/ReceiveQueue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The transcript's policy without a window: when the day's file is written, and that every
 // line reaches it exactly once whatever fails in between.
-#include "session/Transcript.h"
+#include "session/transcript/Transcript.h"
 
 #include "support/CoreApplication.h"
 

@@ -1,5 +1,5 @@
 // The UDP link's own reading: the socket is emptied whatever the queue's thread is doing.
-#include "session/UdpLink.h"
+#include "session/link/UdpLink.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

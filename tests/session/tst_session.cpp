@@ -3,8 +3,8 @@
 #include "protocol/PacketRecords.h"
 #include "protocol/UplinkFrames.h"
 #include "session/ConsoleSession.h"
-#include "session/Link.h"
-#include "session/SendGate.h"
+#include "session/link/Link.h"
+#include "session/send/SendGate.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "support/ConsoleWithSimulator.h"
 
 #include "app/MainWindow.h"
-#include "session/SendGate.h"
+#include "session/send/SendGate.h"
 #include "support/FreeUdpPort.h"
 #include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/CodePage.h"
+#include "session/transcript/CodePage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/SendGate.h"
+#include "session/send/SendGate.h"
 
 #include <QString>
 #include <QStringList>

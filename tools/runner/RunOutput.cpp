@@ -2,7 +2,7 @@
 
 #include "ShownText.h"
 
-#include "session/CodePage.h"
+#include "session/transcript/CodePage.h"
 
 #include <QDateTime>
 

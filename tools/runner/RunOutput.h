@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/LineKind.h"
-#include "session/Transcript.h"
+#include "session/transcript/LineKind.h"
+#include "session/transcript/Transcript.h"
 
 #include <QString>
 

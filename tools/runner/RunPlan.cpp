@@ -2,7 +2,7 @@
 
 #include "OutputFiles.h"
 
-#include "session/LogFolder.h"
+#include "session/transcript/LogFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 #include "ShownText.h"
 
 #include "session/ConsoleSession.h"
-#include "session/Outgoing.h"
-#include "session/SendGate.h"
+#include "session/send/Outgoing.h"
+#include "session/send/SendGate.h"
 
 #include <algorithm>
 #include <csignal>

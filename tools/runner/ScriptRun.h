@@ -7,7 +7,7 @@
 #include "RunOutput.h"
 #include "Script.h"
 
-#include "session/LineKind.h"
+#include "session/transcript/LineKind.h"
 
 #include <QElapsedTimer>
 #include <QObject>

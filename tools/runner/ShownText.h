@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/LineKind.h"
+#include "session/transcript/LineKind.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "OutputFiles.h"
 
-#include "session/Link.h"
+#include "session/link/Link.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "pages/commandbar/CommandBarPage.h"
 
 #include "pages/commandbar/FrameHelperDialog.h"
-#include "session/PageCommands.h"
+#include "session/send/PageCommands.h"
 #include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
 

@@ -2,8 +2,8 @@
 #include "pages/commandbar/CommandBarPage.h"
 
 #include "protocol/commandbar/ParamFile.h"
-#include "session/CodePage.h"
-#include "session/LogFolder.h"
+#include "session/transcript/CodePage.h"
+#include "session/transcript/LogFolder.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "pages/SendPreview.h"
 #include "pages/commandbar/FrameHelperDialog.h"
 #include "protocol/DownlinkFrame.h"
-#include "session/CodePage.h"
-#include "session/PageCommands.h"
+#include "session/send/PageCommands.h"
+#include "session/transcript/CodePage.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "pages/SendPreview.h"
 #include "pages/common/PageKit.h"
 #include "protocol/page/ScriptNames.h"
-#include "session/PageCommands.h"
+#include "session/send/PageCommands.h"
 #include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
 

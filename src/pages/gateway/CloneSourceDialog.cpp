@@ -1,6 +1,6 @@
 #include "pages/gateway/CloneSourceDialog.h"
 
-#include "session/LogFolder.h"
+#include "session/transcript/LogFolder.h"
 #include "widgets/LastFolder.h"
 
 #include <QFileDialog>

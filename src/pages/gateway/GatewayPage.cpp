@@ -6,7 +6,7 @@
 #include "pages/gateway/HexFormatTip.h"
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayTable.h"
-#include "session/PageCommands.h"
+#include "session/send/PageCommands.h"
 #include "widgets/ControlById.h"
 #include "widgets/FittingScrollArea.h"
 #include "widgets/HexByteEdit.h"

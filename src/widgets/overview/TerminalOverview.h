@@ -1,7 +1,7 @@
 #pragma once
 
 #include "protocol/overview/TerminalRoster.h"
-#include "session/Guarded.h"
+#include "session/thread/Guarded.h"
 
 #include <QSize>
 #include <QTimer>

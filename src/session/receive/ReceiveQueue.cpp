@@ -1,0 +1,177 @@
+#include "session/receive/ReceiveQueue.h"
+
+#include "session/NumberSettings.h"
+
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QThread>
+
+#include <algorithm>
+
+ReceiveQueue::ReceiveQueue(QObject* parent) : QObject(parent), m_limit(ConfiguredLimit()) {
+    m_deliver.setSingleShot(true);
+    connect(&m_deliver, &QTimer::timeout, this, &ReceiveQueue::Deliver);
+}
+
+qint64 ReceiveQueue::ConfiguredLimit() {
+    return varno::ReadNumberSetting(QSettings(), varno::settings::kReceiveQueueBytes);
+}
+
+void ReceiveQueue::SetLimit(qint64 bytes) {
+    const QMutexLocker locker(&m_lock);
+    m_limit = bytes;
+}
+
+qint64 ReceiveQueue::limit() const {
+    const QMutexLocker locker(&m_lock);
+    return m_limit;
+}
+
+qint64 ReceiveQueue::heldBytes() const {
+    const QMutexLocker locker(&m_lock);
+    return m_held;
+}
+
+bool ReceiveQueue::empty() const {
+    const QMutexLocker locker(&m_lock);
+    return m_entries.empty();
+}
+
+bool ReceiveQueue::PushDatagram(const QByteArray& datagram) {
+    Entry entry{datagram};
+    bool fitted = false;
+    {
+        const QMutexLocker locker(&m_lock);
+        fitted = m_held + Cost(entry) <= m_limit;
+        if (fitted)
+            Append(std::move(entry));
+        else
+            CountDropped(1);
+    }
+    Wake();
+    return fitted;
+}
+
+void ReceiveQueue::PushBlocks(const QByteArray& blocks, int unitSize, const QString& unparsedBefore) {
+    {
+        const QMutexLocker locker(&m_lock);
+        if (!unparsedBefore.isEmpty())
+            Append(Entry{{}, 0, 0, unparsedBefore});
+        const qint64 room = m_limit - m_held - kEntryOverhead;
+        const qint64 units = blocks.size() / unitSize;
+        const qint64 fitting = std::clamp<qint64>(room / unitSize, 0, units);
+        if (fitting > 0)
+            Append(Entry{fitting == units ? blocks : blocks.left(fitting * unitSize), unitSize});
+        if (fitting < units)
+            CountDropped(units - fitting);
+    }
+    Wake();
+}
+
+void ReceiveQueue::Clear() {
+    {
+        const QMutexLocker locker(&m_lock);
+        m_entries.clear();
+        m_held = 0;
+    }
+    m_deliver.stop();
+}
+
+void ReceiveQueue::Hold(bool held) {
+    bool start = false;
+    {
+        const QMutexLocker locker(&m_lock);
+        m_holding = held;
+        start = !held && !m_entries.empty();
+    }
+    if (start)
+        m_deliver.start(0);
+}
+
+void ReceiveQueue::Append(Entry entry) {
+    m_held += Cost(entry);
+    m_entries.push_back(std::move(entry));
+}
+
+void ReceiveQueue::CountDropped(qint64 units) {
+    m_unreportedDrops += units;
+}
+
+// On the queue's thread drops are reported at once and delivery starts on the next turn;
+// a reading thread leaves one wake-up on its way, which does both.
+void ReceiveQueue::Wake() {
+    if (QThread::currentThread() == thread()) {
+        ReportDrops();
+        const QMutexLocker locker(&m_lock);
+        if (!m_entries.empty() && !m_holding && !m_deliver.isActive())
+            m_deliver.start(0);
+        return;
+    }
+    {
+        const QMutexLocker locker(&m_lock);
+        if (m_wakePosted)
+            return;
+        m_wakePosted = true;
+    }
+    QMetaObject::invokeMethod(this, "TakeWake", Qt::QueuedConnection);
+}
+
+void ReceiveQueue::TakeWake() {
+    {
+        const QMutexLocker locker(&m_lock);
+        m_wakePosted = false;
+    }
+    Wake();
+}
+
+void ReceiveQueue::ReportDrops() {
+    qint64 units = 0;
+    {
+        const QMutexLocker locker(&m_lock);
+        std::swap(units, m_unreportedDrops);
+    }
+    if (units > 0)
+        emit dropped(units);
+}
+
+bool ReceiveQueue::TakeNext(QByteArray* unit, QString* unparsed) {
+    const QMutexLocker locker(&m_lock);
+    if (m_holding || m_entries.empty())
+        return false;
+    Entry& front = m_entries.front();
+    if (!front.unparsed.isEmpty()) {
+        *unparsed = std::move(front.unparsed);
+        m_held -= Cost(front);
+        m_entries.pop_front();
+        return true;
+    }
+    if (front.unitSize == 0 || front.offset + front.unitSize >= front.bytes.size()) {
+        *unit = front.unitSize == 0 ? std::move(front.bytes) : front.bytes.mid(front.offset);
+        m_held -= unit->size() + kEntryOverhead;
+        m_entries.pop_front();
+        return true;
+    }
+    *unit = front.bytes.mid(front.offset, front.unitSize);
+    front.offset += front.unitSize;
+    m_held -= front.unitSize;
+    return true;
+}
+
+// Handlers may push or clear meanwhile, so the front is taken afresh each time.
+void ReceiveQueue::Deliver() {
+    ReportDrops();
+    QElapsedTimer slice;
+    slice.start();
+    QByteArray unit;
+    QString line;
+    while (slice.elapsed() < kSliceMs && TakeNext(&unit, &line)) {
+        if (!line.isEmpty())
+            emit unparsed(std::exchange(line, QString()));
+        else
+            emit unitReady(std::exchange(unit, QByteArray()));
+    }
+    const QMutexLocker locker(&m_lock);
+    if (!m_entries.empty() && !m_holding)
+        m_deliver.start(0);
+}

@@ -1,0 +1,65 @@
+#include "session/transcript/CodePage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+
+namespace varno {
+
+namespace {
+
+// Shorter ASCII runs stay with the text around them: each converter call has its own cost.
+constexpr qsizetype kLongAsciiRun = 32;
+
+bool IsAscii(QChar c) {
+    return c.unicode() < 0x80;
+}
+
+// Where the converter's part starting at `from` (not ASCII) ends: before the next long
+// ASCII run, or at the end. A lone lead surrogate keeps the character after it, so the
+// converter replaces it as it would in one call.
+const QChar* ConverterPartEnd(const QChar* from, const QChar* end) {
+    const QChar* at = from;
+    while (at != end) {
+        const QChar* ascii = std::find_if(at, end, IsAscii);
+        const QChar* after = std::find_if_not(ascii, end, IsAscii);
+        if (after - ascii >= kLongAsciiRun)
+            return ascii[-1].isHighSurrogate() ? ascii + 1 : ascii;
+        at = after;
+    }
+    return end;
+}
+
+} // namespace
+
+// GB18030 keeps ASCII byte for byte, so long ASCII runs (most of a flood's log is hex text)
+// skip the converter, which costs several times as much a character. The converter keeps
+// no state between calls.
+QByteArray ToLegacyCodePage(const QString& text) {
+    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* at = begin;
+    while (at != end) {
+        const QChar* ascii = std::find_if_not(at, end, IsAscii);
+        bytes += QStringView(at, ascii).toLatin1();
+        const QChar* converted = ConverterPartEnd(ascii, end);
+        if (converted != ascii)
+            bytes += QByteArray(encoder.encode(QStringView(ascii, converted)));
+        at = converted;
+    }
+    return bytes;
+}
+
+QString FromLegacyCodePage(const QByteArray& bytes) {
+    QStringDecoder decoder("GB18030");
+    QString text = decoder.decode(bytes);
+    // Qt maps an undecodable byte to the private-use U+F8F5; show it as a replacement character.
+    text.replace(QChar(0xF8F5), QChar::ReplacementCharacter);
+    return text;
+}
+
+} // namespace varno
