@@ -20,18 +20,18 @@ void Wireless(FrameDecoding& d) {
     // Byte 10 beyond 16 points past the frame: no current frequency is known then.
     const std::size_t currentAt = kCurrentFrequencyBase + d.at(10);
     if (currentAt < kUplinkFrameSize)
-        d.Show(Format(text::kCurrentFrequency, FrequencyHundredsOfKHz(d.at(currentAt))));
-    d.Show(Format(text::kF1, FrequencyHundredsOfKHz(d.at(16))));
-    d.Show(Format(text::kF2, FrequencyHundredsOfKHz(d.at(17))));
-    d.Show(Format(text::kF3, FrequencyHundredsOfKHz(d.at(18))));
-    d.Show(Format(text::kPowerLevel, d.at(19)));
+        d.ShowFormatted(text::kCurrentFrequency, FrequencyHundredsOfKHz(d.at(currentAt)));
+    d.ShowFormatted(text::kF1, FrequencyHundredsOfKHz(d.at(16)));
+    d.ShowFormatted(text::kF2, FrequencyHundredsOfKHz(d.at(17)));
+    d.ShowFormatted(text::kF3, FrequencyHundredsOfKHz(d.at(18)));
+    d.ShowFormatted(text::kPowerLevel, d.at(19));
 }
 
 void RunningInformation(FrameDecoding& d) {
     d.Show(text::kRunning);
-    d.Show(Format(text::kGroupId, d.Le16(19)));
-    d.Show(Format(text::kCryptWord, d.Le16(21)));
-    d.Show(Format(text::kTerminalsInNetwork, d.Le16(25)));
+    d.ShowFormatted(text::kGroupId, d.Le16(19));
+    d.ShowFormatted(text::kCryptWord, d.Le16(21));
+    d.ShowFormatted(text::kTerminalsInNetwork, d.Le16(25));
 }
 
 // Each byte is one character with the byte's value as its code, up to the first zero.
@@ -53,8 +53,8 @@ void Version(FrameDecoding& d) {
 void SerialNumber(FrameDecoding& d) {
     d.Show(text::kSerialNumber);
     for (std::size_t offset = 9; offset <= 13; ++offset)
-        d.Show(Format(text::kSerialByte, d.at(offset)));
-    d.Show(Format(text::kSerialTail, d.at(14), d.at(15), d.at(16), d.at(17), d.at(18)));
+        d.ShowFormatted(text::kSerialByte, d.at(offset));
+    d.ShowFormatted(text::kSerialTail, d.at(14), d.at(15), d.at(16), d.at(17), d.at(18));
     d.Show(text::kDash);
 }
 
@@ -63,19 +63,19 @@ void DisplayNumber(FrameDecoding& d) {
     for (std::size_t i = 0; i <= 16; ++i) {
         if (i == 5 || i == 10 || i == 15)
             d.Show(text::kDisplayGap);
-        d.Show(Format(text::kDisplayDigit, d.at(9 + i)));
+        d.ShowFormatted(text::kDisplayDigit, d.at(9 + i));
     }
     d.Show(text::kDash);
 }
 
 // The terminal ID in bytes 9-10 only means something when the gateway counted one.
 void TerminalCount(FrameDecoding& d, const char* totalFormat, const char* idFormat, TerminalEvent event) {
-    d.Show(Format(text::kTerminalClass, d.at(29)));
+    d.ShowFormatted(text::kTerminalClass, d.at(29));
     const int total = d.Le16(30);
-    d.Show(Format(totalFormat, total));
+    d.ShowFormatted(totalFormat, total);
     if (total == 0)
         return;
-    d.Show(Format(idFormat, d.Le16(9)));
+    d.ShowFormatted(idFormat, d.Le16(9));
     d.NoteTerminal(d.Le16(9), event);
 }
 
@@ -88,10 +88,10 @@ void LostContacts(FrameDecoding& d) {
 }
 
 void TerminalStatus(FrameDecoding& d) {
-    d.Show(Format(text::kStatusTerminal, d.Le16(30)));
+    d.ShowFormatted(text::kStatusTerminal, d.Le16(30));
     d.Show(text::kCurrentState);
     for (std::size_t offset = 9; offset <= 24; ++offset)
-        d.Show(Format(text::kByte, d.at(offset)));
+        d.ShowFormatted(text::kByte, d.at(offset));
     d.NoteTerminal(d.Le16(30), TerminalEvent::StatusAnswer).lostContact = d.at(29) == kLostContactMark;
 }
 

@@ -1,22 +1,9 @@
 #include "protocol/uplink/FrameDecoding.h"
 #include "protocol/uplink/DecoderTexts.h"
 
-#include <algorithm>
-#include <cstdarg>
-#include <cstdio>
+#include <array>
 
 namespace varno::uplink {
-
-std::string Format(const char* format, ...) {
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (length <= 0)
-        return {};
-    return std::string(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
-}
 
 FrameDecoding::FrameDecoding(ByteView frame, const DecoderState& state, DecodeResult& result)
     : m_frame(frame), m_state(state), m_result(result), m_recordText(result.text) {}
@@ -34,9 +21,17 @@ void FrameDecoding::ShowAndRecord(std::string_view piece) {
     m_recordText += piece;
 }
 
+// text::kByte for each byte, written at once: the bytes are most of a report's text.
 void FrameDecoding::ShowAndRecordBytes(std::size_t first, std::size_t last) {
-    for (std::size_t offset = first; offset <= last; ++offset)
-        ShowAndRecord(Format(text::kByte, m_frame[offset]));
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<char, 3 * kUplinkFrameSize> pieces;
+    std::size_t n = 0;
+    for (std::size_t offset = first; offset <= last; ++offset) {
+        pieces[n++] = kDigits[m_frame[offset] >> 4];
+        pieces[n++] = kDigits[m_frame[offset] & 0x0F];
+        pieces[n++] = '-';
+    }
+    ShowAndRecord(std::string_view(pieces.data(), n));
 }
 
 void FrameDecoding::StoreRecord(int id, RecordKind kind) {

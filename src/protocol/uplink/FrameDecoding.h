@@ -1,15 +1,14 @@
 #pragma once
 
+#include "protocol/uplink/TextFormat.h"
 #include "protocol/uplink/UplinkDecoder.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace varno::uplink {
-
-// printf into a std::string.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The work of decoding one valid frame: the frame text, the record text and the
 // verdict that is handed back to the window.
@@ -30,6 +29,16 @@ public:
     void Show(std::string_view piece);
     // Appends to the frame text and to the record text.
     void ShowAndRecord(std::string_view piece);
+    // A decoder text filled in, appended as Show and ShowAndRecord do.
+    template <class... Args> void ShowFormatted(const char* format, Args... args) {
+        const std::array<FormatArg, sizeof...(Args)> list{ToFormatArg(args)...};
+        AppendFormatted(m_result.text, format, list);
+    }
+    template <class... Args> void ShowAndRecordFormatted(const char* format, Args... args) {
+        const std::size_t from = m_result.text.size();
+        ShowFormatted(format, args...);
+        m_recordText.append(m_result.text, from);
+    }
     // "%02X-" for each byte of [first, last], shown and recorded.
     void ShowAndRecordBytes(std::size_t first, std::size_t last);
     // Keeps the record text gathered so far as a packet record.

@@ -57,7 +57,7 @@ void DecodeChannelAnswer(FrameDecoding& d, const ChannelAnswerRow& row) {
 
 void DecodeFillableCount(FrameDecoding& d) {
     d.Show(text::kPacketTransfer);
-    d.Show(Format(text::kFillable, d.at(10) - 1));
+    d.ShowFormatted(text::kFillable, d.at(10) - 1);
     CountPacketFailure(d, d.at(8));
 }
 

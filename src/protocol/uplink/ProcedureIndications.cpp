@@ -10,7 +10,7 @@ namespace varno::uplink {
 namespace {
 
 void Heartbeat(FrameDecoding& d) {
-    d.Show(Format(text::kHeartbeatPeriod, d.at(9)));
+    d.ShowFormatted(text::kHeartbeatPeriod, d.at(9));
 }
 
 void Restarted(FrameDecoding& d) {
@@ -22,9 +22,9 @@ void Restarted(FrameDecoding& d) {
 // clone read that stored its last group asks for the next one.
 void ProcedureEnded(FrameDecoding& d) {
     if (d.state().pendingKind == kQueryFrequencySearch) {
-        d.Show(Format(text::kSearchFrequency, d.at(15)));
-        d.Show(Format(text::kSearchOccupied, d.at(30)));
-        d.Show(Format(text::kSearchOccupancy, d.at(17), d.at(18), d.at(19)));
+        d.ShowFormatted(text::kSearchFrequency, d.at(15));
+        d.ShowFormatted(text::kSearchOccupied, d.at(30));
+        d.ShowFormatted(text::kSearchOccupancy, d.at(17), d.at(18), d.at(19));
         d.effects().clearPendingKind = true;
     }
     d.effects().clearBusy = true;

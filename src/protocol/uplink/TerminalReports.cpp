@@ -54,7 +54,7 @@ void ShowUPacketSource(FrameDecoding& d) {
         return;
     }
     if (SecondLevelSource(d))
-        d.ShowAndRecord(Format(text::kSourceSecondLevel, source));
+        d.ShowAndRecordFormatted(text::kSourceSecondLevel, source);
 }
 
 } // namespace
@@ -67,7 +67,7 @@ std::span<const TextRow> Requests() {
 }
 
 void DecodeUplinkP(FrameDecoding& d) {
-    d.ShowAndRecord(Format(text::kPPacket, d.TerminalId(), d.Le16(7)));
+    d.ShowAndRecordFormatted(text::kPPacket, d.TerminalId(), d.Le16(7));
     if (d.at(12) & kInvalidPacketBit)
         d.ShowAndRecord(text::kPFiller);
     else
@@ -80,7 +80,7 @@ void DecodeUplinkP(FrameDecoding& d) {
 void DecodeUplinkM(FrameDecoding& d) {
     const std::string number = HexNibble(d.at(7)) + HexNibble(d.at(7) >> 4);
     const char* format = d.at(8) == kFirstPacketMark ? text::kMFirstPacket : text::kMPacket;
-    d.ShowAndRecord(Format(format, d.TerminalId(), number.c_str()));
+    d.ShowAndRecordFormatted(format, d.TerminalId(), number.c_str());
     if (d.at(12) & kInvalidPacketBit)
         d.ShowAndRecord(text::kMInvalid);
     else
@@ -90,7 +90,7 @@ void DecodeUplinkM(FrameDecoding& d) {
 }
 
 void DecodeUplinkU(FrameDecoding& d) {
-    d.ShowAndRecord(Format(text::kTerminalId, d.TerminalId()));
+    d.ShowAndRecordFormatted(text::kTerminalId, d.TerminalId());
     ShowUPacketSource(d);
     if (const char* kind = LookUp(UPacketKinds(), d.at(17)))
         d.ShowAndRecord(kind);
@@ -101,14 +101,14 @@ void DecodeUplinkU(FrameDecoding& d) {
 }
 
 void DecodeNormalReport(FrameDecoding& d) {
-    d.ShowAndRecord(Format(text::kNormalReport, d.TerminalId()));
+    d.ShowAndRecordFormatted(text::kNormalReport, d.TerminalId());
     d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::None);
     d.NoteTerminal(d.TerminalId(), TerminalEvent::NormalReport);
 }
 
 void DecodeUrgentState(FrameDecoding& d) {
-    d.ShowAndRecord(Format(text::kTerminalId, d.TerminalId()));
+    d.ShowAndRecordFormatted(text::kTerminalId, d.TerminalId());
     d.ShowAndRecord(text::kUrgentState);
     d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::None);
@@ -120,7 +120,7 @@ void DecodeRequest(FrameDecoding& d) {
     const int kind = d.at(14) >> 4;
     if (const char* text = LookUp(Requests(), kind)) {
         if (kind <= kLastRequestWithResource)
-            d.ShowAndRecord(Format(text, d.at(13) >> 4));
+            d.ShowAndRecordFormatted(text, d.at(13) >> 4);
         else
             d.ShowAndRecord(text);
     }
@@ -129,21 +129,21 @@ void DecodeRequest(FrameDecoding& d) {
 }
 
 void DecodeWoken(FrameDecoding& d) {
-    d.Show(Format(text::kWoken, d.TerminalId()));
+    d.ShowFormatted(text::kWoken, d.TerminalId());
     d.NoteTerminal(d.TerminalId(), TerminalEvent::Woken);
 }
 
 void DecodeAsleep(FrameDecoding& d) {
-    d.Show(Format(text::kAsleep, d.TerminalId()));
+    d.ShowFormatted(text::kAsleep, d.TerminalId());
     d.NoteTerminal(d.TerminalId(), TerminalEvent::Asleep);
 }
 
 void DecodeStaticAttributes(FrameDecoding& d) {
-    d.ShowAndRecord(Format(text::kStaticAttributes, d.TerminalId()));
-    d.ShowAndRecord(Format(text::kMaskBits, d.at(21), d.at(22)));
+    d.ShowAndRecordFormatted(text::kStaticAttributes, d.TerminalId());
+    d.ShowAndRecordFormatted(text::kMaskBits, d.at(21), d.at(22));
     d.ShowAndRecord(text::kAttributeSerial);
     d.ShowAndRecordBytes(23, 30);
-    d.ShowAndRecord(Format(text::kServiceClass, d.at(31) >> 4, d.at(31) & 0x0F));
+    d.ShowAndRecordFormatted(text::kServiceClass, d.at(31) >> 4, d.at(31) & 0x0F);
     d.StoreRecord(d.TerminalId(), RecordKind::None);
     d.NoteTerminal(d.TerminalId(), TerminalEvent::StaticAttributes);
 }

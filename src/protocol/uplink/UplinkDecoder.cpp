@@ -4,7 +4,7 @@
 #include "protocol/uplink/DecoderTexts.h"
 #include "protocol/uplink/FrameDecoding.h"
 
-#include <cstdio>
+#include <array>
 #include <span>
 
 namespace varno {
@@ -13,6 +13,8 @@ namespace {
 
 using uplink::FrameDecoding;
 using uplink::FrameTypeRow;
+
+constexpr std::size_t kTextCapacity = 256;
 
 constexpr FrameTypeRow kFrameTypes[] = {
     {frame_type::kPPacket, "上行P包", uplink::DecodeUplinkP},
@@ -31,14 +33,12 @@ constexpr FrameTypeRow kFrameTypes[] = {
     {frame_type::kClone, "克隆数据", uplink::DecodeCloneBlock},
 };
 
-std::string TimeStampLine(ByteView frame) {
+void AppendTimeStampLine(std::string& text, ByteView frame) {
     const std::uint32_t stamp =
         frame[2] | (frame[3] << 8) | (frame[4] << 16) | (std::uint32_t{frame[5]} << 24);
-    char line[48];
-    std::snprintf(line, sizeof line, uplink::text::kTimeStamp, stamp, frame[1]);
-    return line;
+    const std::array<uplink::FormatArg, 2> args{uplink::ToFormatArg(stamp), uplink::ToFormatArg(frame[1])};
+    uplink::AppendFormatted(text, uplink::text::kTimeStamp, args);
 }
-
 void DecodeBody(ByteView frame, const DecoderState& state, DecodeResult& result) {
     FrameDecoding decoding(frame, state, result);
     for (const FrameTypeRow& row : uplink::FrameTypes()) {
@@ -73,7 +73,9 @@ DecodeResult DecodeUplinkFrame(ByteView received, const DecoderState& state) {
     }
     const ByteView frame = received.first(kUplinkFrameSize);
     result.status = FrameStatus::Frame;
-    result.text = TimeStampLine(frame);
+    // Room for the longest texts, so a frame's pieces are appended without moving.
+    result.text.reserve(kTextCapacity);
+    AppendTimeStampLine(result.text, frame);
     DecodeBody(frame, state, result);
     return result;
 }
