@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/OutgoingCommand.h"
+#include "protocol/Utf8.h"
 
 #include <map>
 #include <optional>
@@ -59,7 +60,5 @@ std::vector<int> FieldsOf(const CommandRow& row);
 
 // Converts the row's fields into its payload; missing fields count as empty text.
 BuiltCommand BuildCommand(const CommandRow& row, const FieldTexts& fields);
-
-std::string ToUtf8(std::u32string_view text);
 
 } // namespace varno::gateway
