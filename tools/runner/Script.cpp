@@ -83,9 +83,10 @@ private:
         const QString verb = text.left(blank < 0 ? text.size() : blank);
         const QString rest = blank < 0 ? QString() : text.mid(blank).trimmed();
         const bool checking = verb == QLatin1String("expect") || verb == QLatin1String("expect-not") ||
-                              verb == QLatin1String("check");
+                              verb == QLatin1String("check") || verb == QLatin1String("measure");
         if (!checking && !VariableReferences(text).empty()) {
-            Fail(step, QStringLiteral("a captured value can be used in expect, expect-not and check only"));
+            Fail(step, QStringLiteral(
+                           "a captured value can be used in expect, expect-not, check and measure only"));
             return;
         }
         bool ok = false;
@@ -98,7 +99,7 @@ private:
         else if (const std::optional<QString> why = m_checks.Parse(step, verb, rest))
             Fail(step, why->isEmpty()
                            ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, "
-                                            "check, wait, timeout, set, repeat, end, include)")
+                                            "check, measure, wait, timeout, set, repeat, end, include)")
                                  .arg(verb)
                            : *why);
         else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MeasureStep.h"
+
 #include "protocol/Bytes.h"
 
 #include <QMap>
@@ -17,7 +19,7 @@ struct PageTable;
 namespace varno::runner {
 
 struct Step {
-    enum class Kind { Press, SendHex, Expect, ExpectNot, Check, Wait, Timeout };
+    enum class Kind { Press, SendHex, Expect, ExpectNot, Check, Measure, Wait, Timeout };
 
     Kind kind = Kind::Wait;
     int line = 0;   // 1-based line of its file
@@ -40,6 +42,8 @@ struct Step {
     QString checkLeft;
     QString checkOp;
     QString checkRight;
+    // measure
+    MeasureSpec measure;
     // wait
     int waitMs = 0;
 };

@@ -27,7 +27,8 @@ QString SignalName(int signal) {
 }
 
 bool IsChecking(Step::Kind kind) {
-    return kind == Step::Kind::Expect || kind == Step::Kind::ExpectNot || kind == Step::Kind::Check;
+    return kind == Step::Kind::Expect || kind == Step::Kind::ExpectNot || kind == Step::Kind::Check ||
+           kind == Step::Kind::Measure;
 }
 
 } // namespace
@@ -142,7 +143,8 @@ void ScriptRun::MarkPassed() {
     StepOutcome& outcome = OutcomeOf(step());
     outcome.state = StepOutcome::State::Passed;
     outcome.elapsedMs = m_stepClock.elapsed();
-    ++m_checksPassed;
+    if (step().kind != Step::Kind::Measure)
+        ++m_checksPassed;
 }
 
 void ScriptRun::UnwantedLine(const QString& line) {
@@ -163,6 +165,23 @@ void ScriptRun::RunCheck() {
     Next();
 }
 
+void ScriptRun::RunMeasure() {
+    const Step& s = step();
+    const Measured measured =
+        EvaluateMeasure(s.measure, m_captures.Filled(s.measure.value, Captures::Fill::AsText));
+    if (MeasurementOutcome* earlier = MeasurementOf(s))
+        earlier->measured = measured;
+    else
+        m_measurements.push_back({&s, measured});
+    if (measured.outcome == Measured::Outcome::Fail) {
+        FailStep(kExpectFailed, StepOutcome::State::Failed,
+                 QStringLiteral("%1: %2: %3").arg(s.where, s.source, Described(s.measure, measured)));
+        return;
+    }
+    MarkPassed();
+    Next();
+}
+
 void ScriptRun::MatcherGaveUp(std::size_t index, const QString& line) {
     m_index = index;
     FailStep(kExpectFailed, StepOutcome::State::Failed,
@@ -177,9 +196,12 @@ void ScriptRun::MatcherGaveUp(std::size_t index, const QString& line) {
 void ScriptRun::Next() {
     m_timer.stop();
     m_timer.disconnect();
-    m_output.Report(QStringLiteral("--- %1: %2 (%3 s)")
-                        .arg(step().where, step().source)
-                        .arg(static_cast<double>(m_stepClock.elapsed()) / 1000.0, 0, 'f', 3));
+    QString report = QStringLiteral("--- %1: %2 (%3 s)")
+                         .arg(step().where, step().source)
+                         .arg(static_cast<double>(m_stepClock.elapsed()) / 1000.0, 0, 'f', 3);
+    if (const MeasurementOutcome* measured = MeasurementOf(step()))
+        report += QStringLiteral(": ") + Described(step().measure, measured->measured);
+    m_output.Report(report);
     ++m_stepsRun;
     ++m_index;
     BeginStep();
@@ -234,6 +256,9 @@ void ScriptRun::BeginStep() {
         return;
     case Step::Kind::Check:
         RunCheck();
+        return;
+    case Step::Kind::Measure:
+        RunMeasure();
         return;
     case Step::Kind::Timeout:
         Next();
@@ -315,6 +340,12 @@ void ScriptRun::ExpectTimedOut() {
                      .arg(s.source)
                      .arg(s.withinMs) +
                  m_recent.Describe());
+}
+
+MeasurementOutcome* ScriptRun::MeasurementOf(const Step& s) {
+    const auto found = std::find_if(m_measurements.begin(), m_measurements.end(),
+                                    [&s](const MeasurementOutcome& m) { return m.step == &s; });
+    return found == m_measurements.end() ? nullptr : &*found;
 }
 
 StepOutcome& ScriptRun::OutcomeOf(const Step& s) {

@@ -30,6 +30,12 @@ struct StepOutcome {
     QString message;
 };
 
+// What one measure step measured (its last attempt, when retried).
+struct MeasurementOutcome {
+    const Step* step = nullptr;
+    Measured measured;
+};
+
 // Runs a checked script step by step on a session whose link is up.
 class ScriptRun : public QObject {
     Q_OBJECT
@@ -52,6 +58,7 @@ public:
     int stepsRun() const { return m_stepsRun; }
     // Expects, expect-nots and checks that passed.
     int checksPassed() const { return m_checksPassed; }
+    const std::vector<MeasurementOutcome>& measurements() const { return m_measurements; }
 
     // A press waits this long for the send gate before it counts as failed.
     static constexpr int kGateWaitMs = 10000;
@@ -75,12 +82,14 @@ private:
     void MarkPassed();
     void UnwantedLine(const QString& line);
     void RunCheck();
+    void RunMeasure();
     void MatcherGaveUp(std::size_t index, const QString& line);
     void ExpectTimedOut();
     void FailStep(int code, StepOutcome::State state, const QString& message);
     void Finish(int code, const QString& failure = {});
     const Step& step() const { return m_script.steps[m_index]; }
     StepOutcome& OutcomeOf(const Step& step);
+    MeasurementOutcome* MeasurementOf(const Step& step);
 
     ConsoleSession& m_session;
     const Script& m_script;
@@ -102,6 +111,7 @@ private:
     QTimer m_timer; // the running step's wait, poll or deadline
     QElapsedTimer m_stepClock;
     std::vector<StepOutcome> m_outcomes;
+    std::vector<MeasurementOutcome> m_measurements;
     QString m_failure;
 };
 

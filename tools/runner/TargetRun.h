@@ -23,6 +23,9 @@ struct TargetSetup {
     QString logDir;
     QString pcapFile; // empty: no capture
     QString prefix;   // in front of every line on standard output
+    QString dut;      // the unit under test: its --targets line's dut=, else --dut
+    QString slot;
+    QString recordFile; // empty: no run record
 };
 
 // The script against one gateway: its own session, day's file, capture and result.

@@ -39,17 +39,31 @@ std::optional<QString> ReadText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
+// ${DUT} and ${STATION} are the target's own, so each target reads the script with its values.
 // Script errors end the run before the link is opened, so nothing is ever sent.
-std::optional<Script> LoadScript(const RunOptions& options) {
+std::optional<std::vector<Script>> LoadScripts(const RunOptions& options,
+                                               const std::vector<TargetSetup>& setups) {
     const std::optional<QString> text = ReadText(options.script);
     if (!text)
         return std::nullopt;
-    Script script = ParseScript(*text, options.script, options.defines);
-    for (const QString& error : script.errors)
+    std::vector<Script> scripts;
+    QStringList errors;
+    for (const TargetSetup& setup : setups) {
+        QMap<QString, QString> defines = options.defines;
+        if (!setup.dut.isEmpty())
+            defines[QStringLiteral("DUT")] = setup.dut;
+        if (!options.station.isEmpty())
+            defines[QStringLiteral("STATION")] = options.station;
+        scripts.push_back(ParseScript(*text, options.script, defines));
+        for (const QString& error : scripts.back().errors)
+            if (!errors.contains(error))
+                errors << error;
+    }
+    for (const QString& error : errors)
         Complain(QStringLiteral("%1: %2").arg(options.script, EscapeControls(error)));
-    if (!script.errors.isEmpty())
+    if (!errors.isEmpty())
         return std::nullopt;
-    return script;
+    return scripts;
 }
 
 bool AddTargetsFile(RunOptions& options) {
@@ -75,6 +89,17 @@ QString Seconds(qint64 ms) {
     return QString::number(static_cast<double>(ms) / 1000.0, 'f', 3);
 }
 
+// ", 3 measured (1 marginal)", or nothing for a script that measures nothing.
+QString MeasuredCount(const std::vector<MeasurementOutcome>& measurements) {
+    if (measurements.empty())
+        return {};
+    const auto marginal =
+        std::count_if(measurements.begin(), measurements.end(), [](const MeasurementOutcome& m) {
+            return m.measured.outcome == Measured::Outcome::Marginal;
+        });
+    return QStringLiteral(", %1 measured (%2 marginal)").arg(measurements.size()).arg(marginal);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,10 +123,10 @@ int main(int argc, char** argv) {
     RunOptions& options = std::get<RunOptions>(parsed);
     if (!AddTargetsFile(options))
         return ScriptRun::kError;
-    const std::optional<Script> script = LoadScript(options);
-    if (!script)
-        return ScriptRun::kError;
     const std::vector<TargetSetup> setups = PlanTargets(options);
+    const std::optional<std::vector<Script>> scripts = LoadScripts(options, setups);
+    if (!scripts)
+        return ScriptRun::kError;
     const QStringList unwritable = PrepareOutputs(options, setups);
     for (const QString& error : unwritable)
         Complain(error);
@@ -109,8 +134,8 @@ int main(int argc, char** argv) {
         return ScriptRun::kError;
 
     std::vector<std::unique_ptr<TargetRun>> targets;
-    for (const TargetSetup& setup : setups)
-        targets.push_back(std::make_unique<TargetRun>(setup, *script));
+    for (std::size_t i = 0; i < setups.size(); ++i)
+        targets.push_back(std::make_unique<TargetRun>(setups[i], (*scripts)[i]));
     const int stopFd = varno::sim::InstallStopSignal();
     QSocketNotifier stop(stopFd, QSocketNotifier::Read);
     QObject::connect(&stop, &QSocketNotifier::activated, &app, [&targets, stopFd] {
@@ -150,10 +175,14 @@ int main(int argc, char** argv) {
         for (const QString& notice : target->notices())
             Complain(prefix + notice);
         errors << target->errors();
+        for (const MeasurementOutcome& measurement : run.measurements())
+            target->Report(QStringLiteral("measured ") +
+                           Described(measurement.step->measure, measurement.measured));
         target->Report(run.exitCode() == ScriptRun::kPassed
-                           ? QStringLiteral("PASS %1 steps, %2 checks in %3 s")
+                           ? QStringLiteral("PASS %1 steps, %2 checks%3 in %4 s")
                                  .arg(run.stepsRun())
                                  .arg(run.checksPassed())
+                                 .arg(MeasuredCount(run.measurements()))
                                  .arg(Seconds(target->elapsedMs()))
                            : QStringLiteral("FAIL at ") + run.failure().section(u'\n', 0, 0));
         failedTargets += run.exitCode() == ScriptRun::kPassed ? 0 : 1;
