@@ -3,7 +3,9 @@
 #include "support/RunnerProcess.h"
 #include "support/SimulatorProcess.h"
 
+#include <QFile>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -12,12 +14,41 @@ class RunStationTest : public QObject {
 private slots:
     void measurementsAgainstLimits_data();
     void measurementsAgainstLimits();
-    void badLimitsAreScriptErrors_data();
-    void badLimitsAreScriptErrors();
+    void badStepsAreScriptErrors_data();
+    void badStepsAreScriptErrors();
     void eachTargetHasItsUnit();
     void badTargetTagsStopBeforeAnythingIsSent_data();
     void badTargetTagsStopBeforeAnythingIsSent();
+    void retriesShowInTheReportAndJUnit_data();
+    void retriesShowInTheReportAndJUnit();
 };
+
+namespace {
+
+// The elements inside the test case named `name`: "failure", "flakyFailure: MESSAGE", …
+QStringList CaseElements(const QString& path, const QString& name) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("no report")};
+    QXmlStreamReader xml(&file);
+    QStringList elements;
+    bool inside = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("testcase"))
+            inside = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("testcase"))
+            inside = xml.attributes().value(QLatin1String("name")) == name;
+        else if (inside && xml.name() != QLatin1String("stackTrace"))
+            elements << xml.name().toString() + QStringLiteral(": ") +
+                            xml.attributes().value(QLatin1String("message")).toString();
+    }
+    return xml.hasError() ? QStringList{xml.errorString()} : elements;
+}
+
+} // namespace
 
 void RunStationTest::measurementsAgainstLimits_data() {
     QTest::addColumn<QString>("step");
@@ -75,7 +106,7 @@ void RunStationTest::measurementsAgainstLimits() {
     QVERIFY2(result.out.section(u'\n', -2, -2).startsWith(verdict), qPrintable(result.out));
 }
 
-void RunStationTest::badLimitsAreScriptErrors_data() {
+void RunStationTest::badStepsAreScriptErrors_data() {
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("error");
     const QString shape = QStringLiteral(
@@ -101,7 +132,7 @@ void RunStationTest::badLimitsAreScriptErrors_data() {
                                       << "${P} is neither set";
 }
 
-void RunStationTest::badLimitsAreScriptErrors() {
+void RunStationTest::badStepsAreScriptErrors() {
     QFETCH(QString, step);
     QFETCH(QString, error);
     SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
@@ -170,6 +201,60 @@ void RunStationTest::badTargetTagsStopBeforeAnythingIsSent() {
     const RunResult result = runner.Run({QStringLiteral("--targets"), targets, script});
     const QString wrong = StoppedBeforeSending(result, simulator, targets + u' ' + error);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+// The block reads the power level, then sets it to 3: the level starts at 7, so a check for 3
+// fails once and then passes, a check for 5 never passes.
+void RunStationTest::retriesShowInTheReportAndJUnit_data() {
+    QTest::addColumn<QString>("wanted");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("inCase"); // elements of the check's test case
+    const QString failed = QStringLiteral("line 5: check ${P} == %1: \"%2\" == \"%1\" does not hold");
+    QTest::newRow("passes at once") << "7" << QStringList{} << 0 << QStringList{"PASS 4 steps, 2 checks in "}
+                                    << QStringList{};
+    QTest::newRow("passes after a failure: flaky")
+        << "3" << QStringList{} << 0
+        << QStringList{"--- line 5: failed; back to line 1 (attempt 2 of 3): " + failed.arg("3", "7"),
+                       "--- line 1: retry 2 passed on attempt 2 of 3 (flaky)",
+                       ", flaky: line 1 passed on attempt 2\n"}
+        << QStringList{"flakyFailure: " + failed.arg("3", "7")};
+    QTest::newRow("never passes: every attempt listed")
+        << "5" << QStringList{} << 1
+        << QStringList{"failed on every attempt (3):\n  attempt 1: " + failed.arg("5", "7") +
+                           "\n  attempt 2: " + failed.arg("5", "3") +
+                           "\n  attempt 3: " + failed.arg("5", "3"),
+                       "FAIL at " + failed.arg("5", "3")}
+        << QStringList{"failure: " + failed.arg("5", "3"), "rerunFailure: " + failed.arg("5", "7"),
+                       "rerunFailure: " + failed.arg("5", "3")};
+    QTest::newRow("--retry-never") << "3" << QStringList{"--retry-never"} << 1
+                                   << QStringList{"FAIL at " + failed.arg("3", "7")}
+                                   << QStringList{"failure: " + failed.arg("3", "7")};
+}
+
+void RunStationTest::retriesShowInTheReportAndJUnit() {
+    QFETCH(QString, wanted);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, inCase);
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(
+        {QStringLiteral("--quiet"), QStringLiteral("--procedure-ms"), QStringLiteral("100")});
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("retry 2\n    press gateway 获取无线属性\n"
+                                                             "    expect 功率等级:(\\d) as P\n"
+                                                             "    press gateway 功率等级/设定 功率等级=3\n"
+                                                             "    check ${P} == %1\nend\n")
+                                                  .arg(wanted));
+    const QString report = runner.Path(QStringLiteral("report.xml"));
+    const RunResult result =
+        runner.Run(Udp(port) << options << QStringLiteral("--junit") << report << script);
+    QCOMPARE(result.exitCode, exitCode);
+    for (const QString& text : shown)
+        QVERIFY2((result.out + result.err).contains(text), qPrintable(result.out + result.err));
+    QCOMPARE(CaseElements(report, QStringLiteral("line 5: check ${P} == %1").arg(wanted)), inCase);
 }
 
 QTEST_GUILESS_MAIN(RunStationTest)

@@ -19,6 +19,20 @@ long Count(const std::vector<StepOutcome>& outcomes, StepOutcome::State state) {
                          [state](const StepOutcome& o) { return o.state == state; });
 }
 
+// Attempts of a retry block that failed at this step, as Surefire records reruns: flaky when
+// the step passed in the end, reruns of its failure when it did not.
+void WriteEarlierFailures(QXmlStreamWriter& xml, const StepOutcome& outcome) {
+    const QString element = outcome.state == StepOutcome::State::Passed ? QStringLiteral("flakyFailure")
+                                                                        : QStringLiteral("rerunFailure");
+    for (const QString& failure : outcome.earlierFailures) {
+        xml.writeStartElement(element);
+        xml.writeAttribute(QStringLiteral("message"), failure.section(QLatin1Char('\n'), 0, 0));
+        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("failure"));
+        xml.writeTextElement(QStringLiteral("stackTrace"), failure);
+        xml.writeEndElement();
+    }
+}
+
 void WriteCase(QXmlStreamWriter& xml, const QString& suiteName, const StepOutcome& outcome) {
     xml.writeStartElement(QStringLiteral("testcase"));
     xml.writeAttribute(QStringLiteral("classname"), suiteName);
@@ -40,6 +54,7 @@ void WriteCase(QXmlStreamWriter& xml, const QString& suiteName, const StepOutcom
     case StepOutcome::State::Passed:
         break;
     }
+    WriteEarlierFailures(xml, outcome);
     xml.writeEndElement();
 }
 

@@ -49,6 +49,7 @@ std::vector<TargetSetup> PlanTargets(const RunOptions& options) {
             setup.recordFile = several ? FileFor(options.recordFile, target.name) : options.recordFile;
         setup.dut = target.dut.isEmpty() ? options.dut : target.dut;
         setup.slot = target.slot;
+        setup.retryNever = options.retryNever;
         setup.prefix = several ? QStringLiteral("[%1] ").arg(target.name) : QString();
         setups.push_back(setup);
     }

@@ -19,7 +19,18 @@ struct PageTable;
 namespace varno::runner {
 
 struct Step {
-    enum class Kind { Press, SendHex, Expect, ExpectNot, Check, Measure, Wait, Timeout };
+    enum class Kind {
+        Press,
+        SendHex,
+        Expect,
+        ExpectNot,
+        Check,
+        Measure,
+        Wait,
+        Timeout,
+        RetryBegin,
+        RetryEnd
+    };
 
     Kind kind = Kind::Wait;
     int line = 0;   // 1-based line of its file
@@ -46,6 +57,9 @@ struct Step {
     MeasureSpec measure;
     // wait
     int waitMs = 0;
+    // retry … end
+    int retries = 0;         // further attempts after a failure
+    std::size_t partner = 0; // index of the block's other end
 };
 
 struct Script {

@@ -203,8 +203,67 @@ void ScriptRun::Next() {
         report += QStringLiteral(": ") + Described(step().measure, measured->measured);
     m_output.Report(report);
     ++m_stepsRun;
+    Advance();
+}
+
+// On to the next step without a line of its own.
+void ScriptRun::Advance() {
+    m_timer.stop();
+    m_timer.disconnect();
     ++m_index;
     BeginStep();
+}
+
+void ScriptRun::EnterRetry() {
+    m_retries.push_back({m_index, m_retryNever ? 0 : step().retries, {}});
+    Advance();
+}
+
+void ScriptRun::LeaveRetry() {
+    const OpenRetry block = m_retries.back();
+    m_retries.pop_back();
+    if (!block.failures.isEmpty()) {
+        const Step& retry = m_script.steps[block.begin];
+        m_flaky.push_back({&retry, static_cast<int>(block.failures.size()) + 1, block.failures});
+        m_output.Report(QStringLiteral("--- %1: %2 passed on attempt %3 of %4 (flaky)")
+                            .arg(retry.where, retry.source)
+                            .arg(block.failures.size() + 1)
+                            .arg(retry.retries + 1));
+    }
+    Advance();
+}
+
+bool ScriptRun::RetryAfter(const QString& message) {
+    while (!m_retries.empty() && m_retries.back().left == 0) {
+        if (m_attemptsFailed.isEmpty())
+            m_attemptsFailed = m_retries.back().failures;
+        m_retries.pop_back();
+    }
+    if (m_retries.empty())
+        return false;
+    m_attemptsFailed.clear();
+    OpenRetry& block = m_retries.back();
+    --block.left;
+    block.failures << message;
+    StepOutcome& outcome = OutcomeOf(step());
+    outcome.earlierFailures << message;
+    outcome.state = StepOutcome::State::NotRun;
+    const Step& retry = m_script.steps[block.begin];
+    m_output.Report(QStringLiteral("--- %1: failed; back to %2 (attempt %3 of %4): %5")
+                        .arg(step().where, retry.where)
+                        .arg(block.failures.size() + 1)
+                        .arg(retry.retries + 1)
+                        .arg(message.section(u'\n', 0, 0)));
+    // Captured values may differ this time: the expressions are filled in again.
+    for (std::size_t i = block.begin + 1; i < retry.partner; ++i)
+        m_matchers.erase(&m_script.steps[i]);
+    m_matchForNext.reset();
+    m_index = block.begin;
+    m_timer.stop();
+    m_timer.disconnect();
+    connect(&m_timer, &QTimer::timeout, this, &ScriptRun::Advance);
+    m_timer.start(0);
+    return true;
 }
 
 void ScriptRun::BeginStep() {
@@ -262,6 +321,12 @@ void ScriptRun::BeginStep() {
         return;
     case Step::Kind::Timeout:
         Next();
+        return;
+    case Step::Kind::RetryBegin:
+        EnterRetry();
+        return;
+    case Step::Kind::RetryEnd:
+        LeaveRetry();
         return;
     case Step::Kind::Wait:
         connect(&m_timer, &QTimer::timeout, this, &ScriptRun::Next);
@@ -357,14 +422,25 @@ StepOutcome& ScriptRun::OutcomeOf(const Step& s) {
 }
 
 // The step the run ends on becomes a failed or erred test case, whatever its kind.
+// A failure (not an error or a stop) inside a retry block with attempts left goes back to the
+// block's start instead; one whose attempts ran out names every attempt.
 void ScriptRun::FailStep(int code, StepOutcome::State state, const QString& message) {
     if (m_done)
+        return;
+    if (code == kExpectFailed && RetryAfter(message))
         return;
     StepOutcome& outcome = OutcomeOf(step());
     outcome.state = state;
     outcome.elapsedMs = m_stepClock.isValid() ? m_stepClock.elapsed() : 0;
     outcome.message = message;
-    Finish(code, message);
+    if (code == kExpectFailed && !m_attemptsFailed.isEmpty()) {
+        const QStringList attempts = m_attemptsFailed + QStringList{message};
+        outcome.message += QStringLiteral("\nfailed on every attempt (%1):").arg(attempts.size());
+        for (qsizetype i = 0; i < attempts.size(); ++i)
+            outcome.message +=
+                QStringLiteral("\n  attempt %1: %2").arg(i + 1).arg(attempts[i].section(u'\n', 0, 0));
+    }
+    Finish(code, outcome.message);
 }
 
 void ScriptRun::Finish(int code, const QString& failure) {

@@ -26,6 +26,7 @@ struct TargetSetup {
     QString dut;      // the unit under test: its --targets line's dut=, else --dut
     QString slot;
     QString recordFile; // empty: no run record
+    bool retryNever = false;
 };
 
 // The script against one gateway: its own session, day's file, capture and result.

@@ -100,6 +100,14 @@ QString MeasuredCount(const std::vector<MeasurementOutcome>& measurements) {
     return QStringLiteral(", %1 measured (%2 marginal)").arg(measurements.size()).arg(marginal);
 }
 
+// ", flaky: line 3 passed on attempt 2", or nothing when no retry was needed.
+QString FlakyNote(const std::vector<FlakyBlock>& flaky) {
+    QStringList blocks;
+    for (const FlakyBlock& block : flaky)
+        blocks << QStringLiteral("%1 passed on attempt %2").arg(block.retry->where).arg(block.attempt);
+    return blocks.isEmpty() ? QString() : QStringLiteral(", flaky: ") + blocks.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -179,11 +187,12 @@ int main(int argc, char** argv) {
             target->Report(QStringLiteral("measured ") +
                            Described(measurement.step->measure, measurement.measured));
         target->Report(run.exitCode() == ScriptRun::kPassed
-                           ? QStringLiteral("PASS %1 steps, %2 checks%3 in %4 s")
+                           ? QStringLiteral("PASS %1 steps, %2 checks%3 in %4 s%5")
                                  .arg(run.stepsRun())
                                  .arg(run.checksPassed())
                                  .arg(MeasuredCount(run.measurements()))
                                  .arg(Seconds(target->elapsedMs()))
+                                 .arg(FlakyNote(run.flakyBlocks()))
                            : QStringLiteral("FAIL at ") + run.failure().section(u'\n', 0, 0));
         failedTargets += run.exitCode() == ScriptRun::kPassed ? 0 : 1;
         code = std::max(code, run.exitCode());
