@@ -1,7 +1,8 @@
 #include "JUnitReport.h"
 
+#include "OutputFiles.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -71,6 +72,15 @@ void WriteSuite(QXmlStreamWriter& xml, const SuiteResult& suite) {
     xml.writeAttribute(QStringLiteral("skipped"),
                        QString::number(Count(outcomes, StepOutcome::State::NotRun)));
     xml.writeAttribute(QStringLiteral("time"), Seconds(suite.elapsedMs));
+    xml.writeAttribute(QStringLiteral("timestamp"), suite.timestamp);
+    xml.writeAttribute(QStringLiteral("hostname"), suite.hostname);
+    xml.writeStartElement(QStringLiteral("properties"));
+    for (const auto& [name, value] : suite.properties) {
+        xml.writeEmptyElement(QStringLiteral("property"));
+        xml.writeAttribute(QStringLiteral("name"), name);
+        xml.writeAttribute(QStringLiteral("value"), value);
+    }
+    xml.writeEndElement();
     for (const StepOutcome& outcome : outcomes)
         WriteCase(xml, suite.name, outcome);
     if (!suite.runFailure.isEmpty())
@@ -95,20 +105,7 @@ QString WriteJUnit(const QString& path, const std::vector<SuiteResult>& suites) 
     if (several)
         xml.writeEndElement();
     xml.writeEndDocument();
-
-    // Unbuffered, so a full disk fails the write itself; a short write is retried to get its reason.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return file.errorString();
-    qint64 done = 0;
-    while (done < document.size()) {
-        const qint64 n = file.write(document.constData() + done, document.size() - done);
-        if (n <= 0)
-            return file.errorString();
-        done += n;
-    }
-    file.close();
-    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    return WriteWholeFile(path, document);
 }
 
 } // namespace varno::runner

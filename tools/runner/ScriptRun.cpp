@@ -47,6 +47,7 @@ ScriptRun::ScriptRun(ConsoleSession& session, const Script& script, RunOutput& o
 
 void ScriptRun::Start() {
     m_index = 0;
+    m_runClock.start();
     QTimer::singleShot(0, this, &ScriptRun::BeginStep);
 }
 
@@ -203,7 +204,13 @@ void ScriptRun::Next() {
         report += QStringLiteral(": ") + Described(step().measure, measured->measured);
     m_output.Report(report);
     ++m_stepsRun;
+    Trace(StepOutcome::State::Passed);
     Advance();
+}
+
+void ScriptRun::Trace(StepOutcome::State state) {
+    if (m_index < m_script.steps.size())
+        m_trace.push_back({&step(), m_stepStartMs, m_stepClock.isValid() ? m_stepClock.elapsed() : 0, state});
 }
 
 // On to the next step without a line of its own.
@@ -277,6 +284,7 @@ void ScriptRun::BeginStep() {
     m_recent.Begin(m_index);
     m_matchForCurrent = std::exchange(m_matchForNext, std::nullopt);
     m_stepClock.start();
+    m_stepStartMs = m_runClock.elapsed();
     const Step& s = step();
     switch (s.kind) {
     case Step::Kind::Press:
@@ -427,6 +435,7 @@ StepOutcome& ScriptRun::OutcomeOf(const Step& s) {
 void ScriptRun::FailStep(int code, StepOutcome::State state, const QString& message) {
     if (m_done)
         return;
+    Trace(state);
     if (code == kExpectFailed && RetryAfter(message))
         return;
     StepOutcome& outcome = OutcomeOf(step());

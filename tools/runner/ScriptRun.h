@@ -31,6 +31,14 @@ struct StepOutcome {
     QStringList earlierFailures; // attempts of a retry block that failed here before
 };
 
+// Each step as it ran, in order (a retried block's steps once per attempt).
+struct StepTrace {
+    const Step* step = nullptr;
+    qint64 startMs = 0; // from the run's start
+    qint64 elapsedMs = 0;
+    StepOutcome::State state = StepOutcome::State::Passed;
+};
+
 // A retry block that passed after failing.
 struct FlakyBlock {
     const Step* retry = nullptr;
@@ -70,6 +78,7 @@ public:
     int checksPassed() const { return m_checksPassed; }
     const std::vector<MeasurementOutcome>& measurements() const { return m_measurements; }
     const std::vector<FlakyBlock>& flakyBlocks() const { return m_flaky; }
+    const std::vector<StepTrace>& trace() const { return m_trace; }
 
     // A press waits this long for the send gate before it counts as failed.
     static constexpr int kGateWaitMs = 10000;
@@ -98,6 +107,7 @@ private:
     void ExpectTimedOut();
     void FailStep(int code, StepOutcome::State state, const QString& message);
     void Advance();
+    void Trace(StepOutcome::State state);
     void EnterRetry();
     void LeaveRetry();
     // After a failure inside a retry block with attempts left: back to its first step.
@@ -126,6 +136,9 @@ private:
     RecentLines m_recent;
     QTimer m_timer; // the running step's wait, poll or deadline
     QElapsedTimer m_stepClock;
+    QElapsedTimer m_runClock;
+    qint64 m_stepStartMs = 0;
+    std::vector<StepTrace> m_trace;
     std::vector<StepOutcome> m_outcomes;
     std::vector<MeasurementOutcome> m_measurements;
     struct OpenRetry {

@@ -4,6 +4,7 @@
 
 #include "session/Link.h"
 
+#include <QDateTime>
 #include <QFile>
 
 namespace varno::runner {
@@ -80,6 +81,7 @@ bool TargetRun::OpenLink() {
 }
 
 void TargetRun::Start() {
+    m_startMillis = QDateTime::currentMSecsSinceEpoch();
     m_clock.start();
     m_run.Start();
 }

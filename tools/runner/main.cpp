@@ -1,17 +1,18 @@
 // varno-run: a gateway test script through the console engine, without a window.
 #include "ButtonList.h"
-#include "JUnitReport.h"
 #include "RunOptions.h"
 #include "RunPlan.h"
+#include "RunReports.h"
 #include "Script.h"
 #include "ShownText.h"
 #include "StopSignal.h"
 #include "TargetRun.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
+#include <QHostInfo>
 #include <QSocketNotifier>
 
 #include <unistd.h>
@@ -30,13 +31,28 @@ void Complain(const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
-std::optional<QString> ReadText(const QString& path) {
+std::optional<QByteArray> ReadBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Complain(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
-    return QString::fromUtf8(file.readAll());
+    return file.readAll();
+}
+
+std::optional<QString> ReadText(const QString& path) {
+    const std::optional<QByteArray> bytes = ReadBytes(path);
+    return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
+}
+
+StationInfo StationOf(const RunOptions& options) {
+    const QByteArray script = ReadBytes(options.script).value_or(QByteArray());
+    return {options.station,
+            options.operatorName,
+            options.script,
+            QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Sha1).toHex()),
+            QStringLiteral(VARNO_VERSION),
+            QHostInfo::localHostName()};
 }
 
 // ${DUT} and ${STATION} are the target's own, so each target reads the script with its values.
@@ -172,7 +188,7 @@ int main(int argc, char** argv) {
 
     int code = ScriptRun::kPassed;
     QStringList errors;
-    std::vector<SuiteResult> suites;
+    RunReport report{StationOf(options), {}};
     int failedTargets = 0;
     for (const auto& target : targets) {
         target->Close();
@@ -196,13 +212,10 @@ int main(int argc, char** argv) {
                            : QStringLiteral("FAIL at ") + run.failure().section(u'\n', 0, 0));
         failedTargets += run.exitCode() == ScriptRun::kPassed ? 0 : 1;
         code = std::max(code, run.exitCode());
-        const QString suiteName =
-            targets.size() > 1 ? target->setup().name : QFileInfo(options.script).completeBaseName();
-        suites.push_back({suiteName, &run.outcomes(), run.failure(), target->elapsedMs()});
+        report.targets.push_back({target->setup().name, target->setup().dut, target->setup().slot,
+                                  target->startMillis(), target->endMillis(), &run});
     }
-    if (!options.junitFile.isEmpty())
-        if (const QString why = WriteJUnit(options.junitFile, suites); !why.isEmpty())
-            errors << QStringLiteral("cannot write %1: %2").arg(options.junitFile, why);
+    errors << WriteRunReports(options, report, setups);
     for (const QString& error : errors)
         Complain(error);
     if (!errors.isEmpty())
