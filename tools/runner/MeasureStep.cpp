@@ -105,6 +105,15 @@ QString Validators(const MeasureSpec& spec) {
     return text;
 }
 
+QStringList ValidatorList(const MeasureSpec& spec) {
+    if (spec.equals)
+        return {QStringLiteral("== \"%1\"").arg(*spec.equals)};
+    QStringList validators{QStringLiteral("within ") + spec.within->text};
+    if (spec.marginal)
+        validators << QStringLiteral("marginal ") + spec.marginal->text;
+    return validators;
+}
+
 QString WithUnit(const MeasureSpec& spec, const QString& value) {
     return spec.unit.isEmpty() ? value : value + u' ' + spec.unit;
 }

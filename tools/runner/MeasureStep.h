@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <variant>
@@ -39,6 +40,8 @@ Measured EvaluateMeasure(const MeasureSpec& spec, const QString& value);
 
 // "0..7 dBm, marginal 1..6" or "== \"VGW-SIM\"": what the value was held against.
 QString Validators(const MeasureSpec& spec);
+// The same, one validator a text, without the unit: "within 0..7", "marginal 1..6".
+QStringList ValidatorList(const MeasureSpec& spec);
 // "3 dBm".
 QString WithUnit(const MeasureSpec& spec, const QString& value);
 // "power = 3 dBm within 0..7 dBm: pass".

@@ -28,7 +28,7 @@ const QStringList kValueOptions = {
     QStringLiteral("--junit"),    QStringLiteral("--log-dir"),    QStringLiteral("--pcap"),
     QStringLiteral("--define"),   QStringLiteral("--targets"),    QStringLiteral("--station"),
     QStringLiteral("--operator"), QStringLiteral("--dut"),        QStringLiteral("--record"),
-    QStringLiteral("--html"),     QStringLiteral("--results")};
+    QStringLiteral("--html"),     QStringLiteral("--results"),    QStringLiteral("--history")};
 
 // Options that only name something: where the value goes.
 QString* NamingOption(RunOptions& options, const QString& option) {
@@ -57,6 +57,7 @@ const char* UsageText() {
            "                 [--define NAME=VALUE]... [--junit FILE] [--log-dir DIR] [--pcap FILE]\n"
            "                 [--station ID] [--operator NAME] [--dut ID] [--retry-never]\n"
            "                 [--record FILE.json] [--html FILE.html] [--results DB] SCRIPT\n"
+           "       varno-run --history DUT --results DB   lists the unit's runs in the results database\n"
            "       varno-run --buttons [PAGE]   lists the buttons a press can name and the fields each "
            "reads\n"
            "       varno-run --version\n"
@@ -81,9 +82,10 @@ std::variant<TargetAddress, QString> ParseTarget(const QString& text) {
     return target;
 }
 
-std::variant<RunOptions, Usage, ButtonList, VersionRequest, QString>
+std::variant<RunOptions, Usage, ButtonList, VersionRequest, HistoryRequest, QString>
 ParseRunOptions(const QStringList& arguments) {
     RunOptions options;
+    QString history;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         if (option == QLatin1String("-h") || option == QLatin1String("--help"))
@@ -107,6 +109,8 @@ ParseRunOptions(const QStringList& arguments) {
         const QString value = arguments[++i];
         if (QString* named = NamingOption(options, option)) {
             *named = value;
+        } else if (option == QLatin1String("--history")) {
+            history = value;
         } else if (option == QLatin1String("--udp")) {
             const auto target = UdpTarget(value);
             if (const QString* error = std::get_if<QString>(&target))
@@ -127,6 +131,11 @@ ParseRunOptions(const QStringList& arguments) {
         }
     }
 
+    if (!history.isEmpty()) {
+        if (options.results.isEmpty())
+            return QStringLiteral("--history needs --results");
+        return HistoryRequest{history, options.results};
+    }
     if (options.targets.empty() && options.targetsFile.isEmpty())
         return QStringLiteral("give a target: --udp, --serial or --targets");
     if (options.script.isEmpty())

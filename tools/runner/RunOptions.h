@@ -43,9 +43,13 @@ struct ButtonList { // --buttons [PAGE]
     QString page;   // empty: every page
 };
 struct VersionRequest {}; // --version
+struct HistoryRequest {   // --history DUT --results WHERE
+    QString dut;
+    QString results;
+};
 
 // Options, a help request, or why the command line is wrong.
-std::variant<RunOptions, Usage, ButtonList, VersionRequest, QString>
+std::variant<RunOptions, Usage, ButtonList, VersionRequest, HistoryRequest, QString>
 ParseRunOptions(const QStringList& arguments);
 // A line of a --targets file: HOST:PORT or a device path, then dut=ID slot=N; the error when it is
 // none of these.

@@ -28,16 +28,13 @@ QJsonArray Measurements(const TargetReport& target) {
     QJsonArray measurements;
     for (const MeasurementOutcome& m : target.run->measurements()) {
         const MeasureSpec& spec = m.step->measure;
-        QJsonArray validators{spec.equals ? QStringLiteral("== \"%1\"").arg(*spec.equals)
-                                          : QStringLiteral("within ") + spec.within->text};
-        if (spec.marginal)
-            validators.append(QStringLiteral("marginal ") + spec.marginal->text);
-        measurements.append(QJsonObject{{QStringLiteral("name"), spec.name},
-                                        {QStringLiteral("where"), m.step->where},
-                                        {QStringLiteral("measured_value"), m.measured.value},
-                                        {QStringLiteral("validators"), validators},
-                                        {QStringLiteral("units"), OrNull(spec.unit)},
-                                        {QStringLiteral("outcome"), MeasuredName(m.measured.outcome)}});
+        measurements.append(
+            QJsonObject{{QStringLiteral("name"), spec.name},
+                        {QStringLiteral("where"), m.step->where},
+                        {QStringLiteral("measured_value"), m.measured.value},
+                        {QStringLiteral("validators"), QJsonArray::fromStringList(ValidatorList(spec))},
+                        {QStringLiteral("units"), OrNull(spec.unit)},
+                        {QStringLiteral("outcome"), MeasuredName(m.measured.outcome)}});
     }
     return measurements;
 }

@@ -1,5 +1,6 @@
 // varno-run: a gateway test script through the console engine, without a window.
 #include "ButtonList.h"
+#include "ResultsDatabase.h"
 #include "RunOptions.h"
 #include "RunPlan.h"
 #include "RunReports.h"
@@ -105,6 +106,22 @@ QString Seconds(qint64 ms) {
     return QString::number(static_cast<double>(ms) / 1000.0, 'f', 3);
 }
 
+int PrintHistory(const HistoryRequest& request) {
+    ResultsDatabase database;
+    QString text;
+    QString why = database.Open(request.results);
+    if (why.isEmpty())
+        why = database.History(request.dut, &text);
+    if (!why.isEmpty()) {
+        Complain(QStringLiteral("cannot read the results in %1: %2")
+                     .arg(ResultsDatabase::Shown(request.results), why));
+        return ScriptRun::kError;
+    }
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+    return ScriptRun::kPassed;
+}
+
 // ", 3 measured (1 marginal)", or nothing for a script that measures nothing.
 QString MeasuredCount(const std::vector<MeasurementOutcome>& measurements) {
     if (measurements.empty())
@@ -137,6 +154,8 @@ int main(int argc, char** argv) {
         std::puts("varno-run " VARNO_VERSION);
         return ScriptRun::kPassed;
     }
+    if (const HistoryRequest* history = std::get_if<HistoryRequest>(&parsed))
+        return PrintHistory(*history);
     if (const ButtonList* list = std::get_if<ButtonList>(&parsed))
         return PrintButtons(list->page) ? ScriptRun::kPassed : ScriptRun::kError;
     if (const QString* error = std::get_if<QString>(&parsed)) {
@@ -156,6 +175,13 @@ int main(int argc, char** argv) {
         Complain(error);
     if (!unwritable.isEmpty())
         return ScriptRun::kError;
+    ResultsDatabase database;
+    if (!options.results.isEmpty())
+        if (const QString why = database.Open(options.results); !why.isEmpty()) {
+            Complain(QStringLiteral("cannot write the results into %1: %2")
+                         .arg(ResultsDatabase::Shown(options.results), why));
+            return ScriptRun::kError;
+        }
 
     std::vector<std::unique_ptr<TargetRun>> targets;
     for (std::size_t i = 0; i < setups.size(); ++i)
@@ -216,6 +242,10 @@ int main(int argc, char** argv) {
                                   target->startMillis(), target->endMillis(), &run});
     }
     errors << WriteRunReports(options, report, setups);
+    if (!options.results.isEmpty())
+        if (const QString why = database.Append(report); !why.isEmpty())
+            errors << QStringLiteral("cannot write the results into %1: %2")
+                          .arg(ResultsDatabase::Shown(options.results), why);
     for (const QString& error : errors)
         Complain(error);
     if (!errors.isEmpty())

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "RunReport.h"
+
+#include <QString>
+
+namespace varno::runner {
+
+// Every run appended to a results database: an SQLite file, or PostgreSQL for stations that
+// share one (postgresql://USER@HOST:PORT/DB, or ?host=/socket/folder). The password never
+// comes from the command line: libpq reads PGPASSFILE or PGPASSWORD.
+class ResultsDatabase {
+public:
+    ResultsDatabase() = default;
+    ~ResultsDatabase();
+    ResultsDatabase(const ResultsDatabase&) = delete;
+    ResultsDatabase& operator=(const ResultsDatabase&) = delete;
+
+    // Connects and makes the tables when missing, before anything is sent; empty or why not.
+    QString Open(const QString& where);
+    // Each target's run with its steps and measurements, one transaction per run; empty or why not.
+    QString Append(const RunReport& report);
+    // The unit's runs, oldest first, each with its measurements; or why they cannot be read.
+    QString History(const QString& dut, QString* text);
+
+    // The address for messages, a password written into it masked.
+    static QString Shown(const QString& where);
+
+private:
+    QString AppendTarget(const StationInfo& station, const TargetReport& target);
+
+    QString m_connection; // Qt's name of the open connection, empty while none
+    QString m_where;
+};
+
+} // namespace varno::runner
