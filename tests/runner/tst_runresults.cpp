@@ -5,6 +5,7 @@
 #include "support/SimulatorProcess.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -57,6 +58,7 @@ class RunResultsTest : public QObject {
 private slots:
     void rowsForEachRun_data();
     void rowsForEachRun();
+    void stationCheckOnThreeUnits();
     void unreachableDatabaseStopsBeforeAnythingIsSent_data();
     void unreachableDatabaseStopsBeforeAnythingIsSent();
 };
@@ -137,6 +139,37 @@ void RunResultsTest::rowsForEachRun() {
              qPrintable(history.out));
     QVERIFY2(history.out.contains(QStringLiteral("    major = 1 within 0..3: pass\n")),
              qPrintable(history.out));
+}
+
+// The example station script on three units at once leaves one page, a record per unit and
+// their rows.
+void RunResultsTest::stationCheckOnThreeUnits() {
+    std::vector<std::unique_ptr<SimulatorProcess>> simulators;
+    QString targetLines;
+    for (int i = 1; i <= 3; ++i) {
+        simulators.push_back(std::make_unique<SimulatorProcess>(QStringLiteral(VARNO_GATEWAY_SIM)));
+        const quint16 port = simulators.back()->StartUdp(kQuietSimulator);
+        QVERIFY(port != 0);
+        targetLines += QStringLiteral("127.0.0.1:%1 dut=SN-000%2 slot=%2\n").arg(port).arg(i);
+    }
+    Runner runner;
+    const QString database = runner.Path(QStringLiteral("results.db"));
+    const RunResult result = runner.Run(
+        {QStringLiteral("--targets"), runner.WriteScript(targetLines, QStringLiteral("bench.txt")),
+         QStringLiteral("--station"), QStringLiteral("ST-1"), QStringLiteral("--operator"),
+         QStringLiteral("Li Wei"), QStringLiteral("--record"), runner.Path(QStringLiteral("run.json")),
+         QStringLiteral("--html"), runner.Path(QStringLiteral("run.html")), QStringLiteral("--results"),
+         database, QStringLiteral(VARNO_EXAMPLES "/station-check.txt")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(QDir(runner.Path(QString())).entryList({QStringLiteral("*.json")}).size(), 3);
+    QCOMPARE(QDir(runner.Path(QString())).entryList({QStringLiteral("*.html")}), QStringList{"run.html"});
+    QSqlDatabase db = Connect(database);
+    QCOMPARE(Column(db, "SELECT dut_id || ' ' || outcome FROM runs ORDER BY dut_id"),
+             (QStringList{"SN-0001 PASS", "SN-0002 PASS", "SN-0003 PASS"}));
+    QCOMPARE(Column(db, "SELECT COUNT(*) FROM measurements GROUP BY run_id"), (QStringList{"9", "9", "9"}));
+    QCOMPARE(Column(db, "SELECT DISTINCT name FROM measurements WHERE outcome = 'MARGINAL'"),
+             QStringList{"f3"});
+    db.close();
 }
 
 void RunResultsTest::unreachableDatabaseStopsBeforeAnythingIsSent_data() {
