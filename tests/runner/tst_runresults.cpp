@@ -139,6 +139,19 @@ void RunResultsTest::rowsForEachRun() {
              qPrintable(history.out));
     QVERIFY2(history.out.contains(QStringLiteral("    major = 1 within 0..3: pass\n")),
              qPrintable(history.out));
+    const RunResult unknown =
+        runner.Run({QStringLiteral("--history"), unit + "none", QStringLiteral("--results"), where});
+    QCOMPARE(unknown.out, QStringLiteral("no run of %1none in %2\n").arg(unit, where));
+    if (postgres)
+        return;
+    // Reading never makes a database.
+    const QString missing = runner.Path(QStringLiteral("missing.db"));
+    const RunResult none =
+        runner.Run({QStringLiteral("--history"), duts.last(), QStringLiteral("--results"), missing});
+    QCOMPARE(none.exitCode, 2);
+    QVERIFY2(none.err.contains(QStringLiteral("cannot read the results in ") + missing),
+             qPrintable(none.err));
+    QVERIFY(!QFileInfo::exists(missing));
 }
 
 // The example station script on three units at once leaves one page, a record per unit and

@@ -92,7 +92,7 @@ QString ResultsDatabase::Shown(const QString& where) {
         .replace(inQuery, QStringLiteral("\\1***"));
 }
 
-QString ResultsDatabase::Open(const QString& where) {
+QString ResultsDatabase::Open(const QString& where, Use use) {
     m_where = where;
     m_connection = QStringLiteral("varno-results");
     const bool postgres =
@@ -116,10 +116,14 @@ QString ResultsDatabase::Open(const QString& where) {
     } else {
         db.setDatabaseName(where);
         // Several runs on one station may append at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        db.setConnectOptions(use == Use::Read
+                                 ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000")
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
     if (!db.open())
         return Why(db.lastError());
+    if (use == Use::Read)
+        return {};
     QSqlQuery query(db);
     // The tables exist after a station's first run: no notice for each.
     if (postgres && !query.exec(QStringLiteral("SET client_min_messages TO warning")))

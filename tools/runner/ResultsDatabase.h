@@ -16,8 +16,10 @@ public:
     ResultsDatabase(const ResultsDatabase&) = delete;
     ResultsDatabase& operator=(const ResultsDatabase&) = delete;
 
-    // Connects and makes the tables when missing, before anything is sent; empty or why not.
-    QString Open(const QString& where);
+    enum class Use { Append, Read };
+    // Connects, before anything is sent; to append, makes the tables when missing, to read, an
+    // SQLite file must be there already. Empty or why not.
+    QString Open(const QString& where, Use use = Use::Append);
     // Each target's run with its steps and measurements, one transaction per run; empty or why not.
     QString Append(const RunReport& report);
     // The unit's runs, oldest first, each with its measurements; or why they cannot be read.

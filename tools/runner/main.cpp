@@ -109,7 +109,7 @@ QString Seconds(qint64 ms) {
 int PrintHistory(const HistoryRequest& request) {
     ResultsDatabase database;
     QString text;
-    QString why = database.Open(request.results);
+    QString why = database.Open(request.results, ResultsDatabase::Use::Read);
     if (why.isEmpty())
         why = database.History(request.dut, &text);
     if (!why.isEmpty()) {
