@@ -12,6 +12,9 @@ namespace varno::runner {
 
 namespace {
 
+// As JUnit's schema has it: local time, no zone.
+const QString kJUnitTime = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss");
+
 std::vector<std::pair<QString, QString>> Properties(const StationInfo& station, const TargetReport& target) {
     return {{QStringLiteral("station_id"), station.station},
             {QStringLiteral("dut_id"), target.dut},
@@ -27,7 +30,7 @@ QString WriteJUnitReport(const QString& path, const RunReport& report) {
         const ScriptRun& run = *target.run;
         suites.push_back({several ? target.name : QFileInfo(report.station.script).completeBaseName(),
                           &run.outcomes(), run.failure(), target.endMillis - target.startMillis,
-                          QDateTime::fromMSecsSinceEpoch(target.startMillis).toString(Qt::ISODate),
+                          QDateTime::fromMSecsSinceEpoch(target.startMillis).toString(kJUnitTime),
                           report.station.hostname, Properties(report.station, target)});
     }
     return WriteJUnit(path, suites);
