@@ -117,6 +117,8 @@ void RunStationTest::badStepsAreScriptErrors_data() {
                                     << "within 7..0: the low limit is above the high one";
     QTest::newRow("limits no numbers") << "measure power 3 within a..7"
                                        << "within needs LO..HI, two numbers, not \"a..7\"";
+    QTest::newRow("limit not finite") << "measure power 3 within nan..7"
+                                      << "within needs LO..HI, two numbers, not \"nan..7\"";
     QTest::newRow("one limit") << "measure power 3 within 7"
                                << "within needs LO..HI, two numbers, not \"7\"";
     QTest::newRow("marginal outside") << "measure power 3 within 0..7 marginal 0..8"

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cmath>
+
 namespace varno::runner {
 
 namespace {
@@ -20,7 +22,7 @@ std::variant<Limits, QString> ParseLimits(const QString& word, const QString& ke
         return notNumbers;
     const std::optional<double> low = ParseNumber(m.captured(1));
     const std::optional<double> high = ParseNumber(m.captured(2));
-    if (!low.has_value() || !high.has_value())
+    if (!low.has_value() || !high.has_value() || !std::isfinite(*low) || !std::isfinite(*high))
         return notNumbers;
     if (low.value() > high.value())
         return QStringLiteral("%1 %2: the low limit is above the high one").arg(keyword, word);
