@@ -100,7 +100,7 @@ void RunLanguageTest::invalidScriptsStopBeforeAnythingIsSent_data() {
                                     << Files{} << "line 2: ${V} is neither set, defined nor captured before";
     QTest::newRow("capture in a press")
         << ok + "expect (\\d) as D\npress gateway ${D}\n"
-        << Files{} << "line 3: a captured value can be used in expect, expect-not and check only";
+        << Files{} << "line 3: a captured value can be used in expect, expect-not, check and measure only";
     QTest::newRow("group beyond the expression")
         << ok + "expect (a)(b) as P\ncheck ${P.3} == 1\n"
         << Files{} << "line 3: ${P.3}: the expect capturing P has 2 group(s)";

@@ -56,6 +56,7 @@ void RunnerTest::examplesPassOverUdp_data() {
     QTest::newRow("power level") << Example("power-level.txt");
     QTest::newRow("terminal U packet") << Example("terminal-u-packet.txt");
     QTest::newRow("version check") << Example("version-check.txt");
+    QTest::newRow("station check") << Example("station-check.txt");
 }
 
 void RunnerTest::examplesPassOverUdp() {

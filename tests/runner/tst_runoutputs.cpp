@@ -81,6 +81,12 @@ void RunOutputsTest::unwritableOutputsStopBeforeAnythingIsSent_data() {
         << QStringList{"--pcap", "@/captures/run.pcapng"}
         << "cannot write @/captures/run.pcapng: No such file or directory"
         << "@/captures";
+    QTest::newRow("record in a missing folder")
+        << QStringList{"--record", "@/records/run.json"}
+        << "cannot write @/records/run.json: No such file or directory"
+        << "@/records";
+    QTest::newRow("page is a folder") << QStringList{"--html", "@"} << "cannot write @: Is a directory"
+                                      << "";
     QTest::newRow("log folder is a file") << QStringList{"--log-dir", "@/script.txt"}
                                           << "cannot write the day's log into @/script.txt: Not a directory"
                                           << "";

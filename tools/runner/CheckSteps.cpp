@@ -11,8 +11,9 @@ namespace {
 constexpr int kLongestWaitMs = 24 * 60 * 60 * 1000;
 const QString kNameChars = QStringLiteral("[A-Za-z_][A-Za-z0-9_]*");
 
-// Decimal (sign and fraction allowed) or 0x hex.
-std::optional<double> Number(const QString& text) {
+} // namespace
+
+std::optional<double> ParseNumber(const QString& text) {
     bool ok = false;
     double value = 0;
     if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
@@ -21,6 +22,8 @@ std::optional<double> Number(const QString& text) {
         value = text.toDouble(&ok);
     return ok ? std::optional<double>(value) : std::nullopt;
 }
+
+namespace {
 
 bool Holds(double a, const QString& op, double b) {
     if (op == QLatin1String("=="))
@@ -55,7 +58,21 @@ std::optional<QString> CheckSteps::Parse(Step& step, const QString& verb, const 
         return ParseCheck(step, rest);
     if (verb == QLatin1String("timeout"))
         return ParseTimeout(step, rest);
+    if (verb == QLatin1String("measure"))
+        return ParseMeasureStep(step, rest);
     return QString();
+}
+
+std::optional<QString> CheckSteps::ParseMeasureStep(Step& step, const QString& rest) {
+    step.kind = Step::Kind::Measure;
+    auto parsed = ParseMeasure(rest);
+    if (const QString* why = std::get_if<QString>(&parsed))
+        return *why;
+    step.measure = std::get<MeasureSpec>(parsed);
+    const bool literal = VariableReferences(step.measure.value).empty();
+    if (literal && !step.measure.equals && !ParseNumber(step.measure.value))
+        return QStringLiteral("\"%1\" is not a number").arg(step.measure.value);
+    return CheckReferences(rest);
 }
 
 std::optional<QString> CheckSteps::ParseExpect(Step& step, QString rest) {
@@ -144,8 +161,8 @@ std::optional<QString> CheckSteps::CheckReferences(const QString& text) const {
 }
 
 std::optional<QString> EvaluateCheck(const QString& left, const QString& op, const QString& right) {
-    const std::optional<double> a = Number(left);
-    const std::optional<double> b = Number(right);
+    const std::optional<double> a = ParseNumber(left);
+    const std::optional<double> b = ParseNumber(right);
     if (a && b) {
         if (Holds(*a, op, *b))
             return std::nullopt;

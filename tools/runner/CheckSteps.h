@@ -9,10 +9,13 @@
 
 namespace varno::runner {
 
+// Decimal (sign and fraction allowed) or 0x hex; nothing when the text is neither.
+std::optional<double> ParseNumber(const QString& text);
+
 // Milliseconds from 0 to a day; nothing when the text is not one.
 std::optional<int> ParseMilliseconds(const QString& text);
 
-// The steps that check what arrived: expect, expect-not, check, and timeout (the default
+// The steps that check what arrived: expect, expect-not, check, measure, and timeout (the default
 // `within` of the expects after it). Keeps what earlier lines declared: the default and
 // each captured name's groups.
 class CheckSteps {
@@ -26,6 +29,7 @@ private:
     std::optional<QString> ParseExpectNot(Step& step, const QString& rest);
     std::optional<QString> ParseCheck(Step& step, const QString& rest);
     std::optional<QString> ParseTimeout(Step& step, const QString& rest);
+    std::optional<QString> ParseMeasureStep(Step& step, const QString& rest);
     // The pattern compiled, or its references checked and a stand-in compiled in its place.
     std::optional<QString> ParsePattern(Step& step, const QString& pattern, const QString& verb);
     std::optional<QString> CheckReferences(const QString& text) const;

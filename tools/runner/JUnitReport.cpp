@@ -1,7 +1,8 @@
 #include "JUnitReport.h"
 
+#include "OutputFiles.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -17,6 +18,20 @@ QString Seconds(qint64 ms) {
 long Count(const std::vector<StepOutcome>& outcomes, StepOutcome::State state) {
     return std::count_if(outcomes.begin(), outcomes.end(),
                          [state](const StepOutcome& o) { return o.state == state; });
+}
+
+// Attempts of a retry block that failed at this step, as Surefire records reruns: flaky when
+// the step passed in the end, reruns of its failure when it did not.
+void WriteEarlierFailures(QXmlStreamWriter& xml, const StepOutcome& outcome) {
+    const QString element = outcome.state == StepOutcome::State::Passed ? QStringLiteral("flakyFailure")
+                                                                        : QStringLiteral("rerunFailure");
+    for (const QString& failure : outcome.earlierFailures) {
+        xml.writeStartElement(element);
+        xml.writeAttribute(QStringLiteral("message"), failure.section(QLatin1Char('\n'), 0, 0));
+        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("failure"));
+        xml.writeTextElement(QStringLiteral("stackTrace"), failure);
+        xml.writeEndElement();
+    }
 }
 
 void WriteCase(QXmlStreamWriter& xml, const QString& suiteName, const StepOutcome& outcome) {
@@ -40,6 +55,7 @@ void WriteCase(QXmlStreamWriter& xml, const QString& suiteName, const StepOutcom
     case StepOutcome::State::Passed:
         break;
     }
+    WriteEarlierFailures(xml, outcome);
     xml.writeEndElement();
 }
 
@@ -56,6 +72,15 @@ void WriteSuite(QXmlStreamWriter& xml, const SuiteResult& suite) {
     xml.writeAttribute(QStringLiteral("skipped"),
                        QString::number(Count(outcomes, StepOutcome::State::NotRun)));
     xml.writeAttribute(QStringLiteral("time"), Seconds(suite.elapsedMs));
+    xml.writeAttribute(QStringLiteral("timestamp"), suite.timestamp);
+    xml.writeAttribute(QStringLiteral("hostname"), suite.hostname);
+    xml.writeStartElement(QStringLiteral("properties"));
+    for (const auto& [name, value] : suite.properties) {
+        xml.writeEmptyElement(QStringLiteral("property"));
+        xml.writeAttribute(QStringLiteral("name"), name);
+        xml.writeAttribute(QStringLiteral("value"), value);
+    }
+    xml.writeEndElement();
     for (const StepOutcome& outcome : outcomes)
         WriteCase(xml, suite.name, outcome);
     if (!suite.runFailure.isEmpty())
@@ -80,20 +105,7 @@ QString WriteJUnit(const QString& path, const std::vector<SuiteResult>& suites) 
     if (several)
         xml.writeEndElement();
     xml.writeEndDocument();
-
-    // Unbuffered, so a full disk fails the write itself; a short write is retried to get its reason.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return file.errorString();
-    qint64 done = 0;
-    while (done < document.size()) {
-        const qint64 n = file.write(document.constData() + done, document.size() - done);
-        if (n <= 0)
-            return file.errorString();
-        done += n;
-    }
-    file.close();
-    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    return WriteWholeFile(path, document);
 }
 
 } // namespace varno::runner

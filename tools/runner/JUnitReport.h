@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace varno::runner {
@@ -14,6 +15,9 @@ struct SuiteResult {
     const std::vector<StepOutcome>* outcomes = nullptr;
     QString runFailure; // why the run ended early, as system-err
     qint64 elapsedMs = 0;
+    QString timestamp; // local start time, 2027-01-03T17:32:40
+    QString hostname;
+    std::vector<std::pair<QString, QString>> properties; // name, value
 };
 
 // One test case per checking step and per step a run ended on: passed, failed, erred

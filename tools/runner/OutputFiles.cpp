@@ -61,6 +61,22 @@ QString BesidePath(const QString& path) {
         QStringLiteral(".%1.%2.part").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
 }
 
+QString WriteWholeFile(const QString& path, const QByteArray& contents) {
+    // Unbuffered, so a full disk fails the write itself; a short write is retried to get its reason.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return file.errorString();
+    qint64 done = 0;
+    while (done < contents.size()) {
+        const qint64 n = file.write(contents.constData() + done, contents.size() - done);
+        if (n <= 0)
+            return file.errorString();
+        done += n;
+    }
+    file.close();
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+}
+
 QString MoveInPlace(const QString& beside, const QString& path) {
     if (std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()) == 0)
         return {};

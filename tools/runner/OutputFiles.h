@@ -15,6 +15,10 @@ QString PrepareFolder(const QString& folder);
 // Where a file is written until the run has started: beside it, so a run that never starts
 // leaves the old file as it was.
 QString BesidePath(const QString& path);
+// Writes a report whole (JUnit, run record, page); empty or the system's reason, also for a
+// write that fails on a full disk.
+QString WriteWholeFile(const QString& path, const QByteArray& contents);
+
 // Puts the file written beside in its place; empty or the reason.
 QString MoveInPlace(const QString& beside, const QString& path);
 

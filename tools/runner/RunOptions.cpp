@@ -1,5 +1,7 @@
 #include "RunOptions.h"
 
+#include "TargetTags.h"
+
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -15,22 +17,47 @@ bool ValidPort(const QString& text, bool zeroAllowed) {
 
 std::variant<TargetAddress, QString> UdpTarget(const QString& value) {
     const qsizetype colon = value.lastIndexOf(QLatin1Char(':'));
-    TargetAddress target{value, value.left(colon), value.mid(colon + 1), {}};
+    TargetAddress target{value, value.left(colon), value.mid(colon + 1), {}, {}, {}};
     if (colon < 0 || QHostAddress(target.udpHost).isNull() || !ValidPort(target.udpPort, false))
         return QStringLiteral("--udp needs HOST:PORT with an IP address, not \"%1\"").arg(value);
     return target;
 }
 
-const QStringList kValueOptions = {QStringLiteral("--udp"),     QStringLiteral("--local-port"),
-                                   QStringLiteral("--serial"),  QStringLiteral("--junit"),
-                                   QStringLiteral("--log-dir"), QStringLiteral("--pcap"),
-                                   QStringLiteral("--define"),  QStringLiteral("--targets")};
+const QStringList kValueOptions = {
+    QStringLiteral("--udp"),      QStringLiteral("--local-port"), QStringLiteral("--serial"),
+    QStringLiteral("--junit"),    QStringLiteral("--log-dir"),    QStringLiteral("--pcap"),
+    QStringLiteral("--define"),   QStringLiteral("--targets"),    QStringLiteral("--station"),
+    QStringLiteral("--operator"), QStringLiteral("--dut"),        QStringLiteral("--record"),
+    QStringLiteral("--html"),     QStringLiteral("--results"),    QStringLiteral("--history")};
+
+// Options that only name something: where the value goes.
+QString* NamingOption(RunOptions& options, const QString& option) {
+    const std::pair<const char*, QString RunOptions::*> table[] = {
+        {"--targets", &RunOptions::targetsFile},
+        {"--junit", &RunOptions::junitFile},
+        {"--pcap", &RunOptions::pcapFile},
+        {"--log-dir", &RunOptions::logDir},
+        {"--station", &RunOptions::station},
+        {"--operator", &RunOptions::operatorName},
+        {"--dut", &RunOptions::dut},
+        {"--record", &RunOptions::recordFile},
+        {"--html", &RunOptions::htmlFile},
+        {"--results", &RunOptions::results},
+    };
+    for (const auto& [name, member] : table)
+        if (option == QLatin1String(name))
+            return &(options.*member);
+    return nullptr;
+}
 
 } // namespace
 
 const char* UsageText() {
     return "Usage: varno-run (--udp HOST:PORT | --serial DEVICE | --targets FILE)... [--local-port N]\n"
-           "                 [--define NAME=VALUE]... [--junit FILE] [--log-dir DIR] [--pcap FILE] SCRIPT\n"
+           "                 [--define NAME=VALUE]... [--junit FILE] [--log-dir DIR] [--pcap FILE]\n"
+           "                 [--station ID] [--operator NAME] [--dut ID] [--retry-never]\n"
+           "                 [--record FILE.json] [--html FILE.html] [--results DB] SCRIPT\n"
+           "       varno-run --history DUT --results DB   lists the unit's runs in the results database\n"
            "       varno-run --buttons [PAGE]   lists the buttons a press can name and the fields each "
            "reads\n"
            "       varno-run --version\n"
@@ -43,14 +70,22 @@ const char* UsageText() {
 }
 
 std::variant<TargetAddress, QString> ParseTarget(const QString& text) {
-    if (text.startsWith(QLatin1Char('/')))
-        return TargetAddress{text, {}, {}, text};
-    return UdpTarget(text);
+    static const QRegularExpression blank(QStringLiteral("\\s"));
+    const qsizetype split = text.indexOf(blank);
+    const QString address = split < 0 ? text : text.left(split);
+    auto target = address.startsWith(QLatin1Char('/'))
+                      ? std::variant<TargetAddress, QString>(TargetAddress{address, {}, {}, address, {}, {}})
+                      : UdpTarget(address);
+    if (TargetAddress* parsed = std::get_if<TargetAddress>(&target); parsed && split >= 0)
+        if (const QString why = ApplyTargetTags(text.mid(split), *parsed); !why.isEmpty())
+            return why;
+    return target;
 }
 
-std::variant<RunOptions, Usage, ButtonList, VersionRequest, QString>
+std::variant<RunOptions, Usage, ButtonList, VersionRequest, HistoryRequest, QString>
 ParseRunOptions(const QStringList& arguments) {
     RunOptions options;
+    QString history;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         if (option == QLatin1String("-h") || option == QLatin1String("--help"))
@@ -59,6 +94,10 @@ ParseRunOptions(const QStringList& arguments) {
             return ButtonList{i + 1 < arguments.size() ? arguments[i + 1] : QString()};
         if (option == QLatin1String("--version"))
             return VersionRequest{};
+        if (option == QLatin1String("--retry-never")) {
+            options.retryNever = true;
+            continue;
+        }
         if (!kValueOptions.contains(option)) {
             if (option.startsWith(QLatin1Char('-')) || !options.script.isEmpty())
                 return QStringLiteral("unexpected argument \"%1\"").arg(option);
@@ -68,13 +107,17 @@ ParseRunOptions(const QStringList& arguments) {
         if (i + 1 >= arguments.size())
             return QStringLiteral("%1 needs a value").arg(option);
         const QString value = arguments[++i];
-        if (option == QLatin1String("--udp")) {
+        if (QString* named = NamingOption(options, option)) {
+            *named = value;
+        } else if (option == QLatin1String("--history")) {
+            history = value;
+        } else if (option == QLatin1String("--udp")) {
             const auto target = UdpTarget(value);
             if (const QString* error = std::get_if<QString>(&target))
                 return *error;
             options.targets.push_back(std::get<TargetAddress>(target));
         } else if (option == QLatin1String("--serial")) {
-            options.targets.push_back(TargetAddress{value, {}, {}, value});
+            options.targets.push_back(TargetAddress{value, {}, {}, value, {}, {}});
         } else if (option == QLatin1String("--local-port")) {
             if (!ValidPort(value, true))
                 return QStringLiteral("--local-port needs a port number, not \"%1\"").arg(value);
@@ -85,15 +128,13 @@ ParseRunOptions(const QStringList& arguments) {
             if (!m.hasMatch())
                 return QStringLiteral("--define needs NAME=VALUE, not \"%1\"").arg(value);
             options.defines[m.captured(1)] = m.captured(2);
-        } else if (option == QLatin1String("--targets")) {
-            options.targetsFile = value;
-        } else if (option == QLatin1String("--junit")) {
-            options.junitFile = value;
-        } else if (option == QLatin1String("--pcap")) {
-            options.pcapFile = value;
-        } else {
-            options.logDir = value;
         }
+    }
+
+    if (!history.isEmpty()) {
+        if (options.results.isEmpty())
+            return QStringLiteral("--history needs --results");
+        return HistoryRequest{history, options.results};
     }
     if (options.targets.empty() && options.targetsFile.isEmpty())
         return QStringLiteral("give a target: --udp, --serial or --targets");

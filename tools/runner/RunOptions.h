@@ -15,6 +15,8 @@ struct TargetAddress {
     QString udpHost;
     QString udpPort;
     QString serialDevice;
+    QString dut;  // dut= on its --targets line: wins over --dut
+    QString slot; // slot= on its --targets line
 };
 
 struct RunOptions {
@@ -26,6 +28,14 @@ struct RunOptions {
     QString logDir;   // empty: the console's log folder
     QString pcapFile; // empty: no capture
     QString script;
+    // Who and where, for the reports and the results database.
+    QString station;
+    QString operatorName;
+    QString dut;
+    QString recordFile; // --record: the run record (JSON)
+    QString htmlFile;   // --html: one printable page
+    QString results;    // --results: an SQLite file or a postgresql:// address
+    bool retryNever = false;
 };
 
 struct Usage {};    // -h / --help
@@ -33,11 +43,16 @@ struct ButtonList { // --buttons [PAGE]
     QString page;   // empty: every page
 };
 struct VersionRequest {}; // --version
+struct HistoryRequest {   // --history DUT --results WHERE
+    QString dut;
+    QString results;
+};
 
 // Options, a help request, or why the command line is wrong.
-std::variant<RunOptions, Usage, ButtonList, VersionRequest, QString>
+std::variant<RunOptions, Usage, ButtonList, VersionRequest, HistoryRequest, QString>
 ParseRunOptions(const QStringList& arguments);
-// A line of a --targets file: HOST:PORT or a device path; the error when it is neither.
+// A line of a --targets file: HOST:PORT or a device path, then dut=ID slot=N; the error when it is
+// none of these.
 std::variant<TargetAddress, QString> ParseTarget(const QString& text);
 // Targets from --targets added and the whole set checked; empty, or why it cannot run.
 QString CompleteTargets(RunOptions& options, const QString& targetsText);

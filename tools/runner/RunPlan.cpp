@@ -22,8 +22,9 @@ QString FileNameOf(const QString& target) {
     return name;
 }
 
-QString CaptureFor(const QString& pcapFile, const QString& target) {
-    const QFileInfo info(pcapFile);
+// run.pcapng → run-127.0.0.1-3101.pcapng, as for any file written once per target.
+QString FileFor(const QString& file, const QString& target) {
+    const QFileInfo info(file);
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     return info.dir().filePath(info.completeBaseName() + u'-' + FileNameOf(target) + suffix);
 }
@@ -43,7 +44,12 @@ std::vector<TargetSetup> PlanTargets(const RunOptions& options) {
         setup.localPort = options.localPort;
         setup.logDir = several ? QDir(logDir).filePath(FileNameOf(target.name)) : logDir;
         if (!options.pcapFile.isEmpty())
-            setup.pcapFile = several ? CaptureFor(options.pcapFile, target.name) : options.pcapFile;
+            setup.pcapFile = several ? FileFor(options.pcapFile, target.name) : options.pcapFile;
+        if (!options.recordFile.isEmpty())
+            setup.recordFile = several ? FileFor(options.recordFile, target.name) : options.recordFile;
+        setup.dut = target.dut.isEmpty() ? options.dut : target.dut;
+        setup.slot = target.slot;
+        setup.retryNever = options.retryNever;
         setup.prefix = several ? QStringLiteral("[%1] ").arg(target.name) : QString();
         setups.push_back(setup);
     }
@@ -63,10 +69,12 @@ QStringList PrepareOutputs(const RunOptions& options, const std::vector<TargetSe
             errors << QStringLiteral("cannot write the day's log into %1: %2").arg(folder, why);
     };
     checkFile(options.junitFile);
+    checkFile(options.htmlFile);
     const QString logDir = options.logDir.isEmpty() ? varno::LogFolderPath() : options.logDir;
     makeFolder(logDir);
     for (const TargetSetup& setup : setups) {
         checkFile(setup.pcapFile);
+        checkFile(setup.recordFile);
         if (setup.logDir != logDir && errors.isEmpty())
             makeFolder(setup.logDir);
     }

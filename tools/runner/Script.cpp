@@ -2,6 +2,7 @@
 
 #include "CheckSteps.h"
 #include "Page.h"
+#include "RetrySteps.h"
 #include "ScriptSource.h"
 #include "ShownText.h"
 
@@ -65,6 +66,7 @@ public:
         m_script.errors = expanded.errors;
         for (const SourceLine& line : expanded.lines)
             ParseLine(line);
+        PairRetryBlocks(m_script.steps);
         return std::move(m_script);
     }
 
@@ -83,9 +85,10 @@ private:
         const QString verb = text.left(blank < 0 ? text.size() : blank);
         const QString rest = blank < 0 ? QString() : text.mid(blank).trimmed();
         const bool checking = verb == QLatin1String("expect") || verb == QLatin1String("expect-not") ||
-                              verb == QLatin1String("check");
+                              verb == QLatin1String("check") || verb == QLatin1String("measure");
         if (!checking && !VariableReferences(text).empty()) {
-            Fail(step, QStringLiteral("a captured value can be used in expect, expect-not and check only"));
+            Fail(step, QStringLiteral(
+                           "a captured value can be used in expect, expect-not, check and measure only"));
             return;
         }
         bool ok = false;
@@ -95,16 +98,25 @@ private:
             ok = ParseSendHex(step, rest);
         else if (verb == QLatin1String("wait"))
             ok = ParseWait(step, rest);
+        else if (verb == QLatin1String("retry") || verb == QLatin1String("end"))
+            ok = Took(step, ParseRetryStep(step, verb, rest));
         else if (const std::optional<QString> why = m_checks.Parse(step, verb, rest))
-            Fail(step, why->isEmpty()
-                           ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, "
-                                            "check, wait, timeout, set, repeat, end, include)")
-                                 .arg(verb)
-                           : *why);
+            Fail(step,
+                 why->isEmpty()
+                     ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, "
+                                      "check, measure, wait, timeout, set, repeat, retry, end, include)")
+                           .arg(verb)
+                     : *why);
         else
             ok = step.kind != Step::Kind::Timeout;
         if (ok)
             m_script.steps.push_back(std::move(step));
+    }
+
+    bool Took(const Step& step, const std::optional<QString>& why) {
+        if (why)
+            Fail(step, *why);
+        return !why;
     }
 
     bool ParsePress(Step& step, const QString& rest) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MeasureStep.h"
+
 #include "protocol/Bytes.h"
 
 #include <QMap>
@@ -17,7 +19,18 @@ struct PageTable;
 namespace varno::runner {
 
 struct Step {
-    enum class Kind { Press, SendHex, Expect, ExpectNot, Check, Wait, Timeout };
+    enum class Kind {
+        Press,
+        SendHex,
+        Expect,
+        ExpectNot,
+        Check,
+        Measure,
+        Wait,
+        Timeout,
+        RetryBegin,
+        RetryEnd
+    };
 
     Kind kind = Kind::Wait;
     int line = 0;   // 1-based line of its file
@@ -40,8 +53,13 @@ struct Step {
     QString checkLeft;
     QString checkOp;
     QString checkRight;
+    // measure
+    MeasureSpec measure;
     // wait
     int waitMs = 0;
+    // retry … end
+    int retries = 0;         // further attempts after a failure
+    std::size_t partner = 0; // index of the block's other end
 };
 
 struct Script {

@@ -27,7 +27,8 @@ QString SignalName(int signal) {
 }
 
 bool IsChecking(Step::Kind kind) {
-    return kind == Step::Kind::Expect || kind == Step::Kind::ExpectNot || kind == Step::Kind::Check;
+    return kind == Step::Kind::Expect || kind == Step::Kind::ExpectNot || kind == Step::Kind::Check ||
+           kind == Step::Kind::Measure;
 }
 
 } // namespace
@@ -46,6 +47,7 @@ ScriptRun::ScriptRun(ConsoleSession& session, const Script& script, RunOutput& o
 
 void ScriptRun::Start() {
     m_index = 0;
+    m_runClock.start();
     QTimer::singleShot(0, this, &ScriptRun::BeginStep);
 }
 
@@ -142,7 +144,8 @@ void ScriptRun::MarkPassed() {
     StepOutcome& outcome = OutcomeOf(step());
     outcome.state = StepOutcome::State::Passed;
     outcome.elapsedMs = m_stepClock.elapsed();
-    ++m_checksPassed;
+    if (step().kind != Step::Kind::Measure)
+        ++m_checksPassed;
 }
 
 void ScriptRun::UnwantedLine(const QString& line) {
@@ -163,6 +166,23 @@ void ScriptRun::RunCheck() {
     Next();
 }
 
+void ScriptRun::RunMeasure() {
+    const Step& s = step();
+    const Measured measured =
+        EvaluateMeasure(s.measure, m_captures.Filled(s.measure.value, Captures::Fill::AsText));
+    if (MeasurementOutcome* earlier = MeasurementOf(s))
+        earlier->measured = measured;
+    else
+        m_measurements.push_back({&s, measured});
+    if (measured.outcome == Measured::Outcome::Fail) {
+        FailStep(kExpectFailed, StepOutcome::State::Failed,
+                 QStringLiteral("%1: %2: %3").arg(s.where, s.source, Described(s.measure, measured)));
+        return;
+    }
+    MarkPassed();
+    Next();
+}
+
 void ScriptRun::MatcherGaveUp(std::size_t index, const QString& line) {
     m_index = index;
     FailStep(kExpectFailed, StepOutcome::State::Failed,
@@ -177,10 +197,26 @@ void ScriptRun::MatcherGaveUp(std::size_t index, const QString& line) {
 void ScriptRun::Next() {
     m_timer.stop();
     m_timer.disconnect();
-    m_output.Report(QStringLiteral("--- %1: %2 (%3 s)")
-                        .arg(step().where, step().source)
-                        .arg(static_cast<double>(m_stepClock.elapsed()) / 1000.0, 0, 'f', 3));
+    QString report = QStringLiteral("--- %1: %2 (%3 s)")
+                         .arg(step().where, step().source)
+                         .arg(static_cast<double>(m_stepClock.elapsed()) / 1000.0, 0, 'f', 3);
+    if (const MeasurementOutcome* measured = MeasurementOf(step()))
+        report += QStringLiteral(": ") + Described(step().measure, measured->measured);
+    m_output.Report(report);
     ++m_stepsRun;
+    Trace(StepOutcome::State::Passed);
+    Advance();
+}
+
+void ScriptRun::Trace(StepOutcome::State state) {
+    if (m_index < m_script.steps.size())
+        m_trace.push_back({&step(), m_stepStartMs, m_stepClock.isValid() ? m_stepClock.elapsed() : 0, state});
+}
+
+// On to the next step without a line of its own.
+void ScriptRun::Advance() {
+    m_timer.stop();
+    m_timer.disconnect();
     ++m_index;
     BeginStep();
 }
@@ -196,6 +232,7 @@ void ScriptRun::BeginStep() {
     m_recent.Begin(m_index);
     m_matchForCurrent = std::exchange(m_matchForNext, std::nullopt);
     m_stepClock.start();
+    m_stepStartMs = m_runClock.elapsed();
     const Step& s = step();
     switch (s.kind) {
     case Step::Kind::Press:
@@ -235,8 +272,17 @@ void ScriptRun::BeginStep() {
     case Step::Kind::Check:
         RunCheck();
         return;
+    case Step::Kind::Measure:
+        RunMeasure();
+        return;
     case Step::Kind::Timeout:
         Next();
+        return;
+    case Step::Kind::RetryBegin:
+        EnterRetry();
+        return;
+    case Step::Kind::RetryEnd:
+        LeaveRetry();
         return;
     case Step::Kind::Wait:
         connect(&m_timer, &QTimer::timeout, this, &ScriptRun::Next);
@@ -317,6 +363,12 @@ void ScriptRun::ExpectTimedOut() {
                  m_recent.Describe());
 }
 
+MeasurementOutcome* ScriptRun::MeasurementOf(const Step& s) {
+    const auto found = std::find_if(m_measurements.begin(), m_measurements.end(),
+                                    [&s](const MeasurementOutcome& m) { return m.step == &s; });
+    return found == m_measurements.end() ? nullptr : &*found;
+}
+
 StepOutcome& ScriptRun::OutcomeOf(const Step& s) {
     const auto found = std::find_if(m_outcomes.begin(), m_outcomes.end(),
                                     [&s](const StepOutcome& o) { return o.step == &s; });
@@ -326,14 +378,26 @@ StepOutcome& ScriptRun::OutcomeOf(const Step& s) {
 }
 
 // The step the run ends on becomes a failed or erred test case, whatever its kind.
+// A failure (not an error or a stop) inside a retry block with attempts left goes back to the
+// block's start instead; one whose attempts ran out names every attempt.
 void ScriptRun::FailStep(int code, StepOutcome::State state, const QString& message) {
     if (m_done)
+        return;
+    Trace(state);
+    if (code == kExpectFailed && RetryAfter(message))
         return;
     StepOutcome& outcome = OutcomeOf(step());
     outcome.state = state;
     outcome.elapsedMs = m_stepClock.isValid() ? m_stepClock.elapsed() : 0;
     outcome.message = message;
-    Finish(code, message);
+    if (code == kExpectFailed && !m_attemptsFailed.isEmpty()) {
+        const QStringList attempts = m_attemptsFailed + QStringList{message};
+        outcome.message += QStringLiteral("\nfailed on every attempt (%1):").arg(attempts.size());
+        for (qsizetype i = 0; i < attempts.size(); ++i)
+            outcome.message +=
+                QStringLiteral("\n  attempt %1: %2").arg(i + 1).arg(attempts[i].section(u'\n', 0, 0));
+    }
+    Finish(code, outcome.message);
 }
 
 void ScriptRun::Finish(int code, const QString& failure) {

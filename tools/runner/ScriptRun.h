@@ -28,6 +28,28 @@ struct StepOutcome {
     State state = State::NotRun;
     qint64 elapsedMs = 0;
     QString message;
+    QStringList earlierFailures; // attempts of a retry block that failed here before
+};
+
+// Each step as it ran, in order (a retried block's steps once per attempt).
+struct StepTrace {
+    const Step* step = nullptr;
+    qint64 startMs = 0; // from the run's start
+    qint64 elapsedMs = 0;
+    StepOutcome::State state = StepOutcome::State::Passed;
+};
+
+// A retry block that passed after failing.
+struct FlakyBlock {
+    const Step* retry = nullptr;
+    int attempt = 0;      // the one that passed, from 1
+    QStringList failures; // of the attempts before it
+};
+
+// What one measure step measured (its last attempt, when retried).
+struct MeasurementOutcome {
+    const Step* step = nullptr;
+    Measured measured;
 };
 
 // Runs a checked script step by step on a session whose link is up.
@@ -39,6 +61,8 @@ public:
     ScriptRun(ConsoleSession& session, const Script& script, RunOutput& output, QObject* parent = nullptr);
 
     void Start();
+    // Retry blocks run once, whatever their count.
+    void SetRetryNever(bool never) { m_retryNever = never; }
     // A stop signal (Ctrl-C, SIGTERM, SIGHUP): the run ends where it stands with 128 + signal.
     void Interrupt(int signal);
     // The link went away or the capture could not be written: the run ends with kError.
@@ -52,6 +76,9 @@ public:
     int stepsRun() const { return m_stepsRun; }
     // Expects, expect-nots and checks that passed.
     int checksPassed() const { return m_checksPassed; }
+    const std::vector<MeasurementOutcome>& measurements() const { return m_measurements; }
+    const std::vector<FlakyBlock>& flakyBlocks() const { return m_flaky; }
+    const std::vector<StepTrace>& trace() const { return m_trace; }
 
     // A press waits this long for the send gate before it counts as failed.
     static constexpr int kGateWaitMs = 10000;
@@ -75,12 +102,20 @@ private:
     void MarkPassed();
     void UnwantedLine(const QString& line);
     void RunCheck();
+    void RunMeasure();
     void MatcherGaveUp(std::size_t index, const QString& line);
     void ExpectTimedOut();
     void FailStep(int code, StepOutcome::State state, const QString& message);
+    void Advance();
+    void Trace(StepOutcome::State state);
+    void EnterRetry();
+    void LeaveRetry();
+    // After a failure inside a retry block with attempts left: back to its first step.
+    bool RetryAfter(const QString& message);
     void Finish(int code, const QString& failure = {});
     const Step& step() const { return m_script.steps[m_index]; }
     StepOutcome& OutcomeOf(const Step& step);
+    MeasurementOutcome* MeasurementOf(const Step& step);
 
     ConsoleSession& m_session;
     const Script& m_script;
@@ -101,7 +136,20 @@ private:
     RecentLines m_recent;
     QTimer m_timer; // the running step's wait, poll or deadline
     QElapsedTimer m_stepClock;
+    QElapsedTimer m_runClock;
+    qint64 m_stepStartMs = 0;
+    std::vector<StepTrace> m_trace;
     std::vector<StepOutcome> m_outcomes;
+    std::vector<MeasurementOutcome> m_measurements;
+    struct OpenRetry {
+        std::size_t begin = 0; // index of its retry step
+        int left = 0;          // attempts still allowed
+        QStringList failures;
+    };
+    std::vector<OpenRetry> m_retries; // innermost last
+    std::vector<FlakyBlock> m_flaky;
+    QStringList m_attemptsFailed; // of the innermost block whose attempts ran out
+    bool m_retryNever = false;
     QString m_failure;
 };
 

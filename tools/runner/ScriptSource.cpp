@@ -70,7 +70,7 @@ private:
         int depth = 0;
         for (std::size_t i = from; i < to; ++i) {
             const QString verb = VerbAndRest(lines[i].text).first;
-            if (verb == QLatin1String("repeat"))
+            if (verb == QLatin1String("repeat") || verb == QLatin1String("retry"))
                 ++depth;
             else if (verb == QLatin1String("end") && --depth == 0)
                 return i;
@@ -88,6 +88,10 @@ private:
             if (verb == QLatin1String("repeat")) {
                 const std::size_t end = MatchingEnd(lines, i, to);
                 Repeat(lines, i, end, file, folder);
+                i = end;
+            } else if (verb == QLatin1String("retry")) {
+                const std::size_t end = MatchingEnd(lines, i, to);
+                Retry(lines, i, end, file, folder);
                 i = end;
             } else if (verb == QLatin1String("end")) {
                 Fail(at, QStringLiteral("end without repeat"));
@@ -119,6 +123,19 @@ private:
             Expand(lines, at + 1, end, file, folder);
         if (m_result.lines.size() > static_cast<std::size_t>(kMostLines))
             Fail(where, QStringLiteral("the script unrolls to more than %1 steps").arg(kMostLines));
+    }
+
+    // Kept as a block for the run: its first line, the lines between, and its end.
+    void Retry(const std::vector<Raw>& lines, std::size_t at, std::size_t end, const QString& file,
+               const QString& folder) {
+        const SourceLine where{file, lines[at].line, lines[at].text};
+        if (end >= lines.size() || VerbAndRest(lines[end].text).first != QLatin1String("end")) {
+            Fail(where, QStringLiteral("retry without end"));
+            return;
+        }
+        Emit(where);
+        Expand(lines, at + 1, end, file, folder);
+        m_result.lines.push_back({file, lines[end].line, QStringLiteral("end")});
     }
 
     void Set(const SourceLine& at, const QString& rest) {

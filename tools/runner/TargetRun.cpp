@@ -4,6 +4,7 @@
 
 #include "session/link/Link.h"
 
+#include <QDateTime>
 #include <QFile>
 
 namespace varno::runner {
@@ -11,6 +12,7 @@ namespace varno::runner {
 TargetRun::TargetRun(TargetSetup setup, const Script& script)
     : m_setup(std::move(setup)), m_output(m_setup.logDir, m_setup.prefix),
       m_run(m_session, script, m_output) {
+    m_run.SetRetryNever(m_setup.retryNever);
     connect(&m_session.serialLink(), &Link::gone, &m_run,
             [this] { m_run.EndWithError(QStringLiteral("the serial device went away")); });
     connect(&m_session, &ConsoleSession::captureFailed, &m_run, [this](const QString& reason) {
@@ -79,6 +81,7 @@ bool TargetRun::OpenLink() {
 }
 
 void TargetRun::Start() {
+    m_startMillis = QDateTime::currentMSecsSinceEpoch();
     m_clock.start();
     m_run.Start();
 }

@@ -23,6 +23,10 @@ struct TargetSetup {
     QString logDir;
     QString pcapFile; // empty: no capture
     QString prefix;   // in front of every line on standard output
+    QString dut;      // the unit under test: its --targets line's dut=, else --dut
+    QString slot;
+    QString recordFile; // empty: no run record
+    bool retryNever = false;
 };
 
 // The script against one gateway: its own session, day's file, capture and result.
@@ -43,6 +47,9 @@ public:
     const TargetSetup& setup() const { return m_setup; }
     const ScriptRun& run() const { return m_run; }
     qint64 elapsedMs() const { return m_elapsedMs; }
+    // Since the epoch, for the reports.
+    qint64 startMillis() const { return m_startMillis; }
+    qint64 endMillis() const { return m_startMillis + m_elapsedMs; }
     // Setup and write failures, each a full message.
     const QStringList& errors() const { return m_errors; }
     // What the run should know but did not fail for (frames dropped under a flood).
@@ -66,6 +73,7 @@ private:
     QTimer m_forgetRecords;  // the records feed the window's data view only
     QElapsedTimer m_clock;
     qint64 m_elapsedMs = 0;
+    qint64 m_startMillis = 0;
     QStringList m_errors;
     QStringList m_notices;
 };
