@@ -2,6 +2,7 @@
 
 #include "CheckSteps.h"
 #include "Page.h"
+#include "ScriptFile.h"
 #include "ScriptSource.h"
 #include "ShownText.h"
 
@@ -61,6 +62,8 @@ std::optional<QStringList> SplitPressWords(const QString& text) {
 
 class Parser {
 public:
+    explicit Parser(int busyWaitMs) : m_busyWaitMs(busyWaitMs) {}
+
     Script Run(const ExpandedScript& expanded) {
         m_script.errors = expanded.errors;
         for (const SourceLine& line : expanded.lines)
@@ -78,10 +81,9 @@ private:
         Step step;
         step.line = line.line;
         step.where = line.Where();
+        step.pass = line.pass;
         step.source = EscapeControls(text);
-        const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
-        const QString verb = text.left(blank < 0 ? text.size() : blank);
-        const QString rest = blank < 0 ? QString() : text.mid(blank).trimmed();
+        const auto [verb, rest] = VerbAndRest(text);
         const bool checking = verb == QLatin1String("expect") || verb == QLatin1String("expect-not") ||
                               verb == QLatin1String("check");
         if (!checking && !VariableReferences(text).empty()) {
@@ -95,10 +97,12 @@ private:
             ok = ParseSendHex(step, rest);
         else if (verb == QLatin1String("wait"))
             ok = ParseWait(step, rest);
+        else if (verb == QLatin1String("busy-wait"))
+            ParseBusyWait(step, rest);
         else if (const std::optional<QString> why = m_checks.Parse(step, verb, rest))
             Fail(step, why->isEmpty()
                            ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, "
-                                            "check, wait, timeout, set, repeat, end, include)")
+                                            "check, wait, timeout, busy-wait, set, repeat, end, include)")
                                  .arg(verb)
                            : *why);
         else
@@ -154,6 +158,7 @@ private:
         }
         step.page = &table;
         step.button = button.id;
+        step.gateWaitMs = m_busyWaitMs;
         step.sends = button.sends();
         Page& page = m_pages.try_emplace(&table, table).first->second;
         bool ok = true;
@@ -211,6 +216,17 @@ private:
         return true;
     }
 
+    // Changes how long the presses after it wait; no step of its own.
+    void ParseBusyWait(const Step& step, const QString& rest) {
+        const std::optional<int> ms = ParseMilliseconds(rest);
+        if (!ms) {
+            Fail(step, QStringLiteral("busy-wait needs milliseconds"));
+            return;
+        }
+        m_busyWaitMs = *ms;
+    }
+
+    int m_busyWaitMs;
     Script m_script;
     CheckSteps m_checks;
     std::map<const page::PageTable*, Page> m_pages;
@@ -218,8 +234,9 @@ private:
 
 } // namespace
 
-Script ParseScript(const QString& text, const QString& path, const QMap<QString, QString>& defines) {
-    return Parser().Run(ExpandScript(text, path, defines));
+Script ParseScript(const QString& text, const QString& path, const QMap<QString, QString>& defines,
+                   int busyWaitMs) {
+    return Parser(busyWaitMs).Run(ExpandScript(text, path, defines));
 }
 
 } // namespace varno::runner

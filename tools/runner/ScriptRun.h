@@ -53,8 +53,7 @@ public:
     // Expects, expect-nots and checks that passed.
     int checksPassed() const { return m_checksPassed; }
 
-    // A press waits this long for the send gate before it counts as failed.
-    static constexpr int kGateWaitMs = 10000;
+    // A press looks at the send gate this often while it waits (as long as its busy-wait).
     static constexpr int kGatePollMs = 20;
 
 signals:

@@ -4,13 +4,14 @@
 #include "RunOptions.h"
 #include "RunPlan.h"
 #include "Script.h"
+#include "ScriptLimits.h"
 #include "ShownText.h"
 #include "StopSignal.h"
 #include "TargetRun.h"
+#include "TextFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 
@@ -31,12 +32,11 @@ void Complain(const QString& text) {
 }
 
 std::optional<QString> ReadText(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Complain(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    return QString::fromUtf8(file.readAll());
+    QString why;
+    std::optional<QString> text = ReadTextFile(path, kMostFileBytes, &why);
+    if (!text)
+        Complain(QStringLiteral("cannot read %1: %2").arg(path, why));
+    return text;
 }
 
 // Script errors end the run before the link is opened, so nothing is ever sent.
@@ -44,7 +44,7 @@ std::optional<Script> LoadScript(const RunOptions& options) {
     const std::optional<QString> text = ReadText(options.script);
     if (!text)
         return std::nullopt;
-    Script script = ParseScript(*text, options.script, options.defines);
+    Script script = ParseScript(*text, options.script, options.defines, options.busyWaitMs);
     for (const QString& error : script.errors)
         Complain(QStringLiteral("%1: %2").arg(options.script, EscapeControls(error)));
     if (!script.errors.isEmpty())
