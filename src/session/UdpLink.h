@@ -57,6 +57,7 @@ public:
 private:
     // On the reading thread: the destination's datagrams into the capture and the queue.
     void Take(varno::UdpReceiver::Datagram&& datagram);
+    void TakeRefusal(std::uint32_t address, std::uint16_t port);
     void StartReading();
     static QString BindFailureReason(quint16 port, int error);
     // The address the system sends from towards the destination (the socket itself is bound
