@@ -128,15 +128,22 @@ private:
 
     void Set(const SourceLine& at, const QString& rest) {
         const std::optional<QString> filled = Substituted(at, rest);
-        // A value too long is the set's error only, not again in every line using it.
         const auto [name, value] = VerbAndRest(filled.value_or(VerbAndRest(rest).first));
         if (!IsName(name)) {
             if (filled)
                 Fail(at, QStringLiteral("set needs a NAME (letters, digits, _) and a value"));
             return;
         }
-        if (!m_defines.contains(name))
-            m_values[name] = value;
+        if (m_defines.contains(name))
+            return;
+        // A value that could not be made is this line's error only, not again in every line using it.
+        if (!filled) {
+            m_values.remove(name);
+            m_unmade.insert(name);
+            return;
+        }
+        m_unmade.remove(name);
+        m_values[name] = value;
     }
 
     void Include(const SourceLine& at, const QString& rest, const QString& folder) {
@@ -202,11 +209,14 @@ private:
     }
 
     // Set and defined values filled in; a captured value's reference is left for the run.
-    // Nothing when the line grows beyond its limit or the script beyond its own.
+    // Nothing when the line grows beyond its limit, the script beyond its own, or it uses a
+    // value that could not be made.
     std::optional<QString> Substituted(const SourceLine& at, const QString& text) {
         QString out;
         qsizetype done = 0;
         for (const VariableReference& ref : VariableReferences(text)) {
+            if (m_unmade.contains(ref.name))
+                return std::nullopt;
             const QString whole = text.mid(ref.start, ref.length);
             const bool known = m_defines.contains(ref.name) || m_values.contains(ref.name);
             const QString value = !known                         ? whole
@@ -239,6 +249,7 @@ private:
 
     QMap<QString, QString> m_defines;
     QMap<QString, QString> m_values;
+    QSet<QString> m_unmade; // set, but beyond a limit
     QSet<QString> m_captureNames;
     QStringList m_includeStack;
     QHash<QString, std::shared_ptr<const ScriptFile>> m_files; // included files by absolute path
