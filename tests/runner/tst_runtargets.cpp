@@ -91,6 +91,15 @@ void RunTargetsTest::targetsFileErrorsStopBeforeAnythingIsSent() {
     const RunResult twice = runner.Run(Udp(port) << Udp(port) << script);
     const QString wrongTwice = StoppedBeforeSending(twice, simulator, QStringLiteral("is given twice"));
     QVERIFY2(wrongTwice.isEmpty(), qPrintable(wrongTwice));
+    // Neither a targets file nor a script is read without end.
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--targets"), QStringLiteral("/dev/zero"), script},
+          Udp(port) << QStringLiteral("/dev/zero")}) {
+        const RunResult device = runner.Run(arguments);
+        const QString wrongDevice = StoppedBeforeSending(
+            device, simulator, QStringLiteral("cannot read /dev/zero: not a regular file"));
+        QVERIFY2(wrongDevice.isEmpty(), qPrintable(wrongDevice));
+    }
 }
 
 // %1 is the simulator's port; the second target names the first's gateway.
