@@ -66,6 +66,7 @@ public:
 
     Script Run(const ExpandedScript& expanded) {
         m_script.errors = expanded.errors;
+        m_script.steps.reserve(expanded.lines.size()); // no second copy while the steps grow
         for (const SourceLine& line : expanded.lines)
             ParseLine(line);
         return std::move(m_script);

@@ -1,24 +1,25 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <cstddef>
 #include <vector>
 
 namespace varno::runner {
 
-// Steps that open a block closed by `end`.
-inline const QStringList kBlockVerbs = {QStringLiteral("repeat")};
+// What the expansion does with a line; every other step is emitted as it stands.
+enum class Verb { Repeat, End, Set, Include, Expect, Other };
 
-// One file of a script, its lines cut into verb and rest and its blocks matched once, so that
-// unrolling never searches for an `end`.
+// One file of a script, its lines cut and its blocks matched once, so that unrolling never
+// searches for an `end`.
 struct ScriptFile {
     struct Line {
         int number = 0; // 1-based
         QString text;   // blanks trimmed
-        QString verb;
-        QString rest; // blanks trimmed
+        Verb verb = Verb::Other;
+        qsizetype restAt = 0; // where the words after the verb start
+
+        QString Rest() const { return text.mid(restAt).trimmed(); }
     };
     static constexpr std::size_t kNoMatch = static_cast<std::size_t>(-1);
 

@@ -71,21 +71,28 @@ private:
             const SourceLine at = At(name, line);
             if (!Count(at))
                 return;
-            if (line.verb == QLatin1String("repeat")) {
+            switch (line.verb) {
+            case Verb::Repeat:
                 if (file.match[i] == ScriptFile::kNoMatch) {
                     Fail(at, QStringLiteral("repeat without end"));
                     return;
                 }
                 Repeat(file, name, folder, i);
                 i = file.match[i];
-            } else if (line.verb == QLatin1String("end")) {
+                break;
+            case Verb::End:
                 Fail(at, QStringLiteral("end without repeat"));
-            } else if (line.verb == QLatin1String("set")) {
-                Set(at, line.rest);
-            } else if (line.verb == QLatin1String("include")) {
-                Include(at, line.rest, folder);
-            } else {
+                break;
+            case Verb::Set:
+                Set(at, line.Rest());
+                break;
+            case Verb::Include:
+                Include(at, line.Rest(), folder);
+                break;
+            case Verb::Expect:
+            case Verb::Other:
                 Emit(at, line.verb);
+                break;
             }
         }
     }
@@ -99,7 +106,7 @@ private:
 
     void Repeat(const ScriptFile& file, const QString& name, const QString& folder, std::size_t at) {
         const SourceLine where = At(name, file.lines[at]);
-        const std::optional<QString> countText = Substituted(where, file.lines[at].rest);
+        const std::optional<QString> countText = Substituted(where, file.lines[at].Rest());
         if (!countText)
             return;
         bool ok = false;
@@ -194,7 +201,7 @@ private:
         return *m_files.insert(path, std::make_shared<const ScriptFile>(CutScriptFile(*text)));
     }
 
-    void Emit(const SourceLine& at, const QString& verb) {
+    void Emit(const SourceLine& at, Verb verb) {
         std::optional<QString> text = Substituted(at, at.text);
         if (!text)
             return;
@@ -202,7 +209,7 @@ private:
             Stop(at, QStringLiteral("the script unrolls to more than %1 steps").arg(kMostSteps));
             return;
         }
-        if (verb == QLatin1String("expect"))
+        if (verb == Verb::Expect)
             if (const QString name = SplitExpect(VerbAndRest(*text).second).captureName; !name.isEmpty())
                 m_captureNames.insert(name);
         m_result.lines.push_back({at.file, at.line, std::move(*text), at.pass});
@@ -224,7 +231,7 @@ private:
                                                                  : m_values.value(ref.name);
             if (out.size() + (ref.start - done) + value.size() > kMostLineChars)
                 return TooLong(at);
-            out += QStringView(text).mid(done, ref.start - done);
+            out += text.mid(done, ref.start - done);
             out += value;
             done = ref.start + ref.length;
             if (!known && !m_captureNames.contains(ref.name))
@@ -232,7 +239,7 @@ private:
         }
         if (out.size() + (text.size() - done) > kMostLineChars)
             return TooLong(at);
-        out += QStringView(text).mid(done);
+        out += text.mid(done);
         m_expandedChars += out.size();
         if (m_expandedChars > kMostExpandedChars) {
             Stop(at, QStringLiteral("the script expands to more than %1 characters").arg(kMostExpandedChars));
