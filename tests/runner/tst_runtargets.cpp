@@ -162,6 +162,9 @@ void RunTargetsTest::targetsFileLines_data() {
     QTest::newRow("IPv6 address")
         << "::1:%1"
         << "t.txt line 1: --udp needs HOST:PORT with an IPv4 address or a host name";
+    QTest::newRow("unknown host")
+        << "no-such-host.invalid:%1"
+        << "--udp needs HOST:PORT with a host name it can look up: no-such-host.invalid";
     QTest::newRow("no host name") << "bench_2:%1"
                                   << "--udp needs HOST:PORT with an IPv4 address or a host name";
 }

@@ -52,7 +52,7 @@ QString LookUp(TargetAddress& target, QHash<QString, QHostAddress>& known) {
         target.address = known[target.udpHost] = address;
         return {};
     }
-    return QStringLiteral("cannot look up %1: %2")
+    return QStringLiteral("--udp needs HOST:PORT with a host name it can look up: %1: %2")
         .arg(target.udpHost,
              info.error() == QHostInfo::NoError ? QStringLiteral("no IPv4 address") : info.errorString());
 }
