@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 UdpLink::UdpLink(QObject* parent) : varno::Link(parent) {
     connect(&m_queue, &ReceiveQueue::unitReady, this, &varno::Link::received);
@@ -100,16 +101,32 @@ bool UdpLink::Bind(quint16 port) {
 void UdpLink::StartReading() {
     m_receiver = std::make_unique<varno::UdpReceiver>(
         m_fd, [this](varno::UdpReceiver::Datagram&& datagram) { Take(std::move(datagram)); },
-        [this](std::uint32_t address, std::uint16_t port) {
-            QMetaObject::invokeMethod(
-                this, [this, address, port] { TakeRefusal(address, port); }, Qt::QueuedConnection);
-        });
+        [this](std::uint32_t address, std::uint16_t port) { NoteRefusal(address, port); });
+}
+
+// On the reading thread: the refusal passes under the lock, the wake by name through Qt.
+void UdpLink::NoteRefusal(std::uint32_t address, std::uint16_t port) {
+    {
+        const std::lock_guard lock(m_refusalLock);
+        const bool posted = m_refusal.has_value();
+        m_refusal = {address, port};
+        if (posted)
+            return;
+    }
+    QMetaObject::invokeMethod(this, "TakeRefusal", Qt::QueuedConnection);
 }
 
 // Only the destination's refusal counts; one for an earlier destination is history.
-void UdpLink::TakeRefusal(std::uint32_t address, std::uint16_t port) {
+void UdpLink::TakeRefusal() {
+    std::pair<std::uint32_t, std::uint16_t> refusal;
+    {
+        const std::lock_guard lock(m_refusalLock);
+        if (!m_refusal)
+            return;
+        refusal = *std::exchange(m_refusal, std::nullopt);
+    }
     bool ipv4 = false;
-    if (m_address.toIPv4Address(&ipv4) == address && ipv4 && port == m_port)
+    if (m_address.toIPv4Address(&ipv4) == refusal.first && ipv4 && refusal.second == m_port)
         emit refused(QStringLiteral("%1:%2").arg(m_address.toString()).arg(m_port));
 }
 
