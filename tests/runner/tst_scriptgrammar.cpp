@@ -93,7 +93,8 @@ void ScriptGrammarTest::busyWaitSetsThePressesAfterIt() {
 
 void ScriptGrammarTest::testCasesInRepeatsCarryTheirIteration() {
     const Script parsed = ParseScript(
-        QStringLiteral("repeat 2\n  repeat 2\n    expect x\n  end\n  check 1 == 1\nend\nexpect y\n"),
+        QStringLiteral(
+            "repeat 2\n  repeat 2\n    expect x\n  end\n  check 1 == 1\nend\nrepeat 1\n  expect y\nend\n"),
         QString());
     QVERIFY2(parsed.errors.isEmpty(), qPrintable(parsed.errors.join(u'\n')));
     std::vector<varno::runner::StepOutcome> outcomes;
@@ -112,7 +113,7 @@ void ScriptGrammarTest::testCasesInRepeatsCarryTheirIteration() {
     QCOMPARE(names,
              (QStringList{"line 3 [1/2][1/2]: expect x", "line 3 [1/2][2/2]: expect x",
                           "line 5 [1/2]: check 1 == 1", "line 3 [2/2][1/2]: expect x",
-                          "line 3 [2/2][2/2]: expect x", "line 5 [2/2]: check 1 == 1", "line 7: expect y"}));
+                          "line 3 [2/2][2/2]: expect x", "line 5 [2/2]: check 1 == 1", "line 8: expect y"}));
 }
 
 QTEST_GUILESS_MAIN(ScriptGrammarTest)

@@ -123,7 +123,9 @@ private:
         ++m_depth;
         m_repeats.push_back(where);
         for (int k = 0; k < count && m_result.errors.size() == errorsBefore; ++k) {
-            m_passes << where.pass + QStringLiteral("[%1/%2]").arg(k + 1).arg(count);
+            // One time round tells nothing apart.
+            m_passes << (count == 1 ? where.pass
+                                    : where.pass + QStringLiteral("[%1/%2]").arg(k + 1).arg(count));
             Expand(file, name, folder, at + 1, end);
             m_passes.removeLast();
             if (m_stopped || !Count(endLine))
@@ -209,6 +211,8 @@ private:
             Stop(at, QStringLiteral("the script unrolls to more than %1 steps").arg(kMostSteps));
             return;
         }
+        // Its iteration is kept with it, and counted so.
+        m_expandedChars += at.pass.size();
         if (verb == Verb::Expect)
             if (const QString name = SplitExpect(VerbAndRest(*text).second).captureName; !name.isEmpty())
                 m_captureNames.insert(name);

@@ -14,7 +14,8 @@ struct SourceLine {
     QString file; // empty for the script itself, else the included file as named
     int line = 0; // 1-based within that file
     QString text;
-    QString pass; // inside repeats: "[2/3]", the outer repeat's first ("[1/2][3/3]"); else empty
+    QString pass; // inside repeats of more than one time round: "[2/3]", the outer one first
+                  // ("[1/2][3/3]"); else empty
 
     // "line 3" or "common.txt line 3", for messages.
     QString Where() const;
