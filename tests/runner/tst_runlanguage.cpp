@@ -19,6 +19,8 @@ private slots:
     void validScriptsRun();
     void invalidScriptsStopBeforeAnythingIsSent_data();
     void invalidScriptsStopBeforeAnythingIsSent();
+    void busyWaitBoundsAPressesWait_data();
+    void busyWaitBoundsAPressesWait();
     void reportNamesEachStepAndEndsWithTheVerdict();
     void versionsAnswer();
 };
@@ -124,6 +126,13 @@ void RunLanguageTest::invalidScriptsStopBeforeAnythingIsSent_data() {
     QTest::newRow("expect-not without for") << ok + "expect-not ERR\n"
                                             << Files{} << "line 2: expect-not needs REGEX for MILLISECONDS";
     QTest::newRow("bad check") << ok + "check 1 ~ 2\n" << Files{} << "line 2: check needs VALUE OP VALUE";
+    QTest::newRow("bad busy-wait") << ok + "busy-wait never\n"
+                                   << Files{} << "line 2: busy-wait needs milliseconds";
+    QTest::newRow("include of a device") << ok + "include /dev/zero\n"
+                                         << Files{} << "line 2: cannot read /dev/zero: not a regular file";
+    QTest::newRow("nesting too deep")
+        << QStringLiteral("repeat 1\n").repeated(101) + ok + QStringLiteral("end\n").repeated(101) << Files{}
+        << "line 101: repeats and includes nest deeper than 100";
     QTest::newRow("bad expression with a capture")
         << ok + "expect (\\d) as D\nexpect (${D}\n"
         << Files{} << "line 3: expect needs a regular expression: missing closing";
@@ -141,6 +150,31 @@ void RunLanguageTest::invalidScriptsStopBeforeAnythingIsSent() {
     const RunResult result = runner.Run(Udp(port) << runner.WriteScript(script));
     const QString wrong = StoppedBeforeSending(result, simulator, message);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+// The simulator's reset keeps it busy far longer than the press is let wait.
+void RunLanguageTest::busyWaitBoundsAPressesWait_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("options");
+    const QString reset = QStringLiteral("press gateway 复位\n");
+    const QString query = QStringLiteral("press gateway 1035\n");
+    QTest::newRow("step") << reset + "busy-wait 300\n" + query << QStringList{};
+    QTest::newRow("option") << reset + query << QStringList{"--busy-wait", "300"};
+    QTest::newRow("step after the option")
+        << reset + "busy-wait 300\n" + query << QStringList{"--busy-wait", "60000"};
+}
+
+void RunLanguageTest::busyWaitBoundsAPressesWait() {
+    QFETCH(QString, script);
+    QFETCH(QStringList, options);
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(
+        {QStringLiteral("--quiet"), QStringLiteral("--procedure-ms"), QStringLiteral("60000")});
+    Runner runner;
+    const RunResult result = runner.Run(Udp(port) << options << runner.WriteScript(script));
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("the gateway stayed busy for 300 ms")),
+             qPrintable(result.err));
 }
 
 void RunLanguageTest::reportNamesEachStepAndEndsWithTheVerdict() {

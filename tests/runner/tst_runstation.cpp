@@ -182,7 +182,7 @@ void RunStationTest::badTargetTagsStopBeforeAnythingIsSent_data() {
     QTest::newRow("unknown tag") << "rack=3"
                                  << "line 1: \"rack=3\" is not dut=ID or slot=N";
     QTest::newRow("bare word") << "dut"
-                               << "line 1: \"dut\" is not dut=ID or slot=N";
+                               << "line 1: unexpected \"dut\" after the target";
     QTest::newRow("slot no number") << "slot=A"
                                     << "line 1: slot= needs a number, not \"A\"";
     QTest::newRow("empty dut") << "dut="

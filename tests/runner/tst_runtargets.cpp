@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QUdpSocket>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -15,6 +16,11 @@ class RunTargetsTest : public QObject {
 private slots:
     void threeGatewaysAtOnceOneFailing();
     void targetsFileErrorsStopBeforeAnythingIsSent();
+    void sameGatewayTwiceIsRefused_data();
+    void sameGatewayTwiceIsRefused();
+    void targetsFileLines_data();
+    void targetsFileLines();
+    void unreachablePortIsALinkError();
 };
 
 void RunTargetsTest::threeGatewaysAtOnceOneFailing() {
@@ -85,6 +91,124 @@ void RunTargetsTest::targetsFileErrorsStopBeforeAnythingIsSent() {
     const RunResult twice = runner.Run(Udp(port) << Udp(port) << script);
     const QString wrongTwice = StoppedBeforeSending(twice, simulator, QStringLiteral("is given twice"));
     QVERIFY2(wrongTwice.isEmpty(), qPrintable(wrongTwice));
+    // Neither a targets file nor a script is read without end.
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--targets"), QStringLiteral("/dev/zero"), script},
+          Udp(port) << QStringLiteral("/dev/zero")}) {
+        const RunResult device = runner.Run(arguments);
+        const QString wrongDevice = StoppedBeforeSending(
+            device, simulator, QStringLiteral("cannot read /dev/zero: not a regular file"));
+        QVERIFY2(wrongDevice.isEmpty(), qPrintable(wrongDevice));
+    }
+}
+
+// %1 is the simulator's port; the second target names the first's gateway.
+void RunTargetsTest::sameGatewayTwiceIsRefused_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("serial");
+    QTest::newRow("short form") << "127.0.0.1:%1"
+                                << "127.1:%1" << false;
+    QTest::newRow("leading zeros") << "127.0.0.1:%1"
+                                   << "127.0.0.001:%1" << false;
+    QTest::newRow("one number") << "127.0.0.1:%1"
+                                << "2130706433:%1" << false;
+    QTest::newRow("port with a zero") << "127.0.0.1:%1"
+                                      << "127.0.0.1:0%1" << false;
+    QTest::newRow("host name") << "localhost:%1"
+                               << "127.0.0.1:%1" << false;
+    QTest::newRow("device and a link to it") << "device"
+                                             << "link" << true;
+}
+
+void RunTargetsTest::sameGatewayTwiceIsRefused() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, serial);
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString script = runner.WriteScript(QStringLiteral("press gateway 1035\n"));
+    QStringList arguments;
+    if (serial) {
+        first = runner.WriteScript(QString(), first);
+        second = runner.Path(second);
+        QVERIFY(QFile::link(first, second));
+        arguments << QStringLiteral("--serial") << first << QStringLiteral("--serial") << second;
+    } else {
+        first = first.arg(port);
+        second = second.arg(port);
+        arguments << QStringLiteral("--udp") << first << QStringLiteral("--targets")
+                  << runner.WriteScript(second + QStringLiteral("  # the same gateway\n"),
+                                        QStringLiteral("t.txt"));
+    }
+    const RunResult result = runner.Run(arguments << script);
+    const QString wrong = StoppedBeforeSending(
+        result, simulator, QStringLiteral("target %1 is given twice (as %2)").arg(second, first));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void RunTargetsTest::targetsFileLines_data() {
+    QTest::addColumn<QString>("line");  // %1 is the simulator's port
+    QTest::addColumn<QString>("error"); // empty: the run passes
+    QTest::newRow("comment after the target") << "127.0.0.1:%1 # bench 2"
+                                              << "";
+    QTest::newRow("tab before the comment") << "  127.0.0.1:%1\t#bench 2"
+                                            << "";
+    QTest::newRow("host name") << "localhost:%1"
+                               << "";
+    QTest::newRow("a word after the target") << "127.0.0.1:%1 spare"
+                                             << "t.txt line 1: unexpected \"spare\" after the target";
+    QTest::newRow("IPv6 address")
+        << "::1:%1"
+        << "t.txt line 1: --udp needs HOST:PORT with an IPv4 address or a host name";
+    QTest::newRow("unknown host")
+        << "no-such-host.invalid:%1"
+        << "--udp needs HOST:PORT with a host name it can look up: no-such-host.invalid";
+    QTest::newRow("no host name") << "bench_2:%1"
+                                  << "--udp needs HOST:PORT with an IPv4 address or a host name";
+}
+
+void RunTargetsTest::targetsFileLines() {
+    QFETCH(QString, line);
+    QFETCH(QString, error);
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    const quint16 port = simulator.StartUdp(kQuietSimulator);
+    Runner runner;
+    const QString targets = runner.WriteScript(line.arg(port) + u'\n', QStringLiteral("t.txt"));
+    const RunResult result =
+        runner.Run({QStringLiteral("--targets"), targets,
+                    runner.WriteScript(QStringLiteral("press gateway 1035\nexpect 版本号\n"))});
+    if (!error.isEmpty()) {
+        const QString wrong = StoppedBeforeSending(result, simulator, error);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        return;
+    }
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QVERIFY(result.out.contains(QStringLiteral("PASS 2 steps, 1 checks")));
+}
+
+// Nothing listens on the port: the system's "port unreachable" ends the run at once.
+void RunTargetsTest::unreachablePortIsALinkError() {
+    quint16 port = 0;
+    {
+        QUdpSocket taken;
+        QVERIFY(taken.bind(QHostAddress::LocalHost, 0));
+        port = taken.localPort();
+    }
+    Runner runner;
+    const QString report = runner.Path(QStringLiteral("report.xml"));
+    const RunResult result = runner.Run(
+        Udp(port) << QStringLiteral("--junit") << report
+                  << runner.WriteScript(QStringLiteral("press gateway 1035\nexpect 版本号 within 60000\n")));
+    QCOMPARE(result.exitCode, 2);
+    const QString message = QStringLiteral("port unreachable: nothing listens on 127.0.0.1:%1").arg(port);
+    QVERIFY2(result.err.contains(QStringLiteral("line 2: expect 版本号 within 60000: ") + message),
+             qPrintable(result.err));
+    QFile file(report);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(
+        QStringLiteral("<error message=\"line 2: expect 版本号 within 60000: %1\"").arg(message).toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(RunTargetsTest)

@@ -75,23 +75,45 @@ std::optional<QString> CheckSteps::ParseMeasureStep(Step& step, const QString& r
     return CheckReferences(rest);
 }
 
-std::optional<QString> CheckSteps::ParseExpect(Step& step, QString rest) {
+namespace {
+
+// The option's value taken off the end of `text`, when it ends with the option.
+void TakeOption(const QRegularExpression& option, QString& text, QString& value) {
+    if (!value.isEmpty())
+        return;
+    const QRegularExpressionMatch m = option.match(text);
+    if (!m.hasMatch())
+        return;
+    value = m.captured(1);
+    text.truncate(m.capturedStart());
+}
+
+} // namespace
+
+ExpectParts SplitExpect(const QString& rest) {
+    static const QRegularExpression as(QStringLiteral("\\s+as\\s+(%1)$").arg(kNameChars));
+    static const QRegularExpression within(QStringLiteral("\\s+within\\s+(\\S+)$"));
+    ExpectParts parts{rest, {}, {}};
+    // Two rounds take both options in either order.
+    for (int round = 0; round < 2; ++round) {
+        TakeOption(as, parts.pattern, parts.captureName);
+        TakeOption(within, parts.pattern, parts.within);
+    }
+    return parts;
+}
+
+std::optional<QString> CheckSteps::ParseExpect(Step& step, const QString& rest) {
     step.kind = Step::Kind::Expect;
     step.withinMs = m_defaultWithinMs;
-    static const QRegularExpression as(QStringLiteral("\\s+as\\s+(%1)$").arg(kNameChars));
-    if (const QRegularExpressionMatch m = as.match(rest); m.hasMatch()) {
-        step.captureName = m.captured(1);
-        rest = rest.left(m.capturedStart());
-    }
-    static const QRegularExpression within(QStringLiteral("\\s+within\\s+(\\S+)$"));
-    if (const QRegularExpressionMatch m = within.match(rest); m.hasMatch()) {
-        const std::optional<int> ms = ParseMilliseconds(m.captured(1));
+    const ExpectParts parts = SplitExpect(rest);
+    step.captureName = parts.captureName;
+    if (!parts.within.isEmpty()) {
+        const std::optional<int> ms = ParseMilliseconds(parts.within);
         if (!ms)
             return QStringLiteral("within needs milliseconds");
         step.withinMs = *ms;
-        rest = rest.left(m.capturedStart());
     }
-    if (auto why = ParsePattern(step, rest, QStringLiteral("expect")))
+    if (auto why = ParsePattern(step, parts.pattern, QStringLiteral("expect")))
         return why;
     if (!step.captureName.isEmpty())
         m_groups[step.captureName] = std::max(1, step.pattern.captureCount());

@@ -15,6 +15,15 @@ std::optional<double> ParseNumber(const QString& text);
 // Milliseconds from 0 to a day; nothing when the text is not one.
 std::optional<int> ParseMilliseconds(const QString& text);
 
+// `expect REGEX [within MS] [as NAME]`: the options come off the end, in either order, each
+// once; what is left is the expression.
+struct ExpectParts {
+    QString pattern;
+    QString within; // empty: not given
+    QString captureName;
+};
+ExpectParts SplitExpect(const QString& rest);
+
 // The steps that check what arrived: expect, expect-not, check, measure, and timeout (the default
 // `within` of the expects after it). Keeps what earlier lines declared: the default and
 // each captured name's groups.
@@ -25,7 +34,7 @@ public:
     std::optional<QString> Parse(Step& step, const QString& verb, const QString& rest);
 
 private:
-    std::optional<QString> ParseExpect(Step& step, QString rest);
+    std::optional<QString> ParseExpect(Step& step, const QString& rest);
     std::optional<QString> ParseExpectNot(Step& step, const QString& rest);
     std::optional<QString> ParseCheck(Step& step, const QString& rest);
     std::optional<QString> ParseTimeout(Step& step, const QString& rest);

@@ -37,8 +37,10 @@ void WriteEarlierFailures(QXmlStreamWriter& xml, const StepOutcome& outcome) {
 void WriteCase(QXmlStreamWriter& xml, const QString& suiteName, const StepOutcome& outcome) {
     xml.writeStartElement(QStringLiteral("testcase"));
     xml.writeAttribute(QStringLiteral("classname"), suiteName);
-    xml.writeAttribute(QStringLiteral("name"),
-                       QStringLiteral("%1: %2").arg(outcome.step->where, outcome.step->source));
+    // Inside a repeat, which time round: test cases of one name would be taken for one.
+    const Step& step = *outcome.step;
+    const QString where = step.pass.isEmpty() ? step.where : step.where + u' ' + step.pass;
+    xml.writeAttribute(QStringLiteral("name"), QStringLiteral("%1: %2").arg(where, step.source));
     xml.writeAttribute(QStringLiteral("time"), Seconds(outcome.elapsedMs));
     switch (outcome.state) {
     case StepOutcome::State::Failed:

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Script.h"
+
+#include <QHostAddress>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -15,14 +18,16 @@ struct TargetAddress {
     QString udpHost;
     QString udpPort;
     QString serialDevice;
-    QString dut;  // dut= on its --targets line: wins over --dut
-    QString slot; // slot= on its --targets line
+    QHostAddress address; // udpHost as an IPv4 address; a host name's is looked up by CompleteTargets
+    QString dut;          // dut= on its --targets line: wins over --dut
+    QString slot;         // slot= on its --targets line
 };
 
 struct RunOptions {
     std::vector<TargetAddress> targets;
     QString targetsFile;                     // --targets: more targets, one a line
     QString localPort = QStringLiteral("0"); // 0: any free port
+    int busyWaitMs = kDefaultBusyWaitMs;     // until a script's busy-wait step
     QMap<QString, QString> defines;
     QString junitFile;
     QString logDir;   // empty: the console's log folder
@@ -51,10 +56,13 @@ struct HistoryRequest {   // --history DUT --results WHERE
 // Options, a help request, or why the command line is wrong.
 std::variant<RunOptions, Usage, ButtonList, VersionRequest, HistoryRequest, QString>
 ParseRunOptions(const QStringList& arguments);
-// A line of a --targets file: HOST:PORT or a device path, then dut=ID slot=N; the error when it is
-// none of these.
+// HOST:PORT (an IPv4 address or a host name) or a device path; the error when it is neither.
 std::variant<TargetAddress, QString> ParseTarget(const QString& text);
-// Targets from --targets added and the whole set checked; empty, or why it cannot run.
+// A line of a --targets file, its comment (from a `#` after a blank) left off: the target, then
+// dut=ID slot=N; nothing for a line without one; else the error.
+std::variant<std::monostate, TargetAddress, QString> ParseTargetLine(const QString& line);
+// Targets from --targets added, host names looked up (once each) and the whole set checked:
+// two targets naming the same gateway, however written, are an error. Empty, or why it cannot run.
 QString CompleteTargets(RunOptions& options, const QString& targetsText);
 const char* UsageText();
 

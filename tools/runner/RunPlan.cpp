@@ -38,7 +38,7 @@ std::vector<TargetSetup> PlanTargets(const RunOptions& options) {
     for (const TargetAddress& target : options.targets) {
         TargetSetup setup;
         setup.name = target.name;
-        setup.udpHost = target.udpHost;
+        setup.udpHost = target.udpHost.isEmpty() ? QString() : target.address.toString();
         setup.udpPort = target.udpPort;
         setup.serialDevice = target.serialDevice;
         setup.localPort = options.localPort;

@@ -3,6 +3,7 @@
 #include "CheckSteps.h"
 #include "Page.h"
 #include "RetrySteps.h"
+#include "ScriptFile.h"
 #include "ScriptSource.h"
 #include "ShownText.h"
 
@@ -62,8 +63,11 @@ std::optional<QStringList> SplitPressWords(const QString& text) {
 
 class Parser {
 public:
+    explicit Parser(int busyWaitMs) : m_busyWaitMs(busyWaitMs) {}
+
     Script Run(const ExpandedScript& expanded) {
         m_script.errors = expanded.errors;
+        m_script.steps.reserve(expanded.lines.size()); // no second copy while the steps grow
         for (const SourceLine& line : expanded.lines)
             ParseLine(line);
         PairRetryBlocks(m_script.steps);
@@ -80,10 +84,9 @@ private:
         Step step;
         step.line = line.line;
         step.where = line.Where();
+        step.pass = line.pass;
         step.source = EscapeControls(text);
-        const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
-        const QString verb = text.left(blank < 0 ? text.size() : blank);
-        const QString rest = blank < 0 ? QString() : text.mid(blank).trimmed();
+        const auto [verb, rest] = VerbAndRest(text);
         const bool checking = verb == QLatin1String("expect") || verb == QLatin1String("expect-not") ||
                               verb == QLatin1String("check") || verb == QLatin1String("measure");
         if (!checking && !VariableReferences(text).empty()) {
@@ -98,15 +101,16 @@ private:
             ok = ParseSendHex(step, rest);
         else if (verb == QLatin1String("wait"))
             ok = ParseWait(step, rest);
+        else if (verb == QLatin1String("busy-wait"))
+            ParseBusyWait(step, rest);
         else if (verb == QLatin1String("retry") || verb == QLatin1String("end"))
             ok = Took(step, ParseRetryStep(step, verb, rest));
         else if (const std::optional<QString> why = m_checks.Parse(step, verb, rest))
-            Fail(step,
-                 why->isEmpty()
-                     ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, "
-                                      "check, measure, wait, timeout, set, repeat, retry, end, include)")
-                           .arg(verb)
-                     : *why);
+            Fail(step, why->isEmpty()
+                           ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, check, "
+                                            "measure, wait, timeout, busy-wait, set, repeat, retry, end, include)")
+                                 .arg(verb)
+                           : *why);
         else
             ok = step.kind != Step::Kind::Timeout;
         if (ok)
@@ -166,6 +170,7 @@ private:
         }
         step.page = &table;
         step.button = button.id;
+        step.gateWaitMs = m_busyWaitMs;
         step.sends = button.sends();
         Page& page = m_pages.try_emplace(&table, table).first->second;
         bool ok = true;
@@ -223,6 +228,17 @@ private:
         return true;
     }
 
+    // Changes how long the presses after it wait; no step of its own.
+    void ParseBusyWait(const Step& step, const QString& rest) {
+        const std::optional<int> ms = ParseMilliseconds(rest);
+        if (!ms) {
+            Fail(step, QStringLiteral("busy-wait needs milliseconds"));
+            return;
+        }
+        m_busyWaitMs = *ms;
+    }
+
+    int m_busyWaitMs;
     Script m_script;
     CheckSteps m_checks;
     std::map<const page::PageTable*, Page> m_pages;
@@ -230,8 +246,9 @@ private:
 
 } // namespace
 
-Script ParseScript(const QString& text, const QString& path, const QMap<QString, QString>& defines) {
-    return Parser().Run(ExpandScript(text, path, defines));
+Script ParseScript(const QString& text, const QString& path, const QMap<QString, QString>& defines,
+                   int busyWaitMs) {
+    return Parser(busyWaitMs).Run(ExpandScript(text, path, defines));
 }
 
 } // namespace varno::runner

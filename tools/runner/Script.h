@@ -35,11 +35,13 @@ struct Step {
     Kind kind = Kind::Wait;
     int line = 0;   // 1-based line of its file
     QString where;  // "line 3", or "common.txt line 3" for an included line
+    QString pass;   // inside repeats, which time round: "[2/3]"; else empty
     QString source; // the line as run (set values filled in, control characters escaped)
     // press
     const page::PageTable* page = nullptr;
     int button = 0;
-    bool sends = true; // false for buttons that only change fields
+    bool sends = true;  // false for buttons that only change fields
+    int gateWaitMs = 0; // how long it waits for the send gate (busy-wait)
     std::vector<std::pair<int, std::u32string>> fields;
     // send-hex
     Bytes bytes;
@@ -69,9 +71,11 @@ struct Script {
 
 // Checks the whole script before anything is sent: includes, repeats and variables are
 // expanded, and the presses are played on the pages' fields, so a field a press cannot take
-// or a command its page would refuse is an error. `path` places the includes.
-Script ParseScript(const QString& text, const QString& path, const QMap<QString, QString>& defines = {});
-
+// or a command its page would refuse is an error. `path` places the includes; `busyWaitMs` is
+// how long a press waits for the send gate until a `busy-wait` step says otherwise.
 inline constexpr int kDefaultExpectMs = 3000;
+inline constexpr int kDefaultBusyWaitMs = 10000;
+Script ParseScript(const QString& text, const QString& path, const QMap<QString, QString>& defines = {},
+                   int busyWaitMs = kDefaultBusyWaitMs);
 
 } // namespace varno::runner

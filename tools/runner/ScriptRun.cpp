@@ -295,14 +295,14 @@ void ScriptRun::BeginStep() {
 void ScriptRun::TryPress() {
     const SendGate& gate = m_session.sendGate();
     if (gate.busy() || gate.spacing()) {
-        if (m_stepClock.elapsed() >= kGateWaitMs) {
+        if (m_stepClock.elapsed() >= step().gateWaitMs) {
             const QString why = gate.busy() ? QStringLiteral("the gateway stayed busy")
                                             : QStringLiteral("the send gate stayed closed");
             FailStep(kExpectFailed, StepOutcome::State::Failed,
                      QStringLiteral("%1: %2 for %3 ms: %4")
                          .arg(step().where)
                          .arg(why)
-                         .arg(kGateWaitMs)
+                         .arg(step().gateWaitMs)
                          .arg(step().source));
             return;
         }

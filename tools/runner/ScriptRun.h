@@ -80,8 +80,7 @@ public:
     const std::vector<FlakyBlock>& flakyBlocks() const { return m_flaky; }
     const std::vector<StepTrace>& trace() const { return m_trace; }
 
-    // A press waits this long for the send gate before it counts as failed.
-    static constexpr int kGateWaitMs = 10000;
+    // A press looks at the send gate this often while it waits (as long as its busy-wait).
     static constexpr int kGatePollMs = 20;
 
 signals:

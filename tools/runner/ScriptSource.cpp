@@ -1,10 +1,17 @@
 #include "ScriptSource.h"
 
+#include "CheckSteps.h"
+#include "ScriptFile.h"
+#include "ScriptLimits.h"
+#include "TextFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <memory>
 
 namespace varno::runner {
 
@@ -15,193 +22,278 @@ const QRegularExpression& ReferencePattern() {
     return pattern;
 }
 
-const QRegularExpression& CaptureNamePattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^expect\s.*\sas\s+([A-Za-z_][A-Za-z0-9_]*)\s*$)"));
-    return pattern;
-}
-
 bool IsName(const QString& text) {
     static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return name.match(text).hasMatch();
 }
 
-// The first word and the rest, blanks trimmed.
-std::pair<QString, QString> VerbAndRest(const QString& text) {
-    const qsizetype blank = text.indexOf(QRegularExpression(QStringLiteral("\\s")));
-    if (blank < 0)
-        return {text, QString()};
-    return {text.left(blank), text.mid(blank).trimmed()};
-}
-
+// Every line passed while unrolling counts against the limits, so the check takes time in
+// proportion to what the script unrolls to, whatever its shape; a limit, once passed, ends
+// the unrolling with one error.
 class Expander {
 public:
     explicit Expander(const QMap<QString, QString>& defines) : m_defines(defines) {}
 
     ExpandedScript Run(const QString& text, const QString& path) {
+        m_sourceBytes = text.toUtf8().size();
+        const ScriptFile file = CutScriptFile(text);
         m_includeStack << QFileInfo(path).absoluteFilePath();
-        ExpandFile(text, QString(), QFileInfo(path).absolutePath());
+        Expand(file, QString(), QFileInfo(path).absolutePath(), 0, file.lines.size());
         return std::move(m_result);
     }
 
 private:
-    struct Raw {
-        int line;
-        QString text;
-    };
-
     void Fail(const SourceLine& at, const QString& why) {
         m_result.errors << QStringLiteral("%1: %2").arg(at.Where(), why);
     }
 
-    void ExpandFile(const QString& text, const QString& file, const QString& folder) {
-        std::vector<Raw> lines;
-        const QStringList split = text.split(QLatin1Char('\n'));
-        for (int i = 0; i < split.size(); ++i) {
-            const QString trimmed = split[i].trimmed();
-            if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('#')))
-                lines.push_back({i + 1, trimmed});
-        }
-        Expand(lines, 0, lines.size(), file, folder);
+    // The innermost repeat is named: it is what made the script too large.
+    void Stop(const SourceLine& at, const QString& why) {
+        Fail(m_repeats.empty() ? at : m_repeats.back(), why);
+        m_stopped = true;
     }
 
-    // Index of the `end` closing the repeat at `from`, or `to` when there is none.
-    static std::size_t MatchingEnd(const std::vector<Raw>& lines, std::size_t from, std::size_t to) {
-        int depth = 0;
-        for (std::size_t i = from; i < to; ++i) {
-            const QString verb = VerbAndRest(lines[i].text).first;
-            if (verb == QLatin1String("repeat") || verb == QLatin1String("retry"))
-                ++depth;
-            else if (verb == QLatin1String("end") && --depth == 0)
-                return i;
-        }
-        return to;
+    SourceLine At(const QString& file, const ScriptFile::Line& line) const {
+        return {file, line.number, line.text, m_passes.isEmpty() ? QString() : m_passes.back()};
     }
 
-    void Expand(const std::vector<Raw>& lines, std::size_t from, std::size_t to, const QString& file,
-                const QString& folder) {
-        for (std::size_t i = from; i < to; ++i) {
-            if (m_result.lines.size() > static_cast<std::size_t>(kMostLines))
+    bool Count(const SourceLine& at) {
+        if (++m_unrolled <= kMostUnrolledLines)
+            return true;
+        Stop(at, QStringLiteral("the script unrolls to more than %1 lines").arg(kMostUnrolledLines));
+        return false;
+    }
+
+    void Expand(const ScriptFile& file, const QString& name, const QString& folder, std::size_t from,
+                std::size_t to) {
+        for (std::size_t i = from; i < to && !m_stopped; ++i) {
+            const ScriptFile::Line& line = file.lines[i];
+            const SourceLine at = At(name, line);
+            if (!Count(at))
                 return;
-            const SourceLine at{file, lines[i].line, lines[i].text};
-            const auto [verb, rest] = VerbAndRest(at.text);
-            if (verb == QLatin1String("repeat")) {
-                const std::size_t end = MatchingEnd(lines, i, to);
-                Repeat(lines, i, end, file, folder);
-                i = end;
-            } else if (verb == QLatin1String("retry")) {
-                const std::size_t end = MatchingEnd(lines, i, to);
-                Retry(lines, i, end, file, folder);
-                i = end;
-            } else if (verb == QLatin1String("end")) {
+            switch (line.verb) {
+            case Verb::Repeat:
+                if (file.match[i] == ScriptFile::kNoMatch) {
+                    Fail(at, QStringLiteral("repeat without end"));
+                    return;
+                }
+                Repeat(file, name, folder, i);
+                i = file.match[i];
+                break;
+            case Verb::Retry:
+                if (file.match[i] == ScriptFile::kNoMatch) {
+                    Fail(at, QStringLiteral("retry without end"));
+                    return;
+                }
+                Retry(file, name, folder, i);
+                i = file.match[i];
+                break;
+            case Verb::End:
                 Fail(at, QStringLiteral("end without repeat"));
-            } else if (verb == QLatin1String("set")) {
-                Set(at, Substituted(at, rest));
-            } else if (verb == QLatin1String("include")) {
-                Include(at, Substituted(at, rest), folder);
-            } else {
-                Emit(at);
+                break;
+            case Verb::Set:
+                Set(at, line.Rest());
+                break;
+            case Verb::Include:
+                Include(at, line.Rest(), folder);
+                break;
+            case Verb::Expect:
+            case Verb::Other:
+                Emit(at, line.verb);
+                break;
             }
         }
     }
 
-    void Repeat(const std::vector<Raw>& lines, std::size_t at, std::size_t end, const QString& file,
-                const QString& folder) {
-        const SourceLine where{file, lines[at].line, lines[at].text};
-        if (end >= lines.size() || VerbAndRest(lines[end].text).first != QLatin1String("end")) {
-            Fail(where, QStringLiteral("repeat without end"));
+    // The block stays whole in the steps, between its retry line and its end: the run repeats it.
+    void Retry(const ScriptFile& file, const QString& name, const QString& folder, std::size_t at) {
+        const SourceLine where = At(name, file.lines[at]);
+        if (!Deeper(where))
             return;
-        }
-        bool ok = false;
-        const int count = Substituted(where, VerbAndRest(where.text).second).toInt(&ok);
-        if (!ok || count < 0 || count > kMostLines) {
-            Fail(where, QStringLiteral("repeat needs a count from 0 to %1").arg(kMostLines));
-            return;
-        }
-        const qsizetype errorsBefore = m_result.errors.size();
-        for (int k = 0; k < count && m_result.errors.size() == errorsBefore; ++k)
-            Expand(lines, at + 1, end, file, folder);
-        if (m_result.lines.size() > static_cast<std::size_t>(kMostLines))
-            Fail(where, QStringLiteral("the script unrolls to more than %1 steps").arg(kMostLines));
+        const std::size_t end = file.match[at];
+        Emit(where, Verb::Retry);
+        ++m_depth;
+        Expand(file, name, folder, at + 1, end);
+        --m_depth;
+        const SourceLine endLine = At(name, file.lines[end]);
+        if (!m_stopped && Count(endLine))
+            Emit(endLine, Verb::End);
     }
 
-    // Kept as a block for the run: its first line, the lines between, and its end.
-    void Retry(const std::vector<Raw>& lines, std::size_t at, std::size_t end, const QString& file,
-               const QString& folder) {
-        const SourceLine where{file, lines[at].line, lines[at].text};
-        if (end >= lines.size() || VerbAndRest(lines[end].text).first != QLatin1String("end")) {
-            Fail(where, QStringLiteral("retry without end"));
+    bool Deeper(const SourceLine& at) {
+        if (m_depth < kMostNesting)
+            return true;
+        Fail(at, QStringLiteral("repeats and includes nest deeper than %1").arg(kMostNesting));
+        return false;
+    }
+
+    void Repeat(const ScriptFile& file, const QString& name, const QString& folder, std::size_t at) {
+        const SourceLine where = At(name, file.lines[at]);
+        const std::optional<QString> countText = Substituted(where, file.lines[at].Rest());
+        if (!countText)
+            return;
+        bool ok = false;
+        const int count = countText->toInt(&ok);
+        if (!ok || count < 0 || count > kMostSteps) {
+            Fail(where, QStringLiteral("repeat needs a count from 0 to %1").arg(kMostSteps));
             return;
         }
-        Emit(where);
-        Expand(lines, at + 1, end, file, folder);
-        m_result.lines.push_back({file, lines[end].line, QStringLiteral("end")});
+        if (!Deeper(where))
+            return;
+        const std::size_t end = file.match[at];
+        const SourceLine endLine = At(name, file.lines[end]);
+        const qsizetype errorsBefore = m_result.errors.size();
+        ++m_depth;
+        m_repeats.push_back(where);
+        for (int k = 0; k < count && m_result.errors.size() == errorsBefore; ++k) {
+            // One time round tells nothing apart.
+            m_passes << (count == 1 ? where.pass
+                                    : where.pass + QStringLiteral("[%1/%2]").arg(k + 1).arg(count));
+            Expand(file, name, folder, at + 1, end);
+            m_passes.removeLast();
+            if (m_stopped || !Count(endLine))
+                break;
+        }
+        m_repeats.pop_back();
+        --m_depth;
     }
 
     void Set(const SourceLine& at, const QString& rest) {
-        const auto [name, value] = VerbAndRest(rest);
+        const std::optional<QString> filled = Substituted(at, rest);
+        const auto [name, value] = VerbAndRest(filled.value_or(VerbAndRest(rest).first));
         if (!IsName(name)) {
-            Fail(at, QStringLiteral("set needs a NAME (letters, digits, _) and a value"));
+            if (filled)
+                Fail(at, QStringLiteral("set needs a NAME (letters, digits, _) and a value"));
             return;
         }
-        if (!m_defines.contains(name))
-            m_values[name] = value;
+        if (m_defines.contains(name))
+            return;
+        // A value that could not be made is this line's error only, not again in every line using it.
+        if (!filled) {
+            m_values.remove(name);
+            m_unmade.insert(name);
+            return;
+        }
+        m_unmade.remove(name);
+        m_values[name] = value;
     }
 
-    void Include(const SourceLine& at, const QString& name, const QString& folder) {
-        if (name.isEmpty()) {
+    void Include(const SourceLine& at, const QString& rest, const QString& folder) {
+        const std::optional<QString> name = Substituted(at, rest);
+        if (!name)
+            return;
+        if (name->isEmpty()) {
             Fail(at, QStringLiteral("include needs a file"));
             return;
         }
-        const QString path = QFileInfo(QDir(folder), name).absoluteFilePath();
+        const QString path = QFileInfo(QDir(folder), *name).absoluteFilePath();
         if (m_includeStack.contains(path)) {
             QStringList chain;
             for (const QString& p : m_includeStack.mid(m_includeStack.indexOf(path)))
                 chain << QFileInfo(p).fileName();
-            Fail(at, QStringLiteral("include cycle: %1 → %2").arg(chain.join(QStringLiteral(" → ")), name));
+            Fail(at, QStringLiteral("include cycle: %1 → %2").arg(chain.join(QStringLiteral(" → ")), *name));
             return;
         }
-        QFile included(path);
-        if (!included.open(QIODevice::ReadOnly)) {
-            Fail(at, QStringLiteral("cannot read %1: %2").arg(name, included.errorString()));
+        if (!Deeper(at))
             return;
-        }
+        const std::shared_ptr<const ScriptFile> file = Load(at, *name, path);
+        if (!file)
+            return;
         m_includeStack << path;
-        ExpandFile(QString::fromUtf8(included.readAll()), name, QFileInfo(path).absolutePath());
+        ++m_depth;
+        Expand(*file, *name, QFileInfo(path).absolutePath(), 0, file->lines.size());
+        --m_depth;
         m_includeStack.removeLast();
     }
 
-    void Emit(const SourceLine& at) {
-        SourceLine line = at;
-        line.text = Substituted(at, at.text);
-        if (const QRegularExpressionMatch m = CaptureNamePattern().match(line.text); m.hasMatch())
-            m_captureNames.insert(m.captured(1));
-        m_result.lines.push_back(std::move(line));
+    // Each file is read once, however often it is included.
+    std::shared_ptr<const ScriptFile> Load(const SourceLine& at, const QString& name, const QString& path) {
+        if (const auto found = m_files.constFind(path); found != m_files.cend())
+            return *found;
+        QString why;
+        qint64 bytes = 0;
+        const std::optional<QString> text = ReadTextFile(path, kMostFileBytes, &why, &bytes);
+        if (!text) {
+            Fail(at, QStringLiteral("cannot read %1: %2").arg(name, why));
+            return nullptr;
+        }
+        m_sourceBytes += bytes;
+        if (m_sourceBytes > kMostSourceBytes) {
+            Stop(at, QStringLiteral("the script and its includes are larger than %1 together")
+                         .arg(Mebibytes(kMostSourceBytes)));
+            return nullptr;
+        }
+        return *m_files.insert(path, std::make_shared<const ScriptFile>(CutScriptFile(*text)));
+    }
+
+    void Emit(const SourceLine& at, Verb verb) {
+        std::optional<QString> text = Substituted(at, at.text);
+        if (!text)
+            return;
+        if (m_result.lines.size() >= static_cast<std::size_t>(kMostSteps)) {
+            Stop(at, QStringLiteral("the script unrolls to more than %1 steps").arg(kMostSteps));
+            return;
+        }
+        // Its iteration is kept with it, and counted so.
+        m_expandedChars += at.pass.size();
+        if (verb == Verb::Expect)
+            if (const QString name = SplitExpect(VerbAndRest(*text).second).captureName; !name.isEmpty())
+                m_captureNames.insert(name);
+        m_result.lines.push_back({at.file, at.line, std::move(*text), at.pass});
     }
 
     // Set and defined values filled in; a captured value's reference is left for the run.
-    QString Substituted(const SourceLine& at, const QString& text) {
+    // Nothing when the line grows beyond its limit, the script beyond its own, or it uses a
+    // value that could not be made.
+    std::optional<QString> Substituted(const SourceLine& at, const QString& text) {
         QString out;
         qsizetype done = 0;
         for (const VariableReference& ref : VariableReferences(text)) {
-            out += text.mid(done, ref.start - done);
-            done = ref.start + ref.length;
+            if (m_unmade.contains(ref.name))
+                return std::nullopt;
             const QString whole = text.mid(ref.start, ref.length);
-            if (m_defines.contains(ref.name) || m_values.contains(ref.name)) {
-                out += m_defines.contains(ref.name) ? m_defines.value(ref.name) : m_values.value(ref.name);
-                continue;
-            }
-            out += whole;
-            if (!m_captureNames.contains(ref.name))
+            const bool known = m_defines.contains(ref.name) || m_values.contains(ref.name);
+            const QString value = !known                         ? whole
+                                  : m_defines.contains(ref.name) ? m_defines.value(ref.name)
+                                                                 : m_values.value(ref.name);
+            if (out.size() + (ref.start - done) + value.size() > kMostLineChars)
+                return TooLong(at);
+            out += text.mid(done, ref.start - done);
+            out += value;
+            done = ref.start + ref.length;
+            if (!known && !m_captureNames.contains(ref.name))
                 Fail(at, QStringLiteral("%1 is neither set, defined nor captured before").arg(whole));
         }
-        return out + text.mid(done);
+        if (out.size() + (text.size() - done) > kMostLineChars)
+            return TooLong(at);
+        out += text.mid(done);
+        m_expandedChars += out.size();
+        if (m_expandedChars > kMostExpandedChars) {
+            Stop(at, QStringLiteral("the script expands to more than %1 characters").arg(kMostExpandedChars));
+            return std::nullopt;
+        }
+        return out;
+    }
+
+    std::optional<QString> TooLong(const SourceLine& at) {
+        Fail(at, QStringLiteral("the line is longer than %1 characters with its values filled in")
+                     .arg(kMostLineChars));
+        return std::nullopt;
     }
 
     QMap<QString, QString> m_defines;
     QMap<QString, QString> m_values;
+    QSet<QString> m_unmade; // set, but beyond a limit
     QSet<QString> m_captureNames;
     QStringList m_includeStack;
+    QHash<QString, std::shared_ptr<const ScriptFile>> m_files; // included files by absolute path
+    std::vector<SourceLine> m_repeats;                         // being unrolled, innermost last
+    QStringList m_passes;                                      // their iterations, innermost last
+    int m_depth = 0;
+    qint64 m_unrolled = 0;
+    qint64 m_expandedChars = 0;
+    qint64 m_sourceBytes = 0;
+    bool m_stopped = false;
     ExpandedScript m_result;
 };
 

@@ -15,6 +15,9 @@ TargetRun::TargetRun(TargetSetup setup, const Script& script)
     m_run.SetRetryNever(m_setup.retryNever);
     connect(&m_session.serialLink(), &Link::gone, &m_run,
             [this] { m_run.EndWithError(QStringLiteral("the serial device went away")); });
+    connect(&m_session.udpLink(), &Link::refused, &m_run, [this](const QString& peer) {
+        m_run.EndWithError(QStringLiteral("port unreachable: nothing listens on %1").arg(peer));
+    });
     connect(&m_session, &ConsoleSession::captureFailed, &m_run, [this](const QString& reason) {
         m_run.EndWithError(QStringLiteral("cannot write %1: %2").arg(m_setup.pcapFile, reason));
     });

@@ -14,7 +14,9 @@ QString ApplyTargetTags(const QString& tags, TargetAddress& target) {
         QString* slot = key == QLatin1String("dut")    ? &target.dut
                         : key == QLatin1String("slot") ? &target.slot
                                                        : nullptr;
-        if (equals < 0 || !slot)
+        if (equals < 0)
+            return QStringLiteral("unexpected \"%1\" after the target").arg(word);
+        if (!slot)
             return QStringLiteral("\"%1\" is not dut=ID or slot=N").arg(word);
         if (!slot->isEmpty())
             return QStringLiteral("%1= is given twice").arg(key);

@@ -5,14 +5,17 @@
 #include "RunPlan.h"
 #include "RunReports.h"
 #include "Script.h"
+#include "ScriptLimits.h"
 #include "ShownText.h"
 #include "StopSignal.h"
 #include "TargetRun.h"
+#include "TextFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostInfo>
 #include <QSocketNotifier>
 
@@ -38,12 +41,15 @@ std::optional<QByteArray> ReadBytes(const QString& path) {
         Complain(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return std::nullopt;
     }
-    return file.readAll();
+    return file.read(kMostFileBytes);
 }
 
 std::optional<QString> ReadText(const QString& path) {
-    const std::optional<QByteArray> bytes = ReadBytes(path);
-    return bytes ? std::optional<QString>(QString::fromUtf8(*bytes)) : std::nullopt;
+    QString why;
+    std::optional<QString> text = ReadTextFile(path, kMostFileBytes, &why);
+    if (!text)
+        Complain(QStringLiteral("cannot read %1: %2").arg(path, why));
+    return text;
 }
 
 StationInfo StationOf(const RunOptions& options) {
@@ -71,7 +77,7 @@ std::optional<std::vector<Script>> LoadScripts(const RunOptions& options,
             defines[QStringLiteral("DUT")] = setup.dut;
         if (!options.station.isEmpty())
             defines[QStringLiteral("STATION")] = options.station;
-        scripts.push_back(ParseScript(*text, options.script, defines));
+        scripts.push_back(ParseScript(*text, options.script, defines, options.busyWaitMs));
         for (const QString& error : scripts.back().errors)
             if (!errors.contains(error))
                 errors << error;

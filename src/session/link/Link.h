@@ -46,6 +46,9 @@ signals:
     void unparsed(const QString& line);
     // The device went away while open.
     void gone();
+    // Nothing listens where the link sends (UDP: the peer answered "port unreachable"); the
+    // peer as address:port.
+    void refused(const QString& peer);
     // Units lost because they came faster than they could be taken (by the console's
     // bounded queue or, where the system counts them, by the system itself).
     void dropped(qint64 units);

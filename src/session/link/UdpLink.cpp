@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 UdpLink::UdpLink(QObject* parent) : varno::Link(parent) {
     connect(&m_queue, &ReceiveQueue::unitReady, this, &varno::Link::received);
@@ -82,6 +83,9 @@ bool UdpLink::Bind(quint16 port) {
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
+    // A gateway port nothing listens on answers "port unreachable"; unconnected, the socket
+    // hears of it only so.
+    setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
     // Bursts from the gateway outrun the default buffer.
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kWantedReceiveBuffer, sizeof kWantedReceiveBuffer);
     socklen_t length = sizeof local;
@@ -96,7 +100,34 @@ bool UdpLink::Bind(quint16 port) {
 
 void UdpLink::StartReading() {
     m_receiver = std::make_unique<varno::UdpReceiver>(
-        m_fd, [this](varno::UdpReceiver::Datagram&& datagram) { Take(std::move(datagram)); });
+        m_fd, [this](varno::UdpReceiver::Datagram&& datagram) { Take(std::move(datagram)); },
+        [this](std::uint32_t address, std::uint16_t port) { NoteRefusal(address, port); });
+}
+
+// On the reading thread: the refusal passes under the lock, the wake by name through Qt.
+void UdpLink::NoteRefusal(std::uint32_t address, std::uint16_t port) {
+    {
+        const std::lock_guard lock(m_refusalLock);
+        const bool posted = m_refusal.has_value();
+        m_refusal = {address, port};
+        if (posted)
+            return;
+    }
+    QMetaObject::invokeMethod(this, "TakeRefusal", Qt::QueuedConnection);
+}
+
+// Only the destination's refusal counts; one for an earlier destination is history.
+void UdpLink::TakeRefusal() {
+    std::pair<std::uint32_t, std::uint16_t> refusal;
+    {
+        const std::lock_guard lock(m_refusalLock);
+        if (!m_refusal)
+            return;
+        refusal = *std::exchange(m_refusal, std::nullopt);
+    }
+    bool ipv4 = false;
+    if (m_address.toIPv4Address(&ipv4) == refusal.first && ipv4 && refusal.second == m_port)
+        emit refused(QStringLiteral("%1:%2").arg(m_address.toString()).arg(m_port));
 }
 
 void UdpLink::SetCaptureRecorder(varno::CaptureRecorder* recorder) {
@@ -147,7 +178,12 @@ bool UdpLink::Send(const varno::Bytes& bytes) {
     const QHostAddress from = recording ? LocalAddressTowards(m_address) : QHostAddress();
     // The answer, read on the other thread, must not reach the capture ahead of its query.
     const std::lock_guard order(m_captureOrder);
-    if (sendto(m_fd, data, bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0)
+    auto sent = [&] {
+        return sendto(m_fd, data, bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
+    };
+    // ECONNREFUSED reports an earlier datagram's "port unreachable" (the reading thread hears
+    // of it too) and sends nothing: this one is sent again.
+    if (!sent() && (errno != ECONNREFUSED || !sent()))
         return false;
     if (recording)
         capture->recordUdp(from, m_localPort, m_address, m_port,

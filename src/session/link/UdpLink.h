@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 // The UDP side of the console: one bound socket, one destination, and only the
 // destination's datagrams handed on. Command frames go out behind 4E 54 55. The socket is
@@ -57,6 +58,8 @@ public:
 private:
     // On the reading thread: the destination's datagrams into the capture and the queue.
     void Take(varno::UdpReceiver::Datagram&& datagram);
+    void NoteRefusal(std::uint32_t address, std::uint16_t port);
+    Q_INVOKABLE void TakeRefusal();
     void StartReading();
     static QString BindFailureReason(quint16 port, int error);
     // The address the system sends from towards the destination (the socket itself is bound
@@ -77,6 +80,8 @@ private:
     QHostAddress m_address{QHostAddress::Broadcast};
     quint16 m_port = 0;
     QString m_lastError;
+    std::mutex m_refusalLock;
+    std::optional<std::pair<std::uint32_t, std::uint16_t>> m_refusal; // not yet taken: address, port
     QHostAddress m_routeDestination;
     QHostAddress m_routeSource;
 };

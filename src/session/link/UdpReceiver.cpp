@@ -1,7 +1,9 @@
 #include "session/link/UdpReceiver.h"
 
 #include <arpa/inet.h>
+#include <linux/errqueue.h>
 #include <netinet/in.h>
+#include <netinet/ip_icmp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -33,8 +35,9 @@ std::uint32_t DestinationOf(msghdr& header) {
 
 } // namespace
 
-UdpReceiver::UdpReceiver(int fd, Sink sink)
-    : m_fd(fd), m_stop(eventfd(0, EFD_CLOEXEC)), m_sink(std::move(sink)), m_thread([this] { Run(); }) {
+UdpReceiver::UdpReceiver(int fd, Sink sink, RefusedSink refused)
+    : m_fd(fd), m_stop(eventfd(0, EFD_CLOEXEC)), m_sink(std::move(sink)), m_refused(std::move(refused)),
+      m_thread([this] { Run(); }) {
     // Named for what it does; a new thread would take its maker's name.
     pthread_setname_np(m_thread.native_handle(), "udp reader");
 }
@@ -56,6 +59,9 @@ void UdpReceiver::Run() {
         }
         if (watched[1].revents != 0)
             return;
+        // A queued error keeps the socket polling as ready until it is read.
+        if ((watched[0].revents & POLLERR) != 0)
+            ReadErrors();
         if (!ReadWaiting())
             return;
     }
@@ -81,8 +87,9 @@ bool UdpReceiver::ReadWaiting() {
             header.msg_controllen = kControlRoom;
         }
         const int count = recvmmsg(m_fd, messages.data(), kBatch, MSG_DONTWAIT, nullptr);
+        // ECONNREFUSED is an earlier datagram's "port unreachable", not the socket's end.
         if (count < 0)
-            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNREFUSED;
         for (int i = 0; i < count; ++i) {
             Datagram datagram;
             datagram.bytes = QByteArray(buffers.data() + i * kDatagramRoom, messages[i].msg_len);
@@ -93,6 +100,33 @@ bool UdpReceiver::ReadWaiting() {
         }
         if (count < kBatch)
             return true;
+    }
+}
+
+void UdpReceiver::ReadErrors() {
+    for (;;) {
+        sockaddr_in destination{};
+        std::array<char, 512> control{};
+        char byte = 0;
+        iovec vector{&byte, sizeof byte};
+        msghdr header{};
+        header.msg_name = &destination;
+        header.msg_namelen = sizeof destination;
+        header.msg_iov = &vector;
+        header.msg_iovlen = 1;
+        header.msg_control = control.data();
+        header.msg_controllen = control.size();
+        if (recvmsg(m_fd, &header, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
+            return;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+            if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR)
+                continue;
+            sock_extended_err error{};
+            std::memcpy(&error, CMSG_DATA(c), sizeof error);
+            if (error.ee_origin == SO_EE_ORIGIN_ICMP && error.ee_type == ICMP_DEST_UNREACH &&
+                error.ee_code == ICMP_PORT_UNREACH && m_refused)
+                m_refused(ntohl(destination.sin_addr.s_addr), ntohs(destination.sin_port));
+        }
     }
 }
 

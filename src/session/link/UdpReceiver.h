@@ -20,9 +20,12 @@ public:
         std::uint32_t destination = 0; // the address it was sent to; 0 when the system did not say
     };
     using Sink = std::function<void(Datagram&&)>;
+    // A datagram sent to address:port (IPv4, host order) was answered "port unreachable".
+    using RefusedSink = std::function<void(std::uint32_t address, std::uint16_t port)>;
 
-    // Starts reading fd, which stays the caller's and must outlive the receiver.
-    UdpReceiver(int fd, Sink sink);
+    // Starts reading fd, which stays the caller's and must outlive the receiver. With the
+    // socket's IP_RECVERR on, the errors it queues go to `refused` (when given).
+    UdpReceiver(int fd, Sink sink, RefusedSink refused = {});
     // Stops reading and waits for the thread.
     ~UdpReceiver();
     UdpReceiver(const UdpReceiver&) = delete;
@@ -35,10 +38,13 @@ private:
     void Run();
     // Everything the socket holds now; false when it failed for good.
     bool ReadWaiting();
+    // Everything its error queue holds now.
+    void ReadErrors();
 
     int m_fd;
     int m_stop; // an eventfd: readable once the reading must end
     Sink m_sink;
+    RefusedSink m_refused;
     std::thread m_thread;
 };
 
