@@ -1,7 +1,8 @@
 #include "JUnitReport.h"
 
+#include "session/OutputFile.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -81,19 +82,7 @@ QString WriteJUnit(const QString& path, const std::vector<SuiteResult>& suites) 
         xml.writeEndElement();
     xml.writeEndDocument();
 
-    // Unbuffered, so a full disk fails the write itself; a short write is retried to get its reason.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return file.errorString();
-    qint64 done = 0;
-    while (done < document.size()) {
-        const qint64 n = file.write(document.constData() + done, document.size() - done);
-        if (n <= 0)
-            return file.errorString();
-        done += n;
-    }
-    file.close();
-    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    return varno::WriteOutputFile(path, document);
 }
 
 } // namespace varno::runner

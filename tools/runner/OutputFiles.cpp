@@ -1,70 +1,19 @@
 #include "OutputFiles.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "session/OutputFile.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace varno::runner {
 
-namespace {
-
-QString Reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QString WhyNotWritableFolder(const QString& folder) {
-    const QByteArray native = QFile::encodeName(folder);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0)
-        return Reason(errno);
-    if (!S_ISDIR(info.st_mode))
-        return Reason(ENOTDIR);
-    if (::access(native.constData(), W_OK | X_OK) != 0)
-        return Reason(errno);
-    return {};
-}
-
-} // namespace
-
-QString WhyNotWritable(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0) {
-        if (errno != ENOENT)
-            return Reason(errno);
-        return WhyNotWritableFolder(QFileInfo(path).absolutePath());
-    }
-    if (S_ISDIR(info.st_mode))
-        return Reason(EISDIR);
-    if (::access(native.constData(), W_OK) != 0)
-        return Reason(errno);
-    return {};
-}
-
 QString PrepareFolder(const QString& folder) {
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
-        return Reason(errno);
-    return WhyNotWritableFolder(folder);
-}
-
-QString BesidePath(const QString& path) {
-    const QFileInfo info(path);
-    return info.absoluteDir().filePath(
-        QStringLiteral(".%1.%2.part").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
-}
-
-QString MoveInPlace(const QString& beside, const QString& path) {
-    if (std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData()) == 0)
-        return {};
-    return Reason(errno);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return varno::WhyFolderNotWritable(folder);
 }
 
 } // namespace varno::runner
