@@ -277,6 +277,11 @@ QString WhyOutputNotWritable(const QString& path) {
     return target.why;
 }
 
+bool ReplaceableByRename(const QString& path) {
+    const Kind kind = Classify(path).kind;
+    return kind == Kind::Missing || kind == Kind::Regular;
+}
+
 QString WhyFolderNotWritable(const QString& folder) {
     const QByteArray native = Native(folder);
     struct stat info {};

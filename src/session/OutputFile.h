@@ -55,6 +55,10 @@ QString WriteOutputFile(const QString& path, const QByteArray& contents);
 // What OutputFile::Open would refuse, found without creating or opening anything, so a run
 // can stop before it sends. A FIFO's reader is not looked for: opening it would end its input.
 QString WhyOutputNotWritable(const QString& path);
+// Whether path, its links followed, is a regular file or nothing yet: what a writer that
+// renames a new file over it (as QSettings does) may replace.
+bool ReplaceableByRename(const QString& path);
+
 // An existing folder that files may be made in.
 QString WhyFolderNotWritable(const QString& folder);
 
