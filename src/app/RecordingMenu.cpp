@@ -1,13 +1,13 @@
 #include "app/RecordingMenu.h"
 
 #include "session/Engine.h"
+#include "session/OutputFile.h"
 #include "session/recording/ScriptRecorder.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
 #include <QFileDialog>
-#include <QSaveFile>
 
 RecordingMenu::RecordingMenu(Engine& engine, LogView& logView, QWidget* window)
     : QObject(window), m_engine(engine), m_window(window),
@@ -41,10 +41,10 @@ void RecordingMenu::SaveRecording() {
                                                       QStringLiteral("脚本 (*.txt)"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(m_recorder->Script(m_recordExpectsAction->isChecked()).toUtf8()) < 0 || !file.commit()) {
-        varno::ShowPrompt(m_window, QStringLiteral("无法保存脚本：\n%1\n%2").arg(path, file.errorString()));
+    const QString why =
+        varno::WriteOutputFile(path, m_recorder->Script(m_recordExpectsAction->isChecked()).toUtf8());
+    if (!why.isEmpty()) {
+        varno::ShowPrompt(m_window, QStringLiteral("无法保存脚本：\n%1\n%2").arg(path, why));
         return;
     }
     emit statusMessage(QStringLiteral("脚本已保存：%1").arg(path));

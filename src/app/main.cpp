@@ -2,6 +2,7 @@
 #include "app/CloseOnSignal.h"
 #include "app/MainWindow.h"
 #include "app/QtTranslations.h"
+#include "app/SettingsFile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -67,6 +68,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QApplication app(argc, argv);
+    const SettingsFile settingsFile;
     QGuiApplication::setDesktopFileName(QStringLiteral("varno"));
     // Qt has taken its own options by now; anything left that is unknown is an error.
     QCommandLineParser parser;

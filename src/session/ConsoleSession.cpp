@@ -449,6 +449,20 @@ bool ConsoleSession::StartCapture(const QString& path, QString* error) {
     return false;
 }
 
+bool ConsoleSession::StartCaptureAside(const QString& path, QString* error) {
+    if (m_capture->startAside(path))
+        return true;
+    *error = m_capture->errorString();
+    return false;
+}
+
+bool ConsoleSession::PlaceCapture(QString* error) {
+    if (m_capture->putInPlace())
+        return true;
+    *error = m_capture->errorString();
+    return false;
+}
+
 qint64 ConsoleSession::StopCapture() {
     m_capture->stop();
     return m_capture->recordCount();

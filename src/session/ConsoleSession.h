@@ -101,6 +101,10 @@ public:
     // Writes every frame sent and received on the links into path (pcapng) from now on;
     // false with the reason when the file cannot be written.
     bool StartCapture(const QString& path, QString* error);
+    // The same, but what is at path is replaced only by PlaceCapture: a capture stopped
+    // before it leaves the old file as it was.
+    bool StartCaptureAside(const QString& path, QString* error);
+    bool PlaceCapture(QString* error);
     // Ends the capture; the number of records written.
     qint64 StopCapture();
     bool capturing() const;

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -166,6 +167,9 @@ private slots:
     void refusedWriteLineStopsTheWrite();
     void unansweredWriteLineIsRepeatedThenTheWriteStops();
     void shortSourceAsksBeforeWriting();
+    void damagedFileWritesNothing();
+    void sourcesThatAreNoCloneFileAreRefused_data();
+    void sourcesThatAreNoCloneFileAreRefused();
 
 private:
     CloneController& clone() { return m_window->cloneController(); }
@@ -704,6 +708,54 @@ void CloneTest::shortSourceAsksBeforeWriting() {
         m_pty->Write(BasicAnswer(quint8(low), 0));
     }
     waitForBox(Written(2));
+    expectSilence();
+}
+
+// Line 800 of a full file is damaged: not one line reaches the gateway.
+void CloneTest::damagedFileWritesNothing() {
+    QByteArray file;
+    for (int position = 0; position < kPositions; ++position) {
+        QByteArray line = FileLine(Group(position / 256, position % 256));
+        if (position == 799 || position == 1500)
+            line[400] = 'x';
+        file += line;
+    }
+    WriteFile(QStringLiteral("damaged.txt"), file);
+    openPort();
+    chooseSource(QStringLiteral("damaged.txt"));
+    pageButton(1020)->click();
+    waitForBox(QStringLiteral("克隆文件第800行数据无效（共 2 行无效），未写入任何数据！"));
+    expectSilence();
+    QVERIFY(!log().contains(kWriteLabel));
+    QVERIFY(!clone().transfer().writing());
+}
+
+void CloneTest::sourcesThatAreNoCloneFileAreRefused_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "无法打开克隆文件：不是普通文件！";
+    QTest::newRow("FIFO") << "fifo"
+                          << "无法打开克隆文件：不是普通文件！";
+    QTest::newRow("folder") << "."
+                            << "无法打开克隆文件：不是普通文件！";
+    QTest::newRow("larger than 4 MiB") << "large.txt"
+                                       << "无法打开克隆文件：文件大于 4 MiB，不是克隆数据！";
+}
+
+// Read whole before writing, such a source would never end or hold more than an image.
+void CloneTest::sourcesThatAreNoCloneFileAreRefused() {
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    QCOMPARE(::mkfifo("fifo", 0600), 0);
+    QFile large(QStringLiteral("large.txt"));
+    QVERIFY(large.open(QIODevice::WriteOnly) && large.resize((4 << 20) + 1));
+    large.close();
+    openPort();
+    chooseSource(path);
+    waitForBox(message);
+    pageButton(1020)->click();
+    waitForBox(QStringLiteral("请先打开克隆文件"));
     expectSilence();
 }
 

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QImage>
@@ -27,6 +28,9 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +69,8 @@ private slots:
     void wheelZoomsTheTimeAxisUntilReset();
     void plottedDataGoesOutAsCsv();
     void pictureHasTheSizeAskedFor();
+    void exportsLeaveDevicesAndLinksAsTheyAre_data();
+    void exportsLeaveDevicesAndLinksAsTheyAre();
 
 private:
     void Feed(int id, std::uint8_t type, int count);
@@ -241,6 +247,63 @@ void PlotsTest::pictureHasTheSizeAskedFor() {
         QVERIFY2(inked > 100, qPrintable(QString::number(inked))); // title, labels, legend, lines
     }
     QCOMPARE(Plot(0)->size(), onScreen);
+}
+
+void PlotsTest::exportsLeaveDevicesAndLinksAsTheyAre_data() {
+    QTest::addColumn<QString>("exported");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("written");
+    for (const char* exported : {"terminals", "plot data", "picture"}) {
+        QTest::addRow("%s into a null device", exported) << exported << "null" << true;
+        QTest::addRow("%s into a full device", exported) << exported << "full" << false;
+        QTest::addRow("%s through a link to a file", exported) << exported << "link to file" << true;
+        QTest::addRow("%s through a link to a null device", exported) << exported << "link to null" << true;
+    }
+}
+
+// Devices are written into and stay devices; links stay links and their file gets the export.
+void PlotsTest::exportsLeaveDevicesAndLinksAsTheyAre() {
+    QFETCH(QString, exported);
+    QFETCH(QString, target);
+    QFETCH(bool, written);
+    QTemporaryDir dir;
+    const auto type = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+    };
+    // As root the nodes are made here, so a fault never touches /dev.
+    const auto device = [&dir](const char* name, unsigned minor) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        if (::geteuid() == 0 &&
+            ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, minor)) == 0)
+            return path;
+        return QStringLiteral("/dev/") + QString::fromLatin1(name);
+    };
+    QString path = dir.filePath(QStringLiteral("export"));
+    QString real = path;
+    if (target == QLatin1String("null") || target == QLatin1String("full")) {
+        path = real = device(target == QLatin1String("null") ? "null" : "full",
+                             target == QLatin1String("null") ? 3 : 7);
+    } else if (target == QLatin1String("link to file")) {
+        real = dir.filePath(QStringLiteral("real"));
+        QVERIFY(QFile::link(real, path));
+    } else {
+        real = device("null", 3);
+        QVERIFY(QFile::link(real, path));
+    }
+    bool ok = false;
+    if (exported == QLatin1String("terminals"))
+        ok = m_overview->ExportCsv(path);
+    else if (exported == QLatin1String("plot data"))
+        ok = m_overview->ExportPlotData(path);
+    else
+        ok = m_overview->ExportPlot(path, QSize(400, 300));
+    QCOMPARE(ok, written);
+    if (path != real)
+        QCOMPARE(type(path), mode_t(S_IFLNK));
+    QCOMPARE(type(real), target == QLatin1String("link to file") ? mode_t(S_IFREG) : mode_t(S_IFCHR));
+    if (target == QLatin1String("link to file"))
+        QVERIFY(QFileInfo(real).size() > 0);
 }
 
 QTEST_MAIN(PlotsTest)

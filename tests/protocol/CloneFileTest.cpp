@@ -149,10 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"NonHexInUnusedByte", [](std::string s) { return s.replace(0, 1, "Z"); }, kMiddleDamaged},
         DamageCase{"MissingSeparator", [](std::string s) { return s.replace(2, 1, "-"); }, kMiddleDamaged},
         DamageCase{"HighBytes", [](std::string s) { return s.replace(300, 3, "\xB5\xB5 "); }, kMiddleDamaged},
-        // A blank line counts as the end only at the end: here it must not end the write as done.
-        DamageCase{"BlankLineInTheMiddle",
-                   [](std::string) { return std::string(); },
-                   {K::Data, K::Damaged, K::Damaged, K::End}},
+        // A blank line counts as the end only at the end: here it must not end the write as done,
+        // and the line after it is read whole.
+        DamageCase{"BlankLineInTheMiddle", [](std::string) { return std::string(); }, kMiddleDamaged},
+        DamageCase{"BlankLinesInTheMiddle",
+                   [](std::string) { return std::string("\r\r\n \r\r\n"); },
+                   {K::Data, K::Damaged, K::Damaged, K::Damaged, K::Data, K::End}},
         DamageCase{"LowerCaseDigits",
                    [](std::string s) {
                        std::transform(s.begin(), s.end(), s.begin(), ::tolower);
@@ -193,34 +195,38 @@ TEST(CloneFileLine, MarkGoesBeforeTheExtension) {
     EXPECT_EQ(MarkedCloneFileName("no-extension", "2"), "no-extension-2.txt");
 }
 
-struct CountCase {
+struct CheckCase {
     const char* name;
     std::string data;
-    int limit;
-    int lines;
+    CloneSourceCheck check;
 };
 
-class CloneFileCount : public ::testing::TestWithParam<CountCase> {};
+class CloneFileCheck : public ::testing::TestWithParam<CheckCase> {};
 
-TEST_P(CloneFileCount, CountsLinesUpToTheLimit) {
-    const CountCase& c = GetParam();
-    EXPECT_EQ(CountCloneLines(PullFrom(c.data, 100), c.limit), c.lines);
+TEST_P(CloneFileCheck, CountsEveryLineAndTheDamagedOnes) {
+    const CheckCase& c = GetParam();
+    const CloneSourceCheck check = CheckCloneSource(PullFrom(c.data, 100));
+    EXPECT_EQ(check.lines, c.check.lines);
+    EXPECT_EQ(check.damaged, c.check.damaged);
+    EXPECT_EQ(check.firstDamaged, c.check.firstDamaged);
 }
 
+const std::string kGood = HexLine(SampleGroup(1)) + "\r\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
-    Sources, CloneFileCount,
-    ::testing::Values(CountCase{"Empty", "", 1665, 0}, CountCase{"OnlyLineEnds", "\r\r\n\n", 1665, 0},
-                      CountCase{"ThreeLines",
-                                HexLine(SampleGroup(1)) + "\n" + HexLine(SampleGroup(2)) + "\n" +
-                                    HexLine(SampleGroup(3)) + "\n",
-                                1665, 3},
-                      CountCase{"DamagedLineCounts",
-                                HexLine(SampleGroup(1)) + "\n" + "xx\n" + HexLine(SampleGroup(3)) + "\n",
-                                1665, 3},
-                      CountCase{"StopsAtTheLimit",
-                                HexLine(SampleGroup(1)) + "\n" + HexLine(SampleGroup(2)) + "\n" +
-                                    HexLine(SampleGroup(3)) + "\n",
-                                2, 2}),
+    Sources, CloneFileCheck,
+    ::testing::Values(CheckCase{"Empty", "", {0, 0, 0}}, CheckCase{"OnlyLineEnds", "\r\r\n\n", {0, 0, 0}},
+                      CheckCase{"ThreeLines", kGood + kGood + kGood, {3, 0, 0}},
+                      CheckCase{"DamagedLineCounts", kGood + "xx\n" + kGood, {3, 1, 2}},
+                      CheckCase{"SeveralDamaged", kGood + "xx\n" + kGood + "\n\n" + kGood + "yy", {7, 4, 2}},
+                      CheckCase{"PastAFullImage",
+                                [] {
+                                    std::string data;
+                                    for (int i = 0; i < kClonePositions + 5; ++i)
+                                        data += kGood;
+                                    return data + "zz\n";
+                                }(),
+                                {kClonePositions + 6, 1, kClonePositions + 6}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CloneFrames, ReadRequestForAPosition) {

@@ -170,9 +170,9 @@ struct FakeWindow {
             sourceOffset += n;
             return n;
         };
-        const int lines = CountCloneLines(pull, kClonePositions);
+        const CloneSourceCheck check = CheckCloneSource(pull);
         sourceOffset = 0;
-        clone.OnSourceOpened(pull, lines);
+        clone.OnSourceOpened(pull, check);
     }
 
     void Press() { Apply(clone.OnReadPressed(link)); }

@@ -65,7 +65,9 @@ TEST_P(CloneWriteSource, FirstPressEndsWithItsMessage) {
     w.OpenSource(GetParam().data);
     w.Write();
     EXPECT_TRUE(w.sent.empty());
-    EXPECT_EQ(w.questions, (std::vector<std::string>{GetParam().question}));
+    const std::string& question = GetParam().question;
+    EXPECT_EQ(w.questions,
+              question.empty() ? std::vector<std::string>{} : std::vector<std::string>{question});
     EXPECT_EQ(w.messages, (std::vector<std::string>{GetParam().message}));
     EXPECT_FALSE(w.sourceOpen);
     w.Write();
@@ -74,12 +76,13 @@ TEST_P(CloneWriteSource, FirstPressEndsWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, CloneWriteSource,
-    ::testing::Values(
-        SourceCase{"Empty", "", "文件只有 0 行（完整为 1665 行），继续写入？", "档案已写入！\n共写入 0 行"},
-        SourceCase{"OnlyLineEnds", "\r\r\n\r\n", "文件只有 0 行（完整为 1665 行），继续写入？",
-                   "档案已写入！\n共写入 0 行"},
-        SourceCase{"DamagedFirstLine", "59 06 00\r\r\n", "文件只有 1 行（完整为 1665 行），继续写入？",
-                   "克隆文件第1行数据无效，写入已停止！"}),
+    ::testing::Values(SourceCase{"Empty", "", "文件只有 0 行（完整为 1665 行），继续写入？",
+                                 "档案已写入！\n共写入 0 行"},
+                      SourceCase{"OnlyLineEnds", "\r\r\n\r\n", "文件只有 0 行（完整为 1665 行），继续写入？",
+                                 "档案已写入！\n共写入 0 行"},
+                      // Nothing of a damaged file is written, so there is no short file to ask about.
+                      SourceCase{"DamagedFirstLine", "59 06 00\r\r\n", "",
+                                 "克隆文件第1行数据无效（共 1 行无效），未写入任何数据！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CloneWrite, ShortSourceIsWrittenOnlyWhenConfirmed) {
@@ -233,11 +236,57 @@ TEST(CloneWrite, OnlyTheMatchingBasicAnswerSendsTheNextLine) {
     EXPECT_EQ(w.sent[1][7], 8);
 }
 
-TEST(CloneWrite, DamagedLineStopsTheWriteBeforeItIsSent) {
+struct DamagedFileCase {
+    const char* name;
+    std::vector<int> damaged; // line numbers, from 1, in a full file
+    std::string message;
+};
+
+class CloneWriteDamagedFile : public ::testing::TestWithParam<DamagedFileCase> {};
+
+// The whole file is checked before its first line goes out: the gateway is never left half
+// written. Every link, so that neither the serial nor the UDP path sends a first line.
+TEST_P(CloneWriteDamagedFile, NothingIsSentAndTheBoxNamesTheFirstBadLine) {
+    for (const LinkMode link : {LinkMode::Serial, LinkMode::Udp}) {
+        std::string file;
+        for (int i = 0; i < kClonePositions; ++i) {
+            std::string line = ExpectedLine(i / 256, i % 256);
+            const auto& bad = GetParam().damaged;
+            if (std::find(bad.begin(), bad.end(), i + 1) != bad.end())
+                line[96 * 3 + 50] = 'x';
+            file += line;
+        }
+        FakeWindow w;
+        w.link = link;
+        w.OpenSource(file);
+        w.Write();
+        EXPECT_TRUE(w.sent.empty());
+        EXPECT_TRUE(w.echoes.empty());
+        EXPECT_EQ(w.messages, (std::vector<std::string>{GetParam().message}));
+        EXPECT_FALSE(w.sourceOpen);
+        w.Write();
+        EXPECT_TRUE(w.sent.empty());
+        EXPECT_EQ(w.messages.back(), "请先打开克隆文件");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CloneWriteDamagedFile,
+    ::testing::Values(
+        DamagedFileCase{"First", {1}, "克隆文件第1行数据无效（共 1 行无效），未写入任何数据！"},
+        DamagedFileCase{"Middle", {800}, "克隆文件第800行数据无效（共 1 行无效），未写入任何数据！"},
+        DamagedFileCase{"Last", {1665}, "克隆文件第1665行数据无效（共 1 行无效），未写入任何数据！"},
+        DamagedFileCase{"Several", {800, 3, 1200}, "克隆文件第3行数据无效（共 3 行无效），未写入任何数据！"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file that changes after it was checked still stops at the line found damaged.
+TEST(CloneWrite, LineDamagedAfterTheCheckStopsTheWrite) {
     FakeWindow w;
     std::string bad = ExpectedLine(0, 1);
     bad[96 * 2 + 50] = 'x';
-    w.OpenSource(ExpectedLine(0, 0) + bad + ExpectedLine(0, 2));
+    w.OpenSource(ExpectedLine(0, 0) + ExpectedLine(0, 1) + ExpectedLine(0, 2));
+    w.source = ExpectedLine(0, 0) + bad + ExpectedLine(0, 2);
+    w.answerYes = true;
     w.Write();
     std::size_t answered = 0;
     w.ConfirmWrites(answered);

@@ -1,6 +1,6 @@
 #include "JUnitReport.h"
 
-#include "OutputFiles.h"
+#include "session/OutputFile.h"
 
 #include <QBuffer>
 #include <QXmlStreamWriter>
@@ -107,7 +107,8 @@ QString WriteJUnit(const QString& path, const std::vector<SuiteResult>& suites) 
     if (several)
         xml.writeEndElement();
     xml.writeEndDocument();
-    return WriteWholeFile(path, document);
+
+    return varno::WriteOutputFile(path, document);
 }
 
 } // namespace varno::runner

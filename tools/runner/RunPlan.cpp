@@ -2,6 +2,7 @@
 
 #include "OutputFiles.h"
 
+#include "session/OutputFile.h"
 #include "session/transcript/LogFolder.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ QStringList PrepareOutputs(const RunOptions& options, const std::vector<TargetSe
     auto checkFile = [&errors](const QString& file) {
         if (file.isEmpty())
             return;
-        if (const QString why = WhyNotWritable(file); !why.isEmpty())
+        if (const QString why = varno::WhyOutputNotWritable(file); !why.isEmpty())
             errors << QStringLiteral("cannot write %1: %2").arg(file, why);
     };
     auto makeFolder = [&errors](const QString& folder) {

@@ -1,5 +1,7 @@
 #include "RunReports.h"
 
+#include "session/OutputFile.h"
+
 #include "HtmlReport.h"
 #include "JUnitReport.h"
 #include "OutputFiles.h"
@@ -50,9 +52,9 @@ QStringList WriteRunReports(const RunOptions& options, const RunReport& report,
     for (std::size_t i = 0; i < setups.size() && i < report.targets.size(); ++i)
         if (!setups[i].recordFile.isEmpty())
             note(setups[i].recordFile,
-                 WriteWholeFile(setups[i].recordFile, RunRecordJson(report.station, report.targets[i])));
+                 varno::WriteOutputFile(setups[i].recordFile, RunRecordJson(report.station, report.targets[i])));
     if (!options.htmlFile.isEmpty())
-        note(options.htmlFile, WriteWholeFile(options.htmlFile, HtmlReport(report)));
+        note(options.htmlFile, varno::WriteOutputFile(options.htmlFile, HtmlReport(report)));
     return errors;
 }
 

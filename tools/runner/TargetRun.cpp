@@ -30,11 +30,6 @@ TargetRun::TargetRun(TargetSetup setup, const Script& script)
     });
 }
 
-TargetRun::~TargetRun() {
-    if (!m_captureBeside.isEmpty())
-        QFile::remove(m_captureBeside);
-}
-
 bool TargetRun::Open() {
     if (!StartCapture())
         return false;
@@ -42,24 +37,21 @@ bool TargetRun::Open() {
         m_session.StopCapture();
         return false;
     }
-    if (m_captureBeside.isEmpty())
+    if (m_setup.pcapFile.isEmpty())
         return true;
-    if (const QString why = MoveInPlace(m_captureBeside, m_setup.pcapFile); !why.isEmpty()) {
-        m_errors << QStringLiteral("cannot write %1: %2").arg(m_setup.pcapFile, why);
-        m_session.StopCapture();
-        return false;
-    }
-    m_captureBeside.clear();
-    return true;
+    QString error;
+    if (m_session.PlaceCapture(&error))
+        return true;
+    m_errors << QStringLiteral("cannot write %1: %2").arg(m_setup.pcapFile, error);
+    return false;
 }
 
 // Started before the link opens, so that the serial link's opening query is recorded too.
 bool TargetRun::StartCapture() {
     if (m_setup.pcapFile.isEmpty())
         return true;
-    m_captureBeside = BesidePath(m_setup.pcapFile);
     QString error;
-    if (m_session.StartCapture(m_captureBeside, &error))
+    if (m_session.StartCaptureAside(m_setup.pcapFile, &error))
         return true;
     m_errors << QStringLiteral("cannot write %1: %2").arg(m_setup.pcapFile, error);
     return false;

@@ -34,10 +34,9 @@ class TargetRun : public QObject {
     Q_OBJECT
 public:
     TargetRun(TargetSetup setup, const Script& script);
-    ~TargetRun() override;
 
-    // Starts the capture beside its file, opens the link and puts the capture in place;
-    // false (errors() says why) when the run cannot start, the old capture file untouched.
+    // Starts the capture, opens the link and puts the capture in place; false (errors() says
+    // why) when the run cannot start, the old capture file untouched.
     bool Open();
     void Start();
     void Interrupt(int signal) { m_run.Interrupt(signal); }
@@ -69,8 +68,7 @@ private:
     ConsoleSession m_session;
     RunOutput m_output;
     ScriptRun m_run;
-    QString m_captureBeside; // while the capture has not replaced its file
-    QTimer m_forgetRecords;  // the records feed the window's data view only
+    QTimer m_forgetRecords; // the records feed the window's data view only
     QElapsedTimer m_clock;
     qint64 m_elapsedMs = 0;
     qint64 m_startMillis = 0;

@@ -7,26 +7,51 @@
 #include "sim/CloneImage.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 
 using namespace varno::sim;
 
 namespace {
 
+bool Refuse(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "clone file %s refused: %s\n", path.c_str(), why.c_str());
+    return false;
+}
+
+// The file is held whole, so only what can be an image is read: /dev/zero or a FIFO would
+// never end.
+std::string WhyNoCloneFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error)
+        return error.message();
+    if (!std::filesystem::is_regular_file(status))
+        return "not a regular file";
+    if (std::filesystem::file_size(path, error) > kCloneFileMaxBytes)
+        return "larger than " + std::to_string(kCloneFileMaxBytes >> 20) +
+               " MiB, more than a clone image can be";
+    return error ? error.message() : std::string();
+}
+
 bool LoadClone(const std::string& path, CloneImage& image) {
+    if (const std::string why = WhyNoCloneFile(path); !why.empty())
+        return Refuse(path, why);
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "cannot open clone file %s\n", path.c_str());
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read no further than the limit, should the file have grown since.
+    std::string text(kCloneFileMaxBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kCloneFileMaxBytes)
+        return Refuse(path, WhyNoCloneFile(path));
     const CloneLoadResult result = LoadCloneText(text, image);
-    if (!result.ok) {
-        std::fprintf(stderr, "clone file %s refused: %s\n", path.c_str(), result.error.c_str());
-        return false;
-    }
+    if (!result.ok)
+        return Refuse(path, result.error);
     LogNote("clone image: " + std::to_string(result.lines) + " positions from " + path);
     return true;
 }

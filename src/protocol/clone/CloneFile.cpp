@@ -34,8 +34,8 @@ namespace {
 constexpr std::size_t kMinLineChars = kCloneLineChars - 1; // the last blank may be missing
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+bool IsBlankLine(std::string_view text) {
+    return text.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
 // Byte j of frame k, or false when its two characters are not hex digits followed by a blank.
@@ -91,18 +91,8 @@ bool CloneLineReader::NextByte(char& c) {
     return true;
 }
 
-bool CloneLineReader::RestIsBlank() {
-    char c = 0;
-    while (NextByte(c)) {
-        if (!IsBlank(c))
-            return false;
-    }
-    return true;
-}
-
-CloneLine CloneLineReader::ReadCloneLine() {
-    std::string kept;
-    kept.reserve(kCloneLineChars);
+bool CloneLineReader::NextLine(std::string& kept) {
+    kept.clear();
     bool any = false;
     char c = 0;
     while (NextByte(c)) {
@@ -112,25 +102,48 @@ CloneLine CloneLineReader::ReadCloneLine() {
         if (kept.size() < kCloneLineChars)
             kept.push_back(c);
     }
-    if (!any)
-        return {};
     while (!kept.empty() && kept.back() == '\r')
         kept.pop_back();
-    if (kept.find_first_not_of(" \t\r") != std::string::npos)
-        return ParseCloneLine(kept);
-    if (RestIsBlank())
-        return {};
-    CloneLine damaged;
-    damaged.kind = CloneLine::Kind::Damaged;
-    return damaged;
+    return any;
 }
 
-int CountCloneLines(CloneLineReader::Pull pull, int limit) {
+CloneLine CloneLineReader::ReadCloneLine() {
+    CloneLine damaged;
+    damaged.kind = CloneLine::Kind::Damaged;
+    if (m_blanksAhead > 0) {
+        --m_blanksAhead;
+        return damaged;
+    }
+    if (m_ahead)
+        return *std::exchange(m_ahead, std::nullopt);
+    std::string kept;
+    kept.reserve(kCloneLineChars);
+    if (!NextLine(kept))
+        return {};
+    if (!IsBlankLine(kept))
+        return ParseCloneLine(kept);
+    for (int blanks = 1; NextLine(kept); ++blanks) {
+        if (!IsBlankLine(kept)) {
+            m_ahead = ParseCloneLine(kept);
+            m_blanksAhead = blanks - 1;
+            return damaged;
+        }
+    }
+    return {};
+}
+
+CloneSourceCheck CheckCloneSource(CloneLineReader::Pull pull) {
     CloneLineReader reader(std::move(pull));
-    int lines = 0;
-    while (lines < limit && reader.ReadCloneLine().kind != CloneLine::Kind::End)
-        ++lines;
-    return lines;
+    CloneSourceCheck check;
+    for (CloneLine line = reader.ReadCloneLine(); line.kind != CloneLine::Kind::End;
+         line = reader.ReadCloneLine()) {
+        ++check.lines;
+        if (line.kind != CloneLine::Kind::Damaged)
+            continue;
+        if (check.damaged++ == 0)
+            check.firstDamaged = check.lines;
+    }
+    return check;
 }
 
 } // namespace varno

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ inline constexpr std::size_t kCloneGroupBytes = kCloneFrameBytes * kCloneFramesP
 inline constexpr std::size_t kCloneLineChars = kCloneGroupBytes * 3;                     // 1536
 inline constexpr std::size_t kCloneWritePayloadBytes = 260;
 inline constexpr int kClonePositions = 1665; // (0,0) ... (6,128)
+// A full image is 1665 lines of 1539 bytes (2.5 MB); the rest leaves room for characters
+// after the 1536th, which readers ignore. Anything larger is no clone file.
+inline constexpr std::int64_t kCloneFileMaxBytes = std::int64_t{4} << 20;
 
 // Installed consoles write CR LF through a text-mode file, which leaves CR CR LF on disk;
 // files are kept byte-compatible with theirs.
@@ -66,22 +70,32 @@ public:
 
     explicit CloneLineReader(Pull pull);
 
-    // A blank line counts as the end only when nothing but blank lines follows it; a blank
-    // line in the middle of the data is Damaged, so a cut file is never reported as written.
+    // Blank lines count as the end only when nothing but blank lines follows them; blank
+    // lines in the middle of the data are each Damaged, so a cut file is never reported as
+    // written, and the lines after them keep their numbers.
     CloneLine ReadCloneLine();
 
 private:
     bool NextByte(char& c);
-    bool RestIsBlank();
+    // The next line's first 1536 characters without its line end; false at the end.
+    bool NextLine(std::string& kept);
 
     Pull m_pull;
     std::string m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
+    int m_blanksAhead = 0;            // blank lines already read, still to report
+    std::optional<CloneLine> m_ahead; // the line read after them
 };
 
-// The lines of a clone source (damaged ones included), counting no further than `limit`
-// so a huge file costs no more than a full image.
-int CountCloneLines(CloneLineReader::Pull pull, int limit);
+// A whole clone source, read once before its first line is written.
+struct CloneSourceCheck {
+    int lines = 0;        // up to the end, damaged ones included
+    int damaged = 0;      // how many of them
+    int firstDamaged = 0; // its number, counted from 1; 0 when none
+};
+
+// Reads the source to its end: the caller bounds its size (kCloneFileMaxBytes).
+CloneSourceCheck CheckCloneSource(CloneLineReader::Pull pull);
 
 } // namespace varno

@@ -31,8 +31,15 @@ CloneEffect Effect(CloneEffect::Kind kind, CloneEffect::Side side, std::string t
     return CloneEffect{kind, side, std::move(text), std::move(bytes)};
 }
 
+// The file changed after it was checked.
 std::string DamagedLineMessage(int lineNumber) {
     return "克隆文件第" + std::to_string(lineNumber) + "行数据无效，写入已停止！";
+}
+
+// Found before the first line is sent: the gateway is left as it was.
+std::string DamagedSourceMessage(const CloneSourceCheck& check) {
+    return "克隆文件第" + std::to_string(check.firstDamaged) + "行数据无效（共 " +
+           std::to_string(check.damaged) + " 行无效），未写入任何数据！";
 }
 
 std::string ReadStoppedMessage(const std::string& reason, int linesRead) {
@@ -229,16 +236,16 @@ void CloneTransfer::ResetWrite() {
     m_writeLow = 0;
     m_linesRead = 0;
     m_linesWritten = 0;
-    m_sourceLines = 0;
+    m_source = {};
     m_shortConfirmed = false;
     m_writeCountdown = kRetryCountdown;
     m_writeRepeats = 0;
 }
 
-void CloneTransfer::OnSourceOpened(CloneLineReader::Pull pull, int lines) {
+void CloneTransfer::OnSourceOpened(CloneLineReader::Pull pull, const CloneSourceCheck& check) {
     ResetWrite();
     m_reader.emplace(std::move(pull));
-    m_sourceLines = lines;
+    m_source = check;
 }
 
 void CloneTransfer::OnSourceLost() {
@@ -255,7 +262,7 @@ void CloneTransfer::EndWrite(CloneEffects& effects, std::string message) {
 
 // Asked once per source, before its first line.
 bool CloneTransfer::ShortSourceUnconfirmed() const {
-    return m_sourceLines < kClonePositions && !m_shortConfirmed && m_linesRead == 0;
+    return m_source.lines < kClonePositions && !m_shortConfirmed && m_linesRead == 0;
 }
 
 void CloneTransfer::WriteCloneStep(LinkMode link, CloneEffects& effects) {
@@ -263,8 +270,10 @@ void CloneTransfer::WriteCloneStep(LinkMode link, CloneEffects& effects) {
         effects.push_back(Effect(Kind::ShowMessage, Side::Write, kOpenSourceFirst));
         return;
     }
+    if (m_source.damaged > 0)
+        return EndWrite(effects, DamagedSourceMessage(m_source));
     if (ShortSourceUnconfirmed()) {
-        effects.push_back(Effect(Kind::Ask, Side::Write, ShortSourceQuestion(m_sourceLines)));
+        effects.push_back(Effect(Kind::Ask, Side::Write, ShortSourceQuestion(m_source.lines)));
         return;
     }
     // A line not yet sent or confirmed goes out again instead of being skipped.

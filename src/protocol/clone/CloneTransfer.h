@@ -18,9 +18,10 @@ namespace varno {
 //  - "读出克隆数据" (1018):            Apply(clone.OnReadPressed(linkMode))
 //  - "写入克隆数据" (1020), "写入档案" (1176): Apply(clone.OnWritePressed(linkMode))
 //  - "打开克隆文件" (1110): file dialog (file must exist); on OK close the source QFile, open the
-//    chosen path ReadOnly, count its lines (CountCloneLines up to kClonePositions, then back to
-//    the start), then clone.OnSourceOpened(pull, lines) with pull reading from that QFile
-//    (QFile::read, negative results as 0), or clone.OnSourceLost() when it did not open.
+//    chosen path ReadOnly (a regular file of at most kCloneFileMaxBytes), check it whole
+//    (CheckCloneSource, then back to the start), then clone.OnSourceOpened(pull, check) with
+//    pull reading from that QFile (QFile::read, negative results as 0), or
+//    clone.OnSourceLost() when it did not open.
 //  - decoder effects: clone frame (type 0xC0) -> Apply(clone.OnCloneFrame(frame32));
 //    process-end indication (0x50, F2), after its own handling -> Apply(clone.OnProcessEnd(linkMode));
 //    basic answer ('O','K') -> Apply(clone.OnBasicAnswer(linkMode, frame[9], frame[10]));
@@ -48,9 +49,10 @@ public:
     CloneEffects OnProcessEnd(LinkMode link);
     CloneEffects OnTick(LinkMode link);
 
-    // A newly opened source replaces any earlier one and stops a write in progress. `lines`:
-    // how many it holds, counted up to a full image; fewer are written only when confirmed.
-    void OnSourceOpened(CloneLineReader::Pull pull, int lines);
+    // A newly opened source replaces any earlier one and stops a write in progress. A source
+    // with a damaged line is not written at all; one of fewer lines than a full image only
+    // when confirmed.
+    void OnSourceOpened(CloneLineReader::Pull pull, const CloneSourceCheck& check);
     void OnSourceLost();
     CloneEffects OnWritePressed(LinkMode link) {
         return Run([&](CloneEffects& e) { WriteCloneStep(link, e); });
@@ -133,7 +135,7 @@ private:
     std::uint8_t m_writeLow = 0;
     int m_linesRead = 0;    // from the source, the pending line included
     int m_linesWritten = 0; // confirmed (serial) or sent (UDP)
-    int m_sourceLines = 0;
+    CloneSourceCheck m_source;
     bool m_shortConfirmed = false;
     int m_writeCountdown = kRetryCountdown;
     int m_writeRepeats = 0;

@@ -18,6 +18,17 @@ QString LogPath(const std::string& name) {
     return varno::LogFilePath(QString::fromStdString(name));
 }
 
+// Empty when path may be read as a clone source, else the box's text.
+QString WhyNotCloneSource(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("无法打开克隆文件：不是普通文件！");
+    if (info.size() > varno::kCloneFileMaxBytes)
+        return QStringLiteral("无法打开克隆文件：文件大于 %1 MiB，不是克隆数据！")
+            .arg(varno::kCloneFileMaxBytes >> 20);
+    return {};
+}
+
 } // namespace
 
 CloneController::CloneController(CloneEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
@@ -35,9 +46,16 @@ void CloneController::OnWritePressed() {
     Apply(m_transfer.OnWritePressed(m_engine.linkMode()));
 }
 
+// Checked whole before anything is written, so only a file of bounded size is read: a
+// device or FIFO (/dev/zero) would never end.
 void CloneController::OpenSource(const QString& path) {
     m_source.close();
     m_source.setFileName(path);
+    if (const QString why = WhyNotCloneSource(path); !why.isEmpty()) {
+        m_transfer.OnSourceLost();
+        m_engine.Prompt(why);
+        return;
+    }
     if (!m_source.open(QIODevice::ReadOnly)) {
         m_transfer.OnSourceLost();
         m_engine.Prompt(QStringLiteral("无法打开克隆文件！"));
@@ -47,14 +65,14 @@ void CloneController::OpenSource(const QString& path) {
         const qint64 got = m_source.read(buffer, static_cast<qint64>(size));
         return got > 0 ? static_cast<std::size_t>(got) : 0;
     };
-    const int lines = varno::CountCloneLines(pull, varno::kClonePositions);
+    const varno::CloneSourceCheck check = varno::CheckCloneSource(pull);
     if (!m_source.seek(0)) {
         m_source.close();
         m_transfer.OnSourceLost();
         m_engine.Prompt(QStringLiteral("无法打开克隆文件！"));
         return;
     }
-    m_transfer.OnSourceOpened(pull, lines);
+    m_transfer.OnSourceOpened(pull, check);
 }
 
 void CloneController::OnDecodedFrame(const varno::CloneSteps& steps, varno::ByteView frame) {

@@ -43,17 +43,30 @@ QString CaptureRecorder::DefaultPath(const QString& folder, const QDateTime& mom
 }
 
 bool CaptureRecorder::start(const QString& path) {
+    return startAside(path) && putInPlace();
+}
+
+bool CaptureRecorder::startAside(const QString& path) {
     const QMutexLocker locker(&m_lock);
     close();
     m_error.clear();
     m_records = 0;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        m_error = m_file.errorString();
+    m_error = m_file.Open(path);
+    if (!m_error.isEmpty())
         return false;
-    }
     return write(capture::CaptureFileHeader());
+}
+
+bool CaptureRecorder::putInPlace() {
+    const QMutexLocker locker(&m_lock);
+    if (!m_file.isOpen())
+        return false;
+    m_error = m_file.Commit();
+    if (m_error.isEmpty())
+        return true;
+    m_file.Close();
+    return false;
 }
 
 void CaptureRecorder::stop() {
@@ -62,8 +75,7 @@ void CaptureRecorder::stop() {
 }
 
 void CaptureRecorder::close() {
-    if (m_file.isOpen())
-        m_file.close();
+    m_file.Close();
 }
 
 bool CaptureRecorder::isRecording() const {
@@ -78,7 +90,7 @@ QString CaptureRecorder::errorString() const {
 
 QString CaptureRecorder::path() const {
     const QMutexLocker locker(&m_lock);
-    return m_file.fileName();
+    return m_file.path();
 }
 
 qint64 CaptureRecorder::recordCount() const {
@@ -118,21 +130,13 @@ void CaptureRecorder::record(const Bytes& block) {
 }
 
 // A failed write (disk full) ends the capture with its reason instead of leaving a
-// truncated block behind silently. A short write sets no error, so the rest is written
-// again to learn the reason.
+// truncated block behind silently.
 bool CaptureRecorder::write(const Bytes& bytes) {
-    const auto size = static_cast<qint64>(bytes.size());
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 n = m_file.write(reinterpret_cast<const char*>(bytes.data()) + done, size - done);
-        if (n <= 0) {
-            m_error = m_file.errorString();
-            m_file.close();
-            return false;
-        }
-        done += n;
-    }
-    return true;
+    m_error = m_file.Write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    if (m_error.isEmpty())
+        return true;
+    m_file.Close();
+    return false;
 }
 
 } // namespace varno

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "protocol/capture/PcapngFormat.h"
+#include "session/OutputFile.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QFile>
 #include <QHostAddress>
 #include <QMutex>
 #include <QString>
@@ -26,9 +26,13 @@ public:
     // "log/captureYYYYMMDD-HHMMSS.pcapng" under folder for the moment given.
     static QString DefaultPath(const QString& folder, const QDateTime& moment);
 
-    // Opens path (replacing it) and writes the file header; false with errorString() when
-    // the file cannot be written.
+    // Opens path and writes the file header; false with errorString() when the file cannot
+    // be written. A file that is there is replaced as OutputFile does it.
     bool start(const QString& path);
+    // The same, but the capture stays beside a file that is there until putInPlace, so one
+    // stopped before leaves the old file as it was.
+    bool startAside(const QString& path);
+    bool putInPlace();
     void stop();
     bool isRecording() const;
     QString errorString() const;
@@ -52,7 +56,7 @@ private:
     void close();
 
     mutable QMutex m_lock;
-    QFile m_file;
+    OutputFile m_file;
     QString m_error;
     qint64 m_records = 0;
     std::function<void()> m_onFailure;

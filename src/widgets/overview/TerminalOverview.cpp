@@ -2,6 +2,7 @@
 
 #include "protocol/overview/RosterColumns.h"
 #include "protocol/overview/RosterCsv.h"
+#include "session/OutputFile.h"
 #include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/overview/TerminalTableModel.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
@@ -230,11 +230,7 @@ bool TerminalOverview::ExportCsv(const QString& path) {
     for (int row = 0; row < m_proxy->rowCount(); ++row)
         rows.push_back(&m_model->RowAt(m_proxy->mapToSource(m_proxy->index(row, 0)).row()));
     const std::string csv = varno::overview::RosterCsv(m_roster, rows, m_model->now());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(csv.data(), static_cast<qint64>(csv.size()));
-    return file.commit();
+    return varno::WriteOutputFile(path, QByteArray::fromStdString(csv)).isEmpty();
 }
 
 bool TerminalOverview::ExportPlot(const QString& path, QSize size) const {

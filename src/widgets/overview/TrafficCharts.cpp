@@ -1,7 +1,9 @@
 #include "widgets/overview/TrafficCharts.h"
 
+#include "session/OutputFile.h"
 #include "widgets/overview/PlotView.h"
 
+#include <QBuffer>
 #include <QChart>
 #include <QColor>
 #include <QDateTime>
@@ -9,7 +11,6 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QPen>
-#include <QSaveFile>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -226,7 +227,11 @@ bool TrafficCharts::SavePlot(const QString& path, QSize size) const {
                          QStringLiteral(" – ") + shown.x->max().toString(QStringLiteral("HH:mm:ss"));
     picture.view->chart()->setTitle(shown.title + QStringLiteral("  ") + span);
     picture.view->resize(size);
-    return picture.view->grab().toImage().scaled(size).save(path, "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    return picture.view->grab().toImage().scaled(size).save(&buffer, "PNG") &&
+           varno::WriteOutputFile(path, png).isEmpty();
 }
 
 bool TrafficCharts::SavePlotData(const QString& path) const {
@@ -243,10 +248,5 @@ bool TrafficCharts::SavePlotData(const QString& path) const {
             text += u',' + QString::number(series->at(i).y());
         text += QStringLiteral("\r\n");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("\xEF\xBB\xBF");
-    file.write(text.toUtf8());
-    return file.commit();
+    return varno::WriteOutputFile(path, "\xEF\xBB\xBF" + text.toUtf8()).isEmpty();
 }

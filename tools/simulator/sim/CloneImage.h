@@ -15,6 +15,9 @@ inline constexpr int kClonePositions = 6 * 256 + 129;
 inline constexpr std::size_t kCloneFramesPerPosition = 16;
 inline constexpr std::size_t kCloneDataPerFrame = 16;
 inline constexpr std::size_t kCloneLineChars = 1536; // 512 bytes as "%02X "
+// A full image file is 1665 lines of 1539 bytes (2.5 MB); the rest is room for characters a
+// reader ignores. A larger file is refused before it is read.
+inline constexpr std::uint64_t kCloneFileMaxBytes = std::uint64_t{4} << 20;
 
 struct ClonePosition {
     std::uint8_t tag = 0; // byte 10 of the clone frames, kept as received
