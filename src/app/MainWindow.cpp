@@ -150,6 +150,7 @@ void MainWindow::ClearDisplay() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     m_settings->Store();
+    m_page5->KeepRowsAtClose();
     m_logMenu->capture().Stop();
     m_transcriptBinder->SaveBeforeClosing();
     event->accept();

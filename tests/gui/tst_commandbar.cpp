@@ -370,10 +370,15 @@ void CommandBarTest::refusesOversizeOrInvalidRows_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
     const QString hexMessage = QStringLiteral("发送数据长度超出范围！");
-    QTest::newRow("invalid hex digit") << true << "1G" << hexMessage;
-    QTest::newRow("invalid after valid bytes") << true << "0102 X" << hexMessage;
-    QTest::newRow("non-ASCII in hex") << true << "测试" << hexMessage;
-    QTest::newRow("1024 hex bytes") << true << QString("00").repeated(1024) << hexMessage;
+    // The specified text stays; a second line says why.
+    QTest::newRow("invalid hex digit") << true << "1G" << hexMessage + "\n第 2 个字符“G”不是十六进制数字";
+    QTest::newRow("fifth character") << true << "5902G0" << hexMessage + "\n第 5 个字符“G”不是十六进制数字";
+    QTest::newRow("invalid after valid bytes")
+        << true << "0102 X" << hexMessage + "\n第 6 个字符“X”不是十六进制数字";
+    QTest::newRow("non-ASCII in hex") << true << "测试" << hexMessage + "\n第 1 个字符“测”不是十六进制数字";
+    QTest::newRow("pasted tab") << true << "01\t02" << hexMessage + "\n第 3 个字符“U+0009”不是十六进制数字";
+    QTest::newRow("1024 hex bytes") << true << QString("00").repeated(1024)
+                                    << hexMessage + "\n共 1024 字节，最多 1023 字节";
     QTest::newRow("1024 text bytes") << false << QString(1024, 'a') << QStringLiteral("发送数据长度超出范围");
     QTest::newRow("512 Chinese characters")
         << false << QString(512, QChar(0x6D4B)) << QStringLiteral("发送数据长度超出范围");

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -250,35 +249,11 @@ bool CommandBarPage::AppendRow() {
     ComputedTip::Attach(row.send, [this, k] { return RowPreview(k); });
     FrameHelperDialog::AttachTo(row.command, row.hex);
     connect(row.timed, &QCheckBox::clicked, this, [this, k](bool checked) { OnTimedBoxClicked(k, checked); });
-    KeepTicks(row, k);
     m_rows.push_back(row);
     LayOutContent();
     row.frame->show();
     UpdateScrollBar();
     return true;
-}
-
-// param.txt holds only the rows' texts (other copies of the console read it), so the
-// ticks are kept in the settings by row. A restored timed tick starts no timer.
-void CommandBarPage::KeepTicks(const Row& row, int index) {
-    const QString hexKey = TickKey("hex", index);
-    const QString timedKey = TickKey("timed", index);
-    const QSettings settings;
-    row.hex->setChecked(settings.value(hexKey, false).toBool());
-    row.timed->setChecked(settings.value(timedKey, false).toBool());
-    connect(row.hex, &QCheckBox::toggled, this, [hexKey](bool on) { QSettings().setValue(hexKey, on); });
-    connect(row.timed, &QCheckBox::toggled, this,
-            [timedKey](bool on) { QSettings().setValue(timedKey, on); });
-}
-
-void CommandBarPage::ForgetTicks(int index) {
-    QSettings settings;
-    settings.remove(TickKey("hex", index));
-    settings.remove(TickKey("timed", index));
-}
-
-QString CommandBarPage::TickKey(const char* tick, int index) {
-    return QStringLiteral("commandbar/%1/%2").arg(QLatin1String(tick)).arg(index);
 }
 
 void CommandBarPage::RemoveLastRow() {
@@ -289,7 +264,6 @@ void CommandBarPage::RemoveLastRow() {
         m_timer.stop();
         m_timedRow = -1;
     }
-    ForgetTicks(rowCount() - 1);
     delete m_rows.back().frame;
     m_rows.pop_back();
     LayOutContent();

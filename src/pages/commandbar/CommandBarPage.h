@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/commandbar/KeptRows.h"
 #include "session/Outgoing.h"
 
 #include <QByteArray>
@@ -30,6 +31,9 @@ public:
     void PostCreate();
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // At close: the rows with their ticks go to the settings, to come back at the next
+    // start in place of log/param.txt when their texts were not saved.
+    void KeepRowsAtClose() const;
 
     static constexpr int kMaxRows = 50;
     // More rows than this bring up the vertical scroll bar.
@@ -63,9 +67,6 @@ private:
     void OnAddClicked();
     bool AppendRow();
     void RemoveLastRow();
-    void KeepTicks(const Row& row, int index);
-    void ForgetTicks(int index);
-    static QString TickKey(const char* tick, int index);
     void LayOutContent();
     void UpdateScrollBar();
 
@@ -92,6 +93,13 @@ private:
     QLineEdit* ValueEdit(int index) const;
     // Values beyond the existing edits have no place and are dropped.
     void FillValueEdits(const std::vector<std::string>& values);
+
+    // Rows kept across a close (CommandBarPageKeeping.cpp)
+    std::vector<varno::commandbar::RowState> CurrentRows() const;
+    void ShowRows(const std::vector<varno::commandbar::RowState>& rows);
+    // The rows the file's content names, its texts converted from the legacy code page.
+    static std::vector<varno::commandbar::RowState> FileRows(const QByteArray& content);
+    static QByteArray ReadParamFileQuietly();
 
     PageCommands& m_commands;
     QScrollArea* m_scroll = nullptr;
