@@ -107,6 +107,8 @@ private slots:
     void refusesOversizeOrInvalidRows_data();
     void refusesOversizeOrInvalidRows();
     void sendWithoutLinkShowsTheLinkMessage();
+    void hotKeysSendTheirRows_data();
+    void hotKeysSendTheirRows();
 
     void timedSendingHoldsShortPeriodsAt200();
     void checkingASecondRowMovesTimedSending();
@@ -399,6 +401,47 @@ void CommandBarTest::refusesOversizeOrInvalidRows() {
     m_window->displayLog().Flush();
     QVERIFY(!m_window->displayLog().CompleteText().contains(QStringLiteral("发送指令")));
     QCOMPARE(qobject_cast<QLabel*>(m_window->control(1015))->text(), QStringLiteral("0"));
+}
+
+void CommandBarTest::hotKeysSendTheirRows_data() {
+    QTest::addColumn<int>("key");      // Ctrl+key
+    QTest::addColumn<int>("shownTab"); // the page in front when it is pressed
+    QTest::addColumn<bool>("timed");   // row 3 is sent by the timer
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("Ctrl+1 on the command bar") << 1 << 4 << false << QByteArray("\x01");
+    QTest::newRow("Ctrl+3 from the gateway page") << 3 << 0 << false << QByteArray("\x03");
+    QTest::newRow("Ctrl+4 names no row") << 4 << 4 << false << QByteArray();
+    QTest::newRow("Ctrl+3 while the timer sends it") << 3 << 4 << true << QByteArray();
+}
+
+// Ctrl+1 to Ctrl+9 send rows 1 to 9 as their sent buttons do, from any page; the row shows its key.
+void CommandBarTest::hotKeysSendTheirRows() {
+    QFETCH(int, key);
+    QFETCH(int, shownTab);
+    QFETCH(bool, timed);
+    QFETCH(QByteArray, sent);
+    StartWindow();
+    ConnectUdp();
+    AddRows(3);
+    for (int k = 0; k < 3; ++k)
+        SetRow(k, true, QStringLiteral("0%1").arg(k + 1), QStringLiteral("100000"), QString());
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(page()->findChild<QLabel*>(QStringLiteral("hotKey%1").arg(k + 1))->text(),
+                 QStringLiteral("Ctrl+%1").arg(k + 1));
+    if (timed)
+        find<QCheckBox>(11802)->click(); // a period of 100 s: nothing leaves during the test
+    qobject_cast<QTabWidget*>(m_window->control(window_ids::kPageTabs))->setCurrentIndex(shownTab);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window->focusWidget() ? m_window->focusWidget() : m_window.get(),
+                    static_cast<Qt::Key>(Qt::Key_0 + key), Qt::ControlModifier);
+    if (sent.isEmpty()) {
+        QVERIFY(!m_gateway->WaitForDatagrams(1, 300));
+        return;
+    }
+    QVERIFY(m_gateway->WaitForDatagrams(1));
+    QCOMPARE(m_gateway->received().first(), kPrefix + sent);
+    QVERIFY(m_catcher->texts().isEmpty());
 }
 
 void CommandBarTest::sendWithoutLinkShowsTheLinkMessage() {

@@ -38,14 +38,16 @@ constexpr int kCheckGap = 8;
 constexpr int kPeriodWidth = 45;
 constexpr int kDescriptionWidth = 100;
 constexpr int kSendWidth = 60;
+constexpr int kHotKeyWidth = 44;
 constexpr int kMinContentWidth = 2 * kFrameLeft + kCommandLeft + kMinCommandWidth + kGap + kCheckSize +
-                                 kCheckGap + kPeriodWidth + kGap + kDescriptionWidth + kGap + kSendWidth +
-                                 kGap;
+                                 kCheckGap + kPeriodWidth + kGap + kDescriptionWidth + kGap + kHotKeyWidth +
+                                 kSendWidth + kGap;
 
 // Left edges within a row frame, laid out from the right.
 struct Columns {
     int frameWidth;
     int send;
+    int hotKey;
     int description;
     int period;
     int timed;
@@ -56,7 +58,8 @@ Columns ColumnsFor(int contentWidth) {
     Columns c{};
     c.frameWidth = contentWidth - 2 * kFrameLeft;
     c.send = c.frameWidth - kGap - kSendWidth;
-    c.description = c.send - kGap - kDescriptionWidth;
+    c.hotKey = c.send - kHotKeyWidth;
+    c.description = c.hotKey - kGap - kDescriptionWidth;
     c.period = c.description - kGap - kPeriodWidth;
     c.timed = c.period - kCheckGap - kCheckSize;
     c.commandWidth = c.timed - kGap - kCommandLeft;
@@ -120,6 +123,7 @@ CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
 
 void CommandBarPage::PostCreate() {
     m_addButton->setIcon(QIcon(QStringLiteral(":/plus.png")));
+    SetUpHotKeys();
     LoadParamsAtStartUp();
 }
 
@@ -242,6 +246,11 @@ bool CommandBarPage::AppendRow() {
     row.description = NewRowEdit(row.frame, kEditIdBase + 3 * k + 2);
     row.send = new QPushButton(QStringLiteral("sent"), row.frame);
     row.send->setObjectName(Id(kSendButtonIdBase + k));
+    if (k < kHotKeyRows) {
+        row.hotKey = new QLabel(HotKeyText(k), row.frame);
+        row.hotKey->setObjectName(QStringLiteral("hotKey%1").arg(k + 1));
+        row.hotKey->setEnabled(false); // a hint, drawn softer than the row's own texts
+    }
     for (QWidget* widget : row.frame->findChildren<QWidget*>())
         Watch(widget);
     Watch(row.frame);
@@ -291,6 +300,8 @@ void CommandBarPage::LayOutContent() {
         row.period->setGeometry(c.period, kEditTop, kPeriodWidth, kEditHeight);
         row.description->setGeometry(c.description, kEditTop, kDescriptionWidth, kEditHeight);
         row.send->setGeometry(c.send, kEditTop, kSendWidth, kEditHeight);
+        if (row.hotKey)
+            row.hotKey->setGeometry(c.hotKey, kEditTop, kHotKeyWidth - 4, kEditHeight);
     }
 }
 

@@ -41,6 +41,8 @@ public:
     static constexpr int kMinTimedPeriodMs = 200;
     // A row of this many bytes or more is refused.
     static constexpr int kFrameLimit = 1024;
+    // Ctrl+1 to Ctrl+9 send rows 1 to 9.
+    static constexpr int kHotKeyRows = 9;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +58,7 @@ private:
         QLineEdit* period;
         QLineEdit* description;
         QPushButton* send;
+        QLabel* hotKey; // "Ctrl+1" beside the send button of rows 1 to 9, else nullptr
     };
 
     void BuildFixedControls();
@@ -81,6 +84,10 @@ private:
     QString RowPreview(int index) const;
     void OnTimedBoxClicked(int index, bool checked);
     void OnTimedExpiry();
+    // Ctrl+N anywhere in the window sends row N as its sent button does (CommandBarHotKeys.cpp).
+    void SetUpHotKeys();
+    static QString HotKeyText(int index);
+    void OnHotKey(int index);
 
     // Parameter file (CommandBarPageParams.cpp)
     void SaveParams();
