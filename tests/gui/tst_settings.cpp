@@ -1,6 +1,7 @@
 // Settings kept between runs: set, close, reopen; what names something gone is skipped.
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
+#include "session/DailyLog.h"
 #include "support/FileDialogAnswer.h"
 #include "support/PtyPair.h"
 #include "support/WindowFixture.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -42,6 +44,8 @@ private slots:
     void rowsAndTicksSurviveAClose_data();
     void rowsAndTicksSurviveAClose();
     void loadStillReloadsTheFileAfterARestore();
+    void theLogFolderIsTakenFromTheSettings_data();
+    void theLogFolderIsTakenFromTheSettings();
     void withoutAStoredSplitThePagesGetTheirFullWidth();
     void aHugeStoredWindowIsNeitherRestoredNorWrittenBack();
     void aMalformedScrollbackKeepsTheDefaultAndSaysSo();
@@ -306,6 +310,39 @@ void SettingsTest::loadStillReloadsTheFileAfterARestore() {
     QCOMPARE(bar<QLineEdit>(11600)->text(), QStringLiteral("CD"));
     bar<QPushButton>(1011)->click(); // 加载
     QCOMPARE(bar<QLineEdit>(11600)->text(), QStringLiteral("AB"));
+}
+
+void SettingsTest::theLogFolderIsTakenFromTheSettings_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("folder"); // relative to the working folder, or absolute
+    QTest::newRow("not set") << QString() << "log";
+    QTest::newRow("blank") << "  "
+                           << "log";
+    QTest::newRow("relative, two levels") << "bench/logs"
+                                          << "bench/logs";
+    QTest::newRow("absolute") << "ABSOLUTE"
+                              << "ABSOLUTE";
+}
+
+// files/logFolder: the parameter file and the day's log go there, the folder made when missing.
+void SettingsTest::theLogFolderIsTakenFromTheSettings() {
+    QFETCH(QString, setting);
+    QFETCH(QString, folder);
+    const QTemporaryDir elsewhere;
+    if (setting == QStringLiteral("ABSOLUTE"))
+        setting = folder = elsewhere.filePath(QStringLiteral("console logs"));
+    if (!setting.isNull())
+        QSettings().setValue(QStringLiteral("files/logFolder"), setting);
+    Reopen();
+    bar<QPushButton>(1129)->click();
+    bar<QLineEdit>(11600)->setText(QStringLiteral("AB"));
+    bar<QPushButton>(1110)->click(); // 参数保存
+    QVERIFY(QFile::exists(folder + QStringLiteral("/param.txt")));
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nline"));
+    const QString dayFile = folder + QStringLiteral("/") + varno::DailyLog::FileName(QDate::currentDate());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dayFile), 10000);
+    if (folder != QStringLiteral("log"))
+        QVERIFY(!QFile::exists(QStringLiteral("log/param.txt")));
 }
 
 // A first start (or one after the settings were deleted) shows the pages whole beside the log.
