@@ -308,6 +308,9 @@ void SettingsTest::loadStillReloadsTheFileAfterARestore() {
     bar<QLineEdit>(11600)->setText(QStringLiteral("CD"));
     Reopen();
     QCOMPARE(bar<QLineEdit>(11600)->text(), QStringLiteral("CD"));
+    m_window->displayLog().Flush();
+    QVERIFY(m_window->displayLog().CompleteText().contains(
+        QStringLiteral("命令栏：恢复了上次关闭时的 1 行（未用 参数保存 写入 log/param.txt）")));
     bar<QPushButton>(1011)->click(); // 加载
     QCOMPARE(bar<QLineEdit>(11600)->text(), QStringLiteral("AB"));
 }

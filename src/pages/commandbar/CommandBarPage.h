@@ -34,6 +34,8 @@ public:
     // At close: the rows with their ticks go to the settings, to come back at the next
     // start in place of log/param.txt when their texts were not saved.
     void KeepRowsAtClose() const;
+    // What the start-up load has to tell: rows restored in place of log/param.txt; else empty.
+    QString startUpNotice() const { return m_startUpNotice; }
 
     static constexpr int kMaxRows = 50;
     // More rows than this bring up the vertical scroll bar.
@@ -120,4 +122,5 @@ private:
     // True while a timed send runs, including any message box it shows.
     bool m_timedSendRunning = false;
     int m_wheelRemainder = 0;
+    QString m_startUpNotice;
 };

@@ -100,7 +100,12 @@ void CommandBarPage::LoadParams() {
 void CommandBarPage::LoadParamsAtStartUp() {
     const std::optional<QByteArray> content = ReadParamFile(QStringLiteral("参数错误！"));
     const std::vector<varno::commandbar::RowState> fileRows = FileRows(content.value_or(QByteArray()));
-    ShowRows(varno::commandbar::RowsAtStart(fileRows, varno::commandbar::ReadKeptRows(fileRows)));
+    const std::optional<varno::commandbar::KeptRows> kept = varno::commandbar::ReadKeptRows(fileRows);
+    ShowRows(varno::commandbar::RowsAtStart(fileRows, kept));
+    if (kept && kept->unsaved)
+        m_startUpNotice = QStringLiteral("命令栏：恢复了上次关闭时的 %1 行（未用 参数保存 写入 %2）")
+                              .arg(kept->rows.size())
+                              .arg(ParamFilePath());
 }
 
 std::vector<varno::commandbar::RowState> CommandBarPage::FileRows(const QByteArray& content) {
