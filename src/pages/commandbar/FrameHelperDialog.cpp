@@ -62,6 +62,9 @@ FrameHelperDialog::FrameHelperDialog(QWidget* parent)
                                .arg(HexText(std::array{entry.commandClass}), HexText(std::array{entry.code}),
                                     QString::fromStdString(entry.name)));
     m_command->setMaxVisibleItems(20);
+    // The longest names would make the dialog as wide as the screen; the list shows them whole.
+    m_command->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_command->setMinimumContentsLength(24);
     m_class->setObjectName(QStringLiteral("frameClass"));
     m_code->setObjectName(QStringLiteral("frameCode"));
     m_payload->setObjectName(QStringLiteral("framePayload"));
