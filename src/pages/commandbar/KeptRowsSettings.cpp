@@ -9,7 +9,7 @@ namespace varno::commandbar {
 
 namespace {
 
-// A close keeps no more rows than the page holds.
+// A close keeps no more rows than the page holds; a damaged settings file may name any count.
 constexpr int kMaxKeptRows = 50;
 const QString kRows = QStringLiteral("commandbar/rows");
 const QString kUnsaved = QStringLiteral("commandbar/unsaved");
@@ -48,7 +48,6 @@ std::optional<KeptRows> ReadKeptRows(const std::vector<RowState>& fileRows) {
         return OldTicks(settings, fileRows);
     KeptRows kept;
     kept.unsaved = settings.value(kUnsaved).toBool();
-    // A damaged settings file may name any count; the page holds no more than this.
     const int count = std::min(settings.beginReadArray(kRows), kMaxKeptRows);
     for (int i = 0; i < count; ++i) {
         settings.setArrayIndex(i);
