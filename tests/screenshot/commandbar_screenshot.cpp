@@ -48,7 +48,7 @@ bool Save(QWidget& widget, const QString& path) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true); // the settings stay out of the user's own
-    InstallQtChineseTranslations(app);           // the file dialog as the console shows it
+    InstallQtChineseTranslations(app);        // the file dialog as the console shows it
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
         return 2;
