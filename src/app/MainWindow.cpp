@@ -71,6 +71,8 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
         std::make_unique<WindowSettings>(*this, *m_udpPanel, *m_serialPanel, *m_tabs, *m_split, kDefaultSize);
     for (const QString& notice : m_settings->Restore())
         AppendToDisplayLog(QStringLiteral("\r\n") + notice);
+    if (!m_page5->startUpNotice().isEmpty())
+        AppendToDisplayLog(QStringLiteral("\r\n") + m_page5->startUpNotice());
 }
 
 // The engine goes first: nothing it reports can reach a view that has gone.
@@ -150,6 +152,7 @@ void MainWindow::ClearDisplay() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     m_settings->Store();
+    m_page5->KeepRowsAtClose();
     m_logMenu->capture().Stop();
     m_transcriptBinder->SaveBeforeClosing();
     event->accept();

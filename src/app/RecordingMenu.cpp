@@ -3,11 +3,22 @@
 #include "session/Engine.h"
 #include "session/OutputFile.h"
 #include "session/recording/ScriptRecorder.h"
+#include "widgets/LastFolder.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+
+namespace {
+
+const QString kDialogName = QStringLiteral("saveScript");
+
+} // namespace
 
 RecordingMenu::RecordingMenu(Engine& engine, LogView& logView, QWidget* window)
     : QObject(window), m_engine(engine), m_window(window),
@@ -36,13 +47,26 @@ void RecordingMenu::OnToggled(bool on) {
     SaveRecording();
 }
 
+// The save dialog offers a name of the hour and the choice how numbers in answers are matched.
 void RecordingMenu::SaveRecording() {
-    const QString path = QFileDialog::getSaveFileName(m_window, QStringLiteral("保存脚本"), QString(),
-                                                      QStringLiteral("脚本 (*.txt)"));
-    if (path.isEmpty())
+    QFileDialog dialog(m_window, QStringLiteral("保存脚本"),
+                       last_folder::Get(kDialogName, QDir::currentPath()), QStringLiteral("脚本 (*.txt)"));
+    dialog.setObjectName(QStringLiteral("saveScriptDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog); // it holds the choice below
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.selectFile(QDateTime::currentDateTime().toString(QStringLiteral("'录制'yyyyMMdd-HHmmss'.txt'")));
+    auto* loose = new QCheckBox(QStringLiteral("应答中的数字按任意数字匹配（\\d+）"), &dialog);
+    loose->setObjectName(QStringLiteral("looseNumbers"));
+    loose->setEnabled(m_recordExpectsAction->isChecked());
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(loose, grid->rowCount(), 0, 1, grid->columnCount());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString why =
-        varno::WriteOutputFile(path, m_recorder->Script(m_recordExpectsAction->isChecked()).toUtf8());
+    const QString path = dialog.selectedFiles().first();
+    last_folder::RememberFile(kDialogName, path);
+    const ScriptRecorder::Options options{m_recordExpectsAction->isChecked(), loose->isChecked()};
+    const QString why = varno::WriteOutputFile(path, m_recorder->Script(options).toUtf8());
     if (!why.isEmpty()) {
         varno::ShowPrompt(m_window, QStringLiteral("无法保存脚本：\n%1\n%2").arg(path, why));
         return;

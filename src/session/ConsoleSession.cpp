@@ -13,6 +13,9 @@
 #include "session/send/SendGate.h"
 
 #include <QDateTime>
+#include <QMetaMethod>
+
+#include <algorithm>
 
 namespace {
 
@@ -416,8 +419,16 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
         result.record->timeMs = now;
         m_records.Write([&](varno::PacketRecords& records) { records.Add(std::move(*result.record)); });
     }
-    if (!result.text.empty())
-        emit line(QString::fromStdString(result.text), varno::LineKind::Decoded);
+    if (!result.text.empty()) {
+        const QString text = QString::fromStdString(result.text);
+        if (isSignalConnected(QMetaMethod::fromSignal(&ConsoleSession::frameShown))) {
+            const varno::ByteView head = received.first(std::min(received.size(), varno::kUplinkFrameSize));
+            emit frameShown(
+                QByteArray(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size())),
+                text);
+        }
+        emit line(text, varno::LineKind::Decoded);
+    }
     if (result.status == varno::FrameStatus::Frame)
         m_clone->OnDecodedFrame(effects.clone, received.first(varno::kUplinkFrameSize));
 }

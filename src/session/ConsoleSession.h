@@ -130,6 +130,9 @@ signals:
     // framing), for views that keep tallies.
     void frameDecoded(const varno::DecodeResult& result);
     void frameSent(const varno::Bytes& frame);
+    // A received frame (its first 32 bytes) with the text it was decoded into; only sent while
+    // someone listens (the script recorder pairs answers with what it recorded).
+    void frameShown(const QByteArray& frame, const QString& text);
     // An error or result to show: "提示消息", exclamation icon.
     void prompt(const QString& text);
     // A datagram too long to take: the application's name as title, no icon.

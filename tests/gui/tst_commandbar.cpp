@@ -107,6 +107,8 @@ private slots:
     void refusesOversizeOrInvalidRows_data();
     void refusesOversizeOrInvalidRows();
     void sendWithoutLinkShowsTheLinkMessage();
+    void hotKeysSendTheirRows_data();
+    void hotKeysSendTheirRows();
 
     void timedSendingHoldsShortPeriodsAt200();
     void checkingASecondRowMovesTimedSending();
@@ -370,10 +372,15 @@ void CommandBarTest::refusesOversizeOrInvalidRows_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
     const QString hexMessage = QStringLiteral("发送数据长度超出范围！");
-    QTest::newRow("invalid hex digit") << true << "1G" << hexMessage;
-    QTest::newRow("invalid after valid bytes") << true << "0102 X" << hexMessage;
-    QTest::newRow("non-ASCII in hex") << true << "测试" << hexMessage;
-    QTest::newRow("1024 hex bytes") << true << QString("00").repeated(1024) << hexMessage;
+    // The specified text stays; a second line says why.
+    QTest::newRow("invalid hex digit") << true << "1G" << hexMessage + "\n第 2 个字符“G”不是十六进制数字";
+    QTest::newRow("fifth character") << true << "5902G0" << hexMessage + "\n第 5 个字符“G”不是十六进制数字";
+    QTest::newRow("invalid after valid bytes")
+        << true << "0102 X" << hexMessage + "\n第 6 个字符“X”不是十六进制数字";
+    QTest::newRow("non-ASCII in hex") << true << "测试" << hexMessage + "\n第 1 个字符“测”不是十六进制数字";
+    QTest::newRow("pasted tab") << true << "01\t02" << hexMessage + "\n第 3 个字符“U+0009”不是十六进制数字";
+    QTest::newRow("1024 hex bytes") << true << QString("00").repeated(1024)
+                                    << hexMessage + "\n共 1024 字节，最多 1023 字节";
     QTest::newRow("1024 text bytes") << false << QString(1024, 'a') << QStringLiteral("发送数据长度超出范围");
     QTest::newRow("512 Chinese characters")
         << false << QString(512, QChar(0x6D4B)) << QStringLiteral("发送数据长度超出范围");
@@ -394,6 +401,47 @@ void CommandBarTest::refusesOversizeOrInvalidRows() {
     m_window->displayLog().Flush();
     QVERIFY(!m_window->displayLog().CompleteText().contains(QStringLiteral("发送指令")));
     QCOMPARE(qobject_cast<QLabel*>(m_window->control(1015))->text(), QStringLiteral("0"));
+}
+
+void CommandBarTest::hotKeysSendTheirRows_data() {
+    QTest::addColumn<int>("key");      // Ctrl+key
+    QTest::addColumn<int>("shownTab"); // the page in front when it is pressed
+    QTest::addColumn<bool>("timed");   // row 3 is sent by the timer
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("Ctrl+1 on the command bar") << 1 << 4 << false << QByteArray("\x01");
+    QTest::newRow("Ctrl+3 from the gateway page") << 3 << 0 << false << QByteArray("\x03");
+    QTest::newRow("Ctrl+4 names no row") << 4 << 4 << false << QByteArray();
+    QTest::newRow("Ctrl+3 while the timer sends it") << 3 << 4 << true << QByteArray();
+}
+
+// Ctrl+1 to Ctrl+9 send rows 1 to 9 as their sent buttons do, from any page; the row shows its key.
+void CommandBarTest::hotKeysSendTheirRows() {
+    QFETCH(int, key);
+    QFETCH(int, shownTab);
+    QFETCH(bool, timed);
+    QFETCH(QByteArray, sent);
+    StartWindow();
+    ConnectUdp();
+    AddRows(3);
+    for (int k = 0; k < 3; ++k)
+        SetRow(k, true, QStringLiteral("0%1").arg(k + 1), QStringLiteral("100000"), QString());
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(page()->findChild<QLabel*>(QStringLiteral("hotKey%1").arg(k + 1))->text(),
+                 QStringLiteral("Ctrl+%1").arg(k + 1));
+    if (timed)
+        find<QCheckBox>(11802)->click(); // a period of 100 s: nothing leaves during the test
+    qobject_cast<QTabWidget*>(m_window->control(window_ids::kPageTabs))->setCurrentIndex(shownTab);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window->focusWidget() ? m_window->focusWidget() : m_window.get(),
+                    static_cast<Qt::Key>(Qt::Key_0 + key), Qt::ControlModifier);
+    if (sent.isEmpty()) {
+        QVERIFY(!m_gateway->WaitForDatagrams(1, 300));
+        return;
+    }
+    QVERIFY(m_gateway->WaitForDatagrams(1));
+    QCOMPARE(m_gateway->received().first(), kPrefix + sent);
+    QVERIFY(m_catcher->texts().isEmpty());
 }
 
 void CommandBarTest::sendWithoutLinkShowsTheLinkMessage() {

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHelpEvent>
 #include <QLabel>
@@ -71,6 +72,8 @@ private slots:
     void cleanup();
     void writesTheWholeFrameIntoTheRowWithHexTicked();
     void cancelLeavesTheRowAsItWas();
+    void aCommandPickedByNameFillsClassAndCode_data();
+    void aCommandPickedByNameFillsClassAndCode();
     void tooltipSaysWhatIsWrongAndTheRowIsStillSent_data();
     void tooltipSaysWhatIsWrongAndTheRowIsStillSent();
 
@@ -159,6 +162,46 @@ void FrameHelperTest::tooltipSaysWhatIsWrongAndTheRowIsStillSent() {
     const QByteArray sent = hexRow ? QByteArray::fromHex(row.toLatin1()) : row.toLatin1();
     QCOMPARE(m_gateway->received().first(), kPrefix + sent);
     QVERIFY(m_catcher->texts().isEmpty());
+}
+
+void FrameHelperTest::aCommandPickedByNameFillsClassAndCode_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("获取无线属性") << "获取无线属性"
+                                  << ""
+                                  << "59 02 00 04 03 06 47";
+    QTest::newRow("查询版本") << "查询版本"
+                              << ""
+                              << "59 02 00 04 09 10 47";
+    QTest::newRow("功率等级 with its payload") << "功率等级"
+                                               << "03"
+                                               << "59 03 00 01 0C 03 0E 47";
+}
+
+// The catalogue's names in the helper: picking one fills class and code; typing a class and a
+// code shows the command they name.
+void FrameHelperTest::aCommandPickedByNameFillsClassAndCode() {
+    QFETCH(QString, name);
+    QFETCH(QString, payload);
+    QFETCH(QString, frame);
+    FrameHelperDialog dialog;
+    auto* command = dialog.findChild<QComboBox*>(QStringLiteral("frameCommand"));
+    QVERIFY(command);
+    const int index = command->findText(name, Qt::MatchContains);
+    QVERIFY2(index > 0, qPrintable(name));
+    command->setCurrentIndex(index);
+    emit command->activated(index);
+    dialog.findChild<QLineEdit*>(QStringLiteral("framePayload"))->setText(payload);
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("frameResult"))->text(), frame);
+    QCOMPARE(dialog.frameText(), frame);
+
+    auto* code = dialog.findChild<QLineEdit*>(QStringLiteral("frameCode"));
+    const QString picked = code->text();
+    code->setText(QStringLiteral("EE")); // no command has it
+    QCOMPARE(command->currentIndex(), 0);
+    code->setText(picked);
+    QCOMPARE(command->currentIndex(), index);
 }
 
 QTEST_MAIN(FrameHelperTest)

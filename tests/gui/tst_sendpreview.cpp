@@ -198,7 +198,7 @@ void SendPreviewTest::commandBarRowTipIsTheRowOnTheLink_data() {
     QTest::newRow("udp text") << false << false << "AB"
                               << "4E 54 55 41 42";
     QTest::newRow("udp hex refused") << false << true << "0x"
-                                     << "发送数据长度超出范围！";
+                                     << "发送数据长度超出范围！\n第 2 个字符“x”不是十六进制数字";
     QTest::newRow("serial hex") << true << true << "59020004010847"
                                 << "59 02 00 04 01 08 47";
     QTest::newRow("serial text") << true << false << "测"

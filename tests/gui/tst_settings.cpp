@@ -1,6 +1,7 @@
 // Settings kept between runs: set, close, reopen; what names something gone is skipped.
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
+#include "session/transcript/DailyLog.h"
 #include "support/FileDialogAnswer.h"
 #include "support/PtyPair.h"
 #include "support/WindowFixture.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -38,6 +41,11 @@ private slots:
     void theCloneDialogReturnsToItsLastFolderWhileItExists();
     void aRemovedRowForgetsItsTicks();
     void rowsFromTheParameterFileComeBackWithTheirTicks();
+    void rowsAndTicksSurviveAClose_data();
+    void rowsAndTicksSurviveAClose();
+    void loadStillReloadsTheFileAfterARestore();
+    void theLogFolderIsTakenFromTheSettings_data();
+    void theLogFolderIsTakenFromTheSettings();
     void withoutAStoredSplitThePagesGetTheirFullWidth();
     void aHugeStoredWindowIsNeitherRestoredNorWrittenBack();
     void aMalformedScrollbackKeepsTheDefaultAndSaysSo();
@@ -213,6 +221,131 @@ void SettingsTest::rowsFromTheParameterFileComeBackWithTheirTicks() {
     QVERIFY(!bar<QCheckBox>(11800)->isChecked());
     QVERIFY(bar<QCheckBox>(11801)->isChecked());
     QCOMPARE(m_boxes->texts(), (QStringList{QStringLiteral("保存成功！"), QStringLiteral("保存成功！")}));
+}
+
+namespace {
+
+// A row as the page shows it: its command text and its two ticks.
+struct ShownRow {
+    QString command;
+    bool hex = false;
+    bool timed = false;
+    bool operator==(const ShownRow&) const = default;
+};
+using ShownRows = QList<ShownRow>;
+
+QByteArray ReadParamFile() {
+    QFile file(QStringLiteral("log/param.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ShownRow)
+
+void SettingsTest::rowsAndTicksSurviveAClose_data() {
+    QTest::addColumn<ShownRows>("saved");  // typed and saved with 参数保存
+    QTest::addColumn<ShownRows>("typed");  // the rows at close, texts and ticks
+    QTest::addColumn<int>("removedAtEnd"); // "-" pressed before the close
+    QTest::addColumn<int>("addedAfter");   // then "+"
+    QTest::addColumn<ShownRows>("expected");
+    const ShownRow ab{QStringLiteral("AB")};
+    const ShownRow query{QStringLiteral("59020004010847"), true};
+    QTest::newRow("saved rows, ticks changed after")
+        << ShownRows{ab, ab} << ShownRows{query, {ab.command, false, true}} << 0 << 0
+        << ShownRows{query, {ab.command, false, true}};
+    QTest::newRow("nothing saved") << ShownRows{} << ShownRows{query, ab} << 0 << 0 << ShownRows{query, ab};
+    QTest::newRow("a third row typed, not saved")
+        << ShownRows{ab, ab} << ShownRows{ab, ab, query} << 0 << 0 << ShownRows{ab, ab, query};
+    QTest::newRow("a saved row removed")
+        << ShownRows{ab, query} << ShownRows{ab, query} << 1 << 0 << ShownRows{ab};
+    QTest::newRow("a ticked row removed, then one added")
+        << ShownRows{} << ShownRows{ab, query, {QString(), true}} << 1 << 1 << ShownRows{ab, query, {}};
+}
+
+// Rows and their ticks come back as they were at close; log/param.txt changes only by 参数保存.
+void SettingsTest::rowsAndTicksSurviveAClose() {
+    QFETCH(ShownRows, saved);
+    QFETCH(ShownRows, typed);
+    QFETCH(int, removedAtEnd);
+    QFETCH(int, addedAfter);
+    QFETCH(ShownRows, expected);
+    const auto show = [this](const ShownRows& rows) {
+        while (!rows.isEmpty() && !bar<QCheckBox>(11400 + static_cast<int>(rows.size()) - 1))
+            bar<QPushButton>(1129)->click();
+        for (int k = 0; k < rows.size(); ++k) {
+            bar<QLineEdit>(11600 + 3 * k)->setText(rows[k].command);
+            bar<QCheckBox>(11400 + k)->setChecked(rows[k].hex);
+            bar<QCheckBox>(11800 + k)->setChecked(rows[k].timed);
+        }
+    };
+    show(saved);
+    if (!saved.isEmpty())
+        bar<QPushButton>(1110)->click();
+    const QByteArray file = ReadParamFile();
+    show(typed);
+    for (int i = 0; i < removedAtEnd; ++i)
+        bar<QPushButton>(1169)->click();
+    for (int i = 0; i < addedAfter; ++i)
+        bar<QPushButton>(1129)->click();
+
+    Reopen();
+    ShownRows shown;
+    for (int k = 0; bar<QLineEdit>(11600 + 3 * k); ++k)
+        shown.push_back({bar<QLineEdit>(11600 + 3 * k)->text(), bar<QCheckBox>(11400 + k)->isChecked(),
+                         bar<QCheckBox>(11800 + k)->isChecked()});
+    QCOMPARE(shown, expected);
+    QCOMPARE(ReadParamFile(), file);
+    // A timed tick that comes back starts nothing.
+    QVERIFY(!m_window->findChild<QTimer*>(QStringLiteral("timedSending"))->isActive());
+}
+
+// 加载 still puts the file's texts into the rows, over the restored unsaved ones.
+void SettingsTest::loadStillReloadsTheFileAfterARestore() {
+    bar<QPushButton>(1129)->click();
+    bar<QLineEdit>(11600)->setText(QStringLiteral("AB"));
+    bar<QPushButton>(1110)->click();
+    bar<QLineEdit>(11600)->setText(QStringLiteral("CD"));
+    Reopen();
+    QCOMPARE(bar<QLineEdit>(11600)->text(), QStringLiteral("CD"));
+    m_window->displayLog().Flush();
+    QVERIFY(m_window->displayLog().CompleteText().contains(
+        QStringLiteral("命令栏：恢复了上次关闭时的 1 行（未用 参数保存 写入 log/param.txt）")));
+    bar<QPushButton>(1011)->click(); // 加载
+    QCOMPARE(bar<QLineEdit>(11600)->text(), QStringLiteral("AB"));
+}
+
+void SettingsTest::theLogFolderIsTakenFromTheSettings_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("folder"); // relative to the working folder, or absolute
+    QTest::newRow("not set") << QString() << "log";
+    QTest::newRow("blank") << "  "
+                           << "log";
+    QTest::newRow("relative, two levels") << "bench/logs"
+                                          << "bench/logs";
+    QTest::newRow("absolute") << "ABSOLUTE"
+                              << "ABSOLUTE";
+}
+
+// files/logFolder: the parameter file and the day's log go there, the folder made when missing.
+void SettingsTest::theLogFolderIsTakenFromTheSettings() {
+    QFETCH(QString, setting);
+    QFETCH(QString, folder);
+    const QTemporaryDir elsewhere;
+    if (setting == QStringLiteral("ABSOLUTE"))
+        setting = folder = elsewhere.filePath(QStringLiteral("console logs"));
+    if (!setting.isNull())
+        QSettings().setValue(QStringLiteral("files/logFolder"), setting);
+    Reopen();
+    bar<QPushButton>(1129)->click();
+    bar<QLineEdit>(11600)->setText(QStringLiteral("AB"));
+    bar<QPushButton>(1110)->click(); // 参数保存
+    QVERIFY(QFile::exists(folder + QStringLiteral("/param.txt")));
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nline"));
+    const QString dayFile = folder + QStringLiteral("/") + varno::DailyLog::FileName(QDate::currentDate());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dayFile), 10000);
+    if (folder != QStringLiteral("log"))
+        QVERIFY(!QFile::exists(QStringLiteral("log/param.txt")));
 }
 
 // A first start (or one after the settings were deleted) shows the pages whole beside the log.

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -39,14 +38,16 @@ constexpr int kCheckGap = 8;
 constexpr int kPeriodWidth = 45;
 constexpr int kDescriptionWidth = 100;
 constexpr int kSendWidth = 60;
+constexpr int kHotKeyWidth = 44;
 constexpr int kMinContentWidth = 2 * kFrameLeft + kCommandLeft + kMinCommandWidth + kGap + kCheckSize +
-                                 kCheckGap + kPeriodWidth + kGap + kDescriptionWidth + kGap + kSendWidth +
-                                 kGap;
+                                 kCheckGap + kPeriodWidth + kGap + kDescriptionWidth + kGap + kHotKeyWidth +
+                                 kSendWidth + kGap;
 
 // Left edges within a row frame, laid out from the right.
 struct Columns {
     int frameWidth;
     int send;
+    int hotKey;
     int description;
     int period;
     int timed;
@@ -57,7 +58,8 @@ Columns ColumnsFor(int contentWidth) {
     Columns c{};
     c.frameWidth = contentWidth - 2 * kFrameLeft;
     c.send = c.frameWidth - kGap - kSendWidth;
-    c.description = c.send - kGap - kDescriptionWidth;
+    c.hotKey = c.send - kHotKeyWidth;
+    c.description = c.hotKey - kGap - kDescriptionWidth;
     c.period = c.description - kGap - kPeriodWidth;
     c.timed = c.period - kCheckGap - kCheckSize;
     c.commandWidth = c.timed - kGap - kCommandLeft;
@@ -121,6 +123,7 @@ CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
 
 void CommandBarPage::PostCreate() {
     m_addButton->setIcon(QIcon(QStringLiteral(":/plus.png")));
+    SetUpHotKeys();
     LoadParamsAtStartUp();
 }
 
@@ -243,6 +246,11 @@ bool CommandBarPage::AppendRow() {
     row.description = NewRowEdit(row.frame, kEditIdBase + 3 * k + 2);
     row.send = new QPushButton(QStringLiteral("sent"), row.frame);
     row.send->setObjectName(Id(kSendButtonIdBase + k));
+    if (k < kHotKeyRows) {
+        row.hotKey = new QLabel(HotKeyText(k), row.frame);
+        row.hotKey->setObjectName(QStringLiteral("hotKey%1").arg(k + 1));
+        row.hotKey->setEnabled(false); // a hint, drawn softer than the row's own texts
+    }
     for (QWidget* widget : row.frame->findChildren<QWidget*>())
         Watch(widget);
     Watch(row.frame);
@@ -250,35 +258,11 @@ bool CommandBarPage::AppendRow() {
     ComputedTip::Attach(row.send, [this, k] { return RowPreview(k); });
     FrameHelperDialog::AttachTo(row.command, row.hex);
     connect(row.timed, &QCheckBox::clicked, this, [this, k](bool checked) { OnTimedBoxClicked(k, checked); });
-    KeepTicks(row, k);
     m_rows.push_back(row);
     LayOutContent();
     row.frame->show();
     UpdateScrollBar();
     return true;
-}
-
-// param.txt holds only the rows' texts (other copies of the console read it), so the
-// ticks are kept in the settings by row. A restored timed tick starts no timer.
-void CommandBarPage::KeepTicks(const Row& row, int index) {
-    const QString hexKey = TickKey("hex", index);
-    const QString timedKey = TickKey("timed", index);
-    const QSettings settings;
-    row.hex->setChecked(settings.value(hexKey, false).toBool());
-    row.timed->setChecked(settings.value(timedKey, false).toBool());
-    connect(row.hex, &QCheckBox::toggled, this, [hexKey](bool on) { QSettings().setValue(hexKey, on); });
-    connect(row.timed, &QCheckBox::toggled, this,
-            [timedKey](bool on) { QSettings().setValue(timedKey, on); });
-}
-
-void CommandBarPage::ForgetTicks(int index) {
-    QSettings settings;
-    settings.remove(TickKey("hex", index));
-    settings.remove(TickKey("timed", index));
-}
-
-QString CommandBarPage::TickKey(const char* tick, int index) {
-    return QStringLiteral("commandbar/%1/%2").arg(QLatin1String(tick)).arg(index);
 }
 
 void CommandBarPage::RemoveLastRow() {
@@ -289,7 +273,6 @@ void CommandBarPage::RemoveLastRow() {
         m_timer.stop();
         m_timedRow = -1;
     }
-    ForgetTicks(rowCount() - 1);
     delete m_rows.back().frame;
     m_rows.pop_back();
     LayOutContent();
@@ -317,6 +300,8 @@ void CommandBarPage::LayOutContent() {
         row.period->setGeometry(c.period, kEditTop, kPeriodWidth, kEditHeight);
         row.description->setGeometry(c.description, kEditTop, kDescriptionWidth, kEditHeight);
         row.send->setGeometry(c.send, kEditTop, kSendWidth, kEditHeight);
+        if (row.hotKey)
+            row.hotKey->setGeometry(c.hotKey, kEditTop, kHotKeyWidth - 4, kEditHeight);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/commandbar/KeptRows.h"
 #include "session/send/Outgoing.h"
 
 #include <QByteArray>
@@ -30,6 +31,11 @@ public:
     void PostCreate();
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // At close: the rows with their ticks go to the settings, to come back at the next
+    // start in place of log/param.txt when their texts were not saved.
+    void KeepRowsAtClose() const;
+    // What the start-up load has to tell: rows restored in place of log/param.txt; else empty.
+    QString startUpNotice() const { return m_startUpNotice; }
 
     static constexpr int kMaxRows = 50;
     // More rows than this bring up the vertical scroll bar.
@@ -37,6 +43,8 @@ public:
     static constexpr int kMinTimedPeriodMs = 200;
     // A row of this many bytes or more is refused.
     static constexpr int kFrameLimit = 1024;
+    // Ctrl+1 to Ctrl+9 send rows 1 to 9.
+    static constexpr int kHotKeyRows = 9;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +60,7 @@ private:
         QLineEdit* period;
         QLineEdit* description;
         QPushButton* send;
+        QLabel* hotKey; // "Ctrl+1" beside the send button of rows 1 to 9, else nullptr
     };
 
     void BuildFixedControls();
@@ -63,9 +72,6 @@ private:
     void OnAddClicked();
     bool AppendRow();
     void RemoveLastRow();
-    void KeepTicks(const Row& row, int index);
-    void ForgetTicks(int index);
-    static QString TickKey(const char* tick, int index);
     void LayOutContent();
     void UpdateScrollBar();
 
@@ -80,6 +86,10 @@ private:
     QString RowPreview(int index) const;
     void OnTimedBoxClicked(int index, bool checked);
     void OnTimedExpiry();
+    // Ctrl+N anywhere in the window sends row N as its sent button does (CommandBarHotKeys.cpp).
+    void SetUpHotKeys();
+    static QString HotKeyText(int index);
+    void OnHotKey(int index);
 
     // Parameter file (CommandBarPageParams.cpp)
     void SaveParams();
@@ -93,6 +103,13 @@ private:
     // Values beyond the existing edits have no place and are dropped.
     void FillValueEdits(const std::vector<std::string>& values);
 
+    // Rows kept across a close (CommandBarPageKeeping.cpp)
+    std::vector<varno::commandbar::RowState> CurrentRows() const;
+    void ShowRows(const std::vector<varno::commandbar::RowState>& rows);
+    // The rows the file's content names, its texts converted from the legacy code page.
+    static std::vector<varno::commandbar::RowState> FileRows(const QByteArray& content);
+    static QByteArray ReadParamFileQuietly();
+
     PageCommands& m_commands;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
@@ -105,4 +122,5 @@ private:
     // True while a timed send runs, including any message box it shows.
     bool m_timedSendRunning = false;
     int m_wheelRemainder = 0;
+    QString m_startUpNotice;
 };

@@ -1,6 +1,7 @@
 // The parameter file log/param.txt: "参数保存", "加载" and the start-up load.
 #include "pages/commandbar/CommandBarPage.h"
 
+#include "pages/commandbar/KeptRowsSettings.h"
 #include "protocol/commandbar/ParamFile.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/LogFolder.h"
@@ -94,18 +95,32 @@ void CommandBarPage::LoadParams() {
     FillValueEdits(varno::commandbar::ParseParamFile(content->toStdString()).values);
 }
 
+// The rows a close kept unsaved come back in place of the file's; the file's rows come
+// back with the ticks they had.
 void CommandBarPage::LoadParamsAtStartUp() {
     const std::optional<QByteArray> content = ReadParamFile(QStringLiteral("参数错误！"));
-    if (!content || content->isEmpty())
-        return;
-    const auto params = varno::commandbar::ParseParamFile(content->toStdString());
-    const long long wanted = params.declaredCount / kValuesPerRow;
-    for (long long added = 0; added < wanted; ++added) {
-        if (!AppendRow()) {
-            // One notice for the whole surplus, not one per row beyond the limit.
-            varno::ShowPrompt(this, QStringLiteral("不能再添加！"));
-            break;
-        }
-    }
-    FillValueEdits(params.values);
+    const std::vector<varno::commandbar::RowState> fileRows = FileRows(content.value_or(QByteArray()));
+    const std::optional<varno::commandbar::KeptRows> kept = varno::commandbar::ReadKeptRows(fileRows);
+    ShowRows(varno::commandbar::RowsAtStart(fileRows, kept));
+    if (kept && kept->unsaved)
+        m_startUpNotice = QStringLiteral("命令栏：恢复了上次关闭时的 %1 行（未用 参数保存 写入 %2）")
+                              .arg(kept->rows.size())
+                              .arg(ParamFilePath());
+}
+
+std::vector<varno::commandbar::RowState> CommandBarPage::FileRows(const QByteArray& content) {
+    const auto params = varno::commandbar::ParseParamFile(content.toStdString());
+    std::vector<std::string> values;
+    for (const std::string& value : params.values)
+        values.push_back(varno::FromLegacyCodePage(QByteArray::fromStdString(value)).toStdString());
+    // One row beyond the page's limit is enough to bring up its notice.
+    return varno::commandbar::RowsOfParamFile(values, params.declaredCount, std::size_t{kMaxRows} + 1);
+}
+
+// At close no box may stop the console: a file that cannot be read names no rows.
+QByteArray CommandBarPage::ReadParamFileQuietly() {
+    QFile file(ParamFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(varno::commandbar::kParamFileReadLimit);
 }

@@ -4,6 +4,7 @@
 #include "pages/SendPreview.h"
 #include "pages/commandbar/FrameHelperDialog.h"
 #include "protocol/DownlinkFrame.h"
+#include "protocol/commandbar/HexRefusal.h"
 #include "session/send/PageCommands.h"
 #include "session/transcript/CodePage.h"
 #include "widgets/MessageBoxes.h"
@@ -20,9 +21,11 @@ CommandBarPage::RowBuild CommandBarPage::BuildRow(const Row& row) const {
     Outgoing out;
     out.label = (QStringLiteral("\r\n发送指令：") + row.description->text()).toStdString();
     if (row.hex->isChecked()) {
-        const varno::HexParse parsed = varno::HexToBytesKeepTail(row.command->text().toStdU32String());
-        if (!parsed.valid() || parsed.count >= std::size_t{kFrameLimit})
-            return {std::nullopt, QStringLiteral("发送数据长度超出范围！")};
+        const std::u32string text = row.command->text().toStdU32String();
+        if (const auto reason = varno::commandbar::HexRefusalReason(text, std::size_t{kFrameLimit}))
+            return {std::nullopt,
+                    QStringLiteral("发送数据长度超出范围！\n") + QString::fromStdString(*reason)};
+        const varno::HexParse parsed = varno::HexToBytesKeepTail(text);
         out.bytes = parsed.bytes;
         return {std::move(out), {}};
     }

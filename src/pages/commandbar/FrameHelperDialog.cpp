@@ -1,5 +1,6 @@
 #include "pages/commandbar/FrameHelperDialog.h"
 
+#include "protocol/CommandCatalogue.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/commandbar/CommandFrame.h"
 #include "widgets/ComputedTip.h"
@@ -7,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -38,13 +42,29 @@ QString HexText(varno::ByteView bytes) {
     return QString::fromStdString(varno::BytesToHexText(bytes)).trimmed();
 }
 
+// Every command the console sends, by class and code, with its names.
+const std::vector<varno::CatalogueEntry>& Catalogue() {
+    static const std::vector<varno::CatalogueEntry> catalogue = varno::CommandCatalogue();
+    return catalogue;
+}
+
 } // namespace
 
 FrameHelperDialog::FrameHelperDialog(QWidget* parent)
-    : QDialog(parent), m_class(new HexByteEdit(this)), m_code(new HexByteEdit(this)),
-      m_payload(new QLineEdit(this)), m_frame(new QLabel(this)) {
+    : QDialog(parent), m_command(new QComboBox(this)), m_class(new HexByteEdit(this)),
+      m_code(new HexByteEdit(this)), m_payload(new QLineEdit(this)), m_frame(new QLabel(this)) {
     setObjectName(QStringLiteral("frameHelperDialog"));
     setWindowTitle(QStringLiteral("组帧"));
+    m_command->setObjectName(QStringLiteral("frameCommand"));
+    m_command->addItem(QStringLiteral("（按类别和命令码）"));
+    for (const varno::CatalogueEntry& entry : Catalogue())
+        m_command->addItem(QStringLiteral("%1 %2  %3")
+                               .arg(HexText(std::array{entry.commandClass}), HexText(std::array{entry.code}),
+                                    QString::fromStdString(entry.name)));
+    m_command->setMaxVisibleItems(20);
+    // The longest names would make the dialog as wide as the screen; the list shows them whole.
+    m_command->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_command->setMinimumContentsLength(24);
     m_class->setObjectName(QStringLiteral("frameClass"));
     m_code->setObjectName(QStringLiteral("frameCode"));
     m_payload->setObjectName(QStringLiteral("framePayload"));
@@ -55,6 +75,7 @@ FrameHelperDialog::FrameHelperDialog(QWidget* parent)
     m_frame->setMinimumWidth(360);
 
     auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("命令"), m_command);
     form->addRow(QStringLiteral("类别"), m_class);
     form->addRow(QStringLiteral("命令码"), m_code);
     form->addRow(QStringLiteral("数据"), m_payload);
@@ -69,7 +90,30 @@ FrameHelperDialog::FrameHelperDialog(QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     for (QLineEdit* edit : {static_cast<QLineEdit*>(m_class), static_cast<QLineEdit*>(m_code), m_payload})
         connect(edit, &QLineEdit::textChanged, this, &FrameHelperDialog::UpdateFrame);
+    connect(m_command, &QComboBox::activated, this, &FrameHelperDialog::OnCommandPicked);
+    for (HexByteEdit* edit : {m_class, m_code})
+        connect(edit, &QLineEdit::textChanged, this, &FrameHelperDialog::ShowCommandOfFields);
     UpdateFrame();
+}
+
+void FrameHelperDialog::OnCommandPicked(int index) {
+    if (index <= 0)
+        return;
+    const varno::CatalogueEntry& entry = Catalogue()[static_cast<std::size_t>(index - 1)];
+    m_class->setText(HexText(std::array{entry.commandClass}));
+    m_code->setText(HexText(std::array{entry.code}));
+    m_payload->setFocus();
+}
+
+void FrameHelperDialog::ShowCommandOfFields() {
+    const std::optional<std::uint8_t> commandClass = ParseByte(m_class->text());
+    const std::optional<std::uint8_t> code = ParseByte(m_code->text());
+    const std::vector<varno::CatalogueEntry>& catalogue = Catalogue();
+    const auto entry = std::find_if(catalogue.begin(), catalogue.end(), [&](const varno::CatalogueEntry& e) {
+        return commandClass == e.commandClass && code == e.code;
+    });
+    m_command->setCurrentIndex(entry == catalogue.end() ? 0
+                                                        : static_cast<int>(entry - catalogue.begin()) + 1);
 }
 
 void FrameHelperDialog::UpdateFrame() {

@@ -5,12 +5,14 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class HexByteEdit;
 
-// "组帧": class, code and payload in hex give the whole frame a command-bar row sends.
+// "组帧": class, code and payload in hex give the whole frame a command-bar row sends; a
+// command picked by name from the catalogue fills class and code.
 class FrameHelperDialog : public QDialog {
     Q_OBJECT
 public:
@@ -29,7 +31,11 @@ public:
 
 private:
     void UpdateFrame();
+    // The catalogue entry picked fills class and code; typed ones pick their entry.
+    void OnCommandPicked(int index);
+    void ShowCommandOfFields();
 
+    QComboBox* m_command;
     HexByteEdit* m_class;
     HexByteEdit* m_code;
     QLineEdit* m_payload;

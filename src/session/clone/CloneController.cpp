@@ -182,7 +182,7 @@ void CloneController::AnswerShortSource(bool write) {
 // is taken too, so marking this read unfinished later finds its name free.
 bool CloneController::CreateReadFile(const std::string& name) {
     m_readFile.close();
-    if (!QDir().mkpath(QString::fromUtf16(varno::kLogFolderName)))
+    if (varno::LogFolder().isEmpty())
         return false;
     for (int variant = 1; variant <= kNameVariants; ++variant) {
         const std::string candidate =

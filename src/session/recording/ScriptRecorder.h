@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 
+#include "protocol/Bytes.h"
 #include "session/transcript/LineKind.h"
 
 class ConsoleSession;
 
 // Records what the window sends as a varno-run script: every press and command-bar send as
-// its step, a wait for the time before each, and the answers that came back as expects.
+// its step, a wait for the time before each, and as its expect the gateway's answer to the
+// step's command (paired as the dissector pairs them; whatever else arrives meanwhile is
+// left out).
 class ScriptRecorder : public QObject {
     Q_OBJECT
 public:
@@ -19,13 +23,18 @@ public:
     void Stop();
     bool recording() const { return m_recording; }
 
-    // The script recorded; with EXPECTS one expect per answer (its decoded text, the
-    // gateway's time code left out, the rest matched as written).
-    QString Script(bool expects) const;
+    struct Options {
+        bool expects = true;       // the answers become expects
+        bool looseNumbers = false; // numbers in them match any number (\d+)
+    };
+    // The script recorded; an expect is its answer's decoded text, the gateway's time code
+    // left out, the rest matched as written (or with its numbers loosened).
+    QString Script(Options options) const;
 
 private:
     void OnStep(const QString& step);
-    void OnLine(const QString& text, varno::LineKind kind);
+    void OnFrameSent(const varno::Bytes& frame);
+    void OnFrameShown(const QByteArray& frame, const QString& text);
 
     struct Entry {
         QString text;
@@ -33,9 +42,13 @@ private:
     };
 
     ConsoleSession& m_session;
-    // Lines are heard only while recording: a flood then costs nothing but on the session's side.
-    QMetaObject::Connection m_lines;
+    // Frames are heard only while recording: a flood then costs nothing but on the session's side.
+    QMetaObject::Connection m_frames;
+    QMetaObject::Connection m_sent;
     bool m_recording = false;
     QElapsedTimer m_sinceLastStep;
     std::vector<Entry> m_entries;
+    // The last step's command frame until its answer came; empty when none is awaited.
+    varno::Bytes m_command;
+    bool m_stepFrameDue = false;
 };

@@ -1,23 +1,33 @@
 #include "session/transcript/LogFolder.h"
 
 #include <QDir>
+#include <QSettings>
 
 namespace varno {
 
+namespace {
+
+// Read at every use: the folder follows the setting without a restart of whatever holds it.
+QString FolderName() {
+    const QString chosen = QSettings().value(QLatin1String(kLogFolderSetting)).toString().trimmed();
+    return chosen.isEmpty() ? QString::fromUtf16(kLogFolderName) : QDir::cleanPath(chosen);
+}
+
+} // namespace
+
 QString LogFolder() {
-    const QString name = QString::fromUtf16(kLogFolderName);
-    QDir dir = QDir::current();
-    if (!dir.exists(name) && !dir.mkdir(name))
+    const QString name = FolderName();
+    if (!QDir::current().mkpath(name))
         return {};
-    return dir.filePath(name);
+    return QDir::current().filePath(name);
 }
 
 QString LogFolderPath() {
-    return QDir::current().filePath(QString::fromUtf16(kLogFolderName));
+    return QDir::current().absoluteFilePath(FolderName());
 }
 
 QString LogFilePath(const QString& fileName) {
-    return QString::fromUtf16(kLogFolderName) + u'/' + fileName;
+    return FolderName() + u'/' + fileName;
 }
 
 } // namespace varno
