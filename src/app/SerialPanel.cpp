@@ -4,6 +4,7 @@
 #include "session/ConsoleSession.h"
 #include "session/Engine.h"
 #include "session/SerialLink.h"
+#include "session/StoredSettings.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/TypedText.h"
@@ -28,7 +29,6 @@ namespace {
 const QString kOpenText = QStringLiteral("打开串口");
 const QString kCloseText = QStringLiteral("关闭串口");
 const QString kDeviceKey = QStringLiteral("link/serialDevice");
-const QString kAutoReconnectKey = QStringLiteral("link/serialAutoReconnect");
 constexpr int kReconnectPollMs = 500;
 
 // Runs an action whenever the watched widget is hidden (the port box's drop-down closing).
@@ -255,10 +255,10 @@ void SerialPanel::Restore(const QSettings& settings) {
     if (!device.isEmpty() &&
         (m_knownPorts.contains(device) || QFileInfo::exists(SerialLink::DevicePath(device))))
         m_ports->setEditText(device);
-    m_autoReconnect->setChecked(settings.value(kAutoReconnectKey, false).toBool());
+    m_autoReconnect->setChecked(varno::ReadFlagSetting(settings, varno::settings::kSerialAutoReconnect));
 }
 
 void SerialPanel::Store(QSettings& settings) const {
     settings.setValue(kDeviceKey, m_ports->currentText().trimmed());
-    settings.setValue(kAutoReconnectKey, m_autoReconnect->isChecked());
+    settings.setValue(QLatin1String(varno::settings::kSerialAutoReconnect.key), m_autoReconnect->isChecked());
 }
