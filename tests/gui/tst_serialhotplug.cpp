@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,6 +29,7 @@ private slots:
     void cleanup();
     void aVanishedDeviceIsNamedAndReopenedWithTheTick();
     void withoutTheTickAReturningDeviceStaysClosed();
+    void untickingEndsTheWaitButKeepsThePath();
     void theOtherLinkAndFindAreUsableOnceTheVanishIsReported_data();
     void theOtherLinkAndFindAreUsableOnceTheVanishIsReported();
     void theTickIsKeptInTheSettings();
@@ -39,6 +41,7 @@ private:
         return m_window->findChild<QCheckBox*>(QStringLiteral("autoReconnect"));
     }
     QString log() const { return m_window->displayLog().CompleteText(); }
+    QString linkShown() const { return m_window->findChild<QLabel*>(QStringLiteral("statusLink"))->text(); }
     // The device path points at pty from now on.
     void Plug(const PtyPair& pty);
     // Opens the device path and takes the opening query off the line.
@@ -91,6 +94,10 @@ void SerialHotPlugTest::aVanishedDeviceIsNamedAndReopenedWithTheTick() {
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
     QVERIFY2(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)), qPrintable(log()));
     QCOMPARE(m_boxes->texts(), QStringList{});
+    // While it waits, the box keeps the path and the status bar says what it waits for.
+    QCOMPARE(portBox()->currentText(), m_device);
+    QCOMPARE(linkShown(), QStringLiteral("等待 %1 重新出现").arg(m_device));
+    QCOMPARE(openButton()->text(), QStringLiteral("打开串口"));
 
     PtyPair second;
     QVERIFY(second.ok());
@@ -127,6 +134,32 @@ void SerialHotPlugTest::withoutTheTickAReturningDeviceStaysClosed() {
     QVERIFY(!log().contains(QStringLiteral("已重新打开")));
     QCOMPARE(second.Read(1, 200), QByteArray());
     QCOMPARE(m_boxes->texts(), QStringList{});
+    QCOMPARE(linkShown(), QStringLiteral("未连接"));
+
+    // The box still names the device (not the first port the scan lists): 打开串口 opens it.
+    QCOMPARE(portBox()->currentText(), m_device);
+    openButton()->click();
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QCOMPARE(second.Read(kGetCurrentTime.size()), kGetCurrentTime);
+    QVERIFY(m_window->connected());
+}
+
+// Unticking 自动重连 while it waits ends the waiting; the path stays in the box.
+void SerialHotPlugTest::untickingEndsTheWaitButKeepsThePath() {
+    autoReconnect()->setChecked(true);
+    PtyPair first;
+    QVERIFY(first.ok());
+    OpenDevice(first);
+    Unplug(first);
+    QTRY_COMPARE_WITH_TIMEOUT(linkShown(), QStringLiteral("等待 %1 重新出现").arg(m_device), kReturnMs);
+    autoReconnect()->setChecked(false);
+    QCOMPARE(linkShown(), QStringLiteral("未连接"));
+    QCOMPARE(portBox()->currentText(), m_device);
+    PtyPair second;
+    QVERIFY(second.ok());
+    Plug(second);
+    QCOMPARE(second.Read(1, 1200), QByteArray());
+    QVERIFY(!m_window->connected());
 }
 
 void SerialHotPlugTest::theOtherLinkAndFindAreUsableOnceTheVanishIsReported_data() {
