@@ -1,6 +1,9 @@
 // A serial device that goes away while open and comes back: the link goes down with a line
 // naming the device, and 自动重连 opens it again once it is back. The device is a typed path
 // (a link to a pseudo-terminal), so it can leave and return under the same name.
+#include "session/ConsoleSession.h"
+#include "session/Link.h"
+#include "session/ReceiveQueue.h"
 #include "support/PtyPair.h"
 #include "support/UdpConnect.h"
 #include "support/WindowFixture.h"
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -19,6 +23,26 @@ namespace {
 
 const QByteArray kGetCurrentTime = QByteArray::fromHex("59020004010847");
 constexpr int kReturnMs = 10000;
+
+// A probe report carrying n in its body, so each can be told apart in the log.
+QByteArray NumberedFrame(int n) {
+    QByteArray frame = QByteArray::fromHex("ED057856341270");
+    for (int shift = 24; shift >= 0; shift -= 8)
+        frame.append(char((n >> shift) & 0xFF));
+    frame.append(QByteArray(21, '\0'));
+    return frame;
+}
+
+// The numbers of the numbered frames' hex lines in the text, in order.
+QList<int> NumbersIn(const QString& text) {
+    static const QRegularExpression hexLine(
+        QStringLiteral("\r\nED 05 78 56 34 12 70 ([0-9A-F]{2}) ([0-9A-F]{2}) ([0-9A-F]{2}) ([0-9A-F]{2}) "));
+    QList<int> numbers;
+    for (const QRegularExpressionMatch& match : hexLine.globalMatch(text))
+        numbers << (match.captured(1) + match.captured(2) + match.captured(3) + match.captured(4))
+                       .toInt(nullptr, 16);
+    return numbers;
+}
 
 } // namespace
 
@@ -33,6 +57,8 @@ private slots:
     void theOtherLinkAndFindAreUsableOnceTheVanishIsReported_data();
     void theOtherLinkAndFindAreUsableOnceTheVanishIsReported();
     void theTickIsKeptInTheSettings();
+    void theVanishNoticeFollowsEveryFrameReadBeforeIt_data();
+    void theVanishNoticeFollowsEveryFrameReadBeforeIt();
 
 private:
     QPushButton* openButton() const { return m_fixture->control<QPushButton>(1166); }
@@ -42,6 +68,8 @@ private:
     }
     QString log() const { return m_window->displayLog().CompleteText(); }
     QString linkShown() const { return m_window->findChild<QLabel*>(QStringLiteral("statusLink"))->text(); }
+    // A window with its engine on the given thread, and the device path in its folder.
+    void StartFixture(Engine::Threading threading);
     // The device path points at pty from now on.
     void Plug(const PtyPair& pty);
     // Opens the device path and takes the opening query off the line.
@@ -56,11 +84,15 @@ private:
 };
 
 void SerialHotPlugTest::init() {
-    m_fixture = std::make_unique<WindowFixture>();
+    StartFixture(Engine::Threading::Caller);
+    QVERIFY(autoReconnect());
+}
+
+void SerialHotPlugTest::StartFixture(Engine::Threading threading) {
+    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Now, threading);
     m_window = &m_fixture->window();
     m_boxes = &m_fixture->boxes();
     m_device = m_fixture->folder().path() + QStringLiteral("/ttyGateway");
-    QVERIFY(autoReconnect());
 }
 
 void SerialHotPlugTest::cleanup() {
@@ -92,7 +124,8 @@ void SerialHotPlugTest::aVanishedDeviceIsNamedAndReopenedWithTheTick() {
     OpenDevice(first);
     Unplug(first);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
-    QVERIFY2(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)), qPrintable(log()));
+    // In its place behind what was read before: a turn of the event loop later.
+    QTRY_VERIFY2(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)), qPrintable(log()));
     QCOMPARE(m_boxes->texts(), QStringList{});
     // While it waits, the box keeps the path and the status bar says what it waits for.
     QCOMPARE(portBox()->currentText(), m_device);
@@ -124,7 +157,7 @@ void SerialHotPlugTest::withoutTheTickAReturningDeviceStaysClosed() {
     OpenDevice(first);
     Unplug(first);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
-    QVERIFY(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)));
+    QTRY_VERIFY(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)));
 
     PtyPair second;
     QVERIFY(second.ok());
@@ -207,6 +240,48 @@ void SerialHotPlugTest::theTickIsKeptInTheSettings() {
     m_fixture->Reopen();
     m_window = &m_fixture->window();
     QVERIFY(!autoReconnect()->isChecked());
+}
+
+void SerialHotPlugTest::theVanishNoticeFollowsEveryFrameReadBeforeIt_data() {
+    QTest::addColumn<bool>("behind");
+    QTest::newRow("the console behind the line") << true;
+    QTest::newRow("the console keeping up") << false;
+}
+
+// 13 180 frames read before the device went away were once logged after 串口 … 已断开: the
+// notice went straight to the log while the frames still waited in the link's queue. The
+// engine runs on its own thread, as in the program.
+void SerialHotPlugTest::theVanishNoticeFollowsEveryFrameReadBeforeIt() {
+    QFETCH(bool, behind);
+    StartFixture(Engine::Threading::Own);
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    OpenDevice(pty);
+    auto* queue = m_window->session().serialLink().findChild<ReceiveQueue*>();
+    QVERIFY(queue);
+    if (behind)
+        m_window->engine().Run([queue] { queue->Hold(true); }); // whatever the machine's speed
+    constexpr int kFrames = 5000;
+    QByteArray stream;
+    for (int n = 0; n < kFrames; ++n)
+        stream += NumberedFrame(n);
+    pty.Write(stream);
+    QTRY_COMPARE_WITH_TIMEOUT(pty.Unread(), 0, kReturnMs); // all of it read by the console
+    Unplug(pty);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
+    if (behind)
+        m_window->engine().Run([queue] { queue->Hold(false); });
+
+    const QString notice = QStringLiteral("\r\n串口 %1 已断开").arg(m_device);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(notice), kReturnMs);
+    const QString shown = log();
+    const qsizetype at = shown.indexOf(notice);
+    const QList<int> before = NumbersIn(shown.left(at));
+    QCOMPARE(NumbersIn(shown.mid(at)), QList<int>{});
+    QCOMPARE(before.size(), kFrames);
+    QCOMPARE(before.first(), 0);
+    QCOMPARE(before.last(), kFrames - 1);
+    QCOMPARE(m_boxes->texts(), QStringList{});
 }
 
 QTEST_MAIN(SerialHotPlugTest)
