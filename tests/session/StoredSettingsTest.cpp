@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 // One stored value: whether it is ignored (named in the log), and what is read from it.
@@ -15,6 +17,10 @@ struct Case {
     bool ignored;
     const char* read; // as the box or tick shows it; "" for the start-up address
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.key << '=' << c.stored;
+}
 
 QString ReadBack(const QSettings& settings, const QString& key) {
     using namespace varno::settings;
