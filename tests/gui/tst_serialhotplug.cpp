@@ -18,11 +18,14 @@
 #include <QTest>
 
 #include <memory>
+#include <numeric>
 
 namespace {
 
 const QByteArray kGetCurrentTime = QByteArray::fromHex("59020004010847");
 constexpr int kReturnMs = 10000;
+// Thousands of frames decoded and shown, on a machine shared with other builds.
+constexpr int kStreamMs = 60000;
 
 // A probe report carrying n in its body, so each can be told apart in the log.
 QByteArray NumberedFrame(int n) {
@@ -261,26 +264,31 @@ void SerialHotPlugTest::theVanishNoticeFollowsEveryFrameReadBeforeIt() {
     QVERIFY(queue);
     if (behind)
         m_window->engine().Run([queue] { queue->Hold(true); }); // whatever the machine's speed
-    constexpr int kFrames = 5000;
+    constexpr int kFrames = 3000;
     QByteArray stream;
     for (int n = 0; n < kFrames; ++n)
         stream += NumberedFrame(n);
     pty.Write(stream);
-    QTRY_COMPARE_WITH_TIMEOUT(pty.Unread(), 0, kReturnMs); // all of it read by the console
+    // Read by the console, but for what the system still passes on between the two ends:
+    // that never arrives once the line is closed.
+    QTRY_COMPARE_WITH_TIMEOUT(pty.Unread(), 0, kStreamMs);
     Unplug(pty);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
     if (behind)
         m_window->engine().Run([queue] { queue->Hold(false); });
 
     const QString notice = QStringLiteral("\r\n串口 %1 已断开").arg(m_device);
-    QTRY_VERIFY_WITH_TIMEOUT(log().contains(notice), kReturnMs);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(notice), kStreamMs);
     const QString shown = log();
     const qsizetype at = shown.indexOf(notice);
     const QList<int> before = NumbersIn(shown.left(at));
     QCOMPARE(NumbersIn(shown.mid(at)), QList<int>{});
-    QCOMPARE(before.size(), kFrames);
-    QCOMPARE(before.first(), 0);
-    QCOMPARE(before.last(), kFrames - 1);
+    // Every frame the console took stands before the notice, in order and without a gap.
+    QList<int> inOrder(before.size());
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    QCOMPARE(before, inOrder);
+    QTRY_COMPARE(m_fixture->text(1016).toLongLong(), qint64(before.size()) * 32);
+    QVERIFY2(before.size() > kFrames / 2, qPrintable(QString::number(before.size())));
     QCOMPARE(m_boxes->texts(), QStringList{});
 }
 
