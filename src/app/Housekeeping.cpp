@@ -44,7 +44,8 @@ void Housekeeping::RefreshStatusBar() {
 
 void Housekeeping::ShowLinkState() {
     if (!m_session.connected())
-        m_statusBar.ShowLink(ConsoleStatusBar::DownLinkText());
+        m_statusBar.ShowLink(m_serial.awaitingDevice() ? m_serial.LinkText()
+                                                       : ConsoleStatusBar::DownLinkText());
     else if (m_session.linkMode() == varno::LinkMode::Serial)
         m_statusBar.ShowLink(m_serial.LinkText());
     else

@@ -3,6 +3,7 @@
 #include "app/WindowControls.h"
 #include "session/ConsoleSession.h"
 #include "session/Engine.h"
+#include "session/StoredSettings.h"
 #include "session/link/SerialLink.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
@@ -28,7 +29,6 @@ namespace {
 const QString kOpenText = QStringLiteral("打开串口");
 const QString kCloseText = QStringLiteral("关闭串口");
 const QString kDeviceKey = QStringLiteral("link/serialDevice");
-const QString kAutoReconnectKey = QStringLiteral("link/serialAutoReconnect");
 constexpr int kReconnectPollMs = 500;
 
 // Runs an action whenever the watched widget is hidden (the port box's drop-down closing).
@@ -56,8 +56,12 @@ SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* pare
     m_ports = controls.Add(kSerialPort, new QComboBox(this));
     varno::TakeTypedText(*m_ports);
     m_ports->setMinimumWidth(130);
+    // The line always runs at 921 600 baud: the box shows it and takes no other.
     auto* baud = controls.Add(kBaudRate, new QLineEdit(this));
     baud->setFixedWidth(70);
+    baud->setReadOnly(true);
+    baud->setFocusPolicy(Qt::NoFocus);
+    baud->setToolTip(QStringLiteral("串口总以 921600 波特、8N1、无流控运行"));
     m_open = controls.Add(kSerialOpen, new QPushButton(kOpenText, this));
     m_autoReconnect = new QCheckBox(QStringLiteral("自动重连"), this);
     m_autoReconnect->setObjectName(QStringLiteral("autoReconnect"));
@@ -75,7 +79,7 @@ SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* pare
     connect(&m_reconnect, &QTimer::timeout, this, &SerialPanel::TryReconnect);
     connect(m_autoReconnect, &QCheckBox::toggled, this, [this](bool on) {
         if (!on)
-            m_lostPort.clear();
+            StopWaiting();
     });
     connect(&m_session, &ConsoleSession::serialOpened, this, [this] { m_open->setText(kCloseText); });
     connect(m_ports, &QComboBox::editTextChanged, this, &SerialPanel::UpdateOpenButton);
@@ -88,7 +92,7 @@ SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* pare
     });
     m_ports->view()->installEventFilter(watcher);
     RefreshPortList();
-    baud->setText(QStringLiteral("921600"));
+    baud->setText(QString::number(SerialLink::kBaudRate));
 }
 
 void SerialPanel::OnOpenClicked() {
@@ -147,14 +151,6 @@ void SerialPanel::RefreshPortList() {
     const bool openedPresent = IsPortPresent(m_openedPort, present);
     if (openedPresent && !present.contains(m_openedPort))
         present << m_openedPort;
-    if (present.isEmpty()) {
-        m_ports->clear();
-        m_knownPorts.clear();
-        m_open->setEnabled(false);
-        if (DropLink())
-            OnVanished(opened);
-        return;
-    }
     // A vanished port always refills the box, so its button offers opening again.
     const bool vanished = !openedPresent && DropLink();
     if (vanished)
@@ -168,15 +164,25 @@ void SerialPanel::RefreshPortList() {
     }
     if (!changed && m_ports->count() == m_knownPorts.size())
         return;
-    const QString typed = m_ports->currentText();
-    const bool keepTyped = !vanished && !typed.isEmpty() && m_ports->findText(typed) < 0;
+    FillPortBox(vanished ? opened : TypedPath());
+}
+
+// A device that went away stays named, as does a typed path, so the next 打开串口 opens it
+// again, never the port the scan lists first. Without a port or a path, 打开串口 waits.
+void SerialPanel::FillPortBox(const QString& kept) {
     m_ports->clear();
     m_ports->addItems(m_knownPorts);
     m_ports->setCurrentIndex(0);
-    if (keepTyped)
-        m_ports->setEditText(typed);
-    m_open->setEnabled(true);
+    if (!kept.isEmpty())
+        m_ports->setEditText(kept);
     m_open->setText(kOpenText);
+    UpdateOpenButton();
+}
+
+// What the box holds when it was typed rather than picked from the list.
+QString SerialPanel::TypedPath() const {
+    const QString typed = m_ports->currentText();
+    return m_ports->findText(typed) < 0 ? typed : QString();
 }
 
 // The serial link is down (its device went away): stop cutting and let the device go.
@@ -212,14 +218,22 @@ void SerialPanel::OnVanished(const QString& port) {
         return;
     m_lostPort = port;
     m_reconnect.start();
+    emit linkStateChanged();
+}
+
+void SerialPanel::StopWaiting() {
+    m_reconnect.stop();
+    if (m_lostPort.isEmpty())
+        return;
+    m_lostPort.clear();
+    emit linkStateChanged();
 }
 
 // Quietly, while the device is away: a box every half second would bury the operator.
 void SerialPanel::TryReconnect() {
     const bool otherLinkUp = m_session.connected();
     if (m_lostPort.isEmpty() || otherLinkUp) {
-        m_reconnect.stop();
-        m_lostPort.clear();
+        StopWaiting();
         return;
     }
     if (!QFileInfo::exists(SerialLink::DevicePath(m_lostPort)) &&
@@ -246,6 +260,8 @@ void SerialPanel::SetUdpUp(bool up) {
 }
 
 QString SerialPanel::LinkText() const {
+    if (awaitingDevice())
+        return ConsoleStatusBar::AwaitedDeviceText(SerialLink::DevicePath(m_lostPort));
     return ConsoleStatusBar::SerialLinkText(SerialLink::DevicePath(m_openedPort));
 }
 
@@ -255,10 +271,10 @@ void SerialPanel::Restore(const QSettings& settings) {
     if (!device.isEmpty() &&
         (m_knownPorts.contains(device) || QFileInfo::exists(SerialLink::DevicePath(device))))
         m_ports->setEditText(device);
-    m_autoReconnect->setChecked(settings.value(kAutoReconnectKey, false).toBool());
+    m_autoReconnect->setChecked(varno::ReadFlagSetting(settings, varno::settings::kSerialAutoReconnect));
 }
 
 void SerialPanel::Store(QSettings& settings) const {
     settings.setValue(kDeviceKey, m_ports->currentText().trimmed());
-    settings.setValue(kAutoReconnectKey, m_autoReconnect->isChecked());
+    settings.setValue(QLatin1String(varno::settings::kSerialAutoReconnect.key), m_autoReconnect->isChecked());
 }

@@ -21,7 +21,10 @@ public:
 
     // While the UDP link is up the port cannot be opened.
     void SetUdpUp(bool up);
+    // The open device, or the one 自动重连 waits for.
     QString LinkText() const;
+    // A device went away while open and 自动重连 waits for it to come back.
+    bool awaitingDevice() const { return !m_lostPort.isEmpty(); }
     void Restore(const QSettings& settings);
     void Store(QSettings& settings) const;
 
@@ -38,6 +41,8 @@ private:
     void OpenPort();
     void ClosePort();
     void RefreshPortList();
+    void FillPortBox(const QString& kept);
+    QString TypedPath() const;
     bool IsPortPresent(const QString& port, const QStringList& listed) const;
     bool DropLink();
     void ShowPortInUse();
@@ -45,6 +50,7 @@ private:
     void OnPortsChanged();
     void OnVanished(const QString& port);
     void TryReconnect();
+    void StopWaiting();
 
     Engine& m_engine;
     ConsoleSession& m_session;

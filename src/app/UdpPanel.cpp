@@ -2,8 +2,11 @@
 
 #include "app/WindowControls.h"
 #include "protocol/CommandCatalogue.h"
+#include "protocol/LinkFields.h"
 #include "session/ConsoleSession.h"
 #include "session/Engine.h"
+#include "session/NumberSettings.h"
+#include "session/StoredSettings.h"
 #include "session/link/Link.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
@@ -18,9 +21,8 @@
 
 namespace {
 
-const QString kRemoteAddressKey = QStringLiteral("link/remoteAddress");
-const QString kRemotePortKey = QStringLiteral("link/remotePort");
-const QString kLocalPortKey = QStringLiteral("link/localPort");
+const QString kPortRule =
+    QStringLiteral("应为 %1 到 %2 的整数").arg(varno::kLowestPort).arg(varno::kHighestPort);
 
 QLineEdit* NewAddressBox(QWidget* parent) {
     auto* box = new QLineEdit(parent);
@@ -30,10 +32,20 @@ QLineEdit* NewAddressBox(QWidget* parent) {
     return box;
 }
 
-void RestoreText(const QSettings& settings, const QString& key, QLineEdit* box) {
-    if (settings.contains(key))
-        box->setText(settings.value(key).toString());
+bool IsPort(const QLineEdit* box) {
+    return varno::ParsePort(box->text().toStdString()).has_value();
 }
+
+bool IsAddress(const QLineEdit* box) {
+    return varno::ParseIpv4(box->text().toStdString()).has_value();
+}
+
+struct FieldRule {
+    QLineEdit* box;
+    const char* name;
+    bool (*valid)(const QLineEdit*);
+    QString rule;
+};
 
 } // namespace
 
@@ -85,6 +97,8 @@ void UdpPanel::OnConnectClicked() {
         emit linkToggled(false);
         return;
     }
+    if (!CheckFields())
+        return;
     const auto [bound, error] = m_engine.Try(
         [this, port = m_localPort->text()](QString* reason) { return m_session.ConnectUdp(port, reason); });
     if (!bound) {
@@ -95,6 +109,32 @@ void UdpPanel::OnConnectClicked() {
     }
     m_connect->setText(QStringLiteral("已连接"));
     emit linkToggled(true);
+}
+
+// Nothing is bound while a box holds something that is no port or address: the gateway would
+// be looked for where it is not. The first such box takes the focus.
+bool UdpPanel::CheckFields() {
+    const FieldRule rules[] = {
+        {m_localPort, "本地端口", IsPort, kPortRule},
+        {m_remoteAddress, "远端地址", IsAddress, QStringLiteral("应为 IPv4 地址，如 192.168.1.20")},
+        {m_remotePort, "远端端口", IsPort, kPortRule},
+    };
+    QStringList faults;
+    QLineEdit* first = nullptr;
+    for (const FieldRule& field : rules) {
+        if (field.valid(field.box))
+            continue;
+        faults << QStringLiteral("%1“%2”无效：%3")
+                      .arg(QString::fromUtf8(field.name), field.box->text(), field.rule);
+        if (!first)
+            first = field.box;
+    }
+    if (faults.isEmpty())
+        return true;
+    varno::ShowPrompt(window(), faults.join(u'\n'));
+    first->setFocus();
+    first->selectAll();
+    return false;
 }
 
 void UdpPanel::SetSerialOpen(bool open) {
@@ -120,14 +160,18 @@ void UdpPanel::FillLocalAddress() {
     m_remoteAddress->setText(address);
 }
 
+// What cannot be used is left out (IgnoredSettings names it); the boxes show what is used.
 void UdpPanel::Restore(const QSettings& settings) {
-    RestoreText(settings, kRemoteAddressKey, m_remoteAddress);
-    RestoreText(settings, kRemotePortKey, m_remotePort);
-    RestoreText(settings, kLocalPortKey, m_localPort);
+    using namespace varno::settings;
+    if (const std::optional<QString> address = varno::ReadRemoteAddressSetting(settings))
+        m_remoteAddress->setText(*address);
+    m_remotePort->setText(QString::number(varno::ReadNumberSetting(settings, kRemotePort)));
+    m_localPort->setText(QString::number(varno::ReadNumberSetting(settings, kLocalPort)));
 }
 
 void UdpPanel::Store(QSettings& settings) const {
-    settings.setValue(kRemoteAddressKey, m_remoteAddress->text());
-    settings.setValue(kRemotePortKey, m_remotePort->text());
-    settings.setValue(kLocalPortKey, m_localPort->text());
+    using namespace varno::settings;
+    settings.setValue(QLatin1String(kRemoteAddress), m_remoteAddress->text());
+    settings.setValue(QLatin1String(kRemotePort.key), m_remotePort->text());
+    settings.setValue(QLatin1String(kLocalPort.key), m_localPort->text());
 }

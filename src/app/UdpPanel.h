@@ -27,6 +27,8 @@ signals:
 
 private:
     void OnConnectClicked();
+    // True when the boxes hold ports and an address; otherwise a box says which do not.
+    bool CheckFields();
     void FillLocalAddress();
 
     Engine& m_engine;

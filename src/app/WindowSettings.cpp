@@ -2,11 +2,13 @@
 
 #include "app/SerialPanel.h"
 #include "app/UdpPanel.h"
-#include "session/NumberSettings.h"
+#include "session/StoredSettings.h"
 
 #include <algorithm>
 
+#include <QDataStream>
 #include <QLayout>
+#include <QRect>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -16,6 +18,31 @@ namespace {
 
 const QString kGeometry = QStringLiteral("window/geometry");
 const QString kSplit = QStringLiteral("window/pageLogSplit");
+
+// The record QWidget::saveGeometry writes (versions 1 to 3 of its format), read to its end.
+bool IsWholeGeometryRecord(const QByteArray& stored) {
+    QDataStream stream(stored);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0;
+    quint16 minor = 0;
+    stream >> magic >> major >> minor;
+    if (magic != 0x1D9D0CB || major < 1 || major > 3)
+        return false;
+    QRect frame;
+    QRect normal;
+    QRect geometry;
+    qint32 screen = 0;
+    quint8 maximized = 0;
+    quint8 fullScreen = 0;
+    qint32 screenWidth = 0;
+    stream >> frame >> normal >> screen >> maximized >> fullScreen;
+    if (major > 1)
+        stream >> screenWidth;
+    if (major > 2)
+        stream >> geometry;
+    return stream.status() == QDataStream::Ok && !normal.isEmpty();
+}
 
 } // namespace
 
@@ -28,12 +55,30 @@ QStringList WindowSettings::Restore() {
     const QSettings settings;
     m_udp.Restore(settings);
     m_serial.Restore(settings);
-    const QStringList notices = varno::IgnoredNumberSettings(settings);
-    m_window.restoreGeometry(settings.value(kGeometry).toByteArray());
+    QStringList notices = varno::IgnoredSettings(settings);
+    if (settings.contains(kGeometry) && !RestoreGeometry(settings.value(kGeometry).toByteArray())) {
+        m_window.resize(m_defaultSize);
+        notices << varno::IgnoredSettingLine(
+            kGeometry, settings.value(kGeometry), QStringLiteral("保存的窗口位置和大小"),
+            QStringLiteral("%1 × %2").arg(m_defaultSize.width()).arg(m_defaultSize.height()));
+    }
     FitOnScreen();
-    if (!m_split.restoreState(settings.value(kSplit).toByteArray()))
-        GivePagesTheirWidth();
+    if (m_split.restoreState(settings.value(kSplit).toByteArray()))
+        return notices;
+    if (settings.contains(kSplit))
+        notices << varno::IgnoredSettingLine(kSplit, settings.value(kSplit),
+                                             QStringLiteral("保存的页面与显示区的分界"),
+                                             QStringLiteral("页面的全宽"));
+    GivePagesTheirWidth();
     return notices;
+}
+
+// Qt takes any blob that starts like a saved geometry, whatever follows, and a window of
+// no size is then opened at its smallest: the whole record must read, with a size.
+bool WindowSettings::RestoreGeometry(const QByteArray& stored) {
+    if (!IsWholeGeometryRecord(stored))
+        return false;
+    return m_window.restoreGeometry(stored);
 }
 
 // A stored size is taken only as far as the screen shows it (or the window opens anyway,

@@ -22,6 +22,7 @@ public:
     void Store() const;
 
 private:
+    bool RestoreGeometry(const QByteArray& stored);
     void FitOnScreen();
     void GivePagesTheirWidth();
 

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
+#include <QEvent>
 #include <QStringList>
 
 #include <cstdio>
@@ -28,6 +30,35 @@ QStringList Arguments(int argc, char* argv[]) {
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
 }
+
+// A signal may come while a box of the start-up is open (a param.txt over 1 MB is one), before
+// there is a window to close. That box and every later one of the start-up are answered as
+// Escape answers them, and the window closes as soon as it is built.
+class CloseDuringStartUp : public QObject {
+public:
+    void Request() {
+        m_requested = true;
+        qApp->installEventFilter(this);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QDialog*>(widget); box && box->isVisible())
+                box->reject();
+        }
+    }
+    bool requested() const { return m_requested; }
+    void StartUpDone() { qApp->removeEventFilter(this); }
+
+protected:
+    // Answered once its own event loop runs: rejected while it is being shown, a box would
+    // wait for an answer that has already come.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* box = qobject_cast<QDialog*>(watched); box && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_requested = false;
+};
 
 void DescribeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(
@@ -75,9 +106,23 @@ int main(int argc, char* argv[]) {
     DescribeOptions(parser);
     parser.process(app);
 
+    // In place before the first box the start-up may raise.
+    MainWindow* built = nullptr;
+    CloseDuringStartUp startUp;
+    const CloseOnSignal closeOnSignal([&built, &startUp] {
+        if (built)
+            built->close();
+        else
+            startUp.Request();
+    });
     InstallQtChineseTranslations(app);
     MainWindow window(Engine::Threading::Own);
+    built = &window;
+    startUp.StartUpDone();
+    if (startUp.requested()) {
+        window.close();
+        return 0;
+    }
     window.show();
-    const CloseOnSignal closeOnSignal([&window] { window.close(); });
     return app.exec();
 }

@@ -69,6 +69,8 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
         connect(serial, &SerialLink::portsChanged, this, &ConsoleSession::serialPortsChanged);
     connect(m_serial, &varno::Link::unparsed, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Unparsed); });
+    connect(m_serial, &varno::Link::notice, this,
+            [this](const QString& text) { emit line(text, varno::LineKind::Info); });
     connect(m_udp, &varno::Link::dropped, this,
             [this](qint64 datagrams) { OnDropped(DropTally::Unit::Datagrams, datagrams); });
     // The serial link drops whole blocks of the stream cutter; the log counts their bytes.
@@ -171,8 +173,10 @@ bool ConsoleSession::DropSerial() {
     if (!serialUp)
         return false;
     m_serial->Close(); // the device is gone; a failure to let go has nobody to tell
-    emit line(QStringLiteral("\r\n串口 %1 已断开").arg(SerialLink::DevicePath(m_serialDevice)),
-              varno::LineKind::Info);
+    // Frames read before the device went away may still wait in the link's queue: the
+    // notice takes its place behind them.
+    m_serial->NoteAfterReceived(
+        QStringLiteral("\r\n串口 %1 已断开").arg(SerialLink::DevicePath(m_serialDevice)));
     m_clone->OnLinkLost();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "session/NumberSettings.h"
 
+#include "session/StoredSettings.h"
+
 #include <QSettings>
 
 #include <array>
@@ -10,7 +12,7 @@ namespace varno {
 namespace {
 
 constexpr std::array kAll{settings::kScrollbackLines, settings::kScrollbackBytes,
-                          settings::kReceiveQueueBytes};
+                          settings::kReceiveQueueBytes, settings::kLocalPort, settings::kRemotePort};
 
 // Whole decimal numbers only: "1e5", "12.5" or "100 lines" are not taken for anything.
 std::optional<qint64> CheckedValue(const QSettings& stored, const NumberSetting& setting) {
@@ -35,11 +37,10 @@ QStringList IgnoredNumberSettings(const QSettings& stored) {
     for (const NumberSetting& setting : kAll) {
         if (!stored.contains(QLatin1String(setting.key)) || CheckedValue(stored, setting))
             continue;
-        notices << QStringLiteral("设置 %1=%2 无效（应为 %3 到 %4 的整数），使用 %5")
-                       .arg(QLatin1String(setting.key), stored.value(QLatin1String(setting.key)).toString())
-                       .arg(setting.min)
-                       .arg(setting.max)
-                       .arg(setting.fallback);
+        const QString key = QLatin1String(setting.key);
+        notices << IgnoredSettingLine(key, stored.value(key),
+                                      QStringLiteral("%1 到 %2 的整数").arg(setting.min).arg(setting.max),
+                                      QString::number(setting.fallback));
     }
     return notices;
 }

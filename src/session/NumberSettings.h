@@ -27,6 +27,8 @@ inline constexpr NumberSetting kScrollbackBytes{"display/scrollbackBytes", 64 * 
 // bounds the console stays well under 300 MB resident.
 inline constexpr NumberSetting kReceiveQueueBytes{"receive/queueLimitBytes", 64 * 1024, 4LL << 30,
                                                   48LL << 20};
+inline constexpr NumberSetting kLocalPort{"link/localPort", 1, 65535, 3100};
+inline constexpr NumberSetting kRemotePort{"link/remotePort", 1, 65535, 3100};
 } // namespace settings
 
 // The stored value when it is a whole decimal number within the range; otherwise (or when

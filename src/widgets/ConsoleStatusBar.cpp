@@ -55,6 +55,10 @@ QString ConsoleStatusBar::SerialLinkText(const QString& device) {
     return QStringLiteral("串口 %1 921600 8N1").arg(device);
 }
 
+QString ConsoleStatusBar::AwaitedDeviceText(const QString& device) {
+    return QStringLiteral("等待 %1 重新出现").arg(device);
+}
+
 QString ConsoleStatusBar::RatesText(int framesIn, int framesOut) {
     return QStringLiteral("收 %1 帧/秒  发 %2 帧/秒").arg(framesIn).arg(framesOut);
 }

@@ -24,6 +24,8 @@ public:
                                const QString& remoteAddress, const QString& remotePort);
     static QString SerialLinkText(const QString& device);
     static QString DownLinkText() { return QStringLiteral("未连接"); }
+    // The serial device went away and 自动重连 waits for it.
+    static QString AwaitedDeviceText(const QString& device);
     static QString RatesText(int framesIn, int framesOut);
     static QString BusyText(const QString& message);
 

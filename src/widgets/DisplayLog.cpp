@@ -2,6 +2,7 @@
 
 #include "session/Engine.h"
 #include "session/NumberSettings.h"
+#include "session/StoredSettings.h"
 #include "session/transcript/Transcript.h"
 #include "widgets/LogView.h"
 #include "widgets/RecordSelection.h"
@@ -26,7 +27,7 @@ DisplayLog::DisplayLog(LogView* view, Engine& engine, QObject* parent)
             m_repaint.start();
     });
     m_view->SetSource(&m_scrollback);
-    SetShowTime(QSettings().value(QLatin1String(kShowTimeKey), false).toBool());
+    SetShowTime(varno::ReadFlagSetting(QSettings(), varno::settings::kShowTime));
     connect(m_view, &LogView::showTimeToggled, this, [this](bool on) {
         SetShowTime(on);
         QSettings().setValue(QLatin1String(kShowTimeKey), on);

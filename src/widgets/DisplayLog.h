@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/NumberSettings.h"
+#include "session/StoredSettings.h"
 #include "session/thread/Guarded.h"
 #include "session/transcript/LineStore.h"
 #include "widgets/ScrollbackSource.h"
@@ -56,7 +57,7 @@ public:
     const varno::Guarded<varno::LineStore>& store() const;
 
     static constexpr int kRepaintMs = 200;
-    static constexpr auto kShowTimeKey = "display/showTime";
+    static constexpr auto kShowTimeKey = varno::settings::kShowTime.key;
     static constexpr auto kScrollbackKey = varno::settings::kScrollbackLines.key;
     static constexpr auto kScrollbackBytesKey = varno::settings::kScrollbackBytes.key;
 

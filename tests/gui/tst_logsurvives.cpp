@@ -9,6 +9,7 @@
 #include "support/WindowFixture.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -48,6 +49,8 @@ private slots:
     void linesReachTheDayFileWithoutASave();
     void signalClosesTheConsoleAsItsCloseButtonDoes_data();
     void signalClosesTheConsoleAsItsCloseButtonDoes();
+    void signalDuringAStartUpBoxEndsTheConsole_data();
+    void signalDuringAStartUpBoxEndsTheConsole();
 };
 
 // Nothing saved, no 1000 lines: the text is in the file within about a second, without a
@@ -94,6 +97,49 @@ void LogSurvivesTest::signalClosesTheConsoleAsItsCloseButtonDoes() {
     QCOMPARE(console.exitStatus(), QProcess::NormalExit);
     QCOMPARE(console.exitCode(), 0);
     QCOMPARE(Read(DayFile()).count(varno::ToLegacyCodePage(QStringLiteral("保存的时间节点"))), 1);
+    const QByteArray settings = Read(folder.path() + QStringLiteral("/config/varno/varno.conf"));
+    QVERIFY2(settings.contains("localPort=3100"), settings.constData());
+}
+
+void LogSurvivesTest::signalDuringAStartUpBoxEndsTheConsole_data() {
+    QTest::addColumn<bool>("boxShown");
+    QTest::newRow("as soon as the handler is in place") << false;
+    QTest::newRow("while the box is open") << true;
+}
+
+// A log/param.txt over 1 MB opens a box before the window is there: a SIGTERM meanwhile once
+// waited for the box to be answered. Now the box is answered for the operator and the console
+// closes as its close button does, leaving the parameter file as it was.
+void LogSurvivesTest::signalDuringAStartUpBoxEndsTheConsole() {
+    QFETCH(bool, boxShown);
+    const ScratchFolder folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("log")));
+    const QByteArray params = "3\r\n\r" + QByteArray(1100 * 1024, 'A') + "\r\n\r1000\r\n\r\r\n\r";
+    {
+        QFile file(folder.path() + QStringLiteral("/log/param.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(params), params.size());
+    }
+    QProcess console;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + QStringLiteral("/config"));
+    console.setProcessEnvironment(environment);
+    console.setWorkingDirectory(folder.path());
+    console.start(QStringLiteral(VARNO_CONSOLE), {});
+    QVERIFY(console.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(Catches(console.processId(), SIGTERM), 60000);
+    // The offscreen platform notes each window it shows; the first one is the box.
+    QByteArray errors;
+    if (boxShown)
+        QTRY_VERIFY_WITH_TIMEOUT((errors += console.readAllStandardError()).contains("propagateSizeHints"),
+                                 60000);
+
+    ::kill(static_cast<pid_t>(console.processId()), SIGTERM);
+    QVERIFY2(console.waitForFinished(10000), "the signal waits for the box");
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(console.exitCode(), 0);
+    QCOMPARE(Read(folder.path() + QStringLiteral("/log/param.txt")), params);
     const QByteArray settings = Read(folder.path() + QStringLiteral("/config/varno/varno.conf"));
     QVERIFY2(settings.contains("localPort=3100"), settings.constData());
 }

@@ -181,8 +181,8 @@ void SendGateTest::responseTimerExpiryShowsTimeout() {
 }
 
 void SendGateTest::failedUdpSendSkipsThePostSendOptions() {
-    setText(1010, QStringLiteral("0")); // the system refuses to send to port 0
     connectLink();
+    setText(1010, QStringLiteral("0")); // the system refuses to send to port 0 (连接 refuses it too)
     varno::OutgoingCommand command = Query(7, true);
     command.post.markBusy = true;
     QVERIFY(!m_window->SendCommand(command));

@@ -1,6 +1,9 @@
 // A serial device that goes away while open and comes back: the link goes down with a line
 // naming the device, and 自动重连 opens it again once it is back. The device is a typed path
 // (a link to a pseudo-terminal), so it can leave and return under the same name.
+#include "session/ConsoleSession.h"
+#include "session/link/Link.h"
+#include "session/receive/ReceiveQueue.h"
 #include "support/PtyPair.h"
 #include "support/UdpConnect.h"
 #include "support/WindowFixture.h"
@@ -9,15 +12,40 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
+#include <numeric>
 
 namespace {
 
 const QByteArray kGetCurrentTime = QByteArray::fromHex("59020004010847");
 constexpr int kReturnMs = 10000;
+// Thousands of frames decoded and shown, on a machine shared with other builds.
+constexpr int kStreamMs = 60000;
+
+// A probe report carrying n in its body, so each can be told apart in the log.
+QByteArray NumberedFrame(int n) {
+    QByteArray frame = QByteArray::fromHex("ED057856341270");
+    for (int shift = 24; shift >= 0; shift -= 8)
+        frame.append(char((n >> shift) & 0xFF));
+    frame.append(QByteArray(21, '\0'));
+    return frame;
+}
+
+// The numbers of the numbered frames' hex lines in the text, in order.
+QList<int> NumbersIn(const QString& text) {
+    static const QRegularExpression hexLine(
+        QStringLiteral("\r\nED 05 78 56 34 12 70 ([0-9A-F]{2}) ([0-9A-F]{2}) ([0-9A-F]{2}) ([0-9A-F]{2}) "));
+    QList<int> numbers;
+    for (const QRegularExpressionMatch& match : hexLine.globalMatch(text))
+        numbers << (match.captured(1) + match.captured(2) + match.captured(3) + match.captured(4))
+                       .toInt(nullptr, 16);
+    return numbers;
+}
 
 } // namespace
 
@@ -28,9 +56,12 @@ private slots:
     void cleanup();
     void aVanishedDeviceIsNamedAndReopenedWithTheTick();
     void withoutTheTickAReturningDeviceStaysClosed();
+    void untickingEndsTheWaitButKeepsThePath();
     void theOtherLinkAndFindAreUsableOnceTheVanishIsReported_data();
     void theOtherLinkAndFindAreUsableOnceTheVanishIsReported();
     void theTickIsKeptInTheSettings();
+    void theVanishNoticeFollowsEveryFrameReadBeforeIt_data();
+    void theVanishNoticeFollowsEveryFrameReadBeforeIt();
 
 private:
     QPushButton* openButton() const { return m_fixture->control<QPushButton>(1166); }
@@ -39,6 +70,9 @@ private:
         return m_window->findChild<QCheckBox*>(QStringLiteral("autoReconnect"));
     }
     QString log() const { return m_window->displayLog().CompleteText(); }
+    QString linkShown() const { return m_window->findChild<QLabel*>(QStringLiteral("statusLink"))->text(); }
+    // A window with its engine on the given thread, and the device path in its folder.
+    void StartFixture(Engine::Threading threading);
     // The device path points at pty from now on.
     void Plug(const PtyPair& pty);
     // Opens the device path and takes the opening query off the line.
@@ -53,11 +87,15 @@ private:
 };
 
 void SerialHotPlugTest::init() {
-    m_fixture = std::make_unique<WindowFixture>();
+    StartFixture(Engine::Threading::Caller);
+    QVERIFY(autoReconnect());
+}
+
+void SerialHotPlugTest::StartFixture(Engine::Threading threading) {
+    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Now, threading);
     m_window = &m_fixture->window();
     m_boxes = &m_fixture->boxes();
     m_device = m_fixture->folder().path() + QStringLiteral("/ttyGateway");
-    QVERIFY(autoReconnect());
 }
 
 void SerialHotPlugTest::cleanup() {
@@ -89,8 +127,13 @@ void SerialHotPlugTest::aVanishedDeviceIsNamedAndReopenedWithTheTick() {
     OpenDevice(first);
     Unplug(first);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
-    QVERIFY2(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)), qPrintable(log()));
+    // In its place behind what was read before: a turn of the event loop later.
+    QTRY_VERIFY2(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)), qPrintable(log()));
     QCOMPARE(m_boxes->texts(), QStringList{});
+    // While it waits, the box keeps the path and the status bar says what it waits for.
+    QCOMPARE(portBox()->currentText(), m_device);
+    QCOMPARE(linkShown(), QStringLiteral("等待 %1 重新出现").arg(m_device));
+    QCOMPARE(openButton()->text(), QStringLiteral("打开串口"));
 
     PtyPair second;
     QVERIFY(second.ok());
@@ -117,7 +160,7 @@ void SerialHotPlugTest::withoutTheTickAReturningDeviceStaysClosed() {
     OpenDevice(first);
     Unplug(first);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
-    QVERIFY(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)));
+    QTRY_VERIFY(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)));
 
     PtyPair second;
     QVERIFY(second.ok());
@@ -127,6 +170,32 @@ void SerialHotPlugTest::withoutTheTickAReturningDeviceStaysClosed() {
     QVERIFY(!log().contains(QStringLiteral("已重新打开")));
     QCOMPARE(second.Read(1, 200), QByteArray());
     QCOMPARE(m_boxes->texts(), QStringList{});
+    QCOMPARE(linkShown(), QStringLiteral("未连接"));
+
+    // The box still names the device (not the first port the scan lists): 打开串口 opens it.
+    QCOMPARE(portBox()->currentText(), m_device);
+    openButton()->click();
+    QCOMPARE(m_boxes->texts(), QStringList{});
+    QCOMPARE(second.Read(kGetCurrentTime.size()), kGetCurrentTime);
+    QVERIFY(m_window->connected());
+}
+
+// Unticking 自动重连 while it waits ends the waiting; the path stays in the box.
+void SerialHotPlugTest::untickingEndsTheWaitButKeepsThePath() {
+    autoReconnect()->setChecked(true);
+    PtyPair first;
+    QVERIFY(first.ok());
+    OpenDevice(first);
+    Unplug(first);
+    QTRY_COMPARE_WITH_TIMEOUT(linkShown(), QStringLiteral("等待 %1 重新出现").arg(m_device), kReturnMs);
+    autoReconnect()->setChecked(false);
+    QCOMPARE(linkShown(), QStringLiteral("未连接"));
+    QCOMPARE(portBox()->currentText(), m_device);
+    PtyPair second;
+    QVERIFY(second.ok());
+    Plug(second);
+    QCOMPARE(second.Read(1, 1200), QByteArray());
+    QVERIFY(!m_window->connected());
 }
 
 void SerialHotPlugTest::theOtherLinkAndFindAreUsableOnceTheVanishIsReported_data() {
@@ -174,6 +243,53 @@ void SerialHotPlugTest::theTickIsKeptInTheSettings() {
     m_fixture->Reopen();
     m_window = &m_fixture->window();
     QVERIFY(!autoReconnect()->isChecked());
+}
+
+void SerialHotPlugTest::theVanishNoticeFollowsEveryFrameReadBeforeIt_data() {
+    QTest::addColumn<bool>("behind");
+    QTest::newRow("the console behind the line") << true;
+    QTest::newRow("the console keeping up") << false;
+}
+
+// 13 180 frames read before the device went away were once logged after 串口 … 已断开: the
+// notice went straight to the log while the frames still waited in the link's queue. The
+// engine runs on its own thread, as in the program.
+void SerialHotPlugTest::theVanishNoticeFollowsEveryFrameReadBeforeIt() {
+    QFETCH(bool, behind);
+    StartFixture(Engine::Threading::Own);
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    OpenDevice(pty);
+    auto* queue = m_window->session().serialLink().findChild<ReceiveQueue*>();
+    QVERIFY(queue);
+    if (behind)
+        m_window->engine().Run([queue] { queue->Hold(true); }); // whatever the machine's speed
+    constexpr int kFrames = 3000;
+    QByteArray stream;
+    for (int n = 0; n < kFrames; ++n)
+        stream += NumberedFrame(n);
+    pty.Write(stream);
+    // Read by the console, but for what the system still passes on between the two ends:
+    // that never arrives once the line is closed.
+    QTRY_COMPARE_WITH_TIMEOUT(pty.Unread(), 0, kStreamMs);
+    Unplug(pty);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
+    if (behind)
+        m_window->engine().Run([queue] { queue->Hold(false); });
+
+    const QString notice = QStringLiteral("\r\n串口 %1 已断开").arg(m_device);
+    QTRY_VERIFY_WITH_TIMEOUT(log().contains(notice), kStreamMs);
+    const QString shown = log();
+    const qsizetype at = shown.indexOf(notice);
+    const QList<int> before = NumbersIn(shown.left(at));
+    QCOMPARE(NumbersIn(shown.mid(at)), QList<int>{});
+    // Every frame the console took stands before the notice, in order and without a gap.
+    QList<int> inOrder(before.size());
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    QCOMPARE(before, inOrder);
+    QTRY_COMPARE(m_fixture->text(1016).toLongLong(), qint64(before.size()) * 32);
+    QVERIFY2(before.size() > kFrames / 2, qPrintable(QString::number(before.size())));
+    QCOMPARE(m_boxes->texts(), QStringList{});
 }
 
 QTEST_MAIN(SerialHotPlugTest)

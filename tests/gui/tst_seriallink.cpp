@@ -53,6 +53,7 @@ class SerialLinkTest : public QObject {
 private slots:
     void init();
     void cleanup();
+    void theBaudBoxShowsTheLineRateAndTakesNoTyping();
     void opensATypedPseudoTerminalAtTheGatewaysSettings();
     void streamIsCutIntoFrames_data();
     void streamIsCutIntoFrames();
@@ -106,6 +107,18 @@ void SerialLinkTest::openPort() {
     QCOMPARE(m_boxes->texts(), QStringList{});
     QCOMPARE(button(1166)->text(), QStringLiteral("关闭串口"));
     QCOMPARE(m_pty->Read(kGetCurrentTime.size()), kGetCurrentTime);
+}
+
+// It once took typed text and ignored it; the line always runs at 921 600 baud.
+void SerialLinkTest::theBaudBoxShowsTheLineRateAndTakesNoTyping() {
+    auto* baud = qobject_cast<QLineEdit*>(m_window->control(1168));
+    QCOMPARE(baud->text(), QStringLiteral("921600"));
+    QVERIFY(baud->isReadOnly());
+    QCOMPARE(baud->focusPolicy(), Qt::NoFocus);
+    baud->selectAll();
+    QTest::keyClicks(baud, QStringLiteral("9600"));
+    QTest::keyClick(baud, Qt::Key_Backspace);
+    QCOMPARE(baud->text(), QStringLiteral("921600"));
 }
 
 void SerialLinkTest::opensATypedPseudoTerminalAtTheGatewaysSettings() {
@@ -375,7 +388,7 @@ void SerialLinkTest::openButtonFollowsThePortBox() {
     QVERIFY(button(1166)->isEnabled());
 
     qobject_cast<QLineEdit*>(m_window->control(1009))->setText(QStringLiteral("127.0.0.1"));
-    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QStringLiteral("0"));
+    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QString::number(FreeUdpPort()));
     button(1005)->click(); // the UDP link is up: no serial port meanwhile
     QVERIFY(!button(1166)->isEnabled());
     portBox()->setEditText(m_pty->devicePath() + QStringLiteral(" "));
@@ -417,7 +430,7 @@ void SerialLinkTest::closingTheDropDownRescansUnlessUdpWasUsed() {
     QCOMPARE(portBox()->count(), listed.size());
     QCOMPARE(portBox()->currentText(), listed.first());
 
-    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QStringLiteral("0"));
+    qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QString::number(FreeUdpPort()));
     button(1005)->click();
     button(1005)->click();
     QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);

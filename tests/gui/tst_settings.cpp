@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,8 @@ private slots:
     void withoutAStoredSplitThePagesGetTheirFullWidth();
     void aHugeStoredWindowIsNeitherRestoredNorWrittenBack();
     void aMalformedScrollbackKeepsTheDefaultAndSaysSo();
+    void unusableLinkValuesAreIgnoredAndTheBoxesShowWhatIsUsed_data();
+    void unusableLinkValuesAreIgnoredAndTheBoxesShowWhatIsUsed();
 
 private:
     // Closed as the operator closes it, then started again.
@@ -398,6 +401,65 @@ void SettingsTest::aMalformedScrollbackKeepsTheDefaultAndSaysSo() {
     const QString text = m_window->displayLog().CompleteText();
     QVERIFY(text.contains(QStringLiteral("\r\nline 0\r\nline 1\r\nline 2")));
     QVERIFY(text.contains(QStringLiteral("display/scrollbackLines=1e5")));
+}
+
+namespace {
+
+// A record as QWidget::saveGeometry writes it (version 3), with the given normal geometry,
+// cut after `keep` bytes (all of it when negative).
+QByteArray GeometryRecord(const QRect& normal, int keep = -1) {
+    QByteArray record;
+    QDataStream stream(&record, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << normal << normal << qint32(0) << quint8(0)
+           << quint8(0) << qint32(1400) << normal;
+    return keep < 0 ? record : record.left(keep);
+}
+
+} // namespace
+
+void SettingsTest::unusableLinkValuesAreIgnoredAndTheBoxesShowWhatIsUsed_data() {
+    QTest::addColumn<QVariant>("geometry");
+    QTest::addColumn<QString>("geometryShown");
+    QTest::newRow("text") << QVariant(QStringLiteral("garbage")) << QStringLiteral("garbage");
+    QTest::newRow("cut after its header")
+        << QVariant(GeometryRecord(QRect(10, 10, 900, 600), 12)) << QStringLiteral("<12 字节>");
+    const QByteArray noSize = GeometryRecord(QRect(10, 10, 0, 0));
+    QTest::newRow("no size") << QVariant(noSize) << QStringLiteral("<%1 字节>").arg(noSize.size());
+}
+
+// The probe's file: -5 bound port 65531 while the status bar said :-5, the remote side
+// showed 已连接, "maybe" came up ticked and the window opened at its smallest.
+void SettingsTest::unusableLinkValuesAreIgnoredAndTheBoxesShowWhatIsUsed() {
+    QFETCH(QVariant, geometry);
+    QFETCH(QString, geometryShown);
+    const QString startAddress = text(1009);
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("link/localPort"), QStringLiteral("-5"));
+        settings.setValue(QStringLiteral("link/remoteAddress"), QStringLiteral("999.999.1.1"));
+        settings.setValue(QStringLiteral("link/remotePort"), QStringLiteral("99999"));
+        settings.setValue(QStringLiteral("link/serialAutoReconnect"), QStringLiteral("maybe"));
+        settings.setValue(QStringLiteral("window/geometry"), geometry);
+        settings.setValue(QStringLiteral("window/pageLogSplit"), QByteArray("split"));
+    }
+    m_fixture->StartWindow(); // as the console starts: the file as it is
+    m_window = &m_fixture->window();
+    QCOMPARE(text(1008), QStringLiteral("3100"));
+    QCOMPARE(text(1009), startAddress);
+    QCOMPARE(text(1010), QStringLiteral("3100"));
+    QVERIFY(!m_window->findChild<QCheckBox*>(QStringLiteral("autoReconnect"))->isChecked());
+    QCOMPARE(m_window->size(), MainWindow::kDefaultSize);
+    const QString log = m_window->displayLog().CompleteText();
+    for (const QString& named :
+         {QStringLiteral("设置 link/localPort=-5 无效（应为 1 到 65535 的整数），使用 3100"),
+          QStringLiteral("设置 link/remoteAddress=999.999.1.1 无效"),
+          QStringLiteral("设置 link/remotePort=99999 无效（应为 1 到 65535 的整数），使用 3100"),
+          QStringLiteral("设置 link/serialAutoReconnect=maybe 无效（应为 true 或 false），使用 false"),
+          QStringLiteral("设置 window/geometry=%1 无效").arg(geometryShown),
+          QStringLiteral("设置 window/pageLogSplit=<5 字节> 无效")})
+        QVERIFY2(log.contains(QStringLiteral("\r\n") + named), qPrintable(named + u'\n' + log));
+    QCOMPARE(m_boxes->texts(), QStringList{});
 }
 
 #include "tst_settings.moc"

@@ -1,6 +1,7 @@
 // The UDP link against a fake gateway on 127.0.0.1: connecting, sending, receiving.
 #include "app/MainWindow.h"
 #include "session/clone/CloneEngine.h"
+#include "session/link/Link.h"
 #include "session/send/SendGate.h"
 #include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
@@ -52,6 +53,9 @@ private slots:
     void aLongBurstArrivesWholeAndInOrder();
     void rawSendsGoWhereTheBoxesSay();
     void failedBindLeavesTheLinkDown();
+    void connectRefusesWhatIsNoPortOrAddress_data();
+    void connectRefusesWhatIsNoPortOrAddress();
+    void aLeadingZeroIsDecimalOnTheWire();
     void disconnectReenablesTheSerialSide();
 
 private:
@@ -238,6 +242,58 @@ void UdpLinkTest::rawSendsGoWhereTheBoxesSay() {
     QCOMPARE(second.received().first(), HexBytes("59 01 02"));
     QTest::qWait(50);
     QVERIFY(m_gateway->received().isEmpty());
+}
+
+void UdpLinkTest::connectRefusesWhatIsNoPortOrAddress_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString port = QStringLiteral("无效：应为 1 到 65535 的整数");
+    const QString address = QStringLiteral("无效：应为 IPv4 地址，如 192.168.1.20");
+    QTest::newRow("local -5") << 1008 << QStringLiteral("-5") << QStringLiteral("本地端口“-5”") + port;
+    QTest::newRow("local 0") << 1008 << QStringLiteral("0") << QStringLiteral("本地端口“0”") + port;
+    QTest::newRow("local 65536") << 1008 << QStringLiteral("65536")
+                                 << QStringLiteral("本地端口“65536”") + port;
+    QTest::newRow("local empty") << 1008 << QString() << QStringLiteral("本地端口“”") + port;
+    QTest::newRow("remote 999.999.1.1")
+        << 1009 << QStringLiteral("999.999.1.1") << QStringLiteral("远端地址“999.999.1.1”") + address;
+    QTest::newRow("remote 127.1") << 1009 << QStringLiteral("127.1")
+                                  << QStringLiteral("远端地址“127.1”") + address;
+    QTest::newRow("remote empty") << 1009 << QString() << QStringLiteral("远端地址“”") + address;
+    QTest::newRow("remote port 99999")
+        << 1010 << QStringLiteral("99999") << QStringLiteral("远端端口“99999”") + port;
+    QTest::newRow("remote port 0") << 1010 << QStringLiteral("0") << QStringLiteral("远端端口“0”") + port;
+}
+
+// A clear box and nothing bound: -5 once bound port 65531, and 99999 showed 已连接.
+void UdpLinkTest::connectRefusesWhatIsNoPortOrAddress() {
+    QFETCH(int, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    setText(box, typed);
+    button(1005)->click();
+    QCOMPARE(m_boxes->texts(), QStringList{message});
+    QCOMPARE(m_boxes->seen().first().title, QStringLiteral("提示消息"));
+    QCOMPARE(text(1005), QStringLiteral("连接"));
+    QVERIFY(!m_window->connected());
+    QVERIFY(!m_window->session().udpLink().isOpen());
+    QCOMPARE(m_window->linkMode(), varno::LinkMode::None);
+    QCOMPARE(m_window->focusWidget(), m_window->control(box));
+
+    m_boxes->Clear();
+    setText(1008, QString::number(m_localPort));
+    setText(1009, QStringLiteral("127.0.0.1"));
+    setText(1010, QString::number(m_gateway->port()));
+    connectLink();
+}
+
+// The address is read as 连接 checked it: 127.000.000.001 is 127.0.0.1, where the system's
+// own reading would take a leading zero for octal.
+void UdpLinkTest::aLeadingZeroIsDecimalOnTheWire() {
+    setText(1009, QStringLiteral("127.000.000.001"));
+    connectLink();
+    QVERIFY(m_window->SendCommand(Command("\r\n指令发送：查询版本 ", {0x02, 0x00, 0x04, 0x06})));
+    QVERIFY(m_gateway->WaitForDatagrams(1));
 }
 
 void UdpLinkTest::failedBindLeavesTheLinkDown() {

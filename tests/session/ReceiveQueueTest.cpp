@@ -15,7 +15,7 @@
 namespace {
 
 struct Handed {
-    QStringList order; // "U:<size>" per unit, "P:<line>" per unparsed line
+    QStringList order; // "U:<size>" per unit, "P:<line>" per unparsed line, "N:<line>" per notice
     qint64 dropped = 0;
 };
 
@@ -27,6 +27,8 @@ Handed HandOn(ReceiveQueue& queue, const std::function<void()>& push) {
     });
     QObject::connect(&queue, &ReceiveQueue::unparsed,
                      [&](const QString& line) { handed.order << "P:" + line; });
+    QObject::connect(&queue, &ReceiveQueue::notice,
+                     [&](const QString& line) { handed.order << "N:" + line; });
     QObject::connect(&queue, &ReceiveQueue::dropped, [&](qint64 units) { handed.dropped += units; });
     push();
     QElapsedTimer clock;
@@ -97,6 +99,22 @@ TEST_F(ReceiveQueueTest, BlocksKeepTheirOrderAndOnlyTheExcessIsDropped) {
 
 // A held queue hands nothing on and drops what exceeds the bound; once let go it hands on
 // what it kept, in order.
+// A notice about the link waits behind every unit pushed before it, and is never dropped,
+// even when the bound is reached.
+TEST_F(ReceiveQueueTest, ANoticeComesAfterEveryUnitPushedBeforeIt) {
+    ReceiveQueue queue;
+    queue.SetLimit(2 * kCost + 2 * 32); // the skip line and the first two blocks
+    const Handed handed = HandOn(queue, [&] {
+        queue.PushBlocks(QByteArray(2 * 32, '\x01'), 32, QStringLiteral("skipped"));
+        queue.PushBlocks(QByteArray(2 * 32, '\x02'), 32);
+        queue.PushNotice(QStringLiteral("gone"));
+        queue.PushBlocks(QByteArray(32, '\x03'), 32);
+    });
+    EXPECT_EQ(handed.order, (QStringList{"P:skipped", "U:32", "U:32", "N:gone"}));
+    EXPECT_EQ(handed.dropped, 3);
+    EXPECT_EQ(queue.heldBytes(), 0);
+}
+
 TEST_F(ReceiveQueueTest, AHeldQueueFillsToItsBoundAndHandsOnOnceLetGo) {
     ReceiveQueue queue;
     queue.SetLimit(4 * 32 + 2 * kCost);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,6 +37,11 @@ void PtyPair::CloseFarEnd() {
     if (m_master >= 0)
         ::close(m_master);
     m_slave = m_master = -1;
+}
+
+int PtyPair::Unread() const {
+    int waiting = 0;
+    return m_slave >= 0 && ::ioctl(m_slave, FIONREAD, &waiting) == 0 ? waiting : 0;
 }
 
 void PtyPair::Write(const QByteArray& bytes) {

@@ -21,6 +21,8 @@ public:
     QByteArray Read(int count, int timeoutMs = 10000, Events events = Events::Run);
     // The far end goes away.
     void CloseFarEnd();
+    // Bytes written that the console has not read yet.
+    int Unread() const;
 
 private:
     int m_master = -1;

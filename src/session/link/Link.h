@@ -33,6 +33,9 @@ public:
         Q_UNUSED(address);
         Q_UNUSED(port);
     }
+    // `line` comes by `notice` after every unit received so far: a link that hands on later
+    // than it receives keeps it in its place among them.
+    virtual void NoteAfterReceived(const QString& line) { emit notice(line); }
     // The system's text for the last failure to open or close; empty when there was none.
     virtual QString lastError() const { return {}; }
     // What goes onto the wire and what comes off it is also written there while it records;
@@ -49,6 +52,8 @@ signals:
     // Nothing listens where the link sends (UDP: the peer answered "port unreachable"); the
     // peer as address:port.
     void refused(const QString& peer);
+    // A line about the link, in its place among the received units (NoteAfterReceived).
+    void notice(const QString& line);
     // Units lost because they came faster than they could be taken (by the console's
     // bounded queue or, where the system counts them, by the system itself).
     void dropped(qint64 units);

@@ -19,6 +19,7 @@ SerialLink::SerialLink(QObject* parent)
     connect(m_queue, &ReceiveQueue::unitReady, this, &varno::Link::received);
     connect(m_queue, &ReceiveQueue::unparsed, this, &varno::Link::unparsed);
     connect(m_queue, &ReceiveQueue::dropped, this, &varno::Link::dropped);
+    connect(m_queue, &ReceiveQueue::notice, this, &varno::Link::notice);
     m_listed = ListedPorts();
     m_portPoll.setInterval(kPortPollMs);
     connect(&m_portPoll, &QTimer::timeout, this, [this] {
@@ -75,6 +76,10 @@ void SerialLink::Close() {
     m_port.close();
     if (error != QSerialPort::NoError && error != QSerialPort::UnsupportedOperationError)
         m_lastError = text;
+}
+
+void SerialLink::NoteAfterReceived(const QString& line) {
+    m_queue->PushNotice(line);
 }
 
 namespace {

@@ -32,6 +32,8 @@ public:
     varno::LinkMode mode() const override { return varno::LinkMode::Serial; }
     varno::Bytes Framed(varno::ByteView frame) const override { return {frame.begin(), frame.end()}; }
     bool Transmit(const varno::Bytes& bytes) override;
+    // After what was cut before it, however far the queue is behind.
+    void NoteAfterReceived(const QString& line) override;
 
     QString lastError() const override { return m_lastError; }
 

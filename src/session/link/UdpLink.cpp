@@ -1,6 +1,7 @@
 #include "session/link/UdpLink.h"
 
 #include "protocol/DownlinkFrame.h"
+#include "protocol/LinkFields.h"
 #include "session/recording/CaptureRecorder.h"
 
 #include <QFile>
@@ -148,10 +149,13 @@ void UdpLink::Close() {
     m_queue.Clear();
 }
 
+// Read as 连接 checks it, so "010.0.0.1" goes to 10.0.0.1 as it was accepted, never to octal 8.
 void UdpLink::SetPeer(const QString& address, const QString& port) {
-    QHostAddress host;
-    if (!host.setAddress(address.left(19)) || host.protocol() != QAbstractSocket::IPv4Protocol)
-        host = QHostAddress::Broadcast;
+    const auto dotted = varno::ParseIpv4(address.left(19).toStdString());
+    const QHostAddress host = dotted
+                                  ? QHostAddress(quint32((*dotted)[0]) << 24 | quint32((*dotted)[1]) << 16 |
+                                                 quint32((*dotted)[2]) << 8 | (*dotted)[3])
+                                  : QHostAddress(QHostAddress::Broadcast);
     SetDestination(host, PortOfText(port));
 }
 

@@ -57,7 +57,7 @@ void ReceiveQueue::PushBlocks(const QByteArray& blocks, int unitSize, const QStr
     {
         const QMutexLocker locker(&m_lock);
         if (!unparsedBefore.isEmpty())
-            Append(Entry{{}, 0, 0, unparsedBefore});
+            Append(Entry{{}, 0, 0, unparsedBefore, Line::Unparsed});
         const qint64 room = m_limit - m_held - kEntryOverhead;
         const qint64 units = blocks.size() / unitSize;
         const qint64 fitting = std::clamp<qint64>(room / unitSize, 0, units);
@@ -65,6 +65,14 @@ void ReceiveQueue::PushBlocks(const QByteArray& blocks, int unitSize, const QStr
             Append(Entry{fitting == units ? blocks : blocks.left(fitting * unitSize), unitSize});
         if (fitting < units)
             CountDropped(units - fitting);
+    }
+    Wake();
+}
+
+void ReceiveQueue::PushNotice(const QString& line) {
+    {
+        const QMutexLocker locker(&m_lock);
+        Append(Entry{{}, 0, 0, line, Line::Notice});
     }
     Wake();
 }
@@ -135,14 +143,15 @@ void ReceiveQueue::ReportDrops() {
         emit dropped(units);
 }
 
-bool ReceiveQueue::TakeNext(QByteArray* unit, QString* unparsed) {
+bool ReceiveQueue::TakeNext(QByteArray* unit, QString* text, Line* line) {
     const QMutexLocker locker(&m_lock);
     if (m_holding || m_entries.empty())
         return false;
     Entry& front = m_entries.front();
-    if (!front.unparsed.isEmpty()) {
-        *unparsed = std::move(front.unparsed);
+    *line = front.line;
+    if (front.line != Line::None) {
         m_held -= Cost(front);
+        *text = std::move(front.text);
         m_entries.pop_front();
         return true;
     }
@@ -164,12 +173,20 @@ void ReceiveQueue::Deliver() {
     QElapsedTimer slice;
     slice.start();
     QByteArray unit;
-    QString line;
-    while (slice.elapsed() < kSliceMs && TakeNext(&unit, &line)) {
-        if (!line.isEmpty())
-            emit unparsed(std::exchange(line, QString()));
-        else
+    QString text;
+    Line line = Line::None;
+    while (slice.elapsed() < kSliceMs && TakeNext(&unit, &text, &line)) {
+        switch (line) {
+        case Line::None:
             emit unitReady(std::exchange(unit, QByteArray()));
+            break;
+        case Line::Unparsed:
+            emit unparsed(std::exchange(text, QString()));
+            break;
+        case Line::Notice:
+            emit notice(std::exchange(text, QString()));
+            break;
+        }
     }
     const QMutexLocker locker(&m_lock);
     if (!m_entries.empty() && !m_holding)

@@ -30,6 +30,9 @@ public:
     // Whole blocks of unitSize bytes, handed on one by one; blocks that do not fit are
     // dropped. An unparsed line goes ahead of them and is never dropped (it is short).
     void PushBlocks(const QByteArray& blocks, int unitSize, const QString& unparsedBefore = {});
+    // A line about the link itself (its device went away), reported by `notice` once every
+    // unit pushed before it has been handed on. Never dropped.
+    void PushNotice(const QString& line);
     void Clear();
     // While held nothing is handed on and pushes still count against the bound, as when
     // the decoder and the display fall behind.
@@ -48,15 +51,19 @@ public:
 signals:
     void unitReady(const QByteArray& unit);
     void unparsed(const QString& line);
+    void notice(const QString& line);
     // Units that did not fit, as they are dropped.
     void dropped(qint64 units);
 
 private:
+    // A line stands in the queue in its place among the units.
+    enum class Line { None, Unparsed, Notice };
     struct Entry {
         QByteArray bytes;
         int unitSize = 0; // 0: one datagram
         qsizetype offset = 0;
-        QString unparsed;
+        QString text;
+        Line line = Line::None;
     };
 
     // Both with m_lock held.
@@ -70,8 +77,8 @@ private:
     Q_INVOKABLE void TakeWake();
     void ReportDrops();
     void Deliver();
-    // The next unit or unparsed line; false when nothing is ready.
-    bool TakeNext(QByteArray* unit, QString* unparsed);
+    // The next unit or line; false when nothing is ready.
+    bool TakeNext(QByteArray* unit, QString* text, Line* line);
     static qint64 Cost(const Entry& entry) { return entry.bytes.size() + kEntryOverhead; }
 
     mutable QMutex m_lock;
