@@ -18,12 +18,14 @@
 #include "pages/terminal/Terminal2Page.h"
 #include "session/CodePage.h"
 #include "session/LogFolder.h"
+#include "session/TransactionWatch.h"
 #include "session/Transcript.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/overview/TerminalOverview.h"
+#include "widgets/transactions/TransactionView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -88,6 +90,10 @@ void MainWindow::BindSession() {
     connect(session, &ConsoleSession::serviceModeEntered, this, [this] { m_page2->ShowHiddenControls(); });
     connect(session, &ConsoleSession::serialOpened, m_log, &DisplayLog::ShowComplete);
     BindClonePrompts(*m_engine, this);
+    const TransactionWatch* transactions = &session->transactions();
+    connect(transactions, &TransactionWatch::changed, m_transactionView, &TransactionView::Apply);
+    connect(transactions, &TransactionWatch::unansweredCountChanged, m_statusBar,
+            &ConsoleStatusBar::ShowUnanswered);
 }
 
 // One link at a time: while one is in use the other's opening and 查找 wait.

@@ -10,6 +10,7 @@
 #include "session/CloneController.h"
 #include "session/SendGate.h"
 #include "session/SerialLink.h"
+#include "session/TransactionWatch.h"
 #include "session/UdpLink.h"
 
 #include <QDateTime>
@@ -41,6 +42,14 @@ varno::RecordKind RecordKindOf(varno::PacketKind kind) {
     return varno::RecordKind::None;
 }
 
+// The clone transfer hands over bytes as they stand on the link.
+varno::Bytes WithoutUdpPrefix(const varno::Bytes& bytes) {
+    if (bytes.size() < varno::kUdpPrefix.size() ||
+        !std::equal(varno::kUdpPrefix.begin(), varno::kUdpPrefix.end(), bytes.begin()))
+        return bytes;
+    return varno::Bytes(bytes.begin() + static_cast<long>(varno::kUdpPrefix.size()), bytes.end());
+}
+
 QString HexLine(varno::ByteView bytes) {
     return QString::fromLatin1(varno::BytesToHexText(bytes));
 }
@@ -51,6 +60,9 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
     : QObject(parent), m_udp(udp ? udp : new UdpLink(this)), m_serial(serial ? serial : new SerialLink(this)),
       m_gate(new SendGate(this)), m_capture(std::make_unique<varno::CaptureRecorder>()) {
     m_clone = new CloneController(*this, this);
+    m_transactions = new TransactionWatch(this);
+    connect(m_transactions, &TransactionWatch::unanswered, this,
+            [this](const QString& text) { emit line(text, varno::LineKind::Info); });
     m_udp->SetCaptureRecorder(m_capture.get());
     m_serial->SetCaptureRecorder(m_capture.get());
     // Reported later, not from inside the link's send or receive.
@@ -269,12 +281,15 @@ bool ConsoleSession::Dispatch(const Outgoing& out) {
         m_stats.Write([&](varno::PacketStats& stats) { stats.selector = *out.countedKind; });
     if (out.awaitsBeforeTransmit && out.post.pendingKind)
         m_gate->SetPendingKind(*out.post.pendingKind);
-    const bool sent = (bytes.empty() && !udp) || TransmitRaw(bytes);
+    const bool sent = (bytes.empty() && !udp) || TransmitOnLink(bytes);
     if (!sent)
         return ReportSendFailure(out);
     if (out.countedKind)
         m_stats.Write([&](varno::PacketStats& stats) { stats.CountSent(*out.countedKind); });
-    ApplyPostSend(WithAwaitedAnswer(out));
+    const varno::PostSend post = WithAwaitedAnswer(out);
+    ApplyPostSend(post);
+    if (!bytes.empty())
+        m_transactions->OnSent(out.bytes, out.label, post);
     return true;
 }
 
@@ -297,6 +312,13 @@ void ConsoleSession::ApplyPostSend(const varno::PostSend& post) {
 }
 
 bool ConsoleSession::TransmitRaw(const varno::Bytes& bytes) {
+    if (!TransmitOnLink(bytes))
+        return false;
+    m_transactions->OnSent(WithoutUdpPrefix(bytes), {}, {});
+    return true;
+}
+
+bool ConsoleSession::TransmitOnLink(const varno::Bytes& bytes) {
     varno::Link* link = ActiveLink();
     if (!link)
         return false;
@@ -416,8 +438,12 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
         result.record->timeMs = now;
         m_records.Write([&](varno::PacketRecords& records) { records.Add(std::move(*result.record)); });
     }
+    const QString mark =
+        result.status == varno::FrameStatus::Frame
+            ? m_transactions->OnReceived(received.first(varno::kUplinkFrameSize), result.text)
+            : QString();
     if (!result.text.empty())
-        emit line(QString::fromStdString(result.text), varno::LineKind::Decoded);
+        emit line(QString::fromStdString(result.text) + mark, varno::LineKind::Decoded);
     if (result.status == varno::FrameStatus::Frame)
         m_clone->OnDecodedFrame(effects.clone, received.first(varno::kUplinkFrameSize));
 }

@@ -20,6 +20,7 @@
 
 class CloneController;
 class SendGate;
+class TransactionWatch;
 
 namespace varno {
 class CaptureRecorder;
@@ -87,6 +88,8 @@ public:
     // The running totals for the status line; empty when nothing was dropped.
     QString dropTotalText() const { return m_drops.StatusText(); }
     CloneController& cloneController() { return *m_clone; }
+    // Every command sent and what answered it; on the engine's thread.
+    TransactionWatch& transactions() { return *m_transactions; }
 
     // --- records -------------------------------------------------------------
     // Read from any thread, each under its own short lock.
@@ -150,6 +153,7 @@ signals:
 
 private:
     varno::Link* ActiveLink() const;
+    bool TransmitOnLink(const varno::Bytes& bytes);
     // The clone transfer's side (CloneEngine).
     bool TransmitRaw(const varno::Bytes& bytes) override;
     void Echo(int length, const varno::Bytes* bytes, const QString& label) override;
@@ -175,6 +179,7 @@ private:
     varno::Link* m_serial = nullptr;
     SendGate* m_gate = nullptr;
     CloneController* m_clone = nullptr;
+    TransactionWatch* m_transactions = nullptr;
     std::atomic<varno::LinkMode> m_mode = varno::LinkMode::None;
     std::atomic<bool> m_connected = false;
     QString m_remoteAddress;
