@@ -90,6 +90,7 @@ public:
     CloneController& cloneController() { return *m_clone; }
     // Every command sent and what answered it; on the engine's thread.
     TransactionWatch& transactions() { return *m_transactions; }
+    const TransactionWatch& transactions() const { return *m_transactions; }
 
     // --- records -------------------------------------------------------------
     // Read from any thread, each under its own short lock.

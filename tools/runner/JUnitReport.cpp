@@ -43,6 +43,18 @@ void WriteCase(QXmlStreamWriter& xml, const QString& suiteName, const StepOutcom
     xml.writeEndElement();
 }
 
+void WriteProperties(QXmlStreamWriter& xml, const QList<QPair<QString, QString>>& properties) {
+    if (properties.isEmpty())
+        return;
+    xml.writeStartElement(QStringLiteral("properties"));
+    for (const auto& [name, value] : properties) {
+        xml.writeEmptyElement(QStringLiteral("property"));
+        xml.writeAttribute(QStringLiteral("name"), name);
+        xml.writeAttribute(QStringLiteral("value"), value);
+    }
+    xml.writeEndElement();
+}
+
 void WriteSuite(QXmlStreamWriter& xml, const SuiteResult& suite) {
     std::vector<StepOutcome> outcomes = *suite.outcomes;
     std::sort(outcomes.begin(), outcomes.end(),
@@ -56,6 +68,7 @@ void WriteSuite(QXmlStreamWriter& xml, const SuiteResult& suite) {
     xml.writeAttribute(QStringLiteral("skipped"),
                        QString::number(Count(outcomes, StepOutcome::State::NotRun)));
     xml.writeAttribute(QStringLiteral("time"), Seconds(suite.elapsedMs));
+    WriteProperties(xml, suite.properties);
     for (const StepOutcome& outcome : outcomes)
         WriteCase(xml, suite.name, outcome);
     if (!suite.runFailure.isEmpty())

@@ -14,6 +14,7 @@ struct SuiteResult {
     const std::vector<StepOutcome>* outcomes = nullptr;
     QString runFailure; // why the run ended early, as system-err
     qint64 elapsedMs = 0;
+    QList<QPair<QString, QString>> properties; // name, value
 };
 
 // One test case per checking step and per step a run ended on: passed, failed, erred

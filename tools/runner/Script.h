@@ -17,7 +17,7 @@ struct PageTable;
 namespace varno::runner {
 
 struct Step {
-    enum class Kind { Press, SendHex, Expect, ExpectNot, Check, Wait, Timeout };
+    enum class Kind { Press, SendHex, Expect, ExpectNot, ExpectAnswer, Check, Wait, Timeout };
 
     Kind kind = Kind::Wait;
     int line = 0;   // 1-based line of its file
@@ -35,7 +35,7 @@ struct Step {
     QRegularExpression pattern; // with a stand-in for each captured value
     QString patternText;        // as written, captured values to fill in when the step runs
     QString captureName;        // expect … as NAME
-    int withinMs = 3000;        // expect-not: for
+    int withinMs = 3000;        // expect-not: for; expect-answer: 0 for the command's own limit
     // check
     QString checkLeft;
     QString checkOp;

@@ -77,6 +77,8 @@ private:
     void RunCheck();
     void MatcherGaveUp(std::size_t index, const QString& line);
     void ExpectTimedOut();
+    void CheckAnswer();
+    void NoteSent(std::optional<std::uint64_t> before);
     void FailStep(int code, StepOutcome::State state, const QString& message);
     void Finish(int code, const QString& failure = {});
     const Step& step() const { return m_script.steps[m_index]; }
@@ -103,6 +105,7 @@ private:
     QElapsedTimer m_stepClock;
     std::vector<StepOutcome> m_outcomes;
     QString m_failure;
+    std::optional<std::uint64_t> m_pressed; // the last press's transaction, for expect-answer
 };
 
 } // namespace varno::runner

@@ -1,4 +1,5 @@
 // varno-run: a gateway test script through the console engine, without a window.
+#include "AnswerReport.h"
 #include "ButtonList.h"
 #include "JUnitReport.h"
 #include "RunOptions.h"
@@ -7,6 +8,8 @@
 #include "ShownText.h"
 #include "StopSignal.h"
 #include "TargetRun.h"
+
+#include "session/TransactionWatch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -156,11 +159,14 @@ int main(int argc, char** argv) {
                                  .arg(run.checksPassed())
                                  .arg(Seconds(target->elapsedMs()))
                            : QStringLiteral("FAIL at ") + run.failure().section(u'\n', 0, 0));
+        const varno::transactions::TransactionTracker& answers = target->session().transactions().tracker();
+        target->Report(AnswerSummaryLine(answers));
         failedTargets += run.exitCode() == ScriptRun::kPassed ? 0 : 1;
         code = std::max(code, run.exitCode());
         const QString suiteName =
             targets.size() > 1 ? target->setup().name : QFileInfo(options.script).completeBaseName();
-        suites.push_back({suiteName, &run.outcomes(), run.failure(), target->elapsedMs()});
+        suites.push_back(
+            {suiteName, &run.outcomes(), run.failure(), target->elapsedMs(), AnswerProperties(answers)});
     }
     if (!options.junitFile.isEmpty())
         if (const QString why = WriteJUnit(options.junitFile, suites); !why.isEmpty())
