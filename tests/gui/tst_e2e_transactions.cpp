@@ -1,6 +1,8 @@
 // Every command paired with its answer, against the real simulator and its fault options:
 // the state in 交互, the display log's lines and marks, the status bar's count.
 #include "app/MainWindow.h"
+#include "session/SendGate.h"
+#include "session/TransactionWatch.h"
 #include "support/ConsoleWithSimulator.h"
 #include "widgets/transactions/TransactionTableModel.h"
 #include "widgets/transactions/TransactionView.h"
@@ -62,6 +64,8 @@ private slots:
     void queryEndsInStateUnderFault();
     void busyGatewayAnswersBusy();
     void swappedAnswersFindTheirCommands();
+    void countAnswersStopTheResponseTimer_data();
+    void countAnswersStopTheResponseTimer();
 };
 
 void EndToEndTransactionsTest::droppedAnswerShowsLineRowAndCount() {
@@ -151,6 +155,32 @@ void EndToEndTransactionsTest::swappedAnswersFindTheirCommands() {
     bench.Click(kReset, kGatewayPage);
     QTRY_COMPARE_WITH_TIMEOUT(StateOf(bench, QStringLiteral("查询版本号")), QStringLiteral("已应答"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(StateOf(bench, QStringLiteral("复位")), QStringLiteral("已应答"), 10000);
+}
+
+void EndToEndTransactionsTest::countAnswersStopTheResponseTimer_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("decoded");
+    QTest::newRow("anomaly query") << 1038 << QStringLiteral("异常总数：");
+    QTest::newRow("lost-contact query") << 1044 << QStringLiteral("失联总数：");
+}
+
+// Answered, so no "超时" follows: the timer stops with the answer.
+void EndToEndTransactionsTest::countAnswersStopTheResponseTimer() {
+    QFETCH(int, button);
+    QFETCH(QString, decoded);
+    ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
+    QVERIFY2(bench.Connect(Link::Udp, {"--quiet"}), qPrintable(bench.failure()));
+    QVERIFY(bench.WaitUntilSendable());
+    const SendGate& gate = bench.window().session().sendGate();
+    const qsizetype from = bench.Log().size();
+    bench.Click(button, kGatewayPage);
+    QVERIFY2(bench.WaitForLog(decoded, 10000, from), qPrintable(bench.Log()));
+    QVERIFY(!bench.OnEngine([&gate] { return gate.responseTimerActive(); }));
+    QCOMPARE(StateOf(bench, bench.OnEngine([&] {
+                 return QString::fromStdString(
+                     bench.window().session().transactions().tracker().transactions().back().name);
+             })),
+             QStringLiteral("已应答"));
 }
 
 QTEST_MAIN(EndToEndTransactionsTest)
