@@ -80,7 +80,7 @@ const PairingCase kPairing[] = {
      State::Answered, Mark::None},
     {"SearchEndAnswersKind10", Sent(kOwnSearch, kQueryFrequencySearch, false, true),
      Indication(indication::kEnded), 900, State::Answered, Mark::None},
-    {"TooLateForLate", Sent(kSetTime), Letter('O', 'K'), kLateWindowMs + 1, State::Unanswered,
+    {"TooLateForLate", Sent(kSetTime), Letter('O', 'K'), kLateWindowFactor* kAnswerLimitMs, State::Unanswered,
      Mark::Unsolicited},
     {"ShortFrameIsNoAnswer", Sent(kSetTime), Cut(Letter('O', 'K'), 20), 40, State::Waiting, Mark::None},
     {"HeartbeatIsNoAnswer", Sent(kSetTime), Indication(indication::kHeartbeat), 40, State::Waiting,

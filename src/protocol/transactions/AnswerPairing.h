@@ -46,8 +46,9 @@ struct Expectation {
 // other command the gateway answers at once gets 3000 ms.
 inline constexpr int kResponseTimerLimitMs = 2000;
 inline constexpr int kAnswerLimitMs = 3000;
-// An answer this long after its command no longer counts as late: it has no request.
-inline constexpr int kLateWindowMs = 30000;
+// An answer later than three times its command's limit no longer counts as late: it has no
+// request (paired with a command that old, it would more likely be another command's answer).
+inline constexpr int kLateWindowFactor = 3;
 
 // The uplink FRAME (32 bytes from the lead) as an answer to a command; nothing for terminal
 // traffic, heartbeats, probes and restarts.

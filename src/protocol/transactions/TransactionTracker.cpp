@@ -213,12 +213,10 @@ std::optional<std::uint64_t> TransactionTracker::TakeFirst(std::deque<std::uint6
 
 // Commands too long overdue for a late answer, and the ones no longer kept.
 void TransactionTracker::ForgetStale(std::int64_t nowMs) {
-    while (!m_overdue.empty()) {
-        const Transaction* t = Find(m_overdue.front());
-        if (t && *t->sentMs + kLateWindowMs > nowMs)
-            break;
-        m_overdue.pop_front();
-    }
+    std::erase_if(m_overdue, [&](std::uint64_t id) {
+        const Transaction* t = Find(id);
+        return !t || *t->sentMs + kLateWindowFactor * t->expect.limitMs <= nowMs;
+    });
     std::erase_if(m_running, [this](std::uint64_t id) { return Find(id) == nullptr; });
 }
 

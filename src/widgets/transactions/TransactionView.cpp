@@ -44,7 +44,7 @@ private:
     bool m_only = false;
 };
 
-constexpr int kColumnWidths[] = {90, 130, 170, 260, 70};
+constexpr int kColumnWidths[] = {90, 110, 150, 210, 60};
 const char* const kStatsTitles[] = {"命令", "次数", "应答", "p50(ms)", "p95(ms)", "最大(ms)"};
 
 QString Ms(const std::optional<std::int64_t>& ms) {
