@@ -75,6 +75,8 @@ const PairingCase kPairing[] = {
      State::Answered, Mark::None},
     {"ChannelAnswerOfAnotherCode", Sent(kUPacket, kQueryUPacket), ChannelAnswer(answer_code::kOpenDownlinkP),
      60, State::Waiting, Mark::Unsolicited},
+    {"UplinkChannelAnswerIsTheTerminals", Sent(kUPacket, kQueryUPacket),
+     ChannelAnswer(answer_code::kOpenUplinkU), 60, State::Waiting, Mark::None},
     {"DataAnswerToASetting", Sent(kSetTime), Letter('O', 'W'), 60, State::Waiting, Mark::Unsolicited},
     {"ProcedureStart", Sent(kFactoryReset, 0, false, true), Indication(indication::kInProgress), 50,
      State::Answered, Mark::None},

@@ -55,6 +55,19 @@ bool IsChannelCode(std::uint8_t code) {
                        [&](const uplink::ChannelAnswerRow& row) { return row.code == code; });
 }
 
+// The downlink channels are the console's; the gateway answers on the uplink channels when a
+// terminal asks (its request frame comes with the answer), so those answer no command.
+constexpr std::uint8_t kDownlinkChannelCodes[] = {
+    answer_code::kOpenDownlinkP,  answer_code::kOpenDownlinkM,       answer_code::kOpenDownlinkU,
+    answer_code::kCloseDownlinkP, answer_code::kCloseDownlinkM,      answer_code::kCloseDownlinkU,
+    answer_code::kFillableCount,  answer_code::kOpenDownlinkMResend,
+};
+
+bool IsDownlinkChannelCode(std::uint8_t code) {
+    return std::find(std::begin(kDownlinkChannelCodes), std::end(kDownlinkChannelCodes), code) !=
+           std::end(kDownlinkChannelCodes);
+}
+
 std::optional<Answer> ClassifyIndication(std::uint8_t code) {
     if (code == indication::kInProgress)
         return Answer{AnswerKind::ProcedureStart, 0};
@@ -85,8 +98,11 @@ std::optional<Answer> ClassifyAnswer(ByteView frame) {
     const std::uint8_t code = frame[kCodeAt];
     switch (frame[kTypeAt]) {
     case frame_type::kAnswer:
-        if (IsChannelCode(code))
+        if (IsChannelCode(code)) {
+            if (!IsDownlinkChannelCode(code))
+                return std::nullopt;
             return Answer{AnswerKind::Channel, code};
+        }
         return ClassifyLetter(code, frame[kSecondAt]);
     case frame_type::kIndication:
         return ClassifyIndication(code);
