@@ -16,6 +16,7 @@
 #include "pages/terminal/RouterPage.h"
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
+#include "session/AlarmWatch.h"
 #include "session/CodePage.h"
 #include "session/LogFolder.h"
 #include "session/TransactionWatch.h"
@@ -24,6 +25,7 @@
 #include "widgets/DisplayLog.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/overview/AlarmList.h"
 #include "widgets/overview/TerminalOverview.h"
 #include "widgets/transactions/TransactionView.h"
 
@@ -92,6 +94,7 @@ void MainWindow::BindSession() {
     BindClonePrompts(*m_engine, this);
     const TransactionWatch* transactions = &session->transactions();
     connect(transactions, &TransactionWatch::changed, m_transactionView, &TransactionView::Apply);
+    connect(&session->alarms(), &AlarmWatch::alarmsChanged, &m_overview->alarmList(), &AlarmList::Show);
     connect(transactions, &TransactionWatch::unansweredCountChanged, m_statusBar,
             &ConsoleStatusBar::ShowUnanswered);
 }

@@ -6,6 +6,7 @@
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/serial/SerialStreamCutter.h"
 #include "protocol/uplink/UplinkDecoder.h"
+#include "session/AlarmWatch.h"
 #include "session/CaptureRecorder.h"
 #include "session/CloneController.h"
 #include "session/SendGate.h"
@@ -62,6 +63,9 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
     m_clone = new CloneController(*this, this);
     m_transactions = new TransactionWatch(this);
     connect(m_transactions, &TransactionWatch::unanswered, this,
+            [this](const QString& text) { emit line(text, varno::LineKind::Info); });
+    m_alarms = new AlarmWatch(m_roster, *m_transactions, this);
+    connect(m_alarms, &AlarmWatch::changed, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Info); });
     m_udp->SetCaptureRecorder(m_capture.get());
     m_serial->SetCaptureRecorder(m_capture.get());

@@ -21,6 +21,7 @@
 class CloneController;
 class SendGate;
 class TransactionWatch;
+class AlarmWatch;
 
 namespace varno {
 class CaptureRecorder;
@@ -91,6 +92,8 @@ public:
     // Every command sent and what answered it; on the engine's thread.
     TransactionWatch& transactions() { return *m_transactions; }
     const TransactionWatch& transactions() const { return *m_transactions; }
+    // Terminals gone silent and commands unanswered in a row, latched until they clear.
+    AlarmWatch& alarms() { return *m_alarms; }
 
     // --- records -------------------------------------------------------------
     // Read from any thread, each under its own short lock.
@@ -181,6 +184,7 @@ private:
     SendGate* m_gate = nullptr;
     CloneController* m_clone = nullptr;
     TransactionWatch* m_transactions = nullptr;
+    AlarmWatch* m_alarms = nullptr;
     std::atomic<varno::LinkMode> m_mode = varno::LinkMode::None;
     std::atomic<bool> m_connected = false;
     QString m_remoteAddress;

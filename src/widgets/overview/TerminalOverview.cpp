@@ -1,5 +1,7 @@
 #include "widgets/overview/TerminalOverview.h"
 
+#include "widgets/overview/AlarmList.h"
+
 #include "protocol/overview/RosterColumns.h"
 #include "protocol/overview/RosterCsv.h"
 #include "widgets/LastFolder.h"
@@ -68,10 +70,13 @@ TerminalOverview::TerminalOverview(varno::Guarded<varno::overview::TerminalRoste
     BuildTable();
 
     auto* split = new QSplitter(Qt::Vertical, this);
+    m_alarms = new AlarmList(this);
     split->addWidget(m_table);
+    split->addWidget(m_alarms);
     split->addWidget(m_charts);
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 2);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(BuildToolBar());

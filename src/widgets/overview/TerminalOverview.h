@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QTableView;
+class AlarmList;
 class TerminalFilterProxy;
 class TerminalTableModel;
 class TrafficCharts;
@@ -38,6 +39,7 @@ public:
     bool ExportPlot(const QString& path, QSize size) const;
     bool ExportPlotData(const QString& path) const;
     const varno::overview::TerminalRoster& roster() const { return m_roster; }
+    AlarmList& alarmList() { return *m_alarms; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +70,7 @@ private:
     TerminalFilterProxy* m_proxy = nullptr;
     QTableView* m_table = nullptr;
     TrafficCharts* m_charts = nullptr;
+    AlarmList* m_alarms = nullptr;
     QLineEdit* m_filter = nullptr;
     QSpinBox* m_silence = nullptr;
     QLabel* m_summary = nullptr;

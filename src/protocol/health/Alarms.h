@@ -1,0 +1,69 @@
+#pragma once
+
+#include "protocol/overview/TerminalRoster.h"
+#include "protocol/transactions/TransactionTracker.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varno::health {
+
+enum class AlarmKind {
+    LostContact, // 失联: a terminal silent for three heartbeat periods
+    Unanswered,  // 连续无应答: the latest commands went unanswered
+};
+
+std::string_view AlarmName(AlarmKind kind);
+
+// When an alarm is raised, each within its bounds.
+struct AlarmThresholds {
+    static constexpr int kMinUnanswered = 2;
+    static constexpr int kMaxUnanswered = 20;
+    int unansweredInARow = 3;
+
+    AlarmThresholds Bounded() const;
+};
+
+// A condition that holds now: which alarm, about what, and what it says.
+struct Condition {
+    AlarmKind kind = AlarmKind::LostContact;
+    std::string subject; // "ID=0005", or "网关" for the commands
+    std::string detail;
+};
+
+// Every condition that holds at NOWMS: the silent terminals of the roster and the run of
+// unanswered commands at the end of the tracker's.
+std::vector<Condition> ConditionsNow(const overview::TerminalRoster& roster,
+                                     const transactions::TransactionTracker& tracker,
+                                     const AlarmThresholds& thresholds, std::int64_t nowMs);
+
+struct Alarm {
+    AlarmKind kind = AlarmKind::LostContact;
+    std::string subject;
+    std::string detail; // as it was raised
+    std::int64_t raisedMs = 0;
+    std::optional<std::int64_t> resolvedMs;
+};
+
+// "告警 失联 ID=0005：…" when raised, "解除 失联 ID=0005" when resolved.
+std::string AlarmLine(const Alarm& alarm);
+
+// Alarms that latch: each raised once when its condition starts to hold, resolved once when it
+// stops. Fed the conditions that hold now; returns the alarms raised or resolved by this call.
+class AlarmBook {
+public:
+    static constexpr std::size_t kKeep = 1000;
+
+    std::vector<Alarm> Update(const std::vector<Condition>& holding, std::int64_t nowMs);
+    // Newest last; the latest kKeep.
+    const std::vector<Alarm>& alarms() const { return m_alarms; }
+    int activeCount() const;
+
+private:
+    std::vector<Alarm> m_alarms;
+};
+
+} // namespace varno::health
