@@ -1,12 +1,14 @@
 #include "session/AlarmWatch.h"
 
+#include "session/NumberSettings.h"
 #include "session/TransactionWatch.h"
 
 #include <QDateTime>
 
 AlarmWatch::AlarmWatch(varno::Guarded<varno::overview::TerminalRoster>& roster,
                        const TransactionWatch& transactions, QObject* parent)
-    : QObject(parent), m_roster(roster), m_transactions(transactions) {
+    : QObject(parent), m_roster(roster), m_transactions(transactions),
+      m_thresholds(varno::StoredAlarmThresholds()) {
     m_check.setInterval(kCheckMs);
     connect(&m_check, &QTimer::timeout, this, &AlarmWatch::Check);
     m_check.start();

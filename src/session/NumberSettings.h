@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/health/Alarms.h"
 #include "session/LineStore.h"
 
 #include <QString>
@@ -27,7 +28,15 @@ inline constexpr NumberSetting kScrollbackBytes{"display/scrollbackBytes", 64 * 
 // bounds the console stays well under 300 MB resident.
 inline constexpr NumberSetting kReceiveQueueBytes{"receive/queueLimitBytes", 64 * 1024, 4LL << 30,
                                                   48LL << 20};
+using Thresholds = health::AlarmThresholds;
+inline constexpr NumberSetting kAlarmUnanswered{"alarms/unansweredInARow", Thresholds::kMinUnanswered,
+                                                Thresholds::kMaxUnanswered, Thresholds{}.unansweredInARow};
+inline constexpr NumberSetting kAlarmLossPercent{"alarms/lossPercent", Thresholds::kMinLossPercent,
+                                                 Thresholds::kMaxLossPercent, Thresholds{}.lossPercent};
 } // namespace settings
+
+// The alarms' thresholds as stored, each within its bounds.
+health::AlarmThresholds StoredAlarmThresholds();
 
 // The stored value when it is a whole decimal number within the range; otherwise (or when
 // nothing is stored) the fallback.

@@ -5,6 +5,10 @@
 #include "widgets/overview/AlarmList.h"
 #include "widgets/overview/TerminalOverview.h"
 
+#include "protocol/overview/RosterColumns.h"
+
+#include <QDateTime>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 
@@ -32,6 +36,7 @@ class EndToEndAlarmsTest : public QObject {
 private slots:
     void silentTerminalIsRaisedAndResolved();
     void unansweredInARowIsRaised();
+    void lossUnderDropIsShownAndRaised();
 };
 
 // One terminal at four frames a second beats every 4 s, so three periods of silence are 12 s.
@@ -78,6 +83,29 @@ void EndToEndAlarmsTest::unansweredInARowIsRaised() {
              qPrintable(bench.Log().mid(from)));
     QTRY_VERIFY(!AlarmItems(bench).isEmpty());
     QVERIFY(AlarmItems(bench).front().contains(QStringLiteral("连续无应答 网关")));
+}
+
+// One terminal at eight frames a second beats every 2 s; the simulator drops half of what it
+// sends, so the overview's loss shares and the 丢包 alarm (20 % by default) follow.
+void EndToEndAlarmsTest::lossUnderDropIsShownAndRaised() {
+    ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
+    QVERIFY2(bench.Connect(Link::Udp, {"--rate", "8", "--terminals", "1", "--no-heartbeat", "--probe", "0",
+                                       "--drop", "0.5", "--seed", "39"}),
+             qPrintable(bench.failure()));
+    QVERIFY(bench.WaitUntilSendable());
+    const qsizetype from = bench.Log().size();
+    bench.Click(kUpdateReportsOn, kGatewayPage); // the simulator learns where the console is
+    QVERIFY2(bench.WaitForLog(QStringLiteral("告警 丢包 ID=0001：近1分钟丢包 "), 60000, from),
+             qPrintable(bench.Log().mid(from).right(2000)));
+    TerminalOverview& overview = bench.window().terminalOverview();
+    overview.Refresh();
+    const QString cell = QString::fromStdString(varno::overview::CellText(
+        overview.roster(), *overview.roster().Find(1), varno::overview::Column::MissingShare,
+        QDateTime::currentMSecsSinceEpoch()));
+    QVERIFY2(cell.endsWith(u'%') && cell != QStringLiteral("0%"), qPrintable(cell));
+    const auto* fleet = overview.findChild<QLabel*>(QStringLiteral("fleetStrip"));
+    QVERIFY(fleet->text().startsWith(QStringLiteral("终端 1：")));
+    QTRY_VERIFY(!AlarmItems(bench).isEmpty());
 }
 
 QTEST_MAIN(EndToEndAlarmsTest)

@@ -32,12 +32,45 @@ std::vector<std::string> TrailingUnanswered(const transactions::TransactionTrack
     return names;
 }
 
+// The share missed over the last minute in percent, when it reaches the threshold.
+std::optional<int> LossPercent(const overview::TerminalRow& row, const AlarmThresholds& bounded,
+                               std::int64_t nowMs) {
+    const std::optional<double> share = MissingShareLastMinute(row.health, nowMs);
+    if (!share)
+        return std::nullopt;
+    const int percent = static_cast<int>(*share * 100 + 0.5);
+    return percent >= bounded.lossPercent ? std::optional<int>(percent) : std::nullopt;
+}
+
 } // namespace
+
+FleetCounts CountFleet(const overview::TerminalRoster& roster, const AlarmThresholds& thresholds,
+                       std::int64_t nowMs) {
+    FleetCounts counts;
+    const AlarmThresholds bounded = thresholds.Bounded();
+    for (const overview::TerminalRow& row : roster.rows()) {
+        ++counts.total;
+        if (roster.IsSilent(row, nowMs))
+            ++counts.silent;
+        else if (LossPercent(row, bounded, nowMs))
+            ++counts.lossy;
+        else
+            ++counts.healthy;
+    }
+    return counts;
+}
+
+std::string FleetText(const FleetCounts& c) {
+    return "终端 " + std::to_string(c.total) + "：正常 " + std::to_string(c.healthy) + "  丢包 " +
+           std::to_string(c.lossy) + "  失联 " + std::to_string(c.silent);
+}
 
 std::string_view AlarmName(AlarmKind kind) {
     switch (kind) {
     case AlarmKind::LostContact:
         return "失联";
+    case AlarmKind::PacketLoss:
+        return "丢包";
     case AlarmKind::Unanswered:
         return "连续无应答";
     }
@@ -47,6 +80,7 @@ std::string_view AlarmName(AlarmKind kind) {
 AlarmThresholds AlarmThresholds::Bounded() const {
     AlarmThresholds bounded = *this;
     bounded.unansweredInARow = std::clamp(unansweredInARow, kMinUnanswered, kMaxUnanswered);
+    bounded.lossPercent = std::clamp(lossPercent, kMinLossPercent, kMaxLossPercent);
     return bounded;
 }
 
@@ -54,13 +88,18 @@ std::vector<Condition> ConditionsNow(const overview::TerminalRoster& roster,
                                      const transactions::TransactionTracker& tracker,
                                      const AlarmThresholds& thresholds, std::int64_t nowMs) {
     std::vector<Condition> holding;
+    const AlarmThresholds bounded = thresholds.Bounded();
     for (const overview::TerminalRow& row : roster.rows()) {
-        if (!roster.IsSilent(row, nowMs))
+        if (roster.IsSilent(row, nowMs)) {
+            holding.push_back({AlarmKind::LostContact, TerminalSubject(row.id),
+                               "静默 " + std::to_string((nowMs - row.lastHeardMs) / 1000) + " 秒"});
             continue;
-        holding.push_back({AlarmKind::LostContact, TerminalSubject(row.id),
-                           "静默 " + std::to_string((nowMs - row.lastHeardMs) / 1000) + " 秒"});
+        }
+        if (const auto loss = LossPercent(row, bounded, nowMs))
+            holding.push_back({AlarmKind::PacketLoss, TerminalSubject(row.id),
+                               "近1分钟丢包 " + std::to_string(*loss) + "%"});
     }
-    const int enough = thresholds.Bounded().unansweredInARow;
+    const int enough = bounded.unansweredInARow;
     const std::vector<std::string> names = TrailingUnanswered(tracker, enough);
     if (static_cast<int>(names.size()) >= enough) {
         std::string detail;

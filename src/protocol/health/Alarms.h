@@ -13,6 +13,7 @@ namespace varno::health {
 
 enum class AlarmKind {
     LostContact, // 失联: a terminal silent for three heartbeat periods
+    PacketLoss,  // 丢包: a terminal missed too many heartbeats over the last minute
     Unanswered,  // 连续无应答: the latest commands went unanswered
 };
 
@@ -22,7 +23,10 @@ std::string_view AlarmName(AlarmKind kind);
 struct AlarmThresholds {
     static constexpr int kMinUnanswered = 2;
     static constexpr int kMaxUnanswered = 20;
+    static constexpr int kMinLossPercent = 1;
+    static constexpr int kMaxLossPercent = 90;
     int unansweredInARow = 3;
+    int lossPercent = 20; // of the heartbeats expected over the last minute
 
     AlarmThresholds Bounded() const;
 };
@@ -50,6 +54,18 @@ struct Alarm {
 
 // "告警 失联 ID=0005：…" when raised, "解除 失联 ID=0005" when resolved.
 std::string AlarmLine(const Alarm& alarm);
+
+// The fleet strip: terminals by state, each counted once (失联 before 丢包).
+struct FleetCounts {
+    int total = 0;
+    int healthy = 0;
+    int lossy = 0;
+    int silent = 0;
+};
+FleetCounts CountFleet(const overview::TerminalRoster& roster, const AlarmThresholds& thresholds,
+                       std::int64_t nowMs);
+// "终端 8：正常 5  丢包 2  失联 1"
+std::string FleetText(const FleetCounts& counts);
 
 // Alarms that latch: each raised once when its condition starts to hold, resolved once when it
 // stops. Fed the conditions that hold now; returns the alarms raised or resolved by this call.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/health/Alarms.h"
 #include "protocol/overview/TerminalRoster.h"
 #include "session/Guarded.h"
 
@@ -74,6 +75,8 @@ private:
     QLineEdit* m_filter = nullptr;
     QSpinBox* m_silence = nullptr;
     QLabel* m_summary = nullptr;
+    QLabel* m_fleet = nullptr;
+    varno::health::AlarmThresholds m_thresholds;
     QTimer m_refresh;
     bool m_pointerOverTable = false;
 };
