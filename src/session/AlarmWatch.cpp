@@ -18,7 +18,7 @@ void AlarmWatch::Check() {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const std::vector<varno::health::Condition> holding =
         m_roster.Read([&](const varno::overview::TerminalRoster& r) {
-            return varno::health::ConditionsNow(r, m_transactions.tracker(), m_thresholds, now);
+            return varno::health::ConditionsNow(r, m_transactions.tracker(), m_thresholds, now, &m_book);
         });
     const std::vector<varno::health::Alarm> changes = m_book.Update(holding, now);
     if (changes.empty())

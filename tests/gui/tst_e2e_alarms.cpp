@@ -66,7 +66,9 @@ void EndToEndAlarmsTest::silentTerminalIsRaisedAndResolved() {
     bench.Click(kUpdateReportsOn, kGatewayPage);
     QVERIFY2(bench.WaitForLog(QStringLiteral("解除 失联 ID=0001"), 20000, from),
              qPrintable(bench.Log().mid(from)));
-    QTRY_VERIFY(AlarmItems(bench).front().contains(QStringLiteral("解除）")));
+    // The heartbeats missed meanwhile may raise 丢包 next: the 失联 item is looked for by its text.
+    QTRY_VERIFY(
+        AlarmItems(bench).filter(QStringLiteral("失联 ID=0001")).value(0).contains(QStringLiteral("解除）")));
     QCOMPARE(bench.Log().mid(from).count(QStringLiteral("告警 失联 ID=0001")), 1);
 }
 

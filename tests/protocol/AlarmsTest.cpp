@@ -25,7 +25,7 @@ void HearTerminal(overview::TerminalRoster& roster, int id, std::int64_t nowMs) 
 
 std::vector<Alarm> Evaluate(AlarmBook& book, const overview::TerminalRoster& roster,
                             const transactions::TransactionTracker& tracker, std::int64_t nowMs) {
-    return book.Update(ConditionsNow(roster, tracker, {}, nowMs), nowMs);
+    return book.Update(ConditionsNow(roster, tracker, {}, nowMs, &book), nowMs);
 }
 
 TEST(Alarms, SilentTerminalIsRaisedOnceAndResolvedWhenHeard) {
@@ -141,6 +141,25 @@ TEST(Alarms, LossOverTheThresholdIsRaisedThenResolved) {
     ASSERT_EQ(resolved.size(), 1u);
     EXPECT_EQ(AlarmLine(resolved[0]), "解除 丢包 ID=0007");
     EXPECT_EQ(FleetText(CountFleet(roster, {}, 69 * 2000)), "终端 1：正常 1  丢包 0  失联 0");
+}
+
+// Raised at 20 %, it holds down to 10 %: a loss hovering at the threshold stays one alarm.
+TEST(Alarms, RaisedLossHoldsUntilHalfItsThreshold) {
+    varno::overview::TerminalRoster roster;
+    varno::transactions::TransactionTracker tracker;
+    AlarmBook book;
+    for (int i = 0; i < 30; ++i)
+        if (i % 4 != 1) // a quarter lost
+            HearTerminal(roster, 7, i * 2000);
+    ASSERT_EQ(Evaluate(book, roster, tracker, 58000).size(), 1u);
+    for (int i = 30; i < 60; ++i)
+        if (i % 10 != 3) // a tenth lost: under the threshold, not under half of it
+            HearTerminal(roster, 7, i * 2000);
+    EXPECT_TRUE(Evaluate(book, roster, tracker, 59 * 2000).empty());
+    EXPECT_EQ(book.activeCount(), 1);
+    for (int i = 60; i < 90; ++i)
+        HearTerminal(roster, 7, i * 2000);
+    EXPECT_EQ(Evaluate(book, roster, tracker, 89 * 2000).size(), 1u); // resolved
 }
 
 TEST(Alarms, LossThresholdStaysWithinBounds) {

@@ -153,14 +153,14 @@ int main(int argc, char** argv) {
         for (const QString& notice : target->notices())
             Complain(prefix + notice);
         errors << target->errors();
+        const varno::transactions::TransactionTracker& answers = target->session().transactions().tracker();
+        target->Report(AnswerSummaryLine(answers));
         target->Report(run.exitCode() == ScriptRun::kPassed
                            ? QStringLiteral("PASS %1 steps, %2 checks in %3 s")
                                  .arg(run.stepsRun())
                                  .arg(run.checksPassed())
                                  .arg(Seconds(target->elapsedMs()))
                            : QStringLiteral("FAIL at ") + run.failure().section(u'\n', 0, 0));
-        const varno::transactions::TransactionTracker& answers = target->session().transactions().tracker();
-        target->Report(AnswerSummaryLine(answers));
         failedTargets += run.exitCode() == ScriptRun::kPassed ? 0 : 1;
         code = std::max(code, run.exitCode());
         const QString suiteName =

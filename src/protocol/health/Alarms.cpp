@@ -32,14 +32,13 @@ std::vector<std::string> TrailingUnanswered(const transactions::TransactionTrack
     return names;
 }
 
-// The share missed over the last minute in percent, when it reaches the threshold.
-std::optional<int> LossPercent(const overview::TerminalRow& row, const AlarmThresholds& bounded,
-                               std::int64_t nowMs) {
+// The share missed over the last minute in percent, when it reaches THRESHOLD.
+std::optional<int> LossPercent(const overview::TerminalRow& row, int threshold, std::int64_t nowMs) {
     const std::optional<double> share = MissingShareLastMinute(row.health, nowMs);
     if (!share)
         return std::nullopt;
     const int percent = static_cast<int>(*share * 100 + 0.5);
-    return percent >= bounded.lossPercent ? std::optional<int>(percent) : std::nullopt;
+    return percent >= threshold ? std::optional<int>(percent) : std::nullopt;
 }
 
 } // namespace
@@ -52,7 +51,7 @@ FleetCounts CountFleet(const overview::TerminalRoster& roster, const AlarmThresh
         ++counts.total;
         if (roster.IsSilent(row, nowMs))
             ++counts.silent;
-        else if (LossPercent(row, bounded, nowMs))
+        else if (LossPercent(row, bounded.lossPercent, nowMs))
             ++counts.lossy;
         else
             ++counts.healthy;
@@ -86,7 +85,8 @@ AlarmThresholds AlarmThresholds::Bounded() const {
 
 std::vector<Condition> ConditionsNow(const overview::TerminalRoster& roster,
                                      const transactions::TransactionTracker& tracker,
-                                     const AlarmThresholds& thresholds, std::int64_t nowMs) {
+                                     const AlarmThresholds& thresholds, std::int64_t nowMs,
+                                     const AlarmBook* raised) {
     std::vector<Condition> holding;
     const AlarmThresholds bounded = thresholds.Bounded();
     for (const overview::TerminalRow& row : roster.rows()) {
@@ -95,9 +95,11 @@ std::vector<Condition> ConditionsNow(const overview::TerminalRoster& roster,
                                "静默 " + std::to_string((nowMs - row.lastHeardMs) / 1000) + " 秒"});
             continue;
         }
-        if (const auto loss = LossPercent(row, bounded, nowMs))
-            holding.push_back({AlarmKind::PacketLoss, TerminalSubject(row.id),
-                               "近1分钟丢包 " + std::to_string(*loss) + "%"});
+        const std::string subject = TerminalSubject(row.id);
+        const bool lossRaised = raised && raised->IsRaised(AlarmKind::PacketLoss, subject);
+        const int threshold = lossRaised ? (bounded.lossPercent + 1) / 2 : bounded.lossPercent;
+        if (const auto loss = LossPercent(row, threshold, nowMs))
+            holding.push_back({AlarmKind::PacketLoss, subject, "近1分钟丢包 " + std::to_string(*loss) + "%"});
     }
     const int enough = bounded.unansweredInARow;
     const std::vector<std::string> names = TrailingUnanswered(tracker, enough);
@@ -140,6 +142,12 @@ std::vector<Alarm> AlarmBook::Update(const std::vector<Condition>& holding, std:
     if (m_alarms.size() > kKeep)
         m_alarms.erase(m_alarms.begin(), m_alarms.begin() + static_cast<long>(m_alarms.size() - kKeep));
     return changed;
+}
+
+bool AlarmBook::IsRaised(AlarmKind kind, const std::string& subject) const {
+    return std::any_of(m_alarms.begin(), m_alarms.end(), [&](const Alarm& a) {
+        return !a.resolvedMs && a.kind == kind && a.subject == subject;
+    });
 }
 
 int AlarmBook::activeCount() const {

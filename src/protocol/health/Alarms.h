@@ -38,11 +38,16 @@ struct Condition {
     std::string detail;
 };
 
-// Every condition that holds at NOWMS: the silent terminals of the roster and the run of
-// unanswered commands at the end of the tracker's.
+class AlarmBook;
+
+// Every condition that holds at NOWMS: the silent terminals of the roster, the ones losing
+// heartbeats and the run of unanswered commands at the end of the tracker's. A loss alarm
+// already raised in RAISED holds until the loss falls below half its threshold, so a loss
+// that hovers at the threshold is not raised and resolved over and over.
 std::vector<Condition> ConditionsNow(const overview::TerminalRoster& roster,
                                      const transactions::TransactionTracker& tracker,
-                                     const AlarmThresholds& thresholds, std::int64_t nowMs);
+                                     const AlarmThresholds& thresholds, std::int64_t nowMs,
+                                     const AlarmBook* raised = nullptr);
 
 struct Alarm {
     AlarmKind kind = AlarmKind::LostContact;
@@ -77,6 +82,7 @@ public:
     // Newest last; the latest kKeep.
     const std::vector<Alarm>& alarms() const { return m_alarms; }
     int activeCount() const;
+    bool IsRaised(AlarmKind kind, const std::string& subject) const;
 
 private:
     std::vector<Alarm> m_alarms;

@@ -13,6 +13,7 @@ QString Clock(std::int64_t ms) {
 
 AlarmList::AlarmList(QWidget* parent) : QListWidget(parent) {
     setObjectName(QStringLiteral("alarmList"));
+    setMinimumHeight(kMinimumHeight); // the splitter's panes must still fit a small screen
     setToolTip(QStringLiteral("告警：终端失联、连续无应答"));
 }
 

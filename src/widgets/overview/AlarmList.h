@@ -11,6 +11,8 @@
 class AlarmList : public QListWidget {
     Q_OBJECT
 public:
+    static constexpr int kMinimumHeight = 24;
+
     explicit AlarmList(QWidget* parent = nullptr);
 
     void Show(const std::vector<varno::health::Alarm>& alarms);

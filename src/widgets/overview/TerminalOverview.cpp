@@ -128,8 +128,10 @@ QWidget* TerminalOverview::BuildToolBar() {
     auto* lines = new QVBoxLayout(box);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(bar);
-    lines->addWidget(m_fleet);
-    lines->addWidget(m_summary);
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(m_fleet);
+    counts->addWidget(m_summary, 1);
+    lines->addLayout(counts);
 
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &TerminalFilterProxy::SetFilterText);
     connect(m_silence, &QSpinBox::valueChanged, this, [this](int seconds) {
