@@ -140,7 +140,8 @@ void EndToEndTransactionsTest::busyGatewayAnswersBusy() {
     const qsizetype from = bench.Log().size();
     SendRawRow(bench, QStringLiteral("59 02 00 04 09 10 47"));
     QVERIFY2(bench.WaitForLog(QStringLiteral("--BY--"), 10000, from), qPrintable(bench.Log()));
-    QTRY_COMPARE(QString::fromUtf8(tx::StateName(Model(bench).rows().back().state)), QStringLiteral("忙"));
+    // The row has no description: the command table names it.
+    QTRY_COMPARE(StateOf(bench, QStringLiteral("查询版本号")), QStringLiteral("忙"));
 }
 
 // Each answer is swapped with the frame after it: the version query's data answer comes after
@@ -176,11 +177,11 @@ void EndToEndTransactionsTest::countAnswersStopTheResponseTimer() {
     bench.Click(button, kGatewayPage);
     QVERIFY2(bench.WaitForLog(decoded, 10000, from), qPrintable(bench.Log()));
     QVERIFY(!bench.OnEngine([&gate] { return gate.responseTimerActive(); }));
-    QCOMPARE(StateOf(bench, bench.OnEngine([&] {
-                 return QString::fromStdString(
-                     bench.window().session().transactions().tracker().transactions().back().name);
-             })),
-             QStringLiteral("已应答"));
+    const QString name = bench.OnEngine([&] {
+        return QString::fromStdString(
+            bench.window().session().transactions().tracker().transactions().back().name);
+    });
+    QTRY_COMPARE(StateOf(bench, name), QStringLiteral("已应答"));
 }
 
 QTEST_MAIN(EndToEndTransactionsTest)

@@ -85,6 +85,9 @@ TransactionView::TransactionView(QWidget* parent) : QWidget(parent) {
             RefreshStats();
     });
     m_refresh.start();
+    m_apply.setSingleShot(true);
+    m_apply.setInterval(kApplyMs);
+    connect(&m_apply, &QTimer::timeout, this, &TransactionView::Flush);
 }
 
 QWidget* TransactionView::BuildToolBar() {
@@ -131,14 +134,25 @@ void TransactionView::BuildTables() {
 }
 
 void TransactionView::Apply(const tx::Transaction& transaction) {
-    m_model->Apply(transaction);
+    m_pending.push_back(transaction);
+    if (!m_apply.isActive())
+        m_apply.start();
+}
+
+void TransactionView::Flush() {
+    m_apply.stop();
+    if (m_pending.empty())
+        return;
+    for (const tx::Transaction& transaction : m_pending)
+        m_model->Apply(transaction);
+    m_pending.clear();
     m_statsStale = true;
-    // A row that just started waiting goes to the table at once; the figures wait for the timer.
-    if (transaction.state != tx::State::Waiting && m_table->isVisible())
+    if (m_table->isVisible())
         m_table->scrollToBottom();
 }
 
 void TransactionView::RefreshStats() {
+    Flush();
     m_statsStale = false;
     m_summary->setText(SummaryText(tx::Summarize(m_model->rows())));
     const std::vector<tx::CommandStats> stats = tx::StatsByCommand(m_model->rows());
@@ -161,6 +175,7 @@ void TransactionView::RefreshStats() {
 }
 
 bool TransactionView::ExportCsv(const QString& path) {
+    Flush();
     std::vector<const tx::Transaction*> rows;
     rows.reserve(static_cast<std::size_t>(m_proxy->rowCount()));
     for (int row = 0; row < m_proxy->rowCount(); ++row)

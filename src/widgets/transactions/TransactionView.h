@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 class QCheckBox;
 class QLabel;
 class QSortFilterProxyModel;
@@ -19,10 +21,14 @@ class TransactionView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kStatsRefreshMs = 1000;
+    // Changes reach the table in batches: a burst of answers costs one update, not one each.
+    static constexpr int kApplyMs = 100;
 
     explicit TransactionView(QWidget* parent = nullptr);
 
     void Apply(const varno::transactions::Transaction& transaction);
+    // The changes held back for the next batch, now.
+    void Flush();
     // Figures up to date now instead of at the next tick.
     void RefreshStats();
     // The rows as shown (filtered) as CSV; false when the file cannot be written.
@@ -44,5 +50,7 @@ private:
     QCheckBox* m_anomaliesOnly = nullptr;
     QLabel* m_summary = nullptr;
     QTimer m_refresh;
+    QTimer m_apply;
+    std::vector<varno::transactions::Transaction> m_pending;
     bool m_statsStale = false;
 };
