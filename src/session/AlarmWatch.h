@@ -28,7 +28,6 @@ public:
     }
     // Weighs the conditions now instead of at the next tick.
     void Check();
-    const varno::health::AlarmBook& book() const { return m_book; }
 
 signals:
     void changed(const QString& line);

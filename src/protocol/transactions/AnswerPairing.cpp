@@ -154,26 +154,4 @@ bool Answers(const Expectation& expectation, const Answer& answer) {
     return false;
 }
 
-std::string_view AnswerName(AnswerKind kind) {
-    switch (kind) {
-    case AnswerKind::Data:
-        return "数据应答";
-    case AnswerKind::Basic:
-        return "基本应答";
-    case AnswerKind::Refused:
-        return "拒绝";
-    case AnswerKind::Busy:
-        return "忙";
-    case AnswerKind::Channel:
-        return "通道应答";
-    case AnswerKind::ProcedureStart:
-        return "过程进行中";
-    case AnswerKind::ProcedureEnd:
-        return "过程结束";
-    case AnswerKind::CloneData:
-        return "克隆数据";
-    }
-    return {};
-}
-
 } // namespace varno::transactions

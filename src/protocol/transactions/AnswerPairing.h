@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 namespace varno::transactions {
 
@@ -62,8 +61,5 @@ Expectation ExpectationOf(std::uint8_t commandClass, std::uint8_t code, int pend
 // Whether ANSWER answers a command that expects EXPECTATION. Refusals and busy answers
 // answer any command; a procedure's end answers a procedure still waiting for its start.
 bool Answers(const Expectation& expectation, const Answer& answer);
-
-// The answer's short name for listings: "--OK--", "数据应答", "通道应答 0E", ...
-std::string_view AnswerName(AnswerKind kind);
 
 } // namespace varno::transactions
