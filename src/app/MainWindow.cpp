@@ -16,6 +16,8 @@
 #include "pages/terminal/RouterPage.h"
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
+#include "session/traffic/AlarmWatch.h"
+#include "session/traffic/TransactionWatch.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/LogFolder.h"
 #include "session/transcript/Transcript.h"
@@ -23,7 +25,9 @@
 #include "widgets/DisplayLog.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/overview/AlarmList.h"
 #include "widgets/overview/TerminalOverview.h"
+#include "widgets/transactions/TransactionView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -90,6 +94,11 @@ void MainWindow::BindSession() {
     connect(session, &ConsoleSession::serviceModeEntered, this, [this] { m_page2->ShowHiddenControls(); });
     connect(session, &ConsoleSession::serialOpened, m_log, &DisplayLog::ShowComplete);
     BindClonePrompts(*m_engine, this);
+    const TransactionWatch* transactions = &session->transactions();
+    connect(transactions, &TransactionWatch::changed, m_transactionView, &TransactionView::Apply);
+    connect(&session->alarms(), &AlarmWatch::alarmsChanged, &m_overview->alarmList(), &AlarmList::Show);
+    connect(transactions, &TransactionWatch::unansweredCountChanged, m_statusBar,
+            &ConsoleStatusBar::ShowUnanswered);
 }
 
 // One link at a time: while one is in use the other's opening and 查找 wait.

@@ -28,6 +28,7 @@ class SerialPanel;
 class Terminal1Page;
 class Terminal2Page;
 class TerminalOverview;
+class TransactionView;
 class TranscriptBinder;
 class UdpPanel;
 class WindowSettings;
@@ -68,6 +69,7 @@ public:
     // The total of datagrams dropped so far, in the status bar.
     void ShowDrops(const QString& totals);
     TerminalOverview& terminalOverview() { return *m_overview; }
+    TransactionView& transactionView() { return *m_transactionView; }
 
     GatewayPage& page1() { return *m_page1; }
     Terminal1Page& page2() { return *m_page2; }
@@ -107,6 +109,7 @@ private:
     ConsoleStatusBar* m_statusBar = nullptr;
     QTabWidget* m_logTabs = nullptr; // the display log and the terminal overview
     TerminalOverview* m_overview = nullptr;
+    TransactionView* m_transactionView = nullptr;
 
     GatewayPage* m_page1 = nullptr;
     Terminal1Page* m_page2 = nullptr;

@@ -15,6 +15,7 @@
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/LogView.h"
 #include "widgets/overview/TerminalOverview.h"
+#include "widgets/transactions/TransactionView.h"
 
 #include <QAbstractButton>
 #include <QSplitter>
@@ -46,6 +47,8 @@ void MainWindow::BuildLayout() {
     m_logTabs = new QTabWidget(this);
     m_logTabs->addTab(m_logView, QStringLiteral("显示"));
     m_logTabs->addTab(m_overview, QStringLiteral("终端总览"));
+    m_transactionView = new TransactionView(this);
+    m_logTabs->addTab(m_transactionView, QStringLiteral("交互"));
     right->addWidget(m_logTabs, 1);
     auto* bottomRow = new BottomRow(*m_session, m_controls, this);
     connect(bottomRow, &BottomRow::saveClicked, this, &MainWindow::SaveDisplayLog);
@@ -88,7 +91,7 @@ void MainWindow::InstallKeyboardFilter() {
     auto* filter = new ActivationKeyFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child == m_logView || m_logView->isAncestorOf(child) || m_tabs->isAncestorOf(child) ||
-            m_overview->isAncestorOf(child))
+            m_overview->isAncestorOf(child) || m_transactionView->isAncestorOf(child))
             continue;
         child->installEventFilter(filter);
     }

@@ -13,6 +13,8 @@ namespace {
 // Start, length (2), class, code, payload, checksum, end.
 constexpr std::size_t kFrameOverhead = 7;
 
+} // namespace
+
 bool IsWholeDownlinkFrame(ByteView frame) {
     if (frame.size() < kFrameOverhead || frame.front() != kFrameStart || frame.back() != kFrameEnd)
         return false;
@@ -22,16 +24,19 @@ bool IsWholeDownlinkFrame(ByteView frame) {
     return FrameChecksum(frame.subspan(1, frame.size() - 3)) == frame[frame.size() - 2];
 }
 
-} // namespace
-
-std::optional<AwaitedAnswer> AnswerAwaitedBy(ByteView frame) {
+const CatalogueEntry* FindCatalogueEntry(ByteView frame) {
     if (!IsWholeDownlinkFrame(frame))
-        return std::nullopt;
+        return nullptr;
     static const std::vector<CatalogueEntry> catalogue = CommandCatalogue();
     const auto entry = std::find_if(catalogue.begin(), catalogue.end(), [&](const CatalogueEntry& e) {
         return e.commandClass == frame[3] && e.code == frame[4];
     });
-    if (entry == catalogue.end() || !entry->pendingKind)
+    return entry == catalogue.end() ? nullptr : &*entry;
+}
+
+std::optional<AwaitedAnswer> AnswerAwaitedBy(ByteView frame) {
+    const CatalogueEntry* entry = FindCatalogueEntry(frame);
+    if (!entry || !entry->pendingKind)
         return std::nullopt;
     return AwaitedAnswer{*entry->pendingKind, entry->responseTimer};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/Bytes.h"
+#include "protocol/CommandCatalogue.h"
 
 #include <optional>
 
@@ -16,5 +17,10 @@ struct AwaitedAnswer {
 // a whole downlink frame of a command that awaits an answer, the answer it awaits, paired by
 // class and code as the dissector pairs them; nothing otherwise.
 std::optional<AwaitedAnswer> AnswerAwaitedBy(ByteView frame);
+
+// Whether FRAME is one whole downlink frame: start, counted length, checksum, end.
+bool IsWholeDownlinkFrame(ByteView frame);
+// The command table's entry for a whole downlink FRAME's class and code; null when none.
+const CatalogueEntry* FindCatalogueEntry(ByteView frame);
 
 } // namespace varno

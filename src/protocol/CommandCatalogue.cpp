@@ -23,6 +23,7 @@ struct Sighting {
     std::string_view label;
     std::optional<int> pendingKind;
     bool responseTimer = false;
+    bool longProcedure = false;
 };
 
 std::string_view Trimmed(std::string_view text) {
@@ -40,7 +41,8 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 std::vector<Sighting> AllCommands() {
     std::vector<Sighting> all;
     for (const gateway::CommandRow& row : gateway::CommandRows())
-        all.push_back({row.header, row.label, row.post.pendingKind, row.post.responseTimer});
+        all.push_back(
+            {row.header, row.label, row.post.pendingKind, row.post.responseTimer, row.post.markBusy});
     namespace first = terminal::first_level;
     namespace second = terminal::second_level;
     namespace router = terminal::router;
@@ -103,8 +105,12 @@ std::vector<CatalogueEntry> CommandCatalogue() {
             return entry.commandClass == sighting.header[2] && entry.code == sighting.header[3];
         });
         if (same == entries.end()) {
-            entries.push_back(
-                {sighting.header[2], sighting.header[3], {}, sighting.pendingKind, sighting.responseTimer});
+            entries.push_back({sighting.header[2],
+                               sighting.header[3],
+                               {},
+                               sighting.pendingKind,
+                               sighting.responseTimer,
+                               sighting.longProcedure});
             names.push_back({EchoedName(sighting.label)});
             continue;
         }
@@ -113,6 +119,7 @@ std::vector<CatalogueEntry> CommandCatalogue() {
         if (same->pendingKind != sighting.pendingKind)
             same->pendingKind.reset();
         same->responseTimer = same->responseTimer && sighting.responseTimer;
+        same->longProcedure = same->longProcedure && sighting.longProcedure;
     }
     for (std::size_t i = 0; i < entries.size(); ++i)
         entries[i].name = Joined(names[i]);

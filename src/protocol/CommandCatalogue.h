@@ -19,6 +19,7 @@ struct CatalogueEntry {
     std::string name;               // names of the commands, " / " between them
     std::optional<int> pendingKind; // the answer the command awaits, when all agree
     bool responseTimer = false;     // the 2000 ms response timer runs for the answer
+    bool longProcedure = false;     // the command starts a long gateway procedure
 };
 
 // The command's name within its echo label: "\r\n指令发送：获取无线属性 " gives

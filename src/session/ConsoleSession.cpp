@@ -6,6 +6,8 @@
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/serial/SerialStreamCutter.h"
 #include "protocol/uplink/UplinkDecoder.h"
+#include "session/traffic/AlarmWatch.h"
+#include "session/traffic/TransactionWatch.h"
 #include "session/clone/CloneController.h"
 #include "session/link/SerialLink.h"
 #include "session/link/UdpLink.h"
@@ -44,6 +46,14 @@ varno::RecordKind RecordKindOf(varno::PacketKind kind) {
     return varno::RecordKind::None;
 }
 
+// The clone transfer hands over bytes as they stand on the link.
+varno::Bytes WithoutUdpPrefix(const varno::Bytes& bytes) {
+    if (bytes.size() < varno::kUdpPrefix.size() ||
+        !std::equal(varno::kUdpPrefix.begin(), varno::kUdpPrefix.end(), bytes.begin()))
+        return bytes;
+    return varno::Bytes(bytes.begin() + static_cast<long>(varno::kUdpPrefix.size()), bytes.end());
+}
+
 QString HexLine(varno::ByteView bytes) {
     return QString::fromLatin1(varno::BytesToHexText(bytes));
 }
@@ -54,6 +64,12 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
     : QObject(parent), m_udp(udp ? udp : new UdpLink(this)), m_serial(serial ? serial : new SerialLink(this)),
       m_gate(new SendGate(this)), m_capture(std::make_unique<varno::CaptureRecorder>()) {
     m_clone = new CloneController(*this, this);
+    m_transactions = new TransactionWatch(this);
+    connect(m_transactions, &TransactionWatch::unanswered, this,
+            [this](const QString& text) { emit line(text, varno::LineKind::Info); });
+    m_alarms = new AlarmWatch(m_roster, *m_transactions, this);
+    connect(m_alarms, &AlarmWatch::changed, this,
+            [this](const QString& text) { emit line(text, varno::LineKind::Info); });
     m_udp->SetCaptureRecorder(m_capture.get());
     m_serial->SetCaptureRecorder(m_capture.get());
     // Reported later, not from inside the link's send or receive.
@@ -276,12 +292,15 @@ bool ConsoleSession::Dispatch(const Outgoing& out) {
         m_stats.Write([&](varno::PacketStats& stats) { stats.selector = *out.countedKind; });
     if (out.awaitsBeforeTransmit && out.post.pendingKind)
         m_gate->SetPendingKind(*out.post.pendingKind);
-    const bool sent = (bytes.empty() && !udp) || TransmitRaw(bytes);
+    const bool sent = (bytes.empty() && !udp) || TransmitOnLink(bytes);
     if (!sent)
         return ReportSendFailure(out);
     if (out.countedKind)
         m_stats.Write([&](varno::PacketStats& stats) { stats.CountSent(*out.countedKind); });
-    ApplyPostSend(WithAwaitedAnswer(out));
+    const varno::PostSend post = WithAwaitedAnswer(out);
+    ApplyPostSend(post);
+    if (!bytes.empty())
+        m_transactions->OnSent(out.bytes, out.label, post);
     return true;
 }
 
@@ -304,6 +323,13 @@ void ConsoleSession::ApplyPostSend(const varno::PostSend& post) {
 }
 
 bool ConsoleSession::TransmitRaw(const varno::Bytes& bytes) {
+    if (!TransmitOnLink(bytes))
+        return false;
+    m_transactions->OnSent(WithoutUdpPrefix(bytes), {}, {});
+    return true;
+}
+
+bool ConsoleSession::TransmitOnLink(const varno::Bytes& bytes) {
     varno::Link* link = ActiveLink();
     if (!link)
         return false;
@@ -423,6 +449,10 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
         result.record->timeMs = now;
         m_records.Write([&](varno::PacketRecords& records) { records.Add(std::move(*result.record)); });
     }
+    const QString mark =
+        result.status == varno::FrameStatus::Frame
+            ? m_transactions->OnReceived(received.first(varno::kUplinkFrameSize), result.text)
+            : QString();
     if (!result.text.empty()) {
         const QString text = QString::fromStdString(result.text);
         if (isSignalConnected(QMetaMethod::fromSignal(&ConsoleSession::frameShown))) {
@@ -431,7 +461,7 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
                 QByteArray(reinterpret_cast<const char*>(head.data()), static_cast<qsizetype>(head.size())),
                 text);
         }
-        emit line(text, varno::LineKind::Decoded);
+        emit line(text + mark, varno::LineKind::Decoded);
     }
     if (result.status == varno::FrameStatus::Frame)
         m_clone->OnDecodedFrame(effects.clone, received.first(varno::kUplinkFrameSize));

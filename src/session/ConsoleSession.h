@@ -20,6 +20,8 @@
 
 class CloneController;
 class SendGate;
+class TransactionWatch;
+class AlarmWatch;
 
 namespace varno {
 class CaptureRecorder;
@@ -87,6 +89,11 @@ public:
     // The running totals for the status line; empty when nothing was dropped.
     QString dropTotalText() const { return m_drops.StatusText(); }
     CloneController& cloneController() { return *m_clone; }
+    // Every command sent and what answered it; on the engine's thread.
+    TransactionWatch& transactions() { return *m_transactions; }
+    const TransactionWatch& transactions() const { return *m_transactions; }
+    // Terminals gone silent and commands unanswered in a row, latched until they clear.
+    AlarmWatch& alarms() { return *m_alarms; }
 
     // --- records -------------------------------------------------------------
     // Read from any thread, each under its own short lock.
@@ -157,6 +164,7 @@ signals:
 
 private:
     varno::Link* ActiveLink() const;
+    bool TransmitOnLink(const varno::Bytes& bytes);
     // The clone transfer's side (CloneEngine).
     bool TransmitRaw(const varno::Bytes& bytes) override;
     void Echo(int length, const varno::Bytes* bytes, const QString& label) override;
@@ -182,6 +190,8 @@ private:
     varno::Link* m_serial = nullptr;
     SendGate* m_gate = nullptr;
     CloneController* m_clone = nullptr;
+    TransactionWatch* m_transactions = nullptr;
+    AlarmWatch* m_alarms = nullptr;
     std::atomic<varno::LinkMode> m_mode = varno::LinkMode::None;
     std::atomic<bool> m_connected = false;
     QString m_remoteAddress;

@@ -12,7 +12,8 @@ namespace varno {
 namespace {
 
 constexpr std::array kAll{settings::kScrollbackLines, settings::kScrollbackBytes,
-                          settings::kReceiveQueueBytes, settings::kLocalPort, settings::kRemotePort};
+                          settings::kReceiveQueueBytes, settings::kLocalPort, settings::kRemotePort,
+                          settings::kAlarmUnanswered,   settings::kAlarmLossPercent};
 
 // Whole decimal numbers only: "1e5", "12.5" or "100 lines" are not taken for anything.
 std::optional<qint64> CheckedValue(const QSettings& stored, const NumberSetting& setting) {
@@ -30,6 +31,13 @@ qint64 ReadNumberSetting(const QSettings& stored, const NumberSetting& setting) 
     if (!stored.contains(QLatin1String(setting.key)))
         return setting.fallback;
     return CheckedValue(stored, setting).value_or(setting.fallback);
+}
+
+health::AlarmThresholds StoredAlarmThresholds() {
+    const QSettings stored;
+    return health::AlarmThresholds{static_cast<int>(ReadNumberSetting(stored, settings::kAlarmUnanswered)),
+                                   static_cast<int>(ReadNumberSetting(stored, settings::kAlarmLossPercent))}
+        .Bounded();
 }
 
 QStringList IgnoredNumberSettings(const QSettings& stored) {

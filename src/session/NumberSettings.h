@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/health/Alarms.h"
 #include "session/transcript/LineStore.h"
 
 #include <QString>
@@ -29,7 +30,15 @@ inline constexpr NumberSetting kReceiveQueueBytes{"receive/queueLimitBytes", 64 
                                                   48LL << 20};
 inline constexpr NumberSetting kLocalPort{"link/localPort", 1, 65535, 3100};
 inline constexpr NumberSetting kRemotePort{"link/remotePort", 1, 65535, 3100};
+using Thresholds = health::AlarmThresholds;
+inline constexpr NumberSetting kAlarmUnanswered{"alarms/unansweredInARow", Thresholds::kMinUnanswered,
+                                                Thresholds::kMaxUnanswered, Thresholds{}.unansweredInARow};
+inline constexpr NumberSetting kAlarmLossPercent{"alarms/lossPercent", Thresholds::kMinLossPercent,
+                                                 Thresholds::kMaxLossPercent, Thresholds{}.lossPercent};
 } // namespace settings
+
+// The alarms' thresholds as stored, each within its bounds.
+health::AlarmThresholds StoredAlarmThresholds();
 
 // The stored value when it is a whole decimal number within the range; otherwise (or when
 // nothing is stored) the fallback.

@@ -11,8 +11,10 @@ ConsoleStatusBar::ConsoleStatusBar(QWidget* parent) : QStatusBar(parent) {
     // The save and selection messages keep the name they had under the log.
     m_message = NewField("statusLine", 1);
     m_drops = NewField("statusDrops", 0);
+    m_unanswered = NewField("statusUnanswered", 0);
     m_busy->hide();
     m_drops->hide();
+    m_unanswered->hide();
     ShowLink(DownLinkText());
     ShowRates(0, 0);
 }
@@ -46,6 +48,11 @@ void ConsoleStatusBar::ShowDrops(const QString& totals) {
     m_drops->setVisible(!totals.isEmpty());
 }
 
+void ConsoleStatusBar::ShowUnanswered(int count) {
+    m_unanswered->setText(UnansweredText(count));
+    m_unanswered->setVisible(count > 0);
+}
+
 QString ConsoleStatusBar::UdpLinkText(const QString& localAddress, const QString& localPort,
                                       const QString& remoteAddress, const QString& remotePort) {
     return QStringLiteral("UDP %1:%2 → %3:%4").arg(localAddress, localPort, remoteAddress, remotePort);
@@ -65,4 +72,8 @@ QString ConsoleStatusBar::RatesText(int framesIn, int framesOut) {
 
 QString ConsoleStatusBar::BusyText(const QString& message) {
     return message.isEmpty() ? QStringLiteral("忙") : QStringLiteral("忙：%1").arg(message);
+}
+
+QString ConsoleStatusBar::UnansweredText(int count) {
+    return QStringLiteral("无应答 %1").arg(count);
 }

@@ -6,7 +6,7 @@
 class QLabel;
 
 // The line under the window: link, frame rates, busy state, the last message (saves,
-// selections) and the dropped-datagram total.
+// selections), the dropped-datagram total and the unanswered commands.
 class ConsoleStatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -19,6 +19,8 @@ public:
     void ShowMessage(const QString& text);
     // Hidden while nothing was dropped.
     void ShowDrops(const QString& totals);
+    // Commands whose time limit passed without an answer; hidden while there are none.
+    void ShowUnanswered(int count);
 
     static QString UdpLinkText(const QString& localAddress, const QString& localPort,
                                const QString& remoteAddress, const QString& remotePort);
@@ -28,6 +30,7 @@ public:
     static QString AwaitedDeviceText(const QString& device);
     static QString RatesText(int framesIn, int framesOut);
     static QString BusyText(const QString& message);
+    static QString UnansweredText(int count);
 
 private:
     QLabel* NewField(const char* name, int stretch);
@@ -37,4 +40,5 @@ private:
     QLabel* m_busy = nullptr;
     QLabel* m_message = nullptr;
     QLabel* m_drops = nullptr;
+    QLabel* m_unanswered = nullptr;
 };

@@ -120,8 +120,11 @@ void DecodingTest::framesReadAsTheirTexts_data() {
     QTest::newRow("probe") << Frame("70") << QStringLiteral("网关探测");
     QTest::newRow("channel answer") << Frame("60 15 01 00")
                                     << QStringLiteral("关闭上行P包通道的应答--关闭异常-- --传输正常--");
+    // No command was sent: an answer to one is marked as answering none (the uplink channel's
+    // answers above are the terminals').
     QTest::newRow("letter answer") << Frame("60 45 52")
-                                   << QStringLiteral("送入命令的数据格式验证出错或所携带的参数不合法--ER--");
+                                   << QStringLiteral(
+                                          "送入命令的数据格式验证出错或所携带的参数不合法--ER--（无请求）");
     QTest::newRow("heartbeat") << Frame("50 48 00 1E") << QStringLiteral("心跳指示--HO--心跳周期30 ");
     QTest::newRow("M packet")
         << Frame("04 12 80 00 05 00 00 00 00 00 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F")

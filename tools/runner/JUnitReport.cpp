@@ -61,6 +61,18 @@ void WriteCase(QXmlStreamWriter& xml, const QString& suiteName, const StepOutcom
     xml.writeEndElement();
 }
 
+void WriteProperties(QXmlStreamWriter& xml, const std::vector<std::pair<QString, QString>>& properties) {
+    if (properties.empty())
+        return;
+    xml.writeStartElement(QStringLiteral("properties"));
+    for (const auto& [name, value] : properties) {
+        xml.writeEmptyElement(QStringLiteral("property"));
+        xml.writeAttribute(QStringLiteral("name"), name);
+        xml.writeAttribute(QStringLiteral("value"), value);
+    }
+    xml.writeEndElement();
+}
+
 void WriteSuite(QXmlStreamWriter& xml, const SuiteResult& suite) {
     std::vector<StepOutcome> outcomes = *suite.outcomes;
     std::sort(outcomes.begin(), outcomes.end(),
@@ -76,13 +88,7 @@ void WriteSuite(QXmlStreamWriter& xml, const SuiteResult& suite) {
     xml.writeAttribute(QStringLiteral("time"), Seconds(suite.elapsedMs));
     xml.writeAttribute(QStringLiteral("timestamp"), suite.timestamp);
     xml.writeAttribute(QStringLiteral("hostname"), suite.hostname);
-    xml.writeStartElement(QStringLiteral("properties"));
-    for (const auto& [name, value] : suite.properties) {
-        xml.writeEmptyElement(QStringLiteral("property"));
-        xml.writeAttribute(QStringLiteral("name"), name);
-        xml.writeAttribute(QStringLiteral("value"), value);
-    }
-    xml.writeEndElement();
+    WriteProperties(xml, suite.properties);
     for (const StepOutcome& outcome : outcomes)
         WriteCase(xml, suite.name, outcome);
     if (!suite.runFailure.isEmpty())

@@ -27,6 +27,7 @@ struct TargetReport {
     qint64 startMillis = 0; // since the epoch
     qint64 endMillis = 0;
     const ScriptRun* run = nullptr;
+    std::vector<std::pair<QString, QString>> answerProperties; // the answers' figures, for JUnit
 };
 
 struct RunReport {

@@ -18,11 +18,13 @@ namespace {
 const QString kJUnitTime = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss");
 
 std::vector<std::pair<QString, QString>> Properties(const StationInfo& station, const TargetReport& target) {
-    return {{QStringLiteral("station_id"), station.station},
-            {QStringLiteral("dut_id"), target.dut},
-            {QStringLiteral("operator"), station.operatorName},
-            {QStringLiteral("script_sha1"), station.scriptSha1},
-            {QStringLiteral("console_version"), station.version}};
+    std::vector<std::pair<QString, QString>> properties{{QStringLiteral("station_id"), station.station},
+                                                        {QStringLiteral("dut_id"), target.dut},
+                                                        {QStringLiteral("operator"), station.operatorName},
+                                                        {QStringLiteral("script_sha1"), station.scriptSha1},
+                                                        {QStringLiteral("console_version"), station.version}};
+    properties.insert(properties.end(), target.answerProperties.begin(), target.answerProperties.end());
+    return properties;
 }
 
 QString WriteJUnitReport(const QString& path, const RunReport& report) {

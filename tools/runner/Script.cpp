@@ -105,10 +105,13 @@ private:
             ParseBusyWait(step, rest);
         else if (verb == QLatin1String("retry") || verb == QLatin1String("end"))
             ok = Took(step, ParseRetryStep(step, verb, rest));
+        else if (verb == QLatin1String("expect-answer"))
+            ok = ParseExpectAnswer(step, rest);
         else if (const std::optional<QString> why = m_checks.Parse(step, verb, rest))
             Fail(step, why->isEmpty()
-                           ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, check, "
-                                            "measure, wait, timeout, busy-wait, set, repeat, retry, end, include)")
+                           ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, expect-answer, "
+                                            "check, measure, wait, timeout, busy-wait, set, repeat, retry, end, "
+                                            "include)")
                                  .arg(verb)
                            : *why);
         else
@@ -214,6 +217,24 @@ private:
         }
         step.bytes = parsed.bytes;
         step.hexText = rest;
+        return true;
+    }
+
+    // "expect-answer" or "expect-answer within MS".
+    bool ParseExpectAnswer(Step& step, const QString& rest) {
+        step.kind = Step::Kind::ExpectAnswer;
+        step.withinMs = 0;
+        if (rest.isEmpty())
+            return true;
+        const QStringList words = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const std::optional<int> ms = words.size() == 2 && words[0] == QLatin1String("within")
+                                          ? ParseMilliseconds(words[1])
+                                          : std::nullopt;
+        if (!ms || *ms <= 0) {
+            Fail(step, QStringLiteral("expect-answer takes nothing or \"within MS\""));
+            return false;
+        }
+        step.withinMs = *ms;
         return true;
     }
 

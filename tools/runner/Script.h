@@ -24,6 +24,7 @@ struct Step {
         SendHex,
         Expect,
         ExpectNot,
+        ExpectAnswer,
         Check,
         Measure,
         Wait,
@@ -50,7 +51,7 @@ struct Step {
     QRegularExpression pattern; // with a stand-in for each captured value
     QString patternText;        // as written, captured values to fill in when the step runs
     QString captureName;        // expect … as NAME
-    int withinMs = 3000;        // expect-not: for
+    int withinMs = 3000;        // expect-not: for; expect-answer: 0 for the command's own limit
     // check
     QString checkLeft;
     QString checkOp;

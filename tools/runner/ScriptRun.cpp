@@ -1,12 +1,16 @@
 #include "ScriptRun.h"
 
+#include "AnswerReport.h"
 #include "CheckSteps.h"
 #include "ScriptSource.h"
 #include "ShownText.h"
 
 #include "session/ConsoleSession.h"
+#include "session/traffic/TransactionWatch.h"
 #include "session/send/Outgoing.h"
 #include "session/send/SendGate.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <csignal>
@@ -27,8 +31,8 @@ QString SignalName(int signal) {
 }
 
 bool IsChecking(Step::Kind kind) {
-    return kind == Step::Kind::Expect || kind == Step::Kind::ExpectNot || kind == Step::Kind::Check ||
-           kind == Step::Kind::Measure;
+    return kind == Step::Kind::Expect || kind == Step::Kind::ExpectNot || kind == Step::Kind::ExpectAnswer ||
+           kind == Step::Kind::Check || kind == Step::Kind::Measure;
 }
 
 } // namespace
@@ -269,6 +273,10 @@ void ScriptRun::BeginStep() {
         });
         m_timer.start(s.withinMs);
         return;
+    case Step::Kind::ExpectAnswer:
+        connect(&m_timer, &QTimer::timeout, this, &ScriptRun::CheckAnswer);
+        CheckAnswer();
+        return;
     case Step::Kind::Check:
         RunCheck();
         return;
@@ -309,11 +317,13 @@ void ScriptRun::TryPress() {
         m_timer.start(kGatePollMs);
         return;
     }
+    const std::optional<std::uint64_t> before = LastTransactionId(m_session.transactions().tracker());
     if (!SendPress()) {
         FailStep(kError, StepOutcome::State::Error,
                  QStringLiteral("%1: the command did not leave: %2").arg(step().where).arg(step().source));
         return;
     }
+    NoteSent(before);
     Next();
 }
 
@@ -337,6 +347,7 @@ Page& ScriptRun::PageOf(const Step& s) {
 // A command-bar row with its HEX box ticked: the bytes as typed, no frame, no gate.
 void ScriptRun::SendHex() {
     const Step& s = step();
+    const std::optional<std::uint64_t> before = LastTransactionId(m_session.transactions().tracker());
     const bool sent = m_session.Send({[&s] {
                                           Outgoing out;
                                           out.label =
@@ -350,7 +361,33 @@ void ScriptRun::SendHex() {
                  QStringLiteral("%1: the bytes did not leave: %2").arg(s.where).arg(s.source));
         return;
     }
+    NoteSent(before);
     Next();
+}
+
+// The transaction the send just made, if it made one.
+void ScriptRun::NoteSent(std::optional<std::uint64_t> before) {
+    const std::optional<std::uint64_t> after = LastTransactionId(m_session.transactions().tracker());
+    m_pressed = after != before ? after : std::nullopt;
+}
+
+void ScriptRun::CheckAnswer() {
+    const Step& s = step();
+    const AnswerVerdict verdict = JudgeAnswer(m_session.transactions().tracker(), m_pressed, s.withinMs,
+                                              QDateTime::currentMSecsSinceEpoch());
+    switch (verdict.result) {
+    case AnswerVerdict::Result::Waiting:
+        m_timer.start(kGatePollMs);
+        return;
+    case AnswerVerdict::Result::Passed:
+        MarkPassed();
+        Next();
+        return;
+    case AnswerVerdict::Result::Failed:
+        FailStep(kExpectFailed, StepOutcome::State::Failed,
+                 QStringLiteral("%1: %2: %3").arg(s.where, s.source, verdict.why));
+        return;
+    }
 }
 
 void ScriptRun::ExpectTimedOut() {

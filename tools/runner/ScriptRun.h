@@ -104,6 +104,8 @@ private:
     void RunMeasure();
     void MatcherGaveUp(std::size_t index, const QString& line);
     void ExpectTimedOut();
+    void CheckAnswer();
+    void NoteSent(std::optional<std::uint64_t> before);
     void FailStep(int code, StepOutcome::State state, const QString& message);
     void Advance();
     void Trace(StepOutcome::State state);
@@ -150,6 +152,7 @@ private:
     QStringList m_attemptsFailed; // of the innermost block whose attempts ran out
     bool m_retryNever = false;
     QString m_failure;
+    std::optional<std::uint64_t> m_pressed; // the last press's transaction, for expect-answer
 };
 
 } // namespace varno::runner

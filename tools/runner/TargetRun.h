@@ -54,6 +54,7 @@ public:
     // What the run should know but did not fail for (frames dropped under a flood).
     const QStringList& notices() const { return m_notices; }
     void Report(const QString& text) { m_output.Report(text); }
+    const ConsoleSession& session() const { return m_session; }
 
     static constexpr int kForgetRecordsMs = 1000;
 

@@ -1,4 +1,5 @@
 // varno-run: a gateway test script through the console engine, without a window.
+#include "AnswerReport.h"
 #include "ButtonList.h"
 #include "ResultsDatabase.h"
 #include "RunOptions.h"
@@ -10,6 +11,8 @@
 #include "StopSignal.h"
 #include "TargetRun.h"
 #include "TextFile.h"
+
+#include "session/traffic/TransactionWatch.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -234,6 +237,8 @@ int main(int argc, char** argv) {
         for (const MeasurementOutcome& measurement : run.measurements())
             target->Report(QStringLiteral("measured ") +
                            Described(measurement.step->measure, measurement.measured));
+        const varno::transactions::TransactionTracker& answers = target->session().transactions().tracker();
+        target->Report(AnswerSummaryLine(answers));
         target->Report(run.exitCode() == ScriptRun::kPassed
                            ? QStringLiteral("PASS %1 steps, %2 checks%3 in %4 s%5")
                                  .arg(run.stepsRun())
@@ -245,7 +250,7 @@ int main(int argc, char** argv) {
         failedTargets += run.exitCode() == ScriptRun::kPassed ? 0 : 1;
         code = std::max(code, run.exitCode());
         report.targets.push_back({target->setup().name, target->setup().dut, target->setup().slot,
-                                  target->startMillis(), target->endMillis(), &run});
+                                  target->startMillis(), target->endMillis(), &run, AnswerProperties(answers)});
     }
     errors << WriteRunReports(options, report, setups);
     if (!options.results.isEmpty())

@@ -8,8 +8,9 @@ namespace varno::overview {
 namespace {
 
 constexpr const char* kTitles[kColumns] = {
-    "ID",   "二级ID", "首次出现", "最后出现",     "网关时间T=",     "U包",    "P包",  "M包",      "常态报告",
-    "心跳", "申请",   "其他",     "心跳周期(秒)", "距上次心跳(秒)", "包失败", "状态", "最后解析",
+    "ID",     "二级ID",   "首次出现",      "最后出现",     "网关时间T=",     "U包",          "P包",
+    "M包",    "常态报告", "心跳",          "申请",         "其他",           "心跳周期(秒)", "距上次心跳(秒)",
+    "包失败", "丢包率",   "近1分钟丢包率", "命令时延(ms)", "距上次收到(秒)", "状态",         "最后解析",
 };
 
 std::string LocalTime(std::int64_t ms) {
@@ -58,6 +59,28 @@ int Count(const TerminalRow& row, Column column) {
     }
 }
 
+std::string Percent(const std::optional<double>& share) {
+    if (!share)
+        return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f%%", *share * 100);
+    return text;
+}
+
+// The last U packet's answer time, and the mean when there were several.
+std::string Latency(const health::LinkHealth& health) {
+    if (!health.lastLatencyMs)
+        return {};
+    if (health.latencyCount == 1)
+        return std::to_string(*health.lastLatencyMs);
+    return std::to_string(*health.lastLatencyMs) + " (均 " + std::to_string(*health::MeanLatencyMs(health)) +
+           ")";
+}
+
+std::int64_t SinceHeardMs(const TerminalRow& row, std::int64_t nowMs) {
+    return row.lastHeardMs == kNever ? kNever : nowMs - row.lastHeardMs;
+}
+
 std::int64_t SinceHeartbeatMs(const TerminalRow& row, std::int64_t nowMs) {
     return row.lastHeartbeatMs == kNever ? kNever : nowMs - row.lastHeartbeatMs;
 }
@@ -103,6 +126,16 @@ std::string CellText(const TerminalRoster& roster, const TerminalRow& row, Colum
         const std::int64_t since = SinceHeartbeatMs(row, nowMs);
         return since == kNever ? std::string() : Seconds(since);
     }
+    case Column::MissingShare:
+        return Percent(health::MissingShare(row.health, nowMs));
+    case Column::MissingLastMinute:
+        return Percent(health::MissingShareLastMinute(row.health, nowMs));
+    case Column::CommandLatency:
+        return Latency(row.health);
+    case Column::SinceHeard: {
+        const std::int64_t since = SinceHeardMs(row, nowMs);
+        return since == kNever ? std::string() : Seconds(since);
+    }
     case Column::Flags:
         return FlagsText(roster, row, nowMs);
     case Column::LastText:
@@ -128,6 +161,14 @@ double CellSortKey(const TerminalRoster& roster, const TerminalRow& row, Column 
         return static_cast<double>(row.heartbeatPeriodMs);
     case Column::SinceHeartbeat:
         return static_cast<double>(SinceHeartbeatMs(row, nowMs));
+    case Column::MissingShare:
+        return health::MissingShare(row.health, nowMs).value_or(-1);
+    case Column::MissingLastMinute:
+        return health::MissingShareLastMinute(row.health, nowMs).value_or(-1);
+    case Column::CommandLatency:
+        return static_cast<double>(row.health.lastLatencyMs.value_or(-1));
+    case Column::SinceHeard:
+        return static_cast<double>(SinceHeardMs(row, nowMs));
     case Column::Flags:
         return (roster.IsSilent(row, nowMs) ? 4 : 0) + (row.lostContact ? 2 : 0) + (row.anomalous ? 1 : 0);
     case Column::LastText:

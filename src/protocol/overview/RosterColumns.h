@@ -24,6 +24,10 @@ enum class Column {
     HeartbeatPeriod,
     SinceHeartbeat,
     FailedPackets,
+    MissingShare,
+    MissingLastMinute,
+    CommandLatency,
+    SinceHeard,
     Flags,
     LastText,
 };

@@ -184,8 +184,12 @@ void TerminalRoster::Apply(TerminalRow& row, const TerminalFacts& facts, const s
     if (facts.secondLevelId)
         row.secondLevelId = facts.secondLevelId;
     CountByEvent(row, facts.event);
-    if (facts.event == TerminalEvent::Heartbeat)
+    if (facts.event == TerminalEvent::Heartbeat) {
         NoteHeartbeat(row, nowMs);
+        row.health.OnHeartbeat(nowMs);
+    }
+    if (facts.uAnswer)
+        row.health.OnUAnswer(nowMs);
 }
 
 void TerminalRoster::OnFrameReceived(const DecodeResult& result, std::int64_t nowMs) {
@@ -200,8 +204,15 @@ void TerminalRoster::OnFrameReceived(const DecodeResult& result, std::int64_t no
     Apply(RowOf(result.terminal->id, nowMs), *result.terminal, result.text, nowMs);
 }
 
+// A U packet names its terminal in the first two payload bytes; its answer is timed.
 void TerminalRoster::OnFrameSent(ByteView frame, std::int64_t nowMs) {
-    m_traffic.CountOut(OutKindOf(frame), nowMs);
+    const OutKind kind = OutKindOf(frame);
+    m_traffic.CountOut(kind, nowMs);
+    if (kind != OutKind::U || frame.size() < 7)
+        return;
+    const auto found = m_index.find(frame[5] | (frame[6] << 8));
+    if (found != m_index.end())
+        m_rows[found->second].health.OnUPacketSent(nowMs);
 }
 
 bool TerminalRoster::IsSilent(const TerminalRow& row, std::int64_t nowMs) const {

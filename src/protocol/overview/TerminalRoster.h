@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/Bytes.h"
+#include "protocol/health/LinkHealth.h"
 #include "protocol/overview/TrafficHistory.h"
 #include "protocol/uplink/UplinkDecoder.h"
 
@@ -45,6 +46,7 @@ struct TerminalRow {
     bool lostContact = false;           // named in a lost-contact or status answer
     int failedPackets = 0;              // failed channel answers on its uplink channel
     ActivityStrip activity;
+    health::LinkHealth health; // heartbeats missed, U packets answered
 };
 
 // Packet failures the gateway's answers did not attach to a terminal, by kind.

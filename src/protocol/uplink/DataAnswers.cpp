@@ -101,8 +101,8 @@ constexpr DataAnswerRow kDataAnswers[] = {
     {kQueryVersion, true, Version},
     {kQuerySerialNumber, true, SerialNumber},
     {kQueryDisplayNumber, true, DisplayNumber},
-    {kQueryAnomaly, false, Anomalies},
-    {kQueryLostContact, false, LostContacts},
+    {kQueryAnomaly, true, Anomalies},
+    {kQueryLostContact, true, LostContacts},
     {kQueryTerminalStatus, false, TerminalStatus},
 };
 

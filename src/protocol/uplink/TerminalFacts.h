@@ -30,6 +30,7 @@ struct TerminalFacts {
     std::optional<int> secondLevelId;   // U packets a second-level terminal sent
     bool failed = false;                // channel answer with a non-zero status
     bool lostContact = false;           // the data answer's lost-contact mark
+    bool uAnswer = false;               // an uplink U packet of kind answer (上行应答)
     std::uint32_t gatewayStamp = 0;     // the T= time: bytes 2-5
     std::uint8_t gatewayHundredths = 0; // and byte 1
 };

@@ -13,6 +13,7 @@ constexpr std::uint8_t kFirstPacketMark = 0x80;  // byte 8 of M packets
 constexpr std::uint8_t kSourceFirstLevel = 0x00; // byte 16 of U packets
 constexpr std::uint8_t kSourceRouter = 0x3F;
 constexpr std::uint8_t kUHeartbeat = 1; // byte 17 of U packets
+constexpr std::uint8_t kUAnswer = 3;
 
 constexpr TextRow kUPacketKinds[] = {
     {0, " 上行U包 "}, {1, " 上行心跳 "}, {2, " 上行档案 "}, {3, " 上行应答 "}, {4, " 上行属性 "},
@@ -97,7 +98,9 @@ void DecodeUplinkU(FrameDecoding& d) {
     d.ShowAndRecordBytes(20, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::U);
     const auto event = d.at(17) == kUHeartbeat ? TerminalEvent::Heartbeat : TerminalEvent::UPacket;
-    d.NoteTerminal(d.TerminalId(), event).secondLevelId = SecondLevelSource(d);
+    TerminalFacts& facts = d.NoteTerminal(d.TerminalId(), event);
+    facts.secondLevelId = SecondLevelSource(d);
+    facts.uAnswer = d.at(17) == kUAnswer;
 }
 
 void DecodeNormalReport(FrameDecoding& d) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/transactions/AnswerPairing.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -34,7 +36,7 @@ public:
     bool responseTimerActive() const { return m_response.isActive(); }
 
     static constexpr int kSpacingMs = 180;
-    static constexpr int kResponseMs = 2000;
+    static constexpr int kResponseMs = varno::transactions::kResponseTimerLimitMs;
 
 signals:
     // The awaited answer did not come in time.

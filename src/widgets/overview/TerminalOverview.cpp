@@ -1,5 +1,8 @@
 #include "widgets/overview/TerminalOverview.h"
 
+#include "session/NumberSettings.h"
+#include "widgets/overview/AlarmList.h"
+
 #include "protocol/overview/RosterColumns.h"
 #include "protocol/overview/RosterCsv.h"
 #include "session/OutputFile.h"
@@ -54,13 +57,14 @@ std::optional<QSize> AskPictureSize(QWidget* parent) {
 
 // Widths in pixels by column, wide enough for the full local times; the last text stretches.
 constexpr int kColumnWidths[varno::overview::kColumns - 1] = {
-    52, 52, 136, 136, 96, 52, 52, 52, 64, 52, 52, 52, 84, 96, 56, 120,
+    52, 52, 136, 136, 96, 52, 52, 52, 64, 52, 52, 52, 84, 96, 56, 56, 84, 90, 96, 120,
 };
 
 } // namespace
 
 TerminalOverview::TerminalOverview(varno::Guarded<varno::overview::TerminalRoster>& roster, QWidget* parent)
-    : QWidget(parent), m_source(roster), m_roster(roster.Copy()) {
+    : QWidget(parent), m_source(roster), m_roster(roster.Copy()),
+      m_thresholds(varno::StoredAlarmThresholds()) {
     setObjectName(QStringLiteral("TerminalOverview"));
     m_model = new TerminalTableModel(m_roster, this);
     m_proxy = new TerminalFilterProxy(*m_model, this);
@@ -68,10 +72,13 @@ TerminalOverview::TerminalOverview(varno::Guarded<varno::overview::TerminalRoste
     BuildTable();
 
     auto* split = new QSplitter(Qt::Vertical, this);
+    m_alarms = new AlarmList(this);
     split->addWidget(m_table);
+    split->addWidget(m_alarms);
     split->addWidget(m_charts);
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 2);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(BuildToolBar());
@@ -107,6 +114,9 @@ QWidget* TerminalOverview::BuildToolBar() {
     reset->setToolTip(QStringLiteral("图表回到显示全部时间"));
     m_summary = new QLabel(bar);
     m_summary->setObjectName(QStringLiteral("terminalSummary"));
+    m_fleet = new QLabel(bar);
+    m_fleet->setObjectName(QStringLiteral("fleetStrip"));
+    m_fleet->setStyleSheet(QStringLiteral("font-weight: bold"));
     row->addWidget(m_filter, 2);
     row->addWidget(new QLabel(QStringLiteral("无心跳周期时静默"), bar));
     row->addWidget(m_silence);
@@ -118,7 +128,10 @@ QWidget* TerminalOverview::BuildToolBar() {
     auto* lines = new QVBoxLayout(box);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(bar);
-    lines->addWidget(m_summary);
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(m_fleet);
+    counts->addWidget(m_summary, 1);
+    lines->addLayout(counts);
 
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &TerminalFilterProxy::SetFilterText);
     connect(m_silence, &QSpinBox::valueChanged, this, [this](int seconds) {
@@ -194,6 +207,8 @@ void TerminalOverview::Refresh() {
 }
 
 void TerminalOverview::ShowSummary(std::int64_t nowMs) {
+    m_fleet->setText(QString::fromStdString(
+        varno::health::FleetText(varno::health::CountFleet(m_roster, m_thresholds, nowMs))));
     int silent = 0;
     for (const varno::overview::TerminalRow& row : m_roster.rows())
         silent += m_roster.IsSilent(row, nowMs) ? 1 : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/health/Alarms.h"
 #include "protocol/overview/TerminalRoster.h"
 #include "session/thread/Guarded.h"
 
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QTableView;
+class AlarmList;
 class TerminalFilterProxy;
 class TerminalTableModel;
 class TrafficCharts;
@@ -38,6 +40,7 @@ public:
     bool ExportPlot(const QString& path, QSize size) const;
     bool ExportPlotData(const QString& path) const;
     const varno::overview::TerminalRoster& roster() const { return m_roster; }
+    AlarmList& alarmList() { return *m_alarms; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,9 +71,12 @@ private:
     TerminalFilterProxy* m_proxy = nullptr;
     QTableView* m_table = nullptr;
     TrafficCharts* m_charts = nullptr;
+    AlarmList* m_alarms = nullptr;
     QLineEdit* m_filter = nullptr;
     QSpinBox* m_silence = nullptr;
     QLabel* m_summary = nullptr;
+    QLabel* m_fleet = nullptr;
+    varno::health::AlarmThresholds m_thresholds;
     QTimer m_refresh;
     bool m_pointerOverTable = false;
 };
