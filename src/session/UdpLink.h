@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/UdpReceiver.h"
+#include "platform/UdpSocket.h"
 #include "session/Link.h"
 #include "session/ReceiveQueue.h"
-#include "session/UdpReceiver.h"
 
 #include <QHostAddress>
 #include <QTimer>
@@ -25,7 +26,7 @@ public:
     // The local port as typed (its leading decimal number).
     bool Open(const QString& localPort) override;
     void Close() override;
-    bool isOpen() const override { return m_fd >= 0; }
+    bool isOpen() const override { return m_socket != varno::platform::kNoWaitable; }
     varno::LinkMode mode() const override { return varno::LinkMode::Udp; }
     varno::Bytes Framed(varno::ByteView frame) const override;
     bool Transmit(const varno::Bytes& bytes) override { return Send(bytes); }
@@ -51,14 +52,14 @@ public:
     static constexpr int kWantedReceiveBuffer = 4 * 1024 * 1024;
 
     // The system's count of datagrams it dropped for the socket bound to this port
-    // (/proc/net/udp); nullopt when the system does not list it.
+    // (on Linux /proc/net/udp); nullopt when the system does not say.
     static std::optional<qint64> KernelDrops(quint16 port);
 
 private:
     // On the reading thread: the destination's datagrams into the capture and the queue.
-    void Take(varno::UdpReceiver::Datagram&& datagram);
+    void Take(const varno::platform::UdpReceiver::Datagram& datagram);
     void StartReading();
-    static QString BindFailureReason(quint16 port, int error);
+    static QString BindFailureReason(quint16 port, const varno::platform::BoundSocket& failure);
     // The address the system sends from towards the destination (the socket itself is bound
     // to every address); looked up once per destination, only while a capture runs.
     QHostAddress LocalAddressTowards(const QHostAddress& destination);
@@ -66,9 +67,9 @@ private:
 
     static constexpr int kKernelDropsPollMs = 1000;
 
-    int m_fd = -1;
+    varno::platform::Waitable m_socket = varno::platform::kNoWaitable;
     quint16 m_localPort = 0;
-    std::unique_ptr<varno::UdpReceiver> m_receiver;
+    std::unique_ptr<varno::platform::UdpReceiver> m_receiver;
     std::atomic<quint32> m_listenedTo{0xFFFFFFFF}; // the destination, for the reading thread
     std::mutex m_captureOrder;  // a send and its record, against a received datagram's record
     ReceiveQueue m_queue{this}; // taken from the socket, not yet handed on

@@ -5,11 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/Files.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace varno::runner {
 
@@ -26,8 +27,8 @@ QString WhyNotWritableFolder(const QString& folder) {
         return Reason(errno);
     if (!S_ISDIR(info.st_mode))
         return Reason(ENOTDIR);
-    if (::access(native.constData(), W_OK | X_OK) != 0)
-        return Reason(errno);
+    if (const int error = varno::platform::WriteAccessError(native.constData(), true))
+        return Reason(error);
     return {};
 }
 
@@ -43,15 +44,15 @@ QString WhyNotWritable(const QString& path) {
     }
     if (S_ISDIR(info.st_mode))
         return Reason(EISDIR);
-    if (::access(native.constData(), W_OK) != 0)
-        return Reason(errno);
+    if (const int error = varno::platform::WriteAccessError(native.constData(), false))
+        return Reason(error);
     return {};
 }
 
 QString PrepareFolder(const QString& folder) {
     const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
-        return Reason(errno);
+    if (const int error = varno::platform::MakeFolder(native.constData()))
+        return Reason(error);
     return WhyNotWritableFolder(folder);
 }
 

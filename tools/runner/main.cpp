@@ -5,16 +5,15 @@
 #include "RunPlan.h"
 #include "Script.h"
 #include "ShownText.h"
-#include "StopSignal.h"
 #include "TargetRun.h"
+
+#include "platform/StopSignal.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -66,11 +65,6 @@ bool AddTargetsFile(RunOptions& options) {
     return error.isEmpty();
 }
 
-int SignalOf(int stopFd) {
-    char byte = 0;
-    return ::read(stopFd, &byte, 1) == 1 ? static_cast<unsigned char>(byte) : SIGINT;
-}
-
 QString Seconds(qint64 ms) {
     return QString::number(static_cast<double>(ms) / 1000.0, 'f', 3);
 }
@@ -111,10 +105,11 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<TargetRun>> targets;
     for (const TargetSetup& setup : setups)
         targets.push_back(std::make_unique<TargetRun>(setup, *script));
-    const int stopFd = varno::sim::InstallStopSignal();
-    QSocketNotifier stop(stopFd, QSocketNotifier::Read);
-    QObject::connect(&stop, &QSocketNotifier::activated, &app, [&targets, stopFd] {
-        const int signal = SignalOf(stopFd);
+    varno::platform::SignalWatch stopSignals(varno::platform::SignalWatch::Kind::Stop);
+    QSocketNotifier stop(stopSignals.waitable(), QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, &app, [&targets, &stopSignals] {
+        const int taken = stopSignals.Take();
+        const int signal = taken != 0 ? taken : SIGINT;
         for (const auto& target : targets)
             target->Interrupt(signal);
     });
