@@ -14,9 +14,10 @@ inline constexpr bool kSystemConvertsGb18030 = true;
 inline constexpr bool kSystemConvertsGb18030 = false;
 #endif
 
-// Unpaired surrogates come out as '?'.
+// What the system cannot convert comes out as its replacement ('?', U+FFFD).
 std::string Gb18030FromUtf16(std::u16string_view text);
-// Undecodable bytes come out as U+FFFD.
 std::u16string Utf16FromGb18030(std::string_view bytes);
+// False where the system has only GBK, GB18030's two-byte part (Wine).
+bool SystemConvertsAllOfGb18030();
 
 } // namespace varno::platform

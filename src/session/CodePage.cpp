@@ -56,6 +56,12 @@ QByteArray ConvertedWhole(const QString& text) {
     return Encoder()(text);
 }
 
+bool LegacyCodePageComplete() {
+    if constexpr (platform::kSystemConvertsGb18030)
+        return platform::SystemConvertsAllOfGb18030();
+    return true;
+}
+
 // GB18030 keeps ASCII byte for byte, so long ASCII runs (most of a flood's log is hex text)
 // skip the converter, which costs several times as much a character. The converter keeps
 // no state between calls.

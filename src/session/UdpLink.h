@@ -37,6 +37,8 @@ public:
 
     // Binds 0.0.0.0:port; false when the port is taken or invalid, lastError() saying why.
     bool Bind(quint16 port);
+    // The port bound (the system's pick when 0 was asked); 0 while closed.
+    quint16 localPort() const { return m_localPort; }
     QString lastError() const override { return m_lastError; }
 
     // The frame that tells the gateway where the console listens; it has a prefix of its own.

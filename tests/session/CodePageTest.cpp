@@ -55,12 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // The converter itself (Qt's on Linux, the system's on Windows) against GB18030's own bytes.
-TEST(LegacyCodePageBytes, AreGb18030) {
+TEST(LegacyCodePageBytes, ChineseTextIsGb18030) {
     EXPECT_EQ(varno::ToLegacyCodePage(QStringLiteral("终端心跳 ID=5")),
               QByteArray("\xD6\xD5\xB6\xCB\xD0\xC4\xCC\xF8 ID=5"));
+    EXPECT_EQ(varno::FromLegacyCodePage(QByteArray("\xD6\xD5\xB6\xCB ID")), QStringLiteral("终端 ID"));
+}
+
+TEST(LegacyCodePageBytes, FourByteSequencesAreGb18030) {
+    if (!varno::LegacyCodePageComplete())
+        GTEST_SKIP() << "the system converts only GBK, GB18030's two-byte part (Wine)";
     EXPECT_EQ(varno::ToLegacyCodePage(QStringLiteral("😀é€")), QByteArray("\x94\x39\xFC\x36\xA8\xA6\xA2\xE3"));
-    EXPECT_EQ(varno::FromLegacyCodePage(QByteArray("\xD6\xD5\xB6\xCB\x94\x39\xFC\x36")),
-              QStringLiteral("终端😀"));
+    EXPECT_EQ(varno::FromLegacyCodePage(QByteArray("\x94\x39\xFC\x36\x81\x30\x81\x30")),
+              QStringLiteral("😀") + QChar(0x80));
 }
 
 // Runs of every length around the cut-over, with paired and lone surrogates anywhere.
