@@ -1,9 +1,12 @@
 #include "platform/UdpReceiver.h"
 
 #include <winsock2.h>
+#include <ws2tcpip.h>
 
+#include <mswsock.h>
 #include <pthread.h>
 
+#include <cstring>
 #include <vector>
 
 namespace varno::platform {
@@ -15,6 +18,29 @@ constexpr std::size_t kDatagramRoom = 65507;
 
 HANDLE AsEvent(Waitable event) {
     return reinterpret_cast<HANDLE>(event);
+}
+
+// WSARecvMsg, the one call that says where a datagram was sent to, is reached by asking the
+// socket for it.
+LPFN_WSARECVMSG ReceiveMessageCall(SOCKET s) {
+    LPFN_WSARECVMSG call = nullptr;
+    GUID id = WSAID_WSARECVMSG;
+    DWORD returned = 0;
+    if (WSAIoctl(s, SIO_GET_EXTENSION_FUNCTION_POINTER, &id, sizeof id, &call, sizeof call, &returned,
+                 nullptr, nullptr) != 0)
+        return nullptr;
+    return call;
+}
+
+std::uint32_t DestinationOf(WSAMSG& message) {
+    for (WSACMSGHDR* c = WSA_CMSG_FIRSTHDR(&message); c; c = WSA_CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_PKTINFO)
+            continue;
+        IN_PKTINFO info{};
+        std::memcpy(&info, WSA_CMSG_DATA(c), sizeof info);
+        return ntohl(info.ipi_addr.s_addr);
+    }
+    return 0;
 }
 
 } // namespace
@@ -51,15 +77,24 @@ void UdpReceiver::Run() {
 // Winsock has no call for many datagrams at once: each wake reads one call a datagram until
 // the socket is empty.
 bool UdpReceiver::ReadWaiting() {
+    const auto s = static_cast<SOCKET>(m_socket);
     thread_local std::vector<char> buffer(kDatagramRoom);
+    static const LPFN_WSARECVMSG receiveMessage = ReceiveMessageCall(s);
     for (;;) {
         sockaddr_in from{};
-        int length = sizeof from;
-        const int size =
-            recvfrom(static_cast<SOCKET>(m_socket), buffer.data(), static_cast<int>(buffer.size()), 0,
-                     reinterpret_cast<sockaddr*>(&from), &length);
-        if (size < 0) {
-            const int error = WSAGetLastError();
+        char control[WSA_CMSG_SPACE(sizeof(IN_PKTINFO))] = {};
+        WSABUF data{static_cast<ULONG>(buffer.size()), buffer.data()};
+        WSAMSG message{};
+        message.name = reinterpret_cast<sockaddr*>(&from);
+        message.namelen = sizeof from;
+        message.lpBuffers = &data;
+        message.dwBufferCount = 1;
+        message.Control = WSABUF{sizeof control, control};
+        DWORD size = 0;
+        const bool failed =
+            !receiveMessage || receiveMessage(s, &message, &size, nullptr, nullptr) == SOCKET_ERROR;
+        if (failed) {
+            const int error = receiveMessage ? WSAGetLastError() : WSAEOPNOTSUPP;
             // A port-unreachable answer to an earlier send is no failure of this socket.
             if (error == WSAECONNRESET)
                 continue;
@@ -67,9 +102,10 @@ bool UdpReceiver::ReadWaiting() {
         }
         Datagram datagram;
         datagram.data = buffer.data();
-        datagram.size = static_cast<std::size_t>(size);
+        datagram.size = size;
         datagram.sender = ntohl(from.sin_addr.s_addr);
         datagram.senderPort = ntohs(from.sin_port);
+        datagram.destination = DestinationOf(message);
         m_sink(datagram);
     }
 }

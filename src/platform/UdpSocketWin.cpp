@@ -55,6 +55,9 @@ BoundSocket BindUdp(std::uint32_t address, std::uint16_t port, const BindOptions
     WSAIoctl(s, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
     if (options.broadcast)
         setsockopt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on);
+    const DWORD yes = 1;
+    if (options.destinationInfo)
+        setsockopt(s, IPPROTO_IP, IP_PKTINFO, reinterpret_cast<const char*>(&yes), sizeof yes);
     if (options.receiveBuffer > 0)
         setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&options.receiveBuffer),
                    sizeof options.receiveBuffer);
