@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,7 +141,7 @@ bool SerialPanel::IsPortPresent(const QString& port, const QStringList& listed) 
     const bool serialUp = m_session.connected() && m_session.linkMode() == varno::LinkMode::Serial;
     if (serialUp && !m_engine.Get([this] { return m_session.serialPortOpen(); }))
         return false;
-    return listed.contains(port) || QFileInfo::exists(SerialLink::DevicePath(port));
+    return listed.contains(port) || SerialLink::DeviceExists(port);
 }
 
 void SerialPanel::RefreshPortList() {
@@ -236,8 +235,7 @@ void SerialPanel::TryReconnect() {
         StopWaiting();
         return;
     }
-    if (!QFileInfo::exists(SerialLink::DevicePath(m_lostPort)) &&
-        !SerialLink::ListedPorts().contains(m_lostPort))
+    if (!SerialLink::DeviceExists(m_lostPort) && !SerialLink::ListedPorts().contains(m_lostPort))
         return;
     emit linkToggled(true);
     // Tried again on the next poll; the reason is not worth a box each time.
@@ -268,8 +266,7 @@ QString SerialPanel::LinkText() const {
 // A device that is gone leaves the box as the scan filled it.
 void SerialPanel::Restore(const QSettings& settings) {
     const QString device = settings.value(kDeviceKey).toString();
-    if (!device.isEmpty() &&
-        (m_knownPorts.contains(device) || QFileInfo::exists(SerialLink::DevicePath(device))))
+    if (!device.isEmpty() && (m_knownPorts.contains(device) || SerialLink::DeviceExists(device)))
         m_ports->setEditText(device);
     m_autoReconnect->setChecked(varno::ReadFlagSetting(settings, varno::settings::kSerialAutoReconnect));
 }

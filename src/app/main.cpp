@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/QtTranslations.h"
 #include "app/SettingsFile.h"
+#include "platform/Desktop.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,18 +12,8 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-// Qt aborts without a display; say plainly what is missing instead.
-bool DisplayAvailable() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform)
-        return true;
-    return (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
-           (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
-}
 
 QStringList Arguments(int argc, char* argv[]) {
     QStringList arguments;
@@ -91,7 +82,8 @@ int main(int argc, char* argv[]) {
     if (early.isSet(QStringLiteral("version")))
         early.showVersion();
 
-    if (!DisplayAvailable()) {
+    // Qt aborts without a display; say plainly what is missing instead.
+    if (!varno::platform::DesktopAvailable()) {
         std::fputs("varno: no display found (DISPLAY is not set).\n"
                    "Start it on a desktop session, or under a virtual display:\n"
                    "  Xvfb :99 -screen 0 1400x860x24 -nolisten tcp & DISPLAY=:99 ./varno\n",

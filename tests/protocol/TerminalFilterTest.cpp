@@ -2,6 +2,7 @@
 #include "protocol/overview/TerminalFilter.h"
 #include "protocol/overview/RosterColumns.h"
 #include "protocol/overview/RosterCsv.h"
+#include "support/PinnedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -48,23 +49,7 @@ TEST(TerminalFilter, RangesAndWords) {
 
 // Times in the CSV are local: pin the zone.
 class RosterCsvTest : public testing::Test {
-protected:
-    void SetUp() override {
-        const char* zone = std::getenv("TZ");
-        m_zone = zone ? std::optional<std::string>(zone) : std::nullopt;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (m_zone)
-            setenv("TZ", m_zone->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_zone;
+    PinnedTimeZone m_zone{"UTC"};
 };
 
 DecodeResult Report(int id, std::string text, TerminalEvent event) {

@@ -2,8 +2,6 @@
 // and the text must still come out as the converter's bytes, whatever surrounds the cuts.
 #include "session/transcript/CodePage.h"
 
-#include <QStringEncoder>
-
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -12,8 +10,7 @@
 namespace {
 
 QByteArray ConverterBytes(const QString& text) {
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
+    return varno::ConvertedWhole(text);
 }
 
 QString Repeated(const QString& piece, int times) {
@@ -56,6 +53,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LoneTrailSurrogateAfterALongRun", kLongRun + kLoneTrail + QStringLiteral("终")},
         Case{"LoneLeadSurrogateAtTheEnd", kLongRun + QStringLiteral("终") + kLoneLead}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The converter itself (Qt's on Linux, the system's on Windows) against GB18030's own bytes.
+TEST(LegacyCodePageBytes, ChineseTextIsGb18030) {
+    EXPECT_EQ(varno::ToLegacyCodePage(QStringLiteral("终端心跳 ID=5")),
+              QByteArray("\xD6\xD5\xB6\xCB\xD0\xC4\xCC\xF8 ID=5"));
+    EXPECT_EQ(varno::FromLegacyCodePage(QByteArray("\xD6\xD5\xB6\xCB ID")), QStringLiteral("终端 ID"));
+}
+
+TEST(LegacyCodePageBytes, FourByteSequencesAreGb18030) {
+    if (!varno::LegacyCodePageComplete())
+        GTEST_SKIP() << "the system converts only GBK, GB18030's two-byte part (Wine)";
+    EXPECT_EQ(varno::ToLegacyCodePage(QStringLiteral("😀é€")), QByteArray("\x94\x39\xFC\x36\xA8\xA6\xA2\xE3"));
+    EXPECT_EQ(varno::FromLegacyCodePage(QByteArray("\x94\x39\xFC\x36\x81\x30\x81\x30")),
+              QStringLiteral("😀") + QChar(0x80));
+}
 
 // Runs of every length around the cut-over, with paired and lone surrogates anywhere.
 TEST(LegacyCodePageMixed, GivesTheConvertersBytesForAnyMix) {

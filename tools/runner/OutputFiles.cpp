@@ -1,18 +1,17 @@
 #include "OutputFiles.h"
 
+#include "platform/Files.h"
 #include "session/OutputFile.h"
 
 #include <QFile>
 
-#include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace varno::runner {
 
 QString PrepareFolder(const QString& folder) {
-    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST)
-        return QString::fromLocal8Bit(std::strerror(errno));
+    if (const int error = varno::platform::MakeFolder(QFile::encodeName(folder).constData()))
+        return QString::fromLocal8Bit(std::strerror(error));
     return varno::WhyFolderNotWritable(folder);
 }
 

@@ -13,12 +13,12 @@ namespace varno::runner {
 
 namespace {
 
-// "127.0.0.1:3101" → "127.0.0.1-3101", "/dev/ttyUSB0" → "dev-ttyUSB0".
+// "127.0.0.1:3101" → "127.0.0.1-3101", "/dev/ttyUSB0" → "dev-ttyUSB0", "\\.\COM12" → "COM12".
 QString FileNameOf(const QString& target) {
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9._]+"));
     QString name = target;
     name.replace(unsafe, QStringLiteral("-"));
-    while (name.startsWith(u'-'))
+    while (name.startsWith(u'-') || name.startsWith(u'.'))
         name.remove(0, 1);
     return name;
 }

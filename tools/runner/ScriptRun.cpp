@@ -5,6 +5,7 @@
 #include "ScriptSource.h"
 #include "ShownText.h"
 
+#include "platform/StopSignal.h"
 #include "session/ConsoleSession.h"
 #include "session/traffic/TransactionWatch.h"
 #include "session/send/Outgoing.h"
@@ -13,22 +14,10 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <csignal>
 
 namespace varno::runner {
 
 namespace {
-
-QString SignalName(int signal) {
-    switch (signal) {
-    case SIGHUP:
-        return QStringLiteral("SIGHUP");
-    case SIGTERM:
-        return QStringLiteral("SIGTERM");
-    default:
-        return QStringLiteral("Ctrl-C");
-    }
-}
 
 bool IsChecking(Step::Kind kind) {
     return kind == Step::Kind::Expect || kind == Step::Kind::ExpectNot || kind == Step::Kind::ExpectAnswer ||
@@ -56,7 +45,8 @@ void ScriptRun::Start() {
 }
 
 void ScriptRun::Interrupt(int signal) {
-    const QString why = QStringLiteral("interrupted (%1)").arg(SignalName(signal));
+    const QString why =
+        QStringLiteral("interrupted (%1)").arg(QLatin1String(varno::platform::SignalName(signal)));
     if (m_index < m_script.steps.size())
         FailStep(kSignalBase + signal, StepOutcome::State::Error,
                  QStringLiteral("%1: %2: %3").arg(step().where).arg(step().source, why));

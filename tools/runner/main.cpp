@@ -8,11 +8,12 @@
 #include "Script.h"
 #include "ScriptLimits.h"
 #include "ShownText.h"
-#include "StopSignal.h"
 #include "TargetRun.h"
 #include "TextFile.h"
 
 #include "session/traffic/TransactionWatch.h"
+
+#include "platform/StopSignal.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -21,8 +22,6 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QSocketNotifier>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -104,11 +103,6 @@ bool AddTargetsFile(RunOptions& options) {
     if (!error.isEmpty())
         Complain(error);
     return error.isEmpty();
-}
-
-int SignalOf(int stopFd) {
-    char byte = 0;
-    return ::read(stopFd, &byte, 1) == 1 ? static_cast<unsigned char>(byte) : SIGINT;
 }
 
 QString Seconds(qint64 ms) {
@@ -195,10 +189,11 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<TargetRun>> targets;
     for (std::size_t i = 0; i < setups.size(); ++i)
         targets.push_back(std::make_unique<TargetRun>(setups[i], (*scripts)[i]));
-    const int stopFd = varno::common::InstallStopSignal();
-    QSocketNotifier stop(stopFd, QSocketNotifier::Read);
-    QObject::connect(&stop, &QSocketNotifier::activated, &app, [&targets, stopFd] {
-        const int signal = SignalOf(stopFd);
+    varno::platform::SignalWatch stopSignals(varno::platform::SignalWatch::Kind::Stop);
+    QSocketNotifier stop(stopSignals.waitable(), QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, &app, [&targets, &stopSignals] {
+        const int taken = stopSignals.Take();
+        const int signal = taken != 0 ? taken : SIGINT;
         for (const auto& target : targets)
             target->Interrupt(signal);
     });

@@ -1,23 +1,13 @@
 #include "ReportSignal.h"
 
 #include "SimLog.h"
-#include "StopSignal.h"
 
 #include "sim/FaultOptions.h"
 
-#include <csignal>
-#include <unistd.h>
-
 namespace varno::sim {
 
-int InstallReportSignal() {
-    return common::InstallSignalPipe({SIGUSR1});
-}
-
-void ReportFaultCounts(int fd, const FaultCounts& counts) {
-    char bytes[16];
-    while (::read(fd, bytes, sizeof bytes) > 0) {
-    }
+void ReportFaultCounts(platform::SignalWatch& report, const FaultCounts& counts) {
+    report.Take();
     LogNote(DescribeFaultCounts(counts));
 }
 

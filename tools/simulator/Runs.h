@@ -2,15 +2,18 @@
 
 #include "Simulator.h"
 
+#include "platform/StopSignal.h"
+
 namespace varno::sim {
 
-// Descriptors the signals make readable: SIGINT and SIGTERM stop, SIGUSR1 asks for the counts.
+// Requests from outside: to stop, and (SIGUSR1) to print the counts.
 struct SignalFds {
-    int stop;
-    int report;
+    platform::SignalWatch& stop;
+    platform::SignalWatch& report;
 };
 
-// Each runs until a stop signal arrives; returns the process exit code.
+// Each runs until a stop signal arrives; returns the process exit code. The serial run needs
+// Linux's pseudo-terminals; elsewhere it says so and fails.
 int RunUdp(const SimOptions& options, Simulator& simulator, SignalFds signalFds);
 int RunSerial(Simulator& simulator, SignalFds signalFds);
 

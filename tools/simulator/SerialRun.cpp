@@ -104,7 +104,9 @@ int RunSerial(Simulator& simulator, SignalFds signalFds) {
             timeout = timeout < 0 ? untilQuiet : std::min(timeout, untilQuiet);
         }
         const short events = static_cast<short>(POLLIN | (link.HasPending() ? POLLOUT : 0));
-        pollfd fds[3] = {{signalFds.stop, POLLIN, 0}, {link.fd(), events, 0}, {signalFds.report, POLLIN, 0}};
+        pollfd fds[3] = {{static_cast<int>(signalFds.stop.waitable()), POLLIN, 0},
+                         {link.fd(), events, 0},
+                         {static_cast<int>(signalFds.report.waitable()), POLLIN, 0}};
         if (::poll(fds, 3, timeout) < 0 && errno != EINTR)
             break;
         if (fds[0].revents & POLLIN)

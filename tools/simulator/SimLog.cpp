@@ -1,5 +1,6 @@
 #include "SimLog.h"
 
+#include "platform/LocalTime.h"
 #include "sim/Wire.h"
 
 #include <chrono>
@@ -15,8 +16,7 @@ void PrintTime() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = varno::platform::LocalTime(seconds);
     std::printf("%02d:%02d:%02d.%03lld ", local.tm_hour, local.tm_min, local.tm_sec,
                 static_cast<long long>(millis));
 }

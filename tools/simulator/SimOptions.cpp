@@ -1,6 +1,7 @@
 #include "SimOptions.h"
 
-#include <arpa/inet.h>
+#include "platform/UdpSocket.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -18,8 +19,7 @@ template <typename T> bool ParseNumber(std::string_view text, T& value, T low, T
 }
 
 bool ValidIpv4(const std::string& text) {
-    in_addr address{};
-    return inet_pton(AF_INET, text.c_str(), &address) == 1;
+    return varno::platform::ParseIPv4(text).has_value();
 }
 
 } // namespace

@@ -2,38 +2,33 @@
 #include "Runs.h"
 #include "SimLog.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
+#include "platform/UdpSocket.h"
+
 #include <cstdio>
-#include <cstring>
-#include <netinet/in.h>
 #include <optional>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace varno::sim {
 
 namespace {
 
-std::string PeerText(const sockaddr_in& address) {
-    char ip[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address.sin_addr, ip, sizeof ip);
-    return std::string(ip) + ":" + std::to_string(ntohs(address.sin_port));
+// IPv4 in host order.
+struct Peer {
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+};
+
+std::string PeerText(const Peer& peer) {
+    return platform::FormatIPv4(peer.address) + ":" + std::to_string(peer.port);
 }
 
-sockaddr_in MakeAddress(const std::string& ip, std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    inet_pton(AF_INET, ip.c_str(), &address.sin_addr);
-    return address;
+Peer MakeAddress(const std::string& ip, std::uint16_t port) {
+    return Peer{platform::ParseIPv4(ip).value_or(0), port};
 }
 
 class UdpPeer {
 public:
-    UdpPeer(const SimOptions& options, Simulator& simulator, int socket)
+    UdpPeer(const SimOptions& options, Simulator& simulator, platform::Waitable socket)
         : m_simulator(simulator), m_socket(socket) {
         if (options.consoleAddress)
             m_fixedConsole = MakeAddress(*options.consoleAddress, *options.consolePort);
@@ -41,16 +36,15 @@ public:
 
     void Receive(std::uint64_t now) {
         std::uint8_t buffer[65536];
-        sockaddr_in from{};
-        socklen_t length = sizeof from;
-        const ssize_t n = ::recvfrom(m_socket, buffer, sizeof buffer, MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr*>(&from), &length);
-        if (n < 0)
+        const std::optional<platform::Received> received =
+            platform::ReceiveUdp(m_socket, buffer, sizeof buffer);
+        if (!received)
             return;
+        const Peer from{received->sender, received->senderPort};
         m_lastSender = from;
         std::optional<ConsoleAddress> announced;
-        const auto replies = m_simulator.OnDatagram(ByteView(buffer, static_cast<std::size_t>(n)),
-                                                    PeerText(from), now, announced);
+        const auto replies =
+            m_simulator.OnDatagram(ByteView(buffer, received->size), PeerText(from), now, announced);
         if (announced)
             Adopt(*announced);
         Send(replies);
@@ -66,7 +60,7 @@ public:
     bool UnpromptedActive() const { return UnpromptedTarget().has_value(); }
 
 private:
-    std::optional<sockaddr_in> UnpromptedTarget() const {
+    std::optional<Peer> UnpromptedTarget() const {
         if (m_fixedConsole)
             return m_fixedConsole;
         if (m_announced)
@@ -85,8 +79,7 @@ private:
 
     void Send(const std::vector<Outgoing>& frames) {
         for (const Outgoing& frame : frames) {
-            const std::optional<sockaddr_in> to =
-                frame.route == Route::Answer ? m_lastSender : UnpromptedTarget();
+            const std::optional<Peer> to = frame.route == Route::Answer ? m_lastSender : UnpromptedTarget();
             if (!to)
                 continue; // only answers to a sender and traffic to a console are ever queued
             const std::string peer = PeerText(*to);
@@ -95,54 +88,45 @@ private:
                 continue;
             }
             // One frame per datagram: the console decodes only the first 32 bytes of each.
-            const ssize_t sent = ::sendto(m_socket, frame.bytes.data(), frame.bytes.size(), 0,
-                                          reinterpret_cast<const sockaddr*>(&*to), sizeof *to);
-            LogTraffic(sent < 0 ? "!>" : "->", peer, frame.bytes,
-                       sent < 0 ? frame.note + " (not sent)" : frame.note);
+            const bool sent =
+                platform::SendUdp(m_socket, frame.bytes.data(), frame.bytes.size(), to->address, to->port);
+            LogTraffic(sent ? "->" : "!>", peer, frame.bytes, sent ? frame.note : frame.note + " (not sent)");
         }
     }
 
     Simulator& m_simulator;
-    int m_socket;
-    std::optional<sockaddr_in> m_fixedConsole;
-    std::optional<sockaddr_in> m_announced;
-    std::optional<sockaddr_in> m_lastSender;
+    platform::Waitable m_socket;
+    std::optional<Peer> m_fixedConsole;
+    std::optional<Peer> m_announced;
+    std::optional<Peer> m_lastSender;
 };
 
 } // namespace
 
 int RunUdp(const SimOptions& options, Simulator& simulator, SignalFds signalFds) {
-    const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (sock < 0) {
-        std::perror("socket");
-        return 1;
-    }
-    sockaddr_in address = MakeAddress(options.listenAddress, options.port);
-    if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const Peer listen = MakeAddress(options.listenAddress, options.port);
+    const platform::BoundSocket bound = platform::BindUdp(listen.address, listen.port, {});
+    if (bound.socket == platform::kNoWaitable) {
         std::fprintf(stderr, "cannot listen on %s:%u: %s\n", options.listenAddress.c_str(), options.port,
-                     std::strerror(errno));
-        ::close(sock);
+                     bound.reason.c_str());
         return 1;
     }
-    socklen_t length = sizeof address;
-    ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
-    LogNote("listening on UDP " + PeerText(address));
-    UdpPeer peer(options, simulator, sock);
+    LogNote("listening on UDP " + PeerText(Peer{listen.address, bound.port}));
+    UdpPeer peer(options, simulator, bound.socket);
     while (true) {
-        pollfd fds[3] = {{signalFds.stop, POLLIN, 0}, {sock, POLLIN, 0}, {signalFds.report, POLLIN, 0}};
         const int timeout = simulator.PollTimeout(NowMs(), peer.UnpromptedActive());
-        if (::poll(fds, 3, timeout) < 0 && errno != EINTR)
+        const int ready = platform::WaitReadable(
+            {signalFds.stop.waitable(), bound.socket, signalFds.report.waitable()}, timeout);
+        if (ready < 0 || (ready & 1))
             break;
-        if (fds[0].revents & POLLIN)
-            break;
-        if (fds[2].revents & POLLIN)
+        if (ready & 4)
             ReportFaultCounts(signalFds.report, simulator.faultCounts());
         const std::uint64_t now = NowMs();
-        if (fds[1].revents & POLLIN)
+        if (ready & 2)
             peer.Receive(now);
         peer.SendDue(now);
     }
-    ::close(sock);
+    platform::CloseSocket(bound.socket);
     return 0;
 }
 

@@ -2,7 +2,6 @@
 #include "ReportSignal.h"
 #include "Runs.h"
 #include "SimLog.h"
-#include "StopSignal.h"
 
 #include "sim/CloneImage.h"
 
@@ -91,11 +90,14 @@ int main(int argc, char** argv) {
     CloneImage image = CloneImage::Generated();
     if (options.cloneFile && !LoadClone(*options.cloneFile, image))
         return 1;
-    const SignalFds signalFds{varno::common::InstallStopSignal(), InstallReportSignal()};
-    if (signalFds.stop < 0 || signalFds.report < 0) {
+    varno::platform::SignalWatch stop(varno::platform::SignalWatch::Kind::Stop);
+    varno::platform::SignalWatch report(varno::platform::SignalWatch::Kind::Report);
+    if (stop.waitable() == varno::platform::kNoWaitable ||
+        report.waitable() == varno::platform::kNoWaitable) {
         std::perror("pipe");
         return 1;
     }
+    const SignalFds signalFds{stop, report};
     Simulator simulator(options, std::move(image), NowMs());
     const int code = options.serial ? RunSerial(simulator, signalFds) : RunUdp(options, simulator, signalFds);
     if (options.faults.any())

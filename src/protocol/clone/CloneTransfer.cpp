@@ -3,6 +3,8 @@
 #include "protocol/DownlinkFrame.h"
 #include "protocol/clone/CloneFrames.h"
 
+#include "platform/LocalTime.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -76,10 +78,7 @@ using Side = CloneEffect::Side;
 CloneTransfer::CloneTransfer(Clock localNow) : m_localNow(std::move(localNow)) {}
 
 std::tm CloneTransfer::LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local;
+    return platform::LocalTime(std::time(nullptr));
 }
 
 // ---- read ------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "protocol/overview/RosterColumns.h"
 
+#include "platform/LocalTime.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -17,8 +19,7 @@ std::string LocalTime(std::int64_t ms) {
     if (ms == kNever)
         return {};
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = varno::platform::LocalTime(seconds);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;

@@ -1,15 +1,15 @@
 #include "session/link/SerialLink.h"
 
+#include "platform/SerialDevice.h"
 #include "protocol/serial/SerialStreamCutter.h"
 #include "session/link/SerialOpenFailure.h"
 #include "session/link/SerialReceiver.h"
 #include "session/receive/ReceiveQueue.h"
 #include "session/recording/CaptureRecorder.h"
 
-#include <QFileInfo>
 #include <QSerialPortInfo>
 
-#include <poll.h>
+#include <type_traits>
 
 SerialLink::SerialLink(QObject* parent)
     : varno::Link(parent), m_receiver(new SerialReceiver(this)), m_queue(new ReceiveQueue(this)) {
@@ -84,9 +84,12 @@ void SerialLink::NoteAfterReceived(const QString& line) {
 
 namespace {
 
-bool LineHasRoom(int descriptor) {
-    pollfd line{descriptor, POLLOUT, 0};
-    return ::poll(&line, 1, 0) == 1 && (line.revents & POLLOUT);
+// The port's handle is a descriptor on Linux and a pointer on Windows.
+template <typename Handle> std::intptr_t AsWord(Handle handle) {
+    if constexpr (std::is_pointer_v<Handle>)
+        return reinterpret_cast<std::intptr_t>(handle);
+    else
+        return static_cast<std::intptr_t>(handle);
 }
 
 } // namespace
@@ -102,7 +105,7 @@ bool SerialLink::Transmit(const varno::Bytes& bytes) {
     // On the line now, not when the event loop next runs: a stalled loop would otherwise
     // send commands back to back that the send gate spaced. A full line is left to the
     // event loop, as the port takes a refused write for a vanished device.
-    if (queued && !bytes.empty() && LineHasRoom(m_port.handle()))
+    if (queued && !bytes.empty() && varno::platform::SerialLineHasRoom(AsWord(m_port.handle())))
         m_port.flush();
     HandOnReceived();
     if (!queued)
@@ -127,9 +130,8 @@ void SerialLink::HandOnReceived() {
 void SerialLink::OnPortError(QSerialPort::SerialPortError error) {
     if (!m_watching)
         return;
-    const bool vanished =
-        error == QSerialPort::ResourceError ||
-        (error == QSerialPort::ReadError && !QFileInfo::exists(DevicePath(m_port.portName())));
+    const bool vanished = error == QSerialPort::ResourceError ||
+                          (error == QSerialPort::ReadError && !DeviceExists(m_port.portName()));
     if (!vanished)
         return;
     m_watching = false;
@@ -174,5 +176,9 @@ QStringList SerialLink::ListedPorts() {
 }
 
 QString SerialLink::DevicePath(const QString& portName) {
-    return portName.startsWith(u'/') ? portName : QStringLiteral("/dev/") + portName;
+    return QString::fromStdString(varno::platform::SerialDevicePath(portName.toStdString()));
+}
+
+bool SerialLink::DeviceExists(const QString& portName) {
+    return varno::platform::SerialDeviceExists(DevicePath(portName).toStdString());
 }

@@ -39,8 +39,10 @@ public:
 
     // The serial ports the system lists, by port name, in the system's order.
     static QStringList ListedPorts();
-    // The device file behind a port name or path.
+    // The device behind a port name or path: "/dev/ttyUSB0" on Linux, "COM12" on Windows.
     static QString DevicePath(const QString& portName);
+    // Whether that device is there now.
+    static bool DeviceExists(const QString& portName);
 
     static constexpr qint32 kBaudRate = 921600;
     // How often the system's list of ports is looked at.

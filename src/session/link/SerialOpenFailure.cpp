@@ -1,21 +1,9 @@
 #include "session/link/SerialOpenFailure.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace varno {
 
 DeviceFacts ProbeDevice(const QString& devicePath) {
-    DeviceFacts facts;
-    const QByteArray path = devicePath.toLocal8Bit();
-    struct stat status {};
-    if (::stat(path.constData(), &status) != 0)
-        return facts;
-    facts.exists = true;
-    facts.directory = S_ISDIR(status.st_mode);
-    facts.characterDevice = S_ISCHR(status.st_mode);
-    facts.accessible = ::access(path.constData(), R_OK | W_OK) == 0;
-    return facts;
+    return platform::ProbeSerialDevice(devicePath.toLocal8Bit().toStdString());
 }
 
 // Qt reports a missing device, a refused one and a locked one alike as errors of

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "platform/SerialDevice.h"
+
 #include <QSerialPort>
 #include <QString>
 
 namespace varno {
 
-// What the file system says about a device path, looked at after an opening failed.
-struct DeviceFacts {
-    bool exists = false;
-    bool directory = false;
-    bool characterDevice = false;
-    bool accessible = false; // readable and writable by this process
-};
+using DeviceFacts = platform::SerialDeviceFacts;
 
 DeviceFacts ProbeDevice(const QString& devicePath);
 

@@ -4,17 +4,9 @@
 #include "protocol/LinkFields.h"
 #include "session/recording/CaptureRecorder.h"
 
-#include <QFile>
 #include <QUdpSocket>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -45,17 +37,17 @@ varno::Bytes UdpLink::GatewayPortFrame(std::string_view localAddress, std::strin
 }
 
 // The port and the system's reason, as the second line of the bind failure box.
-QString UdpLink::BindFailureReason(quint16 port, int error) {
+QString UdpLink::BindFailureReason(quint16 port, const varno::platform::BoundSocket& failure) {
     QString reason;
-    switch (error) {
-    case EADDRINUSE:
+    switch (failure.error) {
+    case varno::platform::SocketError::AddressInUse:
         reason = QStringLiteral("端口已被其他程序占用");
         break;
-    case EACCES:
+    case varno::platform::SocketError::AccessDenied:
         reason = QStringLiteral("没有权限使用该端口（1024 以下的端口需要特权）");
         break;
     default:
-        reason = QString::fromLocal8Bit(std::strerror(error));
+        reason = QString::fromStdString(failure.reason);
         break;
     }
     return QStringLiteral("本地端口 %1：%2").arg(port).arg(reason);
@@ -70,29 +62,18 @@ quint16 UdpLink::PortOfText(const QString& text) {
 bool UdpLink::Bind(quint16 port) {
     Close();
     m_lastError.clear();
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    local.sin_port = htons(port);
-    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-        m_lastError = BindFailureReason(port, errno);
-        if (fd >= 0)
-            close(fd);
+    // Bursts from the gateway outrun the default buffer.
+    const varno::platform::BoundSocket bound = varno::platform::BindUdp(
+        0, port, {.broadcast = true,
+                    .destinationInfo = true,
+                    .receiveBuffer = kWantedReceiveBuffer,
+                    .reportUnreachable = true});
+    if (bound.socket == varno::platform::kNoWaitable) {
+        m_lastError = BindFailureReason(port, bound);
         return false;
     }
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
-    // A gateway port nothing listens on answers "port unreachable"; unconnected, the socket
-    // hears of it only so.
-    setsockopt(fd, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
-    // Bursts from the gateway outrun the default buffer.
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &kWantedReceiveBuffer, sizeof kWantedReceiveBuffer);
-    socklen_t length = sizeof local;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
-    m_fd = fd;
-    m_localPort = ntohs(local.sin_port);
+    m_socket = bound.socket;
+    m_localPort = bound.port;
     m_kernelDrops = KernelDrops(m_localPort).value_or(0);
     m_kernelDropsPoll.start();
     StartReading();
@@ -100,8 +81,8 @@ bool UdpLink::Bind(quint16 port) {
 }
 
 void UdpLink::StartReading() {
-    m_receiver = std::make_unique<varno::UdpReceiver>(
-        m_fd, [this](varno::UdpReceiver::Datagram&& datagram) { Take(std::move(datagram)); },
+    m_receiver = std::make_unique<varno::platform::UdpReceiver>(
+        m_socket, [this](const varno::platform::UdpReceiver::Datagram& datagram) { Take(datagram); },
         [this](std::uint32_t address, std::uint16_t port) { NoteRefusal(address, port); });
 }
 
@@ -142,9 +123,8 @@ void UdpLink::Close() {
     ReportKernelDrops();
     m_kernelDropsPoll.stop();
     m_receiver.reset();
-    if (m_fd >= 0)
-        close(m_fd);
-    m_fd = -1;
+    varno::platform::CloseSocket(m_socket);
+    m_socket = varno::platform::kNoWaitable;
     m_localPort = 0;
     m_queue.Clear();
 }
@@ -170,24 +150,15 @@ void UdpLink::SetDestination(const QHostAddress& address, quint16 port) {
 bool UdpLink::Send(const varno::Bytes& bytes) {
     bool ipv4 = false;
     const quint32 address = m_address.toIPv4Address(&ipv4);
-    if (m_fd < 0 || !ipv4)
+    if (!isOpen() || !ipv4)
         return false;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(address);
-    to.sin_port = htons(m_port);
     const auto* data = reinterpret_cast<const char*>(bytes.data());
     varno::CaptureRecorder* capture = captureRecorder();
     const bool recording = capture && capture->isRecording();
     const QHostAddress from = recording ? LocalAddressTowards(m_address) : QHostAddress();
     // The answer, read on the other thread, must not reach the capture ahead of its query.
     const std::lock_guard order(m_captureOrder);
-    auto sent = [&] {
-        return sendto(m_fd, data, bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0;
-    };
-    // ECONNREFUSED reports an earlier datagram's "port unreachable" (the reading thread hears
-    // of it too) and sends nothing: this one is sent again.
-    if (!sent() && (errno != ECONNREFUSED || !sent()))
+    if (!varno::platform::SendUdp(m_socket, data, bytes.size(), address, m_port))
         return false;
     if (recording)
         capture->recordUdp(from, m_localPort, m_address, m_port,
@@ -210,16 +181,17 @@ QHostAddress UdpLink::LocalAddressTowards(const QHostAddress& destination) {
 
 // Only the gateway in the remote address box is listened to; an empty datagram carries
 // nothing to count, decode or show.
-void UdpLink::Take(varno::UdpReceiver::Datagram&& datagram) {
-    if (datagram.bytes.isEmpty() || datagram.sender != m_listenedTo)
+void UdpLink::Take(const varno::platform::UdpReceiver::Datagram& datagram) {
+    if (datagram.size == 0 || datagram.sender != m_listenedTo)
         return;
+    const QByteArray bytes(datagram.data, static_cast<qsizetype>(datagram.size));
     varno::CaptureRecorder* capture = captureRecorder();
     if (capture && capture->isRecording()) {
         const std::lock_guard order(m_captureOrder);
         capture->recordUdp(QHostAddress(datagram.sender), datagram.senderPort,
-                           QHostAddress(datagram.destination), m_localPort, datagram.bytes);
+                           QHostAddress(datagram.destination), m_localPort, bytes);
     }
-    m_queue.PushDatagram(datagram.bytes);
+    m_queue.PushDatagram(bytes);
 }
 
 void UdpLink::ReportKernelDrops() {
@@ -233,22 +205,6 @@ void UdpLink::ReportKernelDrops() {
     emit dropped(fresh);
 }
 
-// Rows read "sl local_address rem_address st tx_queue:rx_queue ... drops"; the local
-// address is hex "0100007F:1F90", the drops the last column.
 std::optional<qint64> UdpLink::KernelDrops(quint16 port) {
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (port == 0 || !table.open(QIODevice::ReadOnly | QIODevice::Text))
-        return std::nullopt;
-    const QByteArray wanted = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    table.readLine(); // the heading
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-        if (fields.size() < 13 || !fields[1].endsWith(wanted))
-            continue;
-        bool ok = false;
-        const qint64 drops = fields.last().toLongLong(&ok);
-        if (ok)
-            return drops;
-    }
-    return std::nullopt;
+    return varno::platform::KernelUdpDrops(port);
 }

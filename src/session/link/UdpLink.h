@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/UdpReceiver.h"
+#include "platform/UdpSocket.h"
 #include "session/link/Link.h"
-#include "session/link/UdpReceiver.h"
 #include "session/receive/ReceiveQueue.h"
 
 #include <QHostAddress>
@@ -26,7 +27,7 @@ public:
     // The local port as typed (its leading decimal number).
     bool Open(const QString& localPort) override;
     void Close() override;
-    bool isOpen() const override { return m_fd >= 0; }
+    bool isOpen() const override { return m_socket != varno::platform::kNoWaitable; }
     varno::LinkMode mode() const override { return varno::LinkMode::Udp; }
     varno::Bytes Framed(varno::ByteView frame) const override;
     bool Transmit(const varno::Bytes& bytes) override { return Send(bytes); }
@@ -37,6 +38,8 @@ public:
 
     // Binds 0.0.0.0:port; false when the port is taken or invalid, lastError() saying why.
     bool Bind(quint16 port);
+    // The port bound (the system's pick when 0 was asked); 0 while closed.
+    quint16 localPort() const { return m_localPort; }
     QString lastError() const override { return m_lastError; }
 
     // The frame that tells the gateway where the console listens; it has a prefix of its own.
@@ -52,16 +55,16 @@ public:
     static constexpr int kWantedReceiveBuffer = 4 * 1024 * 1024;
 
     // The system's count of datagrams it dropped for the socket bound to this port
-    // (/proc/net/udp); nullopt when the system does not list it.
+    // (on Linux /proc/net/udp); nullopt when the system does not say.
     static std::optional<qint64> KernelDrops(quint16 port);
 
 private:
     // On the reading thread: the destination's datagrams into the capture and the queue.
-    void Take(varno::UdpReceiver::Datagram&& datagram);
+    void Take(const varno::platform::UdpReceiver::Datagram& datagram);
     void NoteRefusal(std::uint32_t address, std::uint16_t port);
     Q_INVOKABLE void TakeRefusal();
     void StartReading();
-    static QString BindFailureReason(quint16 port, int error);
+    static QString BindFailureReason(quint16 port, const varno::platform::BoundSocket& failure);
     // The address the system sends from towards the destination (the socket itself is bound
     // to every address); looked up once per destination, only while a capture runs.
     QHostAddress LocalAddressTowards(const QHostAddress& destination);
@@ -69,9 +72,9 @@ private:
 
     static constexpr int kKernelDropsPollMs = 1000;
 
-    int m_fd = -1;
+    varno::platform::Waitable m_socket = varno::platform::kNoWaitable;
     quint16 m_localPort = 0;
-    std::unique_ptr<varno::UdpReceiver> m_receiver;
+    std::unique_ptr<varno::platform::UdpReceiver> m_receiver;
     std::atomic<quint32> m_listenedTo{0xFFFFFFFF}; // the destination, for the reading thread
     std::mutex m_captureOrder;  // a send and its record, against a received datagram's record
     ReceiveQueue m_queue{this}; // taken from the socket, not yet handed on

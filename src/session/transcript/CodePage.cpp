@@ -1,5 +1,7 @@
 #include "session/transcript/CodePage.h"
 
+#include "platform/Gb18030.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -31,13 +33,40 @@ const QChar* ConverterPartEnd(const QChar* from, const QChar* end) {
     return end;
 }
 
+// Opened once per text: opening Qt's converter costs more than converting a short part.
+class Encoder {
+public:
+    QByteArray operator()(QStringView text) {
+        if constexpr (platform::kSystemConvertsGb18030) {
+            const std::string bytes = platform::Gb18030FromUtf16(
+                std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())));
+            return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        } else {
+            return m_qt.encode(text);
+        }
+    }
+
+private:
+    QStringEncoder m_qt{"GB18030", QStringConverter::Flag::Stateless};
+};
+
 } // namespace
+
+QByteArray ConvertedWhole(const QString& text) {
+    return Encoder()(text);
+}
+
+bool LegacyCodePageComplete() {
+    if constexpr (platform::kSystemConvertsGb18030)
+        return platform::SystemConvertsAllOfGb18030();
+    return true;
+}
 
 // GB18030 keeps ASCII byte for byte, so long ASCII runs (most of a flood's log is hex text)
 // skip the converter, which costs several times as much a character. The converter keeps
 // no state between calls.
 QByteArray ToLegacyCodePage(const QString& text) {
-    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+    Encoder encode;
     QByteArray bytes;
     bytes.reserve(text.size());
     const QChar* const begin = text.constData();
@@ -48,13 +77,18 @@ QByteArray ToLegacyCodePage(const QString& text) {
         bytes += QStringView(at, ascii).toLatin1();
         const QChar* converted = ConverterPartEnd(ascii, end);
         if (converted != ascii)
-            bytes += QByteArray(encoder.encode(QStringView(ascii, converted)));
+            bytes += encode(QStringView(ascii, converted));
         at = converted;
     }
     return bytes;
 }
 
 QString FromLegacyCodePage(const QByteArray& bytes) {
+    if constexpr (platform::kSystemConvertsGb18030) {
+        const std::u16string text = platform::Utf16FromGb18030(
+            std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())));
+        return QString::fromStdU16String(text);
+    }
     QStringDecoder decoder("GB18030");
     QString text = decoder.decode(bytes);
     // Qt maps an undecodable byte to the private-use U+F8F5; show it as a replacement character.

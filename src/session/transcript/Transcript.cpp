@@ -1,5 +1,6 @@
 #include "session/transcript/Transcript.h"
 
+#include "platform/StateFolder.h"
 #include "session/ConsoleSession.h"
 
 #include <QDateTime>
@@ -11,12 +12,8 @@ namespace varno {
 
 namespace {
 
-// $XDG_STATE_HOME/varno, or ~/.local/state/varno.
 QString StateFolder() {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/varno");
+    return QDir::fromNativeSeparators(QString::fromStdString(platform::StateFolder("varno")));
 }
 
 } // namespace

@@ -1,31 +1,33 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/Waitable.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <thread>
 
-namespace varno {
+namespace varno::platform {
 
-// Reads a bound UDP socket on a thread of its own, many datagrams per system call, so
-// neither a flood nor the system's calls take time from the window's thread. Each
-// datagram goes to the sink on the reading thread.
+// Reads a bound UDP socket on a thread of its own, many datagrams per wake (per system call
+// on Linux), so neither a flood nor the system's calls take time from the window's thread.
+// Each datagram goes to the sink on the reading thread; its bytes last only for the call.
 class UdpReceiver {
 public:
     struct Datagram {
-        QByteArray bytes;
+        const char* data = nullptr;
+        std::size_t size = 0;
         std::uint32_t sender = 0; // IPv4, host order
         std::uint16_t senderPort = 0;
         std::uint32_t destination = 0; // the address it was sent to; 0 when the system did not say
     };
-    using Sink = std::function<void(Datagram&&)>;
+    using Sink = std::function<void(const Datagram&)>;
     // A datagram sent to address:port (IPv4, host order) was answered "port unreachable".
     using RefusedSink = std::function<void(std::uint32_t address, std::uint16_t port)>;
 
-    // Starts reading fd, which stays the caller's and must outlive the receiver. With the
-    // socket's IP_RECVERR on, the errors it queues go to `refused` (when given).
-    UdpReceiver(int fd, Sink sink, RefusedSink refused = {});
+    // Starts reading socket, which stays the caller's and must outlive the receiver. With the
+    // socket bound to report unreachable ports, those answers go to `refused` (when given).
+    UdpReceiver(Waitable socket, Sink sink, RefusedSink refused = {});
     // Stops reading and waits for the thread.
     ~UdpReceiver();
     UdpReceiver(const UdpReceiver&) = delete;
@@ -41,11 +43,13 @@ private:
     // Everything its error queue holds now.
     void ReadErrors();
 
-    int m_fd;
-    int m_stop; // an eventfd: readable once the reading must end
+    Waitable m_socket;
+    Waitable
+        m_stop; // readable (Linux: an eventfd) or signalled (Windows: an event) once the reading must end
+    Waitable m_readable = kNoWaitable; // Windows: the event the socket signals
     Sink m_sink;
     RefusedSink m_refused;
     std::thread m_thread;
 };
 
-} // namespace varno
+} // namespace varno::platform

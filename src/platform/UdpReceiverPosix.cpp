@@ -1,4 +1,4 @@
-#include "session/link/UdpReceiver.h"
+#include "platform/UdpReceiver.h"
 
 #include <arpa/inet.h>
 #include <linux/errqueue.h>
@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-namespace varno {
+namespace varno::platform {
 
 namespace {
 
@@ -35,8 +35,8 @@ std::uint32_t DestinationOf(msghdr& header) {
 
 } // namespace
 
-UdpReceiver::UdpReceiver(int fd, Sink sink, RefusedSink refused)
-    : m_fd(fd), m_stop(eventfd(0, EFD_CLOEXEC)), m_sink(std::move(sink)), m_refused(std::move(refused)),
+UdpReceiver::UdpReceiver(Waitable socket, Sink sink, RefusedSink refused)
+    : m_socket(socket), m_stop(eventfd(0, EFD_CLOEXEC)), m_sink(std::move(sink)), m_refused(std::move(refused)),
       m_thread([this] { Run(); }) {
     // Named for what it does; a new thread would take its maker's name.
     pthread_setname_np(m_thread.native_handle(), "udp reader");
@@ -44,13 +44,14 @@ UdpReceiver::UdpReceiver(int fd, Sink sink, RefusedSink refused)
 
 UdpReceiver::~UdpReceiver() {
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(m_stop, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = write(static_cast<int>(m_stop), &one, sizeof one);
     m_thread.join();
-    close(m_stop);
+    close(static_cast<int>(m_stop));
 }
 
 void UdpReceiver::Run() {
-    std::array<pollfd, 2> watched{pollfd{m_fd, POLLIN, 0}, pollfd{m_stop, POLLIN, 0}};
+    std::array<pollfd, 2> watched{pollfd{static_cast<int>(m_socket), POLLIN, 0},
+                                  pollfd{static_cast<int>(m_stop), POLLIN, 0}};
     for (;;) {
         if (poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR)
@@ -86,17 +87,19 @@ bool UdpReceiver::ReadWaiting() {
             header.msg_control = controls.data() + i * kControlRoom;
             header.msg_controllen = kControlRoom;
         }
-        const int count = recvmmsg(m_fd, messages.data(), kBatch, MSG_DONTWAIT, nullptr);
+        const int count =
+            recvmmsg(static_cast<int>(m_socket), messages.data(), kBatch, MSG_DONTWAIT, nullptr);
         // ECONNREFUSED is an earlier datagram's "port unreachable", not the socket's end.
         if (count < 0)
             return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNREFUSED;
         for (int i = 0; i < count; ++i) {
             Datagram datagram;
-            datagram.bytes = QByteArray(buffers.data() + i * kDatagramRoom, messages[i].msg_len);
+            datagram.data = buffers.data() + i * kDatagramRoom;
+            datagram.size = messages[i].msg_len;
             datagram.sender = ntohl(senders[i].sin_addr.s_addr);
             datagram.senderPort = ntohs(senders[i].sin_port);
             datagram.destination = DestinationOf(messages[i].msg_hdr);
-            m_sink(std::move(datagram));
+            m_sink(datagram);
         }
         if (count < kBatch)
             return true;
@@ -116,7 +119,7 @@ void UdpReceiver::ReadErrors() {
         header.msg_iovlen = 1;
         header.msg_control = control.data();
         header.msg_controllen = control.size();
-        if (recvmsg(m_fd, &header, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
+        if (recvmsg(static_cast<int>(m_socket), &header, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
             return;
         for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
             if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_RECVERR)
@@ -130,4 +133,4 @@ void UdpReceiver::ReadErrors() {
     }
 }
 
-} // namespace varno
+} // namespace varno::platform
