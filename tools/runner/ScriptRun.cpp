@@ -309,6 +309,11 @@ void ScriptRun::TryPress() {
         m_timer.start(kGatePollMs);
         return;
     }
+    if (m_record) {
+        if (const std::optional<Bytes> frame = BuildPress())
+            PressOnRecord(*frame);
+        return;
+    }
     if (!SendPress()) {
         FailStep(kError, StepOutcome::State::Error,
                  QStringLiteral("%1: the command did not leave: %2").arg(step().where).arg(step().source));
@@ -337,6 +342,10 @@ Page& ScriptRun::PageOf(const Step& s) {
 // A command-bar row with its HEX box ticked: the bytes as typed, no frame, no gate.
 void ScriptRun::SendHex() {
     const Step& s = step();
+    if (m_record) {
+        PressOnRecord(s.bytes);
+        return;
+    }
     const bool sent = m_session.Send({[&s] {
                                           Outgoing out;
                                           out.label =

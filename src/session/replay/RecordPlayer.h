@@ -48,6 +48,8 @@ public:
     std::optional<qint64> recordedMs() const { return m_recordedMs; }
     double progress() const;
     const RecordSource* source() const { return m_source.get(); }
+    // The item Step takes next, for a caller that paces the record itself.
+    const std::optional<replay::RecordedItem>& upcoming() const { return m_next; }
 
     // Items 最快 takes in one turn of the event loop before letting it run.
     static constexpr int kFastestSliceMs = 20;
