@@ -8,6 +8,7 @@ namespace varno::diff {
 namespace {
 
 const QString kMark = QStringLiteral("…");
+const QRegularExpression kLineBreak(QStringLiteral("\r\n|\n|\r"));
 
 // "T=6B3A91AE.45": the gateway's clock and the frame's counter.
 const QRegularExpression kTimeCode(QStringLiteral("T=[0-9A-F]{8}\\.[0-9A-F]{2}"));
@@ -40,7 +41,7 @@ bool DecodeRecord(const QString& path, const QList<QRegularExpression>& masks, D
     ConsoleSession session;
     RecordPlayer player(session);
     QObject::connect(&session, &ConsoleSession::line, [&](const QString& text, LineKind kind) {
-        for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        for (const QString& line : text.split(kLineBreak)) {
             if (line.isEmpty() || (kind == LineKind::Info && line.startsWith(kTrailerLead)))
                 continue;
             record->shown.push_back(line.toStdString());
