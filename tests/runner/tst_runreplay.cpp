@@ -1,10 +1,15 @@
 // varno-run --replay against records the runner itself made of the simulator, over UDP and a
 // pseudo-terminal: a capture and a day's file each.
+#include "support/FreeUdpPort.h"
 #include "support/RunnerProcess.h"
 #include "support/SimulatorProcess.h"
+#include "support/Tshark.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +31,7 @@ private slots:
     void initTestCase();
     void recordsPassTheScriptTheyWereMadeWith_data();
     void recordsPassTheScriptTheyWereMadeWith();
+    void tsharkLoopbackCapturePassesToo();
     void failuresNameWhatTheRecordHeld_data();
     void failuresNameWhatTheRecordHeld();
     void wrongUseExitsWithTwo_data();
@@ -81,6 +87,30 @@ void RunReplayTest::recordsPassTheScriptTheyWereMadeWith() {
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY2(result.err.isEmpty(), qPrintable(result.err));
     QVERIFY(result.out.contains(QStringLiteral("版本号:VGW-SIM")));
+    QVERIFY(result.out.contains(QStringLiteral("PASS 9 steps, 7 checks")));
+}
+
+// A capture taken beside the run, of both directions on the loopback interface.
+void RunReplayTest::tsharkLoopbackCapturePassesToo() {
+    if (geteuid() != 0)
+        QSKIP("capturing on the loopback interface needs root");
+    const quint16 port = FreeUdpPort();
+    QVERIFY(port != 0);
+    QTemporaryDir folder;
+    const QString capture = folder.filePath(QStringLiteral("loopback.pcapng"));
+    tshark::LoopbackCapture tap;
+    if (!tap.Start(QStringLiteral("udp port %1").arg(port), capture))
+        QSKIP(qPrintable(QStringLiteral("tshark cannot capture here: ") + tap.failure()));
+    SimulatorProcess simulator(QStringLiteral(VARNO_GATEWAY_SIM));
+    QCOMPARE(simulator.StartUdp({}, port), port);
+    Runner live;
+    QCOMPARE(live.Run(Udp(port) << Example("version-check.txt")).exitCode, 0);
+    QVERIFY(tap.Stop());
+
+    Runner runner;
+    const RunResult result = runner.Run({QStringLiteral("--replay"), capture, QStringLiteral("--log-dir"),
+                                         runner.Path(QStringLiteral("log")), Example("version-check.txt")});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(result.out.contains(QStringLiteral("PASS 9 steps, 7 checks")));
 }
 
