@@ -16,7 +16,8 @@ namespace varno {
 // Plays a capture or a day's file into a session as if it arrived now: each item through the
 // session's receive path or echo at its recorded pace, faster, or as fast as it goes. Opens no
 // link and sends nothing. Seeking goes back to the start and plays up to the place at top speed,
-// as the session's state (awaited answers, roster) only runs forward.
+// as the session's state (awaited answers, roster) only runs forward; the caller clears its views
+// first. Lives on the session's thread.
 class RecordPlayer : public QObject {
     Q_OBJECT
 public:
