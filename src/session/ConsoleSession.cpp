@@ -349,7 +349,7 @@ void ConsoleSession::EchoSent(int length, const varno::Bytes* wire, const varno:
     if (!wire)
         return;
     ++m_framesSent;
-    const qint64 now = Now();
+    const qint64 now = FrameTime();
     m_roster.Write([&](varno::overview::TerminalRoster& roster) { roster.OnFrameSent(*frame, now); });
     emit frameSent(*frame);
     emit line(QStringLiteral("\r\n") + label + QStringLiteral("  ") + HexLine(*wire), varno::LineKind::Sent);
@@ -441,7 +441,7 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
         m_gate->SetBusyMessage(QString());
     if (effects.countFailure)
         m_stats.Write([&](varno::PacketStats& stats) { stats.CountFailure(*effects.countFailure); });
-    const qint64 now = Now();
+    const qint64 now = FrameTime();
     ++m_framesTaken;
     m_roster.Write([&](varno::overview::TerminalRoster& roster) { roster.OnFrameReceived(result, now); });
     emit frameDecoded(result);

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class CloneController;
 class SendGate;
@@ -26,6 +27,9 @@ class AlarmWatch;
 namespace varno {
 class CaptureRecorder;
 class Link;
+namespace replay {
+struct RecordedItem;
+}
 } // namespace varno
 
 // The console without its window: both links, the send gate, the packet statistics and
@@ -117,6 +121,12 @@ public:
     bool capturing() const;
     QString capturePath() const;
 
+    // --- replay --------------------------------------------------------------
+    // One item of a record, with the time it was recorded: a received unit through the receive
+    // path, a sent frame echoed and awaiting its answer as a live send of it would, a line as
+    // it stood. Nothing is transmitted.
+    void TakeRecorded(const varno::replay::RecordedItem& item);
+
     // --- pages ---------------------------------------------------------------
     void EnterServiceMode() override { emit serviceModeEntered(); }
     void NoteSent(const std::string& step) override { emit stepSent(QString::fromStdString(step)); }
@@ -185,6 +195,8 @@ private:
     void OnUnit(const QByteArray& unit);
     void OnDropped(DropTally::Unit unit, qint64 count);
     void ReportDrops();
+    // The recorded time while a record's item is taken, else the clock.
+    qint64 FrameTime() const;
 
     varno::Link* m_udp = nullptr;
     varno::Link* m_serial = nullptr;
@@ -209,5 +221,6 @@ private:
     TurnReport m_receivedReport{[this] { emit receivedCountChanged(m_receivedBytes); }};
     QTimer m_watchdog;
     DropTally m_drops;
-    QTimer m_dropReport; // runs while a log line about drops would come too soon
+    QTimer m_dropReport;                // runs while a log line about drops would come too soon
+    std::optional<qint64> m_recordedMs; // while TakeRecorded runs
 };

@@ -4,10 +4,12 @@
 #include "TargetTags.h"
 
 #include <QFileInfo>
+
 #include <QHash>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace varno::runner {
 
@@ -61,6 +63,8 @@ QString LookUp(TargetAddress& target, QHash<QString, QHostAddress>& known) {
 
 // What two targets share when they are the same gateway.
 QString GatewayKey(const TargetAddress& target) {
+    if (!target.replayFile.isEmpty())
+        return target.replayFile;
     if (!target.serialDevice.isEmpty()) {
         const QFileInfo device(target.serialDevice);
         const QString canonical = device.canonicalFilePath();
@@ -70,12 +74,12 @@ QString GatewayKey(const TargetAddress& target) {
 }
 
 const QStringList kValueOptions = {
-    QStringLiteral("--udp"),      QStringLiteral("--local-port"), QStringLiteral("--serial"),
-    QStringLiteral("--junit"),    QStringLiteral("--log-dir"),    QStringLiteral("--pcap"),
-    QStringLiteral("--define"),   QStringLiteral("--targets"),    QStringLiteral("--station"),
-    QStringLiteral("--operator"), QStringLiteral("--dut"),        QStringLiteral("--record"),
-    QStringLiteral("--html"),     QStringLiteral("--results"),    QStringLiteral("--history"),
-    QStringLiteral("--busy-wait")};
+    QStringLiteral("--udp"),       QStringLiteral("--local-port"), QStringLiteral("--serial"),
+    QStringLiteral("--junit"),     QStringLiteral("--log-dir"),    QStringLiteral("--pcap"),
+    QStringLiteral("--define"),    QStringLiteral("--targets"),    QStringLiteral("--station"),
+    QStringLiteral("--operator"),  QStringLiteral("--dut"),        QStringLiteral("--record"),
+    QStringLiteral("--html"),      QStringLiteral("--results"),    QStringLiteral("--history"),
+    QStringLiteral("--busy-wait"), QStringLiteral("--replay")};
 
 // Options that only name something: where the value goes.
 QString* NamingOption(RunOptions& options, const QString& option) {
@@ -104,6 +108,8 @@ const char* UsageText() {
            "                 [--define NAME=VALUE]... [--junit FILE] [--log-dir DIR] [--pcap FILE]\n"
            "                 [--station ID] [--operator NAME] [--dut ID] [--retry-never]\n"
            "                 [--record FILE.json] [--html FILE.html] [--results DB] [--busy-wait MS] SCRIPT\n"
+           "       varno-run --replay FILE [options] SCRIPT   runs the script against a capture or day's "
+           "file\n"
            "       varno-run --history DUT --results DB   lists the unit's runs in the results database\n"
            "       varno-run --buttons [PAGE]   lists the buttons a press can name and the fields each "
            "reads\n"
@@ -111,6 +117,8 @@ const char* UsageText() {
            "Runs a gateway test script through the console engine, without a window; with several\n"
            "targets, against each at once.\n"
            "--pcap FILE records every frame sent and received into FILE (pcapng).\n"
+           "--replay FILE plays a record (pcapng/pcap capture or day's file) as fast as it goes: the\n"
+           "script's times are the record's, and a press passes when the record sent that frame next.\n"
            "--busy-wait MS is how long a press waits for the send gate (10000; a busy-wait step changes "
            "it).\n"
            "Exit status: 0 every step passed, 1 an expect or check failed, 2 script, link or output\n"
@@ -175,6 +183,8 @@ ParseRunOptions(const QStringList& arguments) {
             if (const QString* error = std::get_if<QString>(&target))
                 return *error;
             options.targets.push_back(std::get<TargetAddress>(target));
+        } else if (option == QLatin1String("--replay")) {
+            options.targets.push_back(TargetAddress{value, {}, {}, {}, {}, {}, {}, value});
         } else if (option == QLatin1String("--serial")) {
             options.targets.push_back(TargetAddress{value, {}, {}, value, {}});
         } else if (option == QLatin1String("--local-port")) {
@@ -201,7 +211,13 @@ ParseRunOptions(const QStringList& arguments) {
         return HistoryRequest{history, options.results};
     }
     if (options.targets.empty() && options.targetsFile.isEmpty())
-        return QStringLiteral("give a target: --udp, --serial or --targets");
+        return QStringLiteral("give a target: --udp, --serial, --targets or --replay");
+    const bool replay = std::any_of(options.targets.begin(), options.targets.end(),
+                                    [](const TargetAddress& target) { return !target.replayFile.isEmpty(); });
+    if (replay && (options.targets.size() > 1 || !options.targetsFile.isEmpty()))
+        return QStringLiteral("--replay takes no other target");
+    if (replay && !options.pcapFile.isEmpty())
+        return QStringLiteral("--pcap records a link's traffic; --replay opens none");
     if (options.script.isEmpty())
         return QStringLiteral("no script given");
     return options;

@@ -21,6 +21,7 @@ struct TargetAddress {
     QHostAddress address; // udpHost as an IPv4 address; a host name's is looked up by CompleteTargets
     QString dut;          // dut= on its --targets line: wins over --dut
     QString slot;         // slot= on its --targets line
+    QString replayFile;   // --replay: a record instead of a gateway
 };
 
 struct RunOptions {

@@ -51,6 +51,7 @@ std::vector<TargetSetup> PlanTargets(const RunOptions& options) {
         setup.dut = target.dut.isEmpty() ? options.dut : target.dut;
         setup.slot = target.slot;
         setup.retryNever = options.retryNever;
+        setup.replayFile = target.replayFile;
         setup.prefix = several ? QStringLiteral("[%1] ").arg(target.name) : QString();
         setups.push_back(setup);
     }

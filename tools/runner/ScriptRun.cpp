@@ -308,6 +308,11 @@ void ScriptRun::TryPress() {
         return;
     }
     const std::optional<std::uint64_t> before = LastTransactionId(m_session.transactions().tracker());
+    if (m_record) {
+        if (const std::optional<Bytes> frame = BuildPress())
+            PressOnRecord(*frame);
+        return;
+    }
     if (!SendPress()) {
         FailStep(kError, StepOutcome::State::Error,
                  QStringLiteral("%1: the command did not leave: %2").arg(step().where).arg(step().source));
@@ -338,6 +343,10 @@ Page& ScriptRun::PageOf(const Step& s) {
 void ScriptRun::SendHex() {
     const Step& s = step();
     const std::optional<std::uint64_t> before = LastTransactionId(m_session.transactions().tracker());
+    if (m_record) {
+        PressOnRecord(s.bytes);
+        return;
+    }
     const bool sent = m_session.Send({[&s] {
                                           Outgoing out;
                                           out.label =

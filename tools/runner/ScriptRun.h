@@ -6,6 +6,7 @@
 #include "RecentLines.h"
 #include "RunOutput.h"
 #include "Script.h"
+#include "StepTimer.h"
 
 #include "session/transcript/LineKind.h"
 
@@ -63,6 +64,9 @@ public:
     void Start();
     // Retry blocks run once, whatever their count.
     void SetRetryNever(bool never) { m_retryNever = never; }
+    // Runs against a record instead of a gateway: its time is the record's, a press takes its
+    // next sent frame.
+    void SetRecord(RecordClock* clock);
     // A stop signal (Ctrl-C, SIGTERM, SIGHUP): the run ends where it stands with 128 + signal.
     void Interrupt(int signal);
     // The link went away or the capture could not be written: the run ends with kError.
@@ -93,6 +97,8 @@ private:
     void BeginStep();
     void TryPress();
     bool SendPress();
+    void PressOnRecord(const Bytes& frame);
+    std::optional<Bytes> BuildPress();
     Page& PageOf(const Step& step);
     void SendHex();
     bool Watches(std::size_t index) const;
@@ -135,7 +141,7 @@ private:
     std::optional<LineMatch> m_matchForNext;
     bool m_currentPassed = false;
     RecentLines m_recent;
-    QTimer m_timer; // the running step's wait, poll or deadline
+    StepTimer m_timer;
     QElapsedTimer m_stepClock;
     QElapsedTimer m_runClock;
     qint64 m_stepStartMs = 0;
@@ -153,6 +159,7 @@ private:
     bool m_retryNever = false;
     QString m_failure;
     std::optional<std::uint64_t> m_pressed; // the last press's transaction, for expect-answer
+    RecordClock* m_record = nullptr;
 };
 
 } // namespace varno::runner

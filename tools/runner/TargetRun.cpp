@@ -31,6 +31,8 @@ TargetRun::TargetRun(TargetSetup setup, const Script& script)
 }
 
 bool TargetRun::Open() {
+    if (!m_setup.replayFile.isEmpty())
+        return OpenRecord();
     if (!StartCapture())
         return false;
     if (!OpenLink()) {
@@ -75,6 +77,18 @@ bool TargetRun::OpenLink() {
     return false;
 }
 
+// Nothing is opened but the file: the record's sends are shown, none is made.
+bool TargetRun::OpenRecord() {
+    m_record = std::make_unique<RecordClock>(m_session);
+    QString error;
+    if (!m_record->Open(m_setup.replayFile, &error)) {
+        m_errors << QStringLiteral("cannot replay %1: %2").arg(m_setup.replayFile, error);
+        return false;
+    }
+    m_run.SetRecord(m_record.get());
+    return true;
+}
+
 void TargetRun::Start() {
     m_startMillis = QDateTime::currentMSecsSinceEpoch();
     m_clock.start();
@@ -83,6 +97,8 @@ void TargetRun::Start() {
 
 void TargetRun::Close() {
     m_session.StopCapture();
+    if (m_record)
+        m_notices << m_record->Notices();
     if (!m_session.dropTotalText().isEmpty())
         m_notices << QStringLiteral("frames came faster than the run could take them: %1")
                          .arg(m_session.dropTotalText());

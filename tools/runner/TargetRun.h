@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordClock.h"
 #include "RunOutput.h"
 #include "Script.h"
 #include "ScriptRun.h"
@@ -10,6 +11,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+
+#include <memory>
 
 namespace varno::runner {
 
@@ -27,6 +30,7 @@ struct TargetSetup {
     QString slot;
     QString recordFile; // empty: no run record
     bool retryNever = false;
+    QString replayFile; // a record played instead of a gateway
 };
 
 // The script against one gateway: its own session, day's file, capture and result.
@@ -64,11 +68,13 @@ signals:
 private:
     bool StartCapture();
     bool OpenLink();
+    bool OpenRecord();
 
     TargetSetup m_setup;
     ConsoleSession m_session;
     RunOutput m_output;
     ScriptRun m_run;
+    std::unique_ptr<RecordClock> m_record;
     QTimer m_forgetRecords; // the records feed the window's data view only
     QElapsedTimer m_clock;
     qint64 m_elapsedMs = 0;
