@@ -15,9 +15,12 @@ namespace {
 QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
     if (saved.lines == 0)
         return QStringLiteral("没有未保存的行");
-    return QStringLiteral("已保存 %1 行到 %2")
-        .arg(saved.lines)
-        .arg(QDir::current().relativeFilePath(saved.file));
+    const QString message = QStringLiteral("已保存 %1 行到 %2")
+                                .arg(saved.lines)
+                                .arg(QDir::current().relativeFilePath(saved.file));
+    if (saved.fileBytes <= varno::DailyLog::kLargeFileBytes)
+        return message;
+    return message + QStringLiteral("（当日文件已超过 1 GB）");
 }
 
 } // namespace

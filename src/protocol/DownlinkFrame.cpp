@@ -12,18 +12,15 @@ std::uint8_t FrameChecksum(ByteView bytes) {
     return static_cast<std::uint8_t>(x + 1);
 }
 
-// Sized once and filled through a plain pointer: growing it, or std::copy into it, makes
-// GCC 12 warn of copies out of bounds that cannot happen.
+// Grown from the header: a frame sized first and filled through memcpy or std::copy makes GCC 12
+// at -O3 warn of a copy out of bounds that cannot happen.
 Bytes BuildDownlinkFrame(const CommandHeader& header, ByteView payload) {
-    const std::size_t body = header.size() + payload.size();
-    Bytes frame(1 + body + 2);
-    std::uint8_t* out = frame.data();
-    out[0] = kFrameStart;
-    std::memcpy(out + 1, header.data(), header.size());
-    if (!payload.empty())
-        std::memcpy(out + 1 + header.size(), payload.data(), payload.size());
-    out[1 + body] = FrameChecksum(ByteView(out + 1, body));
-    out[2 + body] = kFrameEnd;
+    Bytes frame(header.begin(), header.end());
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    const std::uint8_t checksum = FrameChecksum(frame);
+    frame.insert(frame.begin(), kFrameStart);
+    frame.push_back(checksum);
+    frame.push_back(kFrameEnd);
     return frame;
 }
 

@@ -4,12 +4,16 @@
 #include "pages/gateway/GatewayPage.h"
 #include "session/ConsoleSession.h"
 #include "session/send/SendGate.h"
+#include "session/transcript/DailyLog.h"
 #include "support/PtyPair.h"
 #include "support/WindowFixture.h"
 #include "widgets/ControlById.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -44,6 +48,8 @@ private slots:
     void serialLinkNamesTheDevice();
     void busyShowsItsMessageUntilItEnds();
     void lastSaveNamesTheFileAndItsLines();
+    void aDayFilePastOneGigabyteIsSaid_data();
+    void aDayFilePastOneGigabyteIsSaid();
     void dropsShowOnceSomethingWasDropped();
 
 private:
@@ -163,6 +169,34 @@ void StatusBarTest::lastSaveNamesTheFileAndItsLines() {
     QCOMPARE(field("statusLine"), QStringLiteral("已保存 1 行到 log/%1").arg(files.first()));
     button(1132)->click(); // everything already written
     QCOMPARE(field("statusLine"), QStringLiteral("没有未保存的行"));
+    QCOMPARE(m_boxes->texts(), QStringList{});
+}
+
+void StatusBarTest::aDayFilePastOneGigabyteIsSaid_data() {
+    QTest::addColumn<qint64>("sizeBefore");
+    QTest::addColumn<bool>("said");
+    constexpr qint64 limit = varno::DailyLog::kLargeFileBytes;
+    QTest::newRow("a MiB below stays quiet") << limit - 1024 * 1024 << false;
+    QTest::newRow("passing it with this save") << limit - 1 << true;
+    QTest::newRow("long past it") << 5 * limit << true;
+}
+
+// The day's file stands at its size beforehand as a sparse file, so no gigabyte is written.
+void StatusBarTest::aDayFilePastOneGigabyteIsSaid() {
+    QFETCH(qint64, sizeBefore);
+    QFETCH(bool, said);
+    QVERIFY(QDir().mkpath(QStringLiteral("log")));
+    const QString name = varno::DailyLog::FileName(QDate::currentDate());
+    QFile day(QStringLiteral("log/") + name);
+    QVERIFY(day.open(QIODevice::WriteOnly));
+    QVERIFY(day.resize(sizeBefore));
+    day.close();
+
+    m_window->AppendToDisplayLog(QStringLiteral("\r\nfirst"));
+    button(1132)->click(); // 保存数据
+    const QString saved = QStringLiteral("已保存 1 行到 log/") + name;
+    QCOMPARE(field("statusLine"), said ? saved + QStringLiteral("（当日文件已超过 1 GB）") : saved);
+    QVERIFY(QFileInfo(day).size() > sizeBefore); // every line is still written
     QCOMPARE(m_boxes->texts(), QStringList{});
 }
 

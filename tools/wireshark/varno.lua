@@ -40,7 +40,22 @@ local FRAME_END = 0x47
 local RESPONSE_TIMEOUT = 2.0 -- seconds; the console forgets a timed query after this
 local QUERY_FREQUENCY_SEARCH = 10
 
-local varno = Proto("varno", "Varno gateway protocol")
+-- Wireshark may load this file more than once: the installed plugin and a copy named with
+-- -X lua_script (loaded after the plugins). A protocol registers once, so the first copy
+-- registers it and leaves it in a global; a later copy takes it over with its own fields,
+-- tables and dissector, so the copy named on the command line is the one that dissects.
+local shared = rawget(_G, "varno_dissector_shared")
+local first_copy = shared == nil
+if first_copy then
+    local ok, proto = pcall(Proto, "varno", "Varno gateway protocol")
+    if not ok then
+        -- An older copy without this hand-over registered it first; it stays.
+        return
+    end
+    shared = { proto = proto }
+    rawset(_G, "varno_dissector_shared", shared)
+end
+local varno = shared.proto
 
 local f = {
     direction = ProtoField.string("varno.direction", "Direction"),
@@ -589,4 +604,7 @@ local function heuristic(tvb, pinfo, tree)
 end
 
 DissectorTable.get("udp.port"):add(UDP_PORT, varno)
-varno:register_heuristic("udp", heuristic)
+shared.heuristic = heuristic
+if first_copy then
+    varno:register_heuristic("udp", function(...) return shared.heuristic(...) end)
+end

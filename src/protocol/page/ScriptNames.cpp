@@ -2,10 +2,21 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
+#include <string_view>
 
 namespace varno::page {
 
 namespace {
+
+// Joined by appending: GCC 12 at -O3 takes a literal followed by a temporary string for an
+// overlapping copy (-Wrestrict) that cannot happen.
+std::string Concat(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts)
+        text += part;
+    return text;
+}
 
 std::optional<int> Number(const std::string& text) {
     int value = 0;
@@ -146,7 +157,8 @@ ButtonLookup FindButton(const PageTable& table, const std::string& name) {
 }
 
 FieldLookup FindField(const PageTable& table, const ButtonSpec& button, const std::string& idOrLabel) {
-    const std::string pressed = "\"" + ButtonName(table, button) + "\" (" + std::to_string(button.id) + ")";
+    const std::string pressed =
+        Concat({"\"", ButtonName(table, button), "\" (", std::to_string(button.id), ")"});
     if (const std::optional<int> id = Number(idOrLabel)) {
         // Unknown and hidden fields are refused when typed into, with their own reasons.
         if (!table.FindField(*id) || table.ServiceModeOnly(*id) || button.Reads(*id))
@@ -198,12 +210,12 @@ std::string Quoted(const std::string& text) {
 } // namespace
 
 std::string PressStep(const PageTable& table, const ButtonSpec& button, const PageState& state) {
-    std::string step = "press " + std::string(table.name) + " " + Quoted(ButtonName(table, button));
+    std::string step = Concat({"press ", table.name, " ", Quoted(ButtonName(table, button))});
     for (int id : button.reads) {
         // Hidden and disabled fields cannot be typed into; they keep what they hold.
         if (table.ServiceModeOnly(id) || !state.Enabled(id))
             continue;
-        step += " " + NameInPress(table, button, id) + "=" + Quoted(state.Text(id));
+        step += Concat({" ", NameInPress(table, button, id), "=", Quoted(state.Text(id))});
     }
     return step;
 }
@@ -215,17 +227,17 @@ std::string ButtonListing(const PageTable& table) {
         if (!Offered(table, button))
             continue;
         const std::string older = OlderButtonName(button);
-        text += page + " " + std::to_string(button.id) + " " + older;
+        text += Concat({page, " ", std::to_string(button.id), " ", older});
         if (!CaptionRepeats(table, button) && button.caption != older)
-            text += " " + std::string(button.caption);
-        text += "\n    press " + page + " " + ButtonName(table, button) + "\n";
+            text += Concat({" ", button.caption});
+        text += Concat({"\n    press ", page, " ", ButtonName(table, button), "\n"});
         for (int id : button.reads) {
             const FieldSpec& field = *table.FindField(id);
             if (table.ServiceModeOnly(id))
                 continue;
-            text += "    " + Described(table, id) + ": " + TakesText(field);
+            text += Concat({"    ", Described(table, id), ": ", TakesText(field)});
             if (field.kind != FieldKind::DataBox)
-                text += ", initially \"" + field.initial + "\"";
+                text += Concat({", initially \"", field.initial, "\""});
             text += "\n";
         }
     }

@@ -128,7 +128,7 @@ DailyLog::SaveResult DailyLog::Write(const QString& tailPath, const QString& pat
     const QByteArray bytes = m_encoded + m_encode(trailer);
     const qint64 written = AppendToFile(path, bytes, &error);
     if (written == bytes.size()) {
-        m_last = SaveResult{true, path, m_pendingLines, QString()};
+        m_last = SaveResult{true, path, m_pendingLines, QString(), QFileInfo(path).size()};
         m_encoded.clear();
         m_pendingLines = 0;
         return m_last;

@@ -20,9 +20,10 @@ public:
 
     struct SaveResult {
         bool ok = false;
-        QString file;     // path of the file written (or tried)
-        qint64 lines = 0; // lines of text the save wrote, the trailer not counted
-        QString error;    // the system's reason when not ok
+        QString file;         // path of the file written (or tried)
+        qint64 lines = 0;     // lines of text the save wrote, the trailer not counted
+        QString error;        // the system's reason when not ok
+        qint64 fileBytes = 0; // the file's size after a write that went through
     };
 
     explicit DailyLog(Encode encode);
@@ -53,6 +54,8 @@ public:
     // Text is encoded in pieces of this many characters as it comes, so a save under heavy
     // traffic does not convert a whole second's text at once.
     static constexpr qsizetype kEncodeChunk = 32 * 1024;
+    // A day's file past this size is said in the status bar; every line is still written.
+    static constexpr qint64 kLargeFileBytes = qint64{1} << 30;
 
 private:
     void EncodePending();
