@@ -21,6 +21,7 @@
 #include "session/transcript/Transcript.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
+#include "widgets/LogFilterBox.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/overview/TerminalOverview.h"
@@ -118,6 +119,12 @@ void MainWindow::BindDataView() {
         m_statusBar->ShowMessage(QString());
     });
     connect(m_overview, &TerminalOverview::terminalRecordsRequested, this, &MainWindow::ShowTerminalRecords);
+    connect(m_logFilter, &LogFilterBox::filterChanged, this, [this](const QString& text) {
+        m_logFilter->ShowError(m_log->SetLineFilter(text));
+        m_logFilter->ShowHidden(m_log->hiddenLines());
+        m_logTabs->setCurrentWidget(m_logView);
+    });
+    connect(m_log, &DisplayLog::hiddenLinesChanged, m_logFilter, &LogFilterBox::ShowHidden);
 }
 
 void MainWindow::ShowTerminalRecords(int lowId, int highId) {

@@ -3,6 +3,7 @@
 #include "session/Engine.h"
 #include "session/NumberSettings.h"
 #include "session/transcript/Transcript.h"
+#include "widgets/FilteredSource.h"
 #include "widgets/LogView.h"
 #include "widgets/RecordSelection.h"
 
@@ -50,7 +51,33 @@ void DisplayLog::SetShowTime(bool on) {
 
 void DisplayLog::Flush() {
     m_repaint.stop();
+    if (m_filtered) {
+        m_filtered->Update();
+        emit hiddenLinesChanged(m_filtered->hiddenLines());
+    }
     m_view->Refresh();
+}
+
+QString DisplayLog::SetLineFilter(const QString& typed) {
+    m_lineFilter = LineFilter::Parse(typed);
+    ShowBase(m_base);
+    m_view->SetFollowing(true);
+    if (m_filtered)
+        emit hiddenLinesChanged(m_filtered->hiddenLines());
+    return m_lineFilter.error();
+}
+
+qint64 DisplayLog::hiddenLines() const {
+    return m_filtered ? m_filtered->hiddenLines() : 0;
+}
+
+void DisplayLog::ShowBase(const LogSource* base) {
+    m_base = base;
+    std::unique_ptr<FilteredSource> filtered;
+    if (!m_lineFilter.IsEmpty())
+        filtered = std::make_unique<FilteredSource>(*base, m_lineFilter);
+    m_view->SetSource(filtered ? static_cast<const LogSource*>(filtered.get()) : base);
+    m_filtered = std::move(filtered);
 }
 
 QString DisplayLog::CompleteText() const {
@@ -70,13 +97,14 @@ void DisplayLog::Clear() {
 
 void DisplayLog::ShowSelection(const varno::Guarded<varno::PacketRecords>& records,
                                const std::vector<std::uint64_t>& numbers) {
-    m_selection = std::make_unique<RecordSelection>(records, numbers, store());
-    m_view->SetSource(m_selection.get());
+    auto selection = std::make_unique<RecordSelection>(records, numbers, store());
+    ShowBase(selection.get());
+    m_selection = std::move(selection);
     m_view->ScrollToTop();
 }
 
 void DisplayLog::ShowComplete() {
-    m_view->SetSource(&m_scrollback);
+    ShowBase(&m_scrollback);
     m_selection.reset();
     m_view->SetFollowing(true);
 }

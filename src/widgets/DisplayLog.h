@@ -3,6 +3,7 @@
 #include "session/NumberSettings.h"
 #include "session/thread/Guarded.h"
 #include "session/transcript/LineStore.h"
+#include "widgets/LineFilter.h"
 #include "widgets/ScrollbackSource.h"
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <vector>
 
 class Engine;
+class FilteredSource;
 class LogView;
 class RecordSelection;
 
@@ -52,6 +54,12 @@ public:
     void ShowComplete();
     bool IsFiltered() const { return m_selection != nullptr; }
 
+    // The live filter over whatever is shown (scrollback or selection); lines that arrive
+    // are tested as they come. Returns why the text cannot be applied, or an empty text.
+    QString SetLineFilter(const QString& typed);
+    // Lines the live filter hides; 0 without one.
+    qint64 hiddenLines() const;
+
     LogView* view() const { return m_view; }
     const varno::Guarded<varno::LineStore>& store() const;
 
@@ -60,13 +68,22 @@ public:
     static constexpr auto kScrollbackKey = varno::settings::kScrollbackLines.key;
     static constexpr auto kScrollbackBytesKey = varno::settings::kScrollbackBytes.key;
 
+signals:
+    // After each repaint while a live filter is set.
+    void hiddenLinesChanged(qint64 lines);
+
 private:
     void SetShowTime(bool on);
+    // The shown source: the base as it is, or through the live filter.
+    void ShowBase(const LogSource* base);
 
     LogView* m_view;
     Engine& m_engine;
     varno::Transcript& m_transcript;
     ScrollbackSource m_scrollback;
     std::unique_ptr<RecordSelection> m_selection;
+    const LogSource* m_base = &m_scrollback;
+    LineFilter m_lineFilter;
+    std::unique_ptr<FilteredSource> m_filtered;
     QTimer m_repaint;
 };
