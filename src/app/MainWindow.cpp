@@ -89,6 +89,7 @@ void MainWindow::BindSession() {
     connect(session, &ConsoleSession::serviceModeEntered, this, [this] { m_page2->ShowHiddenControls(); });
     connect(session, &ConsoleSession::serialOpened, m_log, &DisplayLog::ShowComplete);
     BindClonePrompts(*m_engine, this);
+    BindCloneProgress(*m_engine, *m_page1->cloneProgress());
 }
 
 // One link at a time: while one is in use the other's opening and 查找 wait.
