@@ -8,6 +8,7 @@
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHostInfo>
 #include <QLabel>
@@ -20,6 +21,7 @@ namespace {
 
 const QString kRemoteAddressKey = QStringLiteral("link/remoteAddress");
 const QString kRemotePortKey = QStringLiteral("link/remotePort");
+const QString kRemotePortOnlyKey = QStringLiteral("link/remotePortOnly");
 const QString kLocalPortKey = QStringLiteral("link/localPort");
 
 QLineEdit* NewAddressBox(QWidget* parent) {
@@ -59,6 +61,12 @@ UdpPanel::UdpPanel(Engine& engine, WindowControls& controls, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("远端端口"), this), 1, 2);
     grid->addWidget(m_remotePort, 1, 3);
     grid->addWidget(m_setGatewayPort, 1, 4);
+    m_remotePortOnly = new QCheckBox(QStringLiteral("只接收远端端口"), this);
+    m_remotePortOnly->setObjectName(QStringLiteral("remotePortOnly"));
+    m_remotePortOnly->setToolTip(QStringLiteral("不选时，远端地址其他端口的数据也显示，并标出端口"));
+    grid->addWidget(m_remotePortOnly, 2, 1, 1, 3);
+    connect(m_remotePortOnly, &QCheckBox::toggled, this,
+            [this](bool only) { m_engine.Run([this, only] { m_session.SetRemotePortOnly(only); }); });
     connect(m_connect, &QPushButton::clicked, this, &UdpPanel::OnConnectClicked);
     connect(m_setGatewayPort, &QPushButton::clicked, this, [this] {
         const QString address = m_localAddress->text();
@@ -124,10 +132,12 @@ void UdpPanel::Restore(const QSettings& settings) {
     RestoreText(settings, kRemoteAddressKey, m_remoteAddress);
     RestoreText(settings, kRemotePortKey, m_remotePort);
     RestoreText(settings, kLocalPortKey, m_localPort);
+    m_remotePortOnly->setChecked(settings.value(kRemotePortOnlyKey, false).toBool());
 }
 
 void UdpPanel::Store(QSettings& settings) const {
     settings.setValue(kRemoteAddressKey, m_remoteAddress->text());
     settings.setValue(kRemotePortKey, m_remotePort->text());
     settings.setValue(kLocalPortKey, m_localPort->text());
+    settings.setValue(kRemotePortOnlyKey, m_remotePortOnly->isChecked());
 }

@@ -3,6 +3,7 @@
 #include "protocol/overview/TerminalRoster.h"
 #include "UplinkFrames.h"
 #include "protocol/DownlinkFrame.h"
+#include "protocol/overview/RosterColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,25 @@ TEST(TerminalRoster, FailedPacketsByTerminalOrUnattributed) {
     EXPECT_EQ(roster.unattributedFailures().p, 1);
     EXPECT_EQ(roster.unattributedFailures().u, 0);
     EXPECT_EQ(roster.rows().size(), 1u);
+}
+
+// Two gateways on one host: terminal 5 behind each is a row of its own, the ID cell says
+// which port, and the two sort side by side.
+TEST(TerminalRoster, SameTerminalBehindAnotherPortIsARowOfItsOwn) {
+    TerminalRoster roster;
+    roster.OnFrameReceived(DecodeUplinkFrame(Heartbeat(), {}), kStart);
+    roster.OnFrameReceived(DecodeUplinkFrame(Heartbeat(), {}), kStart, 3105);
+    roster.OnFrameReceived(DecodeUplinkFrame(Heartbeat(), {}), kStart + 10, 3105);
+    ASSERT_EQ(roster.rows().size(), 2u);
+    EXPECT_EQ(roster.Find(5)->heartbeats, 1);
+    EXPECT_EQ(roster.Find(5, 3105)->heartbeats, 2);
+    EXPECT_EQ(roster.Find(5, 3106), nullptr);
+    EXPECT_EQ(CellText(roster, *roster.Find(5), Column::Id, kStart), "5");
+    EXPECT_EQ(CellText(roster, *roster.Find(5, 3105), Column::Id, kStart), "5 [端口 3105]");
+    const double plain = CellSortKey(roster, *roster.Find(5), Column::Id, kStart);
+    const double other = CellSortKey(roster, *roster.Find(5, 3105), Column::Id, kStart);
+    EXPECT_LT(plain, other);
+    EXPECT_LT(other, 6.0);
 }
 
 TEST(TerminalRoster, DamagedInputAddsNothing) {

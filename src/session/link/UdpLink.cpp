@@ -130,6 +130,7 @@ void UdpLink::SetDestination(const QHostAddress& address, quint16 port) {
     bool ipv4 = false;
     const quint32 listened = address.toIPv4Address(&ipv4);
     m_listenedTo = ipv4 ? listened : 0xFFFFFFFF;
+    m_listenedPort = port;
 }
 
 bool UdpLink::Send(const varno::Bytes& bytes) {
@@ -168,10 +169,14 @@ QHostAddress UdpLink::LocalAddressTowards(const QHostAddress& destination) {
     return m_routeSource;
 }
 
-// Only the gateway in the remote address box is listened to; an empty datagram carries
-// nothing to count, decode or show.
+// Only the remote address is listened to; an empty datagram carries nothing to count, decode
+// or show. Another port of that address (a second gateway on the host) is handed on marked
+// with its port, unless only the remote port is wanted.
 void UdpLink::Take(varno::UdpReceiver::Datagram&& datagram) {
     if (datagram.bytes.isEmpty() || datagram.sender != m_listenedTo)
+        return;
+    const quint16 otherPort = datagram.senderPort == m_listenedPort ? 0 : datagram.senderPort;
+    if (otherPort != 0 && m_remotePortOnly)
         return;
     varno::CaptureRecorder* capture = captureRecorder();
     if (capture && capture->isRecording()) {
@@ -179,7 +184,7 @@ void UdpLink::Take(varno::UdpReceiver::Datagram&& datagram) {
         capture->recordUdp(QHostAddress(datagram.sender), datagram.senderPort,
                            QHostAddress(datagram.destination), m_localPort, datagram.bytes);
     }
-    m_queue.PushDatagram(datagram.bytes);
+    m_queue.PushDatagram(datagram.bytes, otherPort);
 }
 
 void UdpLink::ReportKernelDrops() {

@@ -38,8 +38,9 @@ bool ReceiveQueue::empty() const {
     return m_entries.empty();
 }
 
-bool ReceiveQueue::PushDatagram(const QByteArray& datagram) {
+bool ReceiveQueue::PushDatagram(const QByteArray& datagram, quint16 otherPort) {
     Entry entry{datagram};
+    entry.otherPort = otherPort;
     bool fitted = false;
     {
         const QMutexLocker locker(&m_lock);
@@ -135,7 +136,7 @@ void ReceiveQueue::ReportDrops() {
         emit dropped(units);
 }
 
-bool ReceiveQueue::TakeNext(QByteArray* unit, QString* unparsed) {
+bool ReceiveQueue::TakeNext(QByteArray* unit, QString* unparsed, quint16* otherPort) {
     const QMutexLocker locker(&m_lock);
     if (m_holding || m_entries.empty())
         return false;
@@ -146,6 +147,7 @@ bool ReceiveQueue::TakeNext(QByteArray* unit, QString* unparsed) {
         m_entries.pop_front();
         return true;
     }
+    *otherPort = front.otherPort;
     if (front.unitSize == 0 || front.offset + front.unitSize >= front.bytes.size()) {
         *unit = front.unitSize == 0 ? std::move(front.bytes) : front.bytes.mid(front.offset);
         m_held -= unit->size() + kEntryOverhead;
@@ -165,11 +167,12 @@ void ReceiveQueue::Deliver() {
     slice.start();
     QByteArray unit;
     QString line;
-    while (slice.elapsed() < kSliceMs && TakeNext(&unit, &line)) {
+    quint16 otherPort = 0;
+    while (slice.elapsed() < kSliceMs && TakeNext(&unit, &line, &otherPort)) {
         if (!line.isEmpty())
             emit unparsed(std::exchange(line, QString()));
         else
-            emit unitReady(std::exchange(unit, QByteArray()));
+            emit unitReady(std::exchange(unit, QByteArray()), otherPort);
     }
     const QMutexLocker locker(&m_lock);
     if (!m_entries.empty() && !m_holding)
