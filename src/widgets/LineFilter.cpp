@@ -9,7 +9,7 @@ const QRegularExpression& IdPrefix() {
     return prefix;
 }
 
-// How the decoded lines name a terminal: ID=0005, ID1=3, 终端ID：0005, 群组ID:2.
+// How the decoded lines name a terminal: ID=0005, ID1=3, 终端ID：0005.
 const QRegularExpression& IdField() {
     static const QRegularExpression field(QStringLiteral("ID\\d?\\s*[=:：]\\s*(\\d{1,9})"));
     return field;
@@ -38,12 +38,11 @@ LineFilter LineFilter::Parse(const QString& typed) {
     return filter;
 }
 
+// The first ID a line names is the terminal it is about; later ones (a second-level
+// terminal behind it) are details.
 bool LineFilter::NamesTerminal(QStringView line) const {
-    for (QRegularExpressionMatchIterator fields = IdField().globalMatch(line); fields.hasNext();) {
-        if (fields.next().capturedView(1).toLongLong() == *m_id)
-            return true;
-    }
-    return false;
+    const QRegularExpressionMatch field = IdField().match(line);
+    return field.hasMatch() && field.capturedView(1).toLongLong() == *m_id;
 }
 
 bool LineFilter::Matches(QStringView line) const {

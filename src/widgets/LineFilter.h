@@ -7,8 +7,8 @@
 #include <optional>
 
 // What the live filter over the display log lets through: a text (any case), a /regular
-// expression/, and in front of either "ID=n" for the lines that name terminal n (ID=0005,
-// ID=5, 终端ID：0005). An empty filter lets every line through.
+// expression/, and in front of either "ID=n" for the lines about terminal n, the first ID
+// they name (ID=0005, ID=5, 终端ID：0005). An empty filter lets every line through.
 class LineFilter {
 public:
     // The filter typed into the box; a faulty expression leaves error() set and matches

@@ -40,7 +40,7 @@ void EndToEndLogFilterTest::init() {
 
 void EndToEndLogFilterTest::filterHoldsUnderAThousandFramesASecond_data() {
     QTest::addColumn<QString>("filter");
-    QTest::newRow("terminal") << QStringLiteral("ID=7");
+    QTest::newRow("terminal") << QStringLiteral("ID=5");
     QTest::newRow("text") << QStringLiteral("上行P包");
     QTest::newRow("expression") << QStringLiteral("/ID=00(0[1-4])\\b/");
 }

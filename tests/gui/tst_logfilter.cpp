@@ -91,10 +91,12 @@ void LogFilterTest::filterMatches_data() {
                                                         << "ID=0051  休眠" << false;
     QTest::newRow("ID after a full-width colon") << "ID=12"
                                                  << "终端ID：0012 电量" << true;
-    QTest::newRow("second-level ID field") << "ID=3"
-                                           << " 二级终端SS ID=03" << true;
-    QTest::newRow("either of two IDs") << "ID=7"
-                                       << "ID1=2 ID2=7" << true;
+    QTest::newRow("second-level terminal's own line") << "ID=3"
+                                                      << "网关SG向 二级终端SS ID=03" << true;
+    QTest::newRow("the first ID names the terminal") << "ID=2"
+                                                     << "ID1=2 ID2=7" << true;
+    QTest::newRow("a later ID does not") << "ID=3"
+                                         << "ID=0005  二级终端SS ID=03 上行档案" << false;
     QTest::newRow("ID and text") << "ID=5 唤醒"
                                  << "ID=0005   唤醒" << true;
     QTest::newRow("ID and text, text absent") << "ID=5 休眠"
