@@ -32,6 +32,10 @@ DisplayLog::DisplayLog(LogView* view, Engine& engine, QObject* parent)
         SetShowTime(on);
         QSettings().setValue(QLatin1String(kShowTimeKey), on);
     });
+    // Relative times are the view's alone: the day's file keeps the time of day.
+    m_view->SetRelativeTime(QSettings().value(QLatin1String(kRelativeTimeKey), false).toBool());
+    connect(m_view, &LogView::relativeTimeToggled, this,
+            [](bool on) { QSettings().setValue(QLatin1String(kRelativeTimeKey), on); });
     connect(m_view, &LogView::noteEntered, this, [this](const QString& note) {
         m_engine.Run(
             [this, note] { m_transcript.Append(QStringLiteral("\r\n") + note, varno::LineKind::Note); });

@@ -65,6 +65,7 @@ public:
 
     static constexpr int kRepaintMs = 200;
     static constexpr auto kShowTimeKey = "display/showTime";
+    static constexpr auto kRelativeTimeKey = "display/relativeTime";
     static constexpr auto kScrollbackKey = varno::settings::kScrollbackLines.key;
     static constexpr auto kScrollbackBytesKey = varno::settings::kScrollbackBytes.key;
 
