@@ -232,7 +232,7 @@ TEST(TerminalRoster, SentFramesByKind) {
     EXPECT_EQ(roster.traffic().Out(OutKind::Command, kStart + 100).back(), 1);
 }
 
-TEST(TrafficHistory, TenMinutesPerSecondThenGone) {
+TEST(TrafficHistory, AnHourPerSecondThenGone) {
     TrafficHistory history;
     history.CountIn(InKind::P, kStart);
     history.CountIn(InKind::P, kStart + 999 - kStart % 1000);
@@ -242,12 +242,16 @@ TEST(TrafficHistory, TenMinutesPerSecondThenGone) {
     EXPECT_EQ(series.back(), 1);
     EXPECT_EQ(series[series.size() - 6], 2);
     EXPECT_EQ(series[series.size() - 2], 0);
-    // Read later, the counts slide left; after ten minutes they are gone.
+    // Read later, the counts slide left; a ten-minute read loses them after ten minutes,
+    // the history after an hour.
     EXPECT_EQ(history.In(InKind::P, kStart + 65000)[series.size() - 61], 1);
-    EXPECT_EQ(history.In(InKind::P, kStart + 604000).front(), 1);
-    EXPECT_EQ(history.In(InKind::P, kStart + 605000).front(), 0);
-    history.CountIn(InKind::U, kStart + 606000);
-    const std::vector<int> later = history.In(InKind::P, kStart + 606000);
+    EXPECT_EQ(history.In(InKind::P, kStart + 604000, 600).size(), 600u);
+    EXPECT_EQ(history.In(InKind::P, kStart + 604000, 600).front(), 1);
+    EXPECT_EQ(history.In(InKind::P, kStart + 605000, 600).front(), 0);
+    EXPECT_EQ(history.In(InKind::P, kStart + 3604000).front(), 1);
+    EXPECT_EQ(history.In(InKind::P, kStart + 3605000).front(), 0);
+    history.CountIn(InKind::U, kStart + 3606000);
+    const std::vector<int> later = history.In(InKind::P, kStart + 3606000);
     EXPECT_EQ(std::count(later.begin(), later.end(), 0), TrafficHistory::kSeconds);
 }
 

@@ -4,6 +4,7 @@
 #include "protocol/overview/RosterCsv.h"
 #include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/overview/OverviewActions.h"
 #include "widgets/overview/TerminalTableModel.h"
 #include "widgets/overview/TrafficCharts.h"
 
@@ -118,7 +119,17 @@ QWidget* TerminalOverview::BuildToolBar() {
     auto* lines = new QVBoxLayout(box);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(bar);
-    lines->addWidget(m_summary);
+    auto* summaryRow = new QHBoxLayout;
+    summaryRow->addWidget(m_summary, 1);
+    auto* actions = new OverviewActions(box);
+    summaryRow->addWidget(actions);
+    lines->addLayout(summaryRow);
+    connect(actions, &OverviewActions::spanChosen, this, [this](int seconds) {
+        m_charts->SetSpanSeconds(seconds);
+        m_charts->ResetViews();
+        Refresh();
+    });
+    connect(actions, &OverviewActions::clearRequested, this, &TerminalOverview::Clear);
 
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &TerminalFilterProxy::SetFilterText);
     connect(m_silence, &QSpinBox::valueChanged, this, [this](int seconds) {
@@ -276,4 +287,14 @@ void TerminalOverview::OnExportPlotDataClicked() {
                                        QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty() && !ExportPlotData(path))
         varno::ShowPrompt(this, QStringLiteral("无法写入 %1").arg(path));
+}
+
+// The session's roster starts afresh, with the silence setting kept.
+void TerminalOverview::Clear() {
+    m_source.Write([](varno::overview::TerminalRoster& roster) {
+        const std::int64_t silence = roster.silenceMs();
+        roster = varno::overview::TerminalRoster{};
+        roster.SetSilenceMs(silence);
+    });
+    Refresh();
 }

@@ -32,6 +32,8 @@ public:
 
     // Brings table and plots up to date now instead of at the next tick.
     void Refresh();
+    // 清空总览: every row and the plots' data go; counting starts again from now.
+    void Clear();
     // The rows as shown (filtered, sorted) as CSV; false when the file cannot be written.
     bool ExportCsv(const QString& path);
     // The current plot as a picture of `size`, or its data as CSV.
