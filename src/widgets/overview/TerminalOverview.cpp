@@ -4,6 +4,7 @@
 #include "protocol/overview/RosterCsv.h"
 #include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/overview/FrozenIdColumn.h"
 #include "widgets/overview/OverviewActions.h"
 #include "widgets/overview/TerminalTableModel.h"
 #include "widgets/overview/TrafficCharts.h"
@@ -162,13 +163,15 @@ void TerminalOverview::BuildTable() {
         m_table->horizontalHeader()->resizeSection(column, kColumnWidths[column]);
     connect(m_table, &QTableView::doubleClicked, this, &TerminalOverview::OnDoubleClicked);
     m_table->viewport()->installEventFilter(this);
+    m_idColumn = new FrozenIdColumn(m_table);
+    m_idColumn->viewport()->installEventFilter(this); // pointing at it holds the rows too
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TerminalOverview::HoldOrderWhileAimedAt);
 }
 
 bool TerminalOverview::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_table->viewport() &&
-        (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+    const bool table = watched == m_table->viewport() || watched == m_idColumn->viewport();
+    if (table && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         m_pointerOverTable = event->type() == QEvent::Enter;
         HoldOrderWhileAimedAt();
     }

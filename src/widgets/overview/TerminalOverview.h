@@ -69,6 +69,7 @@ private:
     TerminalTableModel* m_model = nullptr;
     TerminalFilterProxy* m_proxy = nullptr;
     QTableView* m_table = nullptr;
+    QTableView* m_idColumn = nullptr; // the ID column kept in view over the table
     TrafficCharts* m_charts = nullptr;
     QLineEdit* m_filter = nullptr;
     QSpinBox* m_silence = nullptr;
