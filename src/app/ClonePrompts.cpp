@@ -2,6 +2,7 @@
 
 #include "session/Engine.h"
 #include "session/clone/CloneController.h"
+#include "widgets/CloneProgressView.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QWidget>
@@ -13,4 +14,9 @@ void BindClonePrompts(Engine& engine, QWidget* window) {
                          const bool write = varno::AskConfirm(window, question);
                          engine.Run([&clone, write] { clone.AnswerShortSource(write); });
                      });
+}
+
+void BindCloneProgress(Engine& engine, CloneProgressView& view) {
+    QObject::connect(&engine.session().cloneController(), &CloneController::progressChanged, &view,
+                     &CloneProgressView::ShowProgress);
 }

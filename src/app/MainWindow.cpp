@@ -23,6 +23,7 @@
 #include "session/transcript/Transcript.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
+#include "widgets/LogFilterBox.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/overview/AlarmList.h"
@@ -99,6 +100,7 @@ void MainWindow::BindSession() {
     connect(&session->alarms(), &AlarmWatch::alarmsChanged, &m_overview->alarmList(), &AlarmList::Show);
     connect(transactions, &TransactionWatch::unansweredCountChanged, m_statusBar,
             &ConsoleStatusBar::ShowUnanswered);
+    BindCloneProgress(*m_engine, *m_page1->cloneProgress());
 }
 
 // One link at a time: while one is in use the other's opening and 查找 wait.
@@ -129,6 +131,12 @@ void MainWindow::BindDataView() {
         m_statusBar->ShowMessage(QString());
     });
     connect(m_overview, &TerminalOverview::terminalRecordsRequested, this, &MainWindow::ShowTerminalRecords);
+    connect(m_logFilter, &LogFilterBox::filterChanged, this, [this](const QString& text) {
+        m_logFilter->ShowError(m_log->SetLineFilter(text));
+        m_logFilter->ShowHidden(m_log->hiddenLines());
+        m_logTabs->setCurrentWidget(m_logView);
+    });
+    connect(m_log, &DisplayLog::hiddenLinesChanged, m_logFilter, &LogFilterBox::ShowHidden);
 }
 
 void MainWindow::ShowTerminalRecords(int lowId, int highId) {

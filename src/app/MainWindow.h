@@ -22,6 +22,7 @@ class GatewayPage;
 class HiddenControls;
 class Housekeeping;
 class LogMenu;
+class LogFilterBox;
 class LogView;
 class RouterPage;
 class SerialPanel;
@@ -106,6 +107,7 @@ private:
     DataViewBar* m_dataView = nullptr;
     HiddenControls* m_hidden = nullptr;
     LogView* m_logView = nullptr;
+    LogFilterBox* m_logFilter = nullptr;
     ConsoleStatusBar* m_statusBar = nullptr;
     QTabWidget* m_logTabs = nullptr; // the display log and the terminal overview
     TerminalOverview* m_overview = nullptr;

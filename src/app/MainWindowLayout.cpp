@@ -13,6 +13,7 @@
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
 #include "widgets/ConsoleStatusBar.h"
+#include "widgets/LogFilterBox.h"
 #include "widgets/LogView.h"
 #include "widgets/overview/TerminalOverview.h"
 #include "widgets/transactions/TransactionView.h"
@@ -49,6 +50,8 @@ void MainWindow::BuildLayout() {
     m_logTabs->addTab(m_overview, QStringLiteral("终端总览"));
     m_transactionView = new TransactionView(this);
     m_logTabs->addTab(m_transactionView, QStringLiteral("交互"));
+    m_logFilter = new LogFilterBox(this);
+    m_logTabs->setCornerWidget(m_logFilter, Qt::TopRightCorner);
     right->addWidget(m_logTabs, 1);
     auto* bottomRow = new BottomRow(*m_session, m_controls, this);
     connect(bottomRow, &BottomRow::saveClicked, this, &MainWindow::SaveDisplayLog);
@@ -91,7 +94,8 @@ void MainWindow::InstallKeyboardFilter() {
     auto* filter = new ActivationKeyFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) {
         if (child == m_logView || m_logView->isAncestorOf(child) || m_tabs->isAncestorOf(child) ||
-            m_overview->isAncestorOf(child) || m_transactionView->isAncestorOf(child))
+            m_overview->isAncestorOf(child) || m_transactionView->isAncestorOf(child) ||
+            m_logFilter->isAncestorOf(child))
             continue;
         child->installEventFilter(filter);
     }

@@ -11,6 +11,7 @@
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHostInfo>
 #include <QLabel>
@@ -71,6 +72,12 @@ UdpPanel::UdpPanel(Engine& engine, WindowControls& controls, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("远端端口"), this), 1, 2);
     grid->addWidget(m_remotePort, 1, 3);
     grid->addWidget(m_setGatewayPort, 1, 4);
+    m_remotePortOnly = new QCheckBox(QStringLiteral("只接收远端端口"), this);
+    m_remotePortOnly->setObjectName(QStringLiteral("remotePortOnly"));
+    m_remotePortOnly->setToolTip(QStringLiteral("不选时，远端地址其他端口的数据也显示，并标出端口"));
+    grid->addWidget(m_remotePortOnly, 2, 1, 1, 3);
+    connect(m_remotePortOnly, &QCheckBox::toggled, this,
+            [this](bool only) { m_engine.Run([this, only] { m_session.SetRemotePortOnly(only); }); });
     connect(m_connect, &QPushButton::clicked, this, &UdpPanel::OnConnectClicked);
     connect(m_setGatewayPort, &QPushButton::clicked, this, [this] {
         const QString address = m_localAddress->text();
@@ -167,6 +174,7 @@ void UdpPanel::Restore(const QSettings& settings) {
         m_remoteAddress->setText(*address);
     m_remotePort->setText(QString::number(varno::ReadNumberSetting(settings, kRemotePort)));
     m_localPort->setText(QString::number(varno::ReadNumberSetting(settings, kLocalPort)));
+    m_remotePortOnly->setChecked(varno::ReadFlagSetting(settings, kRemotePortOnly));
 }
 
 void UdpPanel::Store(QSettings& settings) const {
@@ -174,4 +182,5 @@ void UdpPanel::Store(QSettings& settings) const {
     settings.setValue(QLatin1String(kRemoteAddress), m_remoteAddress->text());
     settings.setValue(QLatin1String(kRemotePort.key), m_remotePort->text());
     settings.setValue(QLatin1String(kLocalPort.key), m_localPort->text());
+    settings.setValue(QLatin1String(kRemotePortOnly.key), m_remotePortOnly->isChecked());
 }

@@ -4,6 +4,7 @@
 
 class ConsoleSession;
 class Engine;
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QSettings;
@@ -39,4 +40,5 @@ private:
     QLineEdit* m_remotePort = nullptr;
     QPushButton* m_connect = nullptr;
     QPushButton* m_setGatewayPort = nullptr;
+    QCheckBox* m_remotePortOnly = nullptr;
 };

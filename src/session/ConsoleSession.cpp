@@ -128,6 +128,11 @@ void ConsoleSession::SetDestination(const QString& address, const QString& port)
     m_remotePort = port;
 }
 
+void ConsoleSession::SetRemotePortOnly(bool only) {
+    if (auto* udp = qobject_cast<UdpLink*>(m_udp))
+        udp->SetRemotePortOnly(only);
+}
+
 void ConsoleSession::ApplyDestination() {
     m_udp->SetPeer(m_remoteAddress, m_remotePort);
 }
@@ -370,26 +375,28 @@ QString ConsoleSession::busyMessage() const {
 
 // ---- receiving ---------------------------------------------------------------
 
-void ConsoleSession::OnDatagram(const QByteArray& datagram) {
+void ConsoleSession::OnDatagram(const QByteArray& datagram, quint16 otherPort) {
     if (!m_connected)
         return;
     if (datagram.size() >= kDatagramCapacity) {
         emit oversizeDatagram();
         return;
     }
-    OnUnit(datagram);
+    OnUnit(datagram, otherPort);
 }
 
-void ConsoleSession::OnUnit(const QByteArray& unit) {
+void ConsoleSession::OnUnit(const QByteArray& unit, quint16 otherPort) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(unit.constData());
-    Receive(varno::ByteView(data, static_cast<std::size_t>(unit.size())));
+    Receive(varno::ByteView(data, static_cast<std::size_t>(unit.size())), otherPort);
 }
 
 // Each unit is decoded and then echoed; clone requests held back over serial follow it.
-void ConsoleSession::Receive(varno::ByteView unit) {
+// A datagram from another port of the gateway's host says which at the end of its hex line.
+void ConsoleSession::Receive(varno::ByteView unit, quint16 otherPort) {
     AddReceiveCount(static_cast<int>(unit.size()));
-    DecodeReceivedFrame(unit);
-    emit line(QStringLiteral("\r\n") + HexLine(unit), varno::LineKind::ReceivedHex);
+    DecodeReceivedFrame(unit, otherPort);
+    const QString mark = otherPort ? QStringLiteral("[端口 %1]").arg(otherPort) : QString();
+    emit line(QStringLiteral("\r\n") + HexLine(unit) + mark, varno::LineKind::ReceivedHex);
     const QString cloneEchoes = m_clone->TakeDeferredEchoes();
     if (!cloneEchoes.isEmpty())
         emit line(cloneEchoes, varno::LineKind::Sent);
@@ -415,7 +422,7 @@ void ConsoleSession::ReportDrops() {
     m_dropReport.start();
 }
 
-void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
+void ConsoleSession::DecodeReceivedFrame(varno::ByteView received, quint16 otherPort) {
     const varno::PacketKind selector =
         m_stats.Read([](const varno::PacketStats& stats) { return stats.selector; });
     const varno::DecoderState state{m_gate->pendingKind(), selector, m_clone->cursor()};
@@ -443,7 +450,8 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received) {
         m_stats.Write([&](varno::PacketStats& stats) { stats.CountFailure(*effects.countFailure); });
     const qint64 now = FrameTime();
     ++m_framesTaken;
-    m_roster.Write([&](varno::overview::TerminalRoster& roster) { roster.OnFrameReceived(result, now); });
+    m_roster.Write(
+        [&](varno::overview::TerminalRoster& roster) { roster.OnFrameReceived(result, now, otherPort); });
     emit frameDecoded(result);
     if (result.record) {
         result.record->timeMs = now;

@@ -51,6 +51,8 @@ public:
     bool connected() const { return m_connected; }
     // The remote address and port as typed; applied when a send or a connect uses them.
     void SetDestination(const QString& address, const QString& port);
+    // 只接收远端端口: other ports of the remote address are not listened to.
+    void SetRemotePortOnly(bool only);
     // Binds the local port; false (link down, the system's reason in error) when it cannot.
     bool ConnectUdp(const QString& localPort, QString* error);
     void DisconnectUdp();
@@ -186,13 +188,13 @@ private:
     // frameSent. No bytes = count only.
     void EchoSent(int length, const varno::Bytes* wire, const varno::Bytes* frame, const QString& label);
     // One received unit: counted, decoded, its hex line shown.
-    void Receive(varno::ByteView unit);
-    void DecodeReceivedFrame(varno::ByteView received);
+    void Receive(varno::ByteView unit, quint16 otherPort = 0);
+    void DecodeReceivedFrame(varno::ByteView received, quint16 otherPort = 0);
     void ApplyDestination();
     void ApplyPostSend(const varno::PostSend& post);
     bool ReportSendFailure(const Outgoing& out);
-    void OnDatagram(const QByteArray& datagram);
-    void OnUnit(const QByteArray& unit);
+    void OnDatagram(const QByteArray& datagram, quint16 otherPort);
+    void OnUnit(const QByteArray& unit, quint16 otherPort);
     void OnDropped(DropTally::Unit unit, qint64 count);
     void ReportDrops();
     // The recorded time while a record's item is taken, else the clock.

@@ -11,7 +11,8 @@ namespace varno {
 
 namespace {
 
-constexpr std::array kFlags{settings::kSerialAutoReconnect, settings::kShowTime};
+constexpr std::array kFlags{settings::kSerialAutoReconnect, settings::kShowTime, settings::kRelativeTime,
+                           settings::kRemotePortOnly};
 // Enough to recognise a value; a hostile file's megabyte stays out of the log.
 constexpr int kShownCharacters = 60;
 

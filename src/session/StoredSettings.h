@@ -20,6 +20,8 @@ struct FlagSetting {
 namespace settings {
 inline constexpr FlagSetting kSerialAutoReconnect{"link/serialAutoReconnect", false};
 inline constexpr FlagSetting kShowTime{"display/showTime", false};
+inline constexpr FlagSetting kRelativeTime{"display/relativeTime", false};
+inline constexpr FlagSetting kRemotePortOnly{"link/remotePortOnly", false};
 inline constexpr const char* kRemoteAddress = "link/remoteAddress";
 } // namespace settings
 

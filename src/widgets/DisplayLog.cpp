@@ -4,6 +4,7 @@
 #include "session/NumberSettings.h"
 #include "session/StoredSettings.h"
 #include "session/transcript/Transcript.h"
+#include "widgets/FilteredSource.h"
 #include "widgets/LogView.h"
 #include "widgets/RecordSelection.h"
 
@@ -32,6 +33,10 @@ DisplayLog::DisplayLog(LogView* view, Engine& engine, QObject* parent)
         SetShowTime(on);
         QSettings().setValue(QLatin1String(kShowTimeKey), on);
     });
+    // Relative times are the view's alone: the day's file keeps the time of day.
+    m_view->SetRelativeTime(varno::ReadFlagSetting(QSettings(), varno::settings::kRelativeTime));
+    connect(m_view, &LogView::relativeTimeToggled, this,
+            [](bool on) { QSettings().setValue(QLatin1String(kRelativeTimeKey), on); });
     connect(m_view, &LogView::noteEntered, this, [this](const QString& note) {
         m_engine.Run(
             [this, note] { m_transcript.Append(QStringLiteral("\r\n") + note, varno::LineKind::Note); });
@@ -51,7 +56,33 @@ void DisplayLog::SetShowTime(bool on) {
 
 void DisplayLog::Flush() {
     m_repaint.stop();
+    if (m_filtered) {
+        m_filtered->Update();
+        emit hiddenLinesChanged(m_filtered->hiddenLines());
+    }
     m_view->Refresh();
+}
+
+QString DisplayLog::SetLineFilter(const QString& typed) {
+    m_lineFilter = LineFilter::Parse(typed);
+    ShowBase(m_base);
+    m_view->SetFollowing(true);
+    if (m_filtered)
+        emit hiddenLinesChanged(m_filtered->hiddenLines());
+    return m_lineFilter.error();
+}
+
+qint64 DisplayLog::hiddenLines() const {
+    return m_filtered ? m_filtered->hiddenLines() : 0;
+}
+
+void DisplayLog::ShowBase(const LogSource* base) {
+    m_base = base;
+    std::unique_ptr<FilteredSource> filtered;
+    if (!m_lineFilter.IsEmpty())
+        filtered = std::make_unique<FilteredSource>(*base, m_lineFilter);
+    m_view->SetSource(filtered ? static_cast<const LogSource*>(filtered.get()) : base);
+    m_filtered = std::move(filtered);
 }
 
 QString DisplayLog::CompleteText() const {
@@ -71,13 +102,14 @@ void DisplayLog::Clear() {
 
 void DisplayLog::ShowSelection(const varno::Guarded<varno::PacketRecords>& records,
                                const std::vector<std::uint64_t>& numbers) {
-    m_selection = std::make_unique<RecordSelection>(records, numbers, store());
-    m_view->SetSource(m_selection.get());
+    auto selection = std::make_unique<RecordSelection>(records, numbers, store());
+    ShowBase(selection.get());
+    m_selection = std::move(selection);
     m_view->ScrollToTop();
 }
 
 void DisplayLog::ShowComplete() {
-    m_view->SetSource(&m_scrollback);
+    ShowBase(&m_scrollback);
     m_selection.reset();
     m_view->SetFollowing(true);
 }

@@ -4,6 +4,7 @@
 #include "session/StoredSettings.h"
 #include "session/thread/Guarded.h"
 #include "session/transcript/LineStore.h"
+#include "widgets/LineFilter.h"
 #include "widgets/ScrollbackSource.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class Engine;
+class FilteredSource;
 class LogView;
 class RecordSelection;
 
@@ -53,21 +55,37 @@ public:
     void ShowComplete();
     bool IsFiltered() const { return m_selection != nullptr; }
 
+    // The live filter over whatever is shown (scrollback or selection); lines that arrive
+    // are tested as they come. Returns why the text cannot be applied, or an empty text.
+    QString SetLineFilter(const QString& typed);
+    // Lines the live filter hides; 0 without one.
+    qint64 hiddenLines() const;
+
     LogView* view() const { return m_view; }
     const varno::Guarded<varno::LineStore>& store() const;
 
     static constexpr int kRepaintMs = 200;
     static constexpr auto kShowTimeKey = varno::settings::kShowTime.key;
+    static constexpr auto kRelativeTimeKey = varno::settings::kRelativeTime.key;
     static constexpr auto kScrollbackKey = varno::settings::kScrollbackLines.key;
     static constexpr auto kScrollbackBytesKey = varno::settings::kScrollbackBytes.key;
 
+signals:
+    // After each repaint while a live filter is set.
+    void hiddenLinesChanged(qint64 lines);
+
 private:
     void SetShowTime(bool on);
+    // The shown source: the base as it is, or through the live filter.
+    void ShowBase(const LogSource* base);
 
     LogView* m_view;
     Engine& m_engine;
     varno::Transcript& m_transcript;
     ScrollbackSource m_scrollback;
     std::unique_ptr<RecordSelection> m_selection;
+    const LogSource* m_base = &m_scrollback;
+    LineFilter m_lineFilter;
+    std::unique_ptr<FilteredSource> m_filtered;
     QTimer m_repaint;
 };

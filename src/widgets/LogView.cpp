@@ -239,8 +239,7 @@ void LogView::PaintLine(QPainter& painter, qint64 number, int y) {
     const int left = kLeftMargin - horizontalScrollBar()->value();
     int x = left;
     const int baseline = y + metrics.ascent();
-    if (m_showTime && line.timeMs != 0 && !line.text.isEmpty()) {
-        const QString prefix = varno::DailyLog::TimePrefix(line.timeMs);
+    if (const QString prefix = TimePrefixOf(number, line); !prefix.isEmpty()) {
         painter.setPen(selected ? palette().color(QPalette::HighlightedText) : QColor(0x8a, 0x8a, 0x8a));
         painter.drawText(x, baseline, prefix);
         x += metrics.horizontalAdvance(prefix);

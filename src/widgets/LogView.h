@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/LogFinder.h"
+#include "widgets/LogSource.h"
 
 #include <QAbstractScrollArea>
 #include <QList>
@@ -30,6 +31,11 @@ public:
 
     bool showTime() const { return m_showTime; }
     void SetShowTime(bool on);
+    // With time shown: the time since the line shown above instead of the time of day.
+    bool relativeTime() const { return m_relativeTime; }
+    void SetRelativeTime(bool on);
+    // What stands before a line: its time of day, the time since the line above, or nothing.
+    QString TimePrefixOf(qint64 number, const LogSource::Line& line) const;
     bool following() const { return m_following; }
     void SetFollowing(bool on);
     qint64 topLine() const { return m_top; }
@@ -62,6 +68,7 @@ public:
 signals:
     void noteEntered(const QString& text);
     void showTimeToggled(bool on);
+    void relativeTimeToggled(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,12 +96,16 @@ private:
     void OpenNote(const QString& firstText);
     void CloseNote();
     void PaintLine(class QPainter& painter, qint64 number, int y);
+    void AddTimeMenu(class QMenu& menu);
+
+    static constexpr qint64 kTimeLookBack = 16;
 
     const LogSource* m_source = nullptr;
     qint64 m_top = 0;
     bool m_following = true;
     qint64 m_lockedEnd = 0; // the end of the source when following stopped
     bool m_showTime = false;
+    bool m_relativeTime = false;
     qint64 m_anchor = -1;
     qint64 m_cursor = -1;
     int m_widest = 0;

@@ -6,6 +6,7 @@
 #include "widgets/LogSource.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -37,8 +38,7 @@ QString LogView::SelectedText() const {
     QStringList lines;
     for (qint64 n = from; n <= to; ++n) {
         const LogSource::Line line = m_source->line(n);
-        const bool stamped = m_showTime && line.timeMs != 0 && !line.text.isEmpty();
-        lines << (stamped ? varno::DailyLog::TimePrefix(line.timeMs) + line.text : line.text);
+        lines << TimePrefixOf(n, line) + line.text;
     }
     return lines.join(u'\n');
 }
@@ -46,6 +46,51 @@ QString LogView::SelectedText() const {
 void LogView::CopySelection() const {
     if (HasSelection())
         QApplication::clipboard()->setText(SelectedText());
+}
+
+// 显示时间 → 绝对 / 相对上一行; the checked one again hides the time.
+void LogView::AddTimeMenu(QMenu& menu) {
+    QMenu* time = menu.addMenu(QStringLiteral("显示时间"));
+    auto* modes = new QActionGroup(time);
+    modes->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const auto add = [&](const QString& text, bool relative) {
+        QAction* mode = time->addAction(text);
+        mode->setCheckable(true);
+        mode->setChecked(m_showTime && m_relativeTime == relative);
+        modes->addAction(mode);
+        connect(mode, &QAction::triggered, this, [this, relative](bool on) {
+            if (on && relative != m_relativeTime) {
+                SetRelativeTime(relative);
+                emit relativeTimeToggled(relative);
+            }
+            if (on != m_showTime) {
+                SetShowTime(on);
+                emit showTimeToggled(on);
+            }
+        });
+    };
+    add(QStringLiteral("绝对"), false);
+    add(QStringLiteral("相对上一行"), true);
+}
+
+void LogView::SetRelativeTime(bool on) {
+    m_relativeTime = on;
+    m_widest = 0;
+    viewport()->update();
+}
+
+// Relative: since the nearest line above with a time of its own (looked for a few lines up);
+// the first line, with none above, shows +0.
+QString LogView::TimePrefixOf(qint64 number, const LogSource::Line& line) const {
+    if (!m_showTime || line.timeMs == 0 || line.text.isEmpty())
+        return {};
+    if (!m_relativeTime)
+        return varno::DailyLog::TimePrefix(line.timeMs);
+    qint64 previous = 0;
+    for (qint64 n = number - 1; n >= m_source->first() && previous == 0 && n >= number - kTimeLookBack; --n)
+        previous = m_source->line(n).timeMs;
+    const qint64 ms = previous == 0 ? 0 : std::max<qint64>(0, line.timeMs - previous);
+    return QStringLiteral("+%1.%2 ").arg(ms / 1000, 5).arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
 void LogView::SetShowTime(bool on) {
@@ -145,13 +190,7 @@ void LogView::contextMenuEvent(QContextMenuEvent* event) {
     menu.addAction(QStringLiteral("全选"), this, &LogView::SelectAll)->setShortcut(QKeySequence::SelectAll);
     menu.addSeparator();
     menu.addAction(QStringLiteral("查找..."), this, &LogView::OpenFind)->setShortcut(QKeySequence::Find);
-    QAction* time = menu.addAction(QStringLiteral("显示时间"));
-    time->setCheckable(true);
-    time->setChecked(m_showTime);
-    connect(time, &QAction::toggled, this, [this](bool on) {
-        SetShowTime(on);
-        emit showTimeToggled(on);
-    });
+    AddTimeMenu(menu);
     menu.addAction(QStringLiteral("添加备注..."), this, [this] { OpenNote(QString()); });
     if (!m_extraActions.isEmpty()) {
         menu.addSeparator();

@@ -8,12 +8,14 @@
 #include "support/PtyPair.h"
 #include "support/UdpConnect.h"
 #include "support/WindowFixture.h"
+#include "widgets/CloneProgressView.h"
 #include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -185,6 +187,11 @@ private:
     void expectRequest(int high, int low, PtyPair* pty = nullptr);
     void expectSilence(PtyPair* pty = nullptr);
     void waitForBox(const QString& text);
+    // The bar under the clone buttons: position of total, then the pace while it runs
+    // (ending empty) or how it ended.
+    void expectProgress(const QString& position, const QString& ending = {});
+    // A read's end box: the text, then the read file it wrote, which is there.
+    void waitForBoxNamingReadFile(const QString& text);
     // The question a source of fewer lines than a full image asks before writing.
     void expectShortSourceQuestion(int lines);
 
@@ -251,6 +258,30 @@ void CloneTest::expectSilence(PtyPair* pty) {
     QCOMPARE((pty ? pty : m_pty)->Read(1, kQuietMs), QByteArray());
 }
 
+void CloneTest::expectProgress(const QString& position, const QString& ending) {
+    auto* view = m_window->findChild<CloneProgressView*>(QStringLiteral("cloneProgress"));
+    QVERIFY(view);
+    QTRY_VERIFY2_WITH_TIMEOUT(view->text().startsWith(position + u' '), qPrintable(view->text()), 10000);
+    QVERIFY(view->isVisible());
+    static const QRegularExpression pace(QStringLiteral(" \\d+\\.\\d 行/秒 剩余 \\d+:\\d\\d$"));
+    if (ending.isEmpty())
+        QVERIFY2(pace.match(view->text()).hasMatch(), qPrintable(view->text()));
+    else
+        QCOMPARE(view->text(), position + u' ' + ending);
+}
+
+void CloneTest::waitForBoxNamingReadFile(const QString& text) {
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts().size(), 1, 10000);
+    const QString shown = m_boxes->texts().front();
+    const QString prefix = text + QStringLiteral("\n文件：");
+    QVERIFY2(shown.startsWith(prefix), qPrintable(shown));
+    const QFileInfo named(shown.mid(prefix.size()));
+    QVERIFY2(named.isAbsolute() && named.exists(), qPrintable(shown));
+    QCOMPARE(named.dir().dirName(), QStringLiteral("log"));
+    QVERIFY(ReadFiles().contains(named.fileName()));
+    waitForBox(shown);
+}
+
 void CloneTest::waitForBox(const QString& text) {
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts(), QStringList{text}, 10000);
     QCOMPARE(m_boxes->seen().front().title, QStringLiteral("提示消息"));
@@ -280,8 +311,11 @@ void CloneTest::readsEveryPositionIntoAFileAndWritesItBack() {
         expectRequest(high, low);
         answerPosition(high, low);
         expectedFile += FileLine(Group(high, low));
+        if (position == 99)
+            expectProgress(QStringLiteral("读出 100/1665"));
     }
-    waitForBox(kSaved);
+    waitForBoxNamingReadFile(kSaved);
+    expectProgress(QStringLiteral("读出 1665/1665"), QStringLiteral("已完成"));
     expectSilence();
     QVERIFY(!clone().retryTimer().isActive());
 
@@ -304,8 +338,11 @@ void CloneTest::readsEveryPositionIntoAFileAndWritesItBack() {
         QCOMPARE(command.size(), kWriteCommandBytes);
         QVERIFY2(command == WriteCommand(Group(high, low)), qPrintable(QString::number(position)));
         m_pty->Write(BasicAnswer(quint8(low), quint8(high)));
+        if (position == 99)
+            expectProgress(QStringLiteral("写入 100/1665"));
     }
     waitForBox(Written(kPositions));
+    expectProgress(QStringLiteral("写入 1665/1665"), QStringLiteral("已完成"));
     expectSilence();
     QVERIFY(!clone().transfer().writing());
     QVERIFY(!clone().transfer().sourceOpen());
@@ -563,7 +600,8 @@ void CloneTest::gatewayGoneMidReadThenANewDeviceReadsIntoANewFile() {
     }
     expectRequest(0, 5);
     m_pty->CloseFarEnd();
-    waitForBox(QStringLiteral("连接已断开，已读出 5 行（共 1665 行），读出已停止！"));
+    waitForBoxNamingReadFile(QStringLiteral("连接已断开，已读出 5 行（共 1665 行），读出已停止！"));
+    expectProgress(QStringLiteral("读出 5/1665"), QStringLiteral("已停止"));
     QVERIFY(!clone().retryTimer().isActive());
     QVERIFY(!clone().transfer().reading());
     const int echoes = log().count(kReadLabel);
@@ -612,7 +650,7 @@ void CloneTest::readsStoppedAndStartedAgainNeverShareAFile() {
         answerPosition(0, 0, nullptr, quint8(round));
         expectRequest(0, 1);
         portButton->click(); // close: the read stops
-        waitForBox(QStringLiteral("连接已断开，已读出 1 行（共 1665 行），读出已停止！"));
+        waitForBoxNamingReadFile(QStringLiteral("连接已断开，已读出 1 行（共 1665 行），读出已停止！"));
         QTRY_VERIFY(!m_window->sendGate().spacing());
         openPort();
     }

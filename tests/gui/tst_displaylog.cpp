@@ -8,6 +8,7 @@
 #include "widgets/DisplayLog.h"
 #include "widgets/LogFindBar.h"
 #include "widgets/LogView.h"
+#include "widgets/ScrollbackSource.h"
 #include "widgets/VisibleSlice.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ private slots:
     void selectedLinesAreCopied();
     void findCountsNavigatesAndCloses();
     void timeOnLinesInViewAndFileAndRemembered();
+    void relativeTimeSinceTheLineAboveInTheViewOnly();
     void typedNotesBecomeNewLinesSavedInOrder();
     void selectionShowsRecordsThenLinesArrivingMeanwhile();
     void selectionOfEveryRecordIsShownLazily();
@@ -309,6 +311,34 @@ void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
     QVERIFY(other.showTime());
     emit other.showTimeToggled(false);
     QVERIFY(!QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
+}
+
+// 相对上一行: each line shows the time since the line above that has a time (continuations
+// and the first line show +0); copying takes what is shown; the setting is remembered.
+void DisplayLogTest::relativeTimeSinceTheLineAboveInTheViewOnly() {
+    varno::Guarded<varno::LineStore> lines;
+    lines.Write([](varno::LineStore& store) {
+        store.Append(u"\r\nfirst", varno::LineKind::Decoded, 1'000'000);
+        store.Append(u"\r\nsecond", varno::LineKind::Decoded, 1'000'125);
+        store.Append(u"\r\nthird", varno::LineKind::Decoded, 1'063'125);
+        store.Append(u"\r\nlate", varno::LineKind::Decoded, 1'000'000 + 100'000'007);
+    });
+    const ScrollbackSource source(lines);
+    LogView view;
+    view.SetSource(&source);
+    view.SetShowTime(true);
+    view.SetRelativeTime(true);
+    view.SelectAll();
+    QCOMPARE(view.SelectedText(), QStringLiteral("\n+    0.000 first\n+    0.125 second\n+   63.000 third\n"
+                                                 "+99936.882 late"));
+    view.SetRelativeTime(false);
+    QVERIFY(view.SelectedText().contains(varno::DailyLog::TimePrefix(1'000'125) + QStringLiteral("second")));
+
+    emit m_view->relativeTimeToggled(true);
+    QVERIFY(QSettings().value(QLatin1String(DisplayLog::kRelativeTimeKey)).toBool());
+    LogView other;
+    DisplayLog otherLog(&other, *m_engine);
+    QVERIFY(other.relativeTime());
 }
 
 void DisplayLogTest::typedNotesBecomeNewLinesSavedInOrder() {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,11 +134,15 @@ void EndToEndCloneTest::readsTheWholeImageAndWritesAnEditedCopyBack() {
         [&] { return !bench.boxes().texts().isEmpty(); },
         [&] { return bench.OnEngine([&] { return transfer.high() * 256 + transfer.low(); }); });
     QVERIFY2(readStall.isEmpty(), qPrintable(readStall));
-    QCOMPARE(bench.boxes().texts(), QStringList{QStringLiteral("克隆数据已保存！")});
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("<- .*\\| clone read request"))), kPositions);
     const QStringList read =
         QDir(QStringLiteral("log")).entryList({QStringLiteral("档案数据*.txt")}, QDir::Files);
     QCOMPARE(read.size(), 1);
+    // The end box names the file written.
+    QCOMPARE(bench.boxes().texts(),
+             QStringList{QStringLiteral("克隆数据已保存！\n文件：") +
+                         QDir::toNativeSeparators(
+                             QFileInfo(QStringLiteral("log/") + read.front()).absoluteFilePath())});
     const QByteArray image = Content(QStringLiteral("log/") + read.front());
     QCOMPARE(image.count("\r\r\n"), kPositions);
     QVERIFY(StoredData(image) == generated);

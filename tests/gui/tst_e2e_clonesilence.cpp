@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -79,11 +80,16 @@ void EndToEndCloneSilenceTest::silentGatewayLeavesAnUnfinishedFileOnceThePortClo
     bench.Click(1166); // close the port
     const QString stopped =
         QStringLiteral("连接已断开，已读出 %1 行（共 1665 行），读出已停止！").arg(answeredPositions);
-    QTRY_COMPARE_WITH_TIMEOUT(bench.boxes().texts(), QStringList{stopped}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(bench.boxes().texts().size(), 1, 5000);
     QVERIFY(!bench.OnEngine([&] { return transfer.reading(); }));
 
     const QStringList files = ReadFiles();
     QCOMPARE(files.size(), 1);
+    // The box names the file as it was renamed.
+    QCOMPARE(
+        bench.boxes().texts().front(),
+        stopped + QStringLiteral("\n文件：") +
+            QDir::toNativeSeparators(QFileInfo(QStringLiteral("log/") + files.front()).absoluteFilePath()));
     QVERIFY2(QRegularExpression(QStringLiteral("^档案数据\\d{8}-\\d{6}-未完成\\.txt$"))
                  .match(files.front())
                  .hasMatch(),

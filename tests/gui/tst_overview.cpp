@@ -10,6 +10,7 @@
 #include <QEnterEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -23,6 +24,7 @@ private slots:
     void cleanup();
     void orderHoldsUnderThePointerAndResumesWhenItLeaves();
     void orderHoldsWhileARowIsSelected();
+    void idColumnStaysInViewWhenScrolledSideways();
 
 private:
     void Heartbeats(int id, int count);
@@ -120,6 +122,34 @@ void OverviewTest::orderHoldsWhileARowIsSelected() {
     QCOMPARE(Ids(), (QList<int>{3, 2, 1}));
     m_table->clearSelection();
     QCOMPARE(Ids(), (QList<int>{1, 3, 2}));
+}
+
+void OverviewTest::idColumnStaysInViewWhenScrolledSideways() {
+    m_overview->resize(500, 400);
+    QApplication::processEvents();
+    QScrollBar* sideways = m_table->horizontalScrollBar();
+    QVERIFY(sideways->maximum() > 0);
+    sideways->setValue(sideways->maximum());
+    QVERIFY(m_table->columnViewportPosition(0) < 0); // the table's own column has gone left
+    auto* ids = m_table->findChild<QTableView*>(QStringLiteral("terminalIdColumn"));
+    QVERIFY(ids && ids->isVisible());
+    QCOMPARE(ids->geometry().left(), m_table->frameWidth());
+    QCOMPARE(ids->width(), m_table->columnWidth(0));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(ids->model()->index(row, 0).data().toString(), Cell(row, Column::Id));
+    QVERIFY(ids->isColumnHidden(1) && !ids->isColumnHidden(0));
+
+    // Same rows at the same height: selection, scrolling and double clicks are the table's.
+    QCOMPARE(ids->visualRect(ids->model()->index(1, 0)).top(),
+             m_table->visualRect(m_table->model()->index(1, 0)).top());
+    QSignalSpy asked(m_overview, &TerminalOverview::terminalRecordsRequested);
+    const QPoint second = ids->visualRect(ids->model()->index(1, 0)).center();
+    QTest::mouseClick(ids->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(m_table->selectionModel()->selectedRows().value(0).row(), 1);
+    QTest::mouseDClick(ids->viewport(), Qt::LeftButton, {}, second);
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.at(0).at(0).toInt(), Ids().at(1));
+    m_table->clearSelection();
 }
 
 QTEST_MAIN(OverviewTest)

@@ -10,6 +10,7 @@
 #include "widgets/overview/TrafficCharts.h"
 
 #include <QChart>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFile>
@@ -18,6 +19,8 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QLineSeries>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
@@ -71,10 +74,15 @@ private slots:
     void pictureHasTheSizeAskedFor();
     void exportsLeaveDevicesAndLinksAsTheyAre_data();
     void exportsLeaveDevicesAndLinksAsTheyAre();
+    void spanChoiceSetsHowFarThePlotsGoBack_data();
+    void spanChoiceSetsHowFarThePlotsGoBack();
+    void clearingTheOverviewStartsAfresh();
 
 private:
     void Feed(int id, std::uint8_t type, int count);
     PlotView* Plot(int tab) const;
+    // The traffic plot's data as exported: its rows, heading first.
+    QStringList ExportedRows();
 
     std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
@@ -113,6 +121,17 @@ void PlotsTest::Feed(int id, std::uint8_t type, int count) {
         m_window->session().terminalRoster().Write([&](varno::overview::TerminalRoster& roster) {
             roster.OnFrameReceived(varno::DecodeUplinkFrame(frame, {}), QDateTime::currentMSecsSinceEpoch());
         });
+}
+
+QStringList PlotsTest::ExportedRows() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("traffic.csv"));
+    if (!m_overview->ExportPlotData(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 PlotView* PlotsTest::Plot(int tab) const {
@@ -304,6 +323,51 @@ void PlotsTest::exportsLeaveDevicesAndLinksAsTheyAre() {
     QCOMPARE(type(real), target == QLatin1String("link to file") ? mode_t(S_IFREG) : mode_t(S_IFCHR));
     if (target == QLatin1String("link to file"))
         QVERIFY(QFileInfo(real).size() > 0);
+}
+
+void PlotsTest::spanChoiceSetsHowFarThePlotsGoBack_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("seconds");
+    QTest::newRow("1 minute") << QStringLiteral("1 分钟") << 60;
+    QTest::newRow("10 minutes") << QStringLiteral("10 分钟") << 600;
+    QTest::newRow("60 minutes") << QStringLiteral("60 分钟") << 3600;
+}
+
+void PlotsTest::spanChoiceSetsHowFarThePlotsGoBack() {
+    QFETCH(QString, choice);
+    QFETCH(int, seconds);
+    auto* span = m_overview->findChild<QComboBox*>(QStringLiteral("plotSpan"));
+    QVERIFY(span);
+    QCOMPARE(span->currentText(), QStringLiteral("10 分钟")); // as before the choice existed
+    span->setCurrentIndex(span->findText(choice));
+    m_charts->setCurrentIndex(0);
+    const QStringList rows = ExportedRows();
+    QCOMPARE(rows.size(), 1 + seconds);
+    int heartbeats = 0;
+    for (const QString& line : rows.mid(1))
+        heartbeats += line.section(u',', 5, 5).toInt();
+    QCOMPARE(heartbeats, 12); // every span holds the frames of just now
+}
+
+void PlotsTest::clearingTheOverviewStartsAfresh() {
+    auto* table = m_overview->findChild<QTableView*>(QStringLiteral("terminalTable"));
+    QCOMPARE(table->model()->rowCount(), 4);
+    auto* clear = m_overview->findChild<QPushButton*>(QStringLiteral("clearOverview"));
+    m_fixture->boxes().SetAnswer(QMessageBox::Cancel);
+    clear->click();
+    QCOMPARE(m_fixture->boxes().texts(), QStringList{QStringLiteral("清空终端总览的所有行和图表数据？")});
+    m_overview->Refresh();
+    QCOMPARE(table->model()->rowCount(), 4);
+    m_fixture->boxes().SetAnswer(QMessageBox::Ok);
+    clear->click();
+    QCOMPARE(table->model()->rowCount(), 0);
+    QVERIFY(m_window->session().terminalRoster().Copy().rows().empty());
+    m_charts->setCurrentIndex(0);
+    for (const QString& line : ExportedRows().mid(1))
+        QVERIFY2(line.endsWith(QStringLiteral(",0,0,0,0,0,0,0")), qPrintable(line));
+    Feed(9, 0x06, 1);
+    m_overview->Refresh();
+    QCOMPARE(table->model()->rowCount(), 1);
 }
 
 QTEST_MAIN(PlotsTest)

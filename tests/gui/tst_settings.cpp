@@ -1,6 +1,7 @@
 // Settings kept between runs: set, close, reopen; what names something gone is skipped.
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
+#include "session/link/UdpLink.h"
 #include "session/transcript/DailyLog.h"
 #include "support/FileDialogAnswer.h"
 #include "support/PtyPair.h"
@@ -99,6 +100,7 @@ void SettingsTest::valuesComeBackAfterARestart() {
     setText(1009, QStringLiteral("127.0.0.9"));
     setText(1010, QStringLiteral("4001"));
     setText(1008, QStringLiteral("4002"));
+    m_window->findChild<QCheckBox*>(QStringLiteral("remotePortOnly"))->setChecked(true);
     portBox()->setEditText(pty.devicePath());
     bar<QPushButton>(1129)->click();
     bar<QPushButton>(1129)->click();
@@ -115,6 +117,9 @@ void SettingsTest::valuesComeBackAfterARestart() {
     QCOMPARE(text(1009), QStringLiteral("127.0.0.9"));
     QCOMPARE(text(1010), QStringLiteral("4001"));
     QCOMPARE(text(1008), QStringLiteral("4002"));
+    QVERIFY(m_window->findChild<QCheckBox*>(QStringLiteral("remotePortOnly"))->isChecked());
+    auto* udp = qobject_cast<UdpLink*>(&m_window->session().udpLink());
+    QVERIFY(m_window->engine().Get([udp] { return udp->remotePortOnly(); }));
     QCOMPARE(portBox()->currentText(), pty.devicePath());
     QCOMPARE(m_window->size(), QSize(1100, 700));
     QCOMPARE(m_window->findChild<QSplitter*>(QStringLiteral("pageLogSplit"))->sizes(), sizes);

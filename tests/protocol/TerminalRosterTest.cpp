@@ -3,6 +3,7 @@
 #include "protocol/overview/TerminalRoster.h"
 #include "UplinkFrames.h"
 #include "protocol/DownlinkFrame.h"
+#include "protocol/overview/RosterColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,25 @@ TEST(TerminalRoster, FailedPacketsByTerminalOrUnattributed) {
     EXPECT_EQ(roster.rows().size(), 1u);
 }
 
+// Two gateways on one host: terminal 5 behind each is a row of its own, the ID cell says
+// which port, and the two sort side by side.
+TEST(TerminalRoster, SameTerminalBehindAnotherPortIsARowOfItsOwn) {
+    TerminalRoster roster;
+    roster.OnFrameReceived(DecodeUplinkFrame(Heartbeat(), {}), kStart);
+    roster.OnFrameReceived(DecodeUplinkFrame(Heartbeat(), {}), kStart, 3105);
+    roster.OnFrameReceived(DecodeUplinkFrame(Heartbeat(), {}), kStart + 10, 3105);
+    ASSERT_EQ(roster.rows().size(), 2u);
+    EXPECT_EQ(roster.Find(5)->heartbeats, 1);
+    EXPECT_EQ(roster.Find(5, 3105)->heartbeats, 2);
+    EXPECT_EQ(roster.Find(5, 3106), nullptr);
+    EXPECT_EQ(CellText(roster, *roster.Find(5), Column::Id, kStart), "5");
+    EXPECT_EQ(CellText(roster, *roster.Find(5, 3105), Column::Id, kStart), "5 [端口 3105]");
+    const double plain = CellSortKey(roster, *roster.Find(5), Column::Id, kStart);
+    const double other = CellSortKey(roster, *roster.Find(5, 3105), Column::Id, kStart);
+    EXPECT_LT(plain, other);
+    EXPECT_LT(other, 6.0);
+}
+
 TEST(TerminalRoster, DamagedInputAddsNothing) {
     TerminalRoster roster;
     Feed(roster, Bytes(10, 0xED), kStart);
@@ -212,7 +232,7 @@ TEST(TerminalRoster, SentFramesByKind) {
     EXPECT_EQ(roster.traffic().Out(OutKind::Command, kStart + 100).back(), 1);
 }
 
-TEST(TrafficHistory, TenMinutesPerSecondThenGone) {
+TEST(TrafficHistory, AnHourPerSecondThenGone) {
     TrafficHistory history;
     history.CountIn(InKind::P, kStart);
     history.CountIn(InKind::P, kStart + 999 - kStart % 1000);
@@ -222,12 +242,16 @@ TEST(TrafficHistory, TenMinutesPerSecondThenGone) {
     EXPECT_EQ(series.back(), 1);
     EXPECT_EQ(series[series.size() - 6], 2);
     EXPECT_EQ(series[series.size() - 2], 0);
-    // Read later, the counts slide left; after ten minutes they are gone.
+    // Read later, the counts slide left; a ten-minute read loses them after ten minutes,
+    // the history after an hour.
     EXPECT_EQ(history.In(InKind::P, kStart + 65000)[series.size() - 61], 1);
-    EXPECT_EQ(history.In(InKind::P, kStart + 604000).front(), 1);
-    EXPECT_EQ(history.In(InKind::P, kStart + 605000).front(), 0);
-    history.CountIn(InKind::U, kStart + 606000);
-    const std::vector<int> later = history.In(InKind::P, kStart + 606000);
+    EXPECT_EQ(history.In(InKind::P, kStart + 604000, 600).size(), 600u);
+    EXPECT_EQ(history.In(InKind::P, kStart + 604000, 600).front(), 1);
+    EXPECT_EQ(history.In(InKind::P, kStart + 605000, 600).front(), 0);
+    EXPECT_EQ(history.In(InKind::P, kStart + 3604000).front(), 1);
+    EXPECT_EQ(history.In(InKind::P, kStart + 3605000).front(), 0);
+    history.CountIn(InKind::U, kStart + 3606000);
+    const std::vector<int> later = history.In(InKind::P, kStart + 3606000);
     EXPECT_EQ(std::count(later.begin(), later.end(), 0), TrafficHistory::kSeconds);
 }
 

@@ -7,6 +7,7 @@
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayTable.h"
 #include "session/send/PageCommands.h"
+#include "widgets/CloneProgressView.h"
 #include "widgets/ControlById.h"
 #include "widgets/FittingScrollArea.h"
 #include "widgets/HexByteEdit.h"
@@ -233,6 +234,8 @@ QGroupBox* GatewayPage::BuildCloneGroup() {
                            ids::kReadCloneData, ids::kOpenCloneFile, ids::kWriteCloneData};
     for (int i = 0; i < 6; ++i)
         grid->addWidget(CommandButton(buttons[i], group), i / 3, i % 3);
+    m_cloneProgress = new CloneProgressView(group);
+    grid->addWidget(m_cloneProgress, 2, 0, 1, 3);
     const auto onClick = [this, group](int id, void (PageCommands::*step)()) {
         connect(varno::Control<QPushButton>(*group, id), &QPushButton::clicked, this,
                 [this, step] { (m_commands.*step)(); });

@@ -17,6 +17,8 @@ class QLineEdit;
 class QPushButton;
 
 // Tab "网关模块": commands addressed to the gateway itself, built from the gateway page table.
+class CloneProgressView;
+
 class GatewayPage : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
     // dialog unless replaced.
     using SourceChooser = std::function<QString()>;
     void SetCloneSourceChooser(SourceChooser choose) { m_chooseSource = std::move(choose); }
+    // Under the clone buttons; the window feeds it the transfer's progress.
+    CloneProgressView* cloneProgress() const { return m_cloneProgress; }
 
     // Where the service-mode access code comes from, read once at start-up.
     static constexpr const char* kAccessCodeVariable = "VARNO_SERVICE_CODE";
@@ -54,4 +58,5 @@ private:
     varno::page::PageState m_state;
     varno::gateway::AccessCode m_accessCode;
     SourceChooser m_chooseSource;
+    CloneProgressView* m_cloneProgress = nullptr;
 };

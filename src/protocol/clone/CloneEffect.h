@@ -32,6 +32,8 @@ struct CloneEffect {
     Side side = Side::Read;
     std::string text; // UTF-8 label or message; file name; line bytes
     Bytes bytes;
+    // A ShowMessage that ends by naming the side's file (the read file, the source).
+    bool namesFile = false;
 
     bool operator==(const CloneEffect&) const = default;
 };

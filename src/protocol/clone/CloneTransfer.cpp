@@ -33,6 +33,13 @@ CloneEffect Effect(CloneEffect::Kind kind, CloneEffect::Side side, std::string t
     return CloneEffect{kind, side, std::move(text), std::move(bytes)};
 }
 
+// The end of a read tells where its data went.
+CloneEffect EndMessage(CloneEffect::Side side, std::string text) {
+    CloneEffect message = Effect(CloneEffect::Kind::ShowMessage, side, std::move(text));
+    message.namesFile = true;
+    return message;
+}
+
 // The file changed after it was checked.
 std::string DamagedLineMessage(int lineNumber) {
     return "克隆文件第" + std::to_string(lineNumber) + "行数据无效，写入已停止！";
@@ -94,7 +101,16 @@ void CloneTransfer::StopRead(CloneEffects& effects, const std::string& reason) {
     m_stopMessage = ReadStoppedMessage(reason, linesRead);
     if (fileOpen)
         effects.push_back(Effect(Kind::MarkReadFileUnfinished, Side::Read));
-    effects.push_back(Effect(Kind::ShowMessage, Side::Read, m_stopMessage));
+    effects.push_back(fileOpen ? EndMessage(Side::Read, m_stopMessage)
+                               : Effect(Kind::ShowMessage, Side::Read, m_stopMessage));
+}
+
+CloneProgress CloneTransfer::readProgress() const {
+    return m_reading ? CloneProgress{m_high * kLowPerHigh + m_low, kClonePositions, true} : m_readEnded;
+}
+
+CloneProgress CloneTransfer::writeProgress() const {
+    return m_writing ? CloneProgress{m_linesWritten, m_source.lines, true} : m_writeEnded;
 }
 
 bool CloneTransfer::ReadComplete() const {
@@ -119,6 +135,8 @@ void CloneTransfer::AppendCloneGroup(CloneEffects& effects) {
 
 // Back to the start: the next press begins at (0,0) with a new file.
 void CloneTransfer::ResetRead(CloneEffects& effects) {
+    m_readEnded = readProgress();
+    m_readEnded.running = false;
     effects.push_back(Effect(Kind::StopRetryTimer, Side::Read));
     if (m_fileOpen)
         effects.push_back(Effect(Kind::CloseReadFile, Side::Read));
@@ -144,7 +162,7 @@ void CloneTransfer::ReadCloneStep(LinkMode link, CloneEffects& effects) {
     if (ReadComplete()) {
         effects.push_back(echo);
         ResetRead(effects);
-        effects.push_back(Effect(Kind::ShowMessage, Side::Read, kReadSaved));
+        effects.push_back(EndMessage(Side::Read, kReadSaved));
         return;
     }
     if (link == LinkMode::Serial) {
@@ -227,6 +245,7 @@ CloneEffects CloneTransfer::OnTick(LinkMode link) {
 // ---- write -----------------------------------------------------------------
 
 void CloneTransfer::ResetWrite() {
+    m_writeEnded = {m_linesWritten, m_source.lines, false};
     m_pending.reset();
     m_udpSent.reset();
     m_deferredWrite.reset();

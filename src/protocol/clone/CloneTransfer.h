@@ -3,6 +3,7 @@
 #include "protocol/LinkMode.h"
 #include "protocol/clone/CloneEffect.h"
 #include "protocol/clone/CloneFile.h"
+#include "protocol/clone/CloneProgress.h"
 
 #include <ctime>
 #include <functional>
@@ -81,6 +82,10 @@ public:
     int writeHigh() const { return m_writeHigh; }
     int writeLow() const { return m_writeLow; }
     int linesWritten() const { return m_linesWritten; }
+    // Positions stored of the whole image; lines confirmed of the source's. Once a
+    // transfer ended, where it got.
+    CloneProgress readProgress() const;
+    CloneProgress writeProgress() const;
 
     static std::tm LocalNow();
 
@@ -125,6 +130,7 @@ private:
     int m_countdown = kRetryCountdown;
     std::optional<std::string> m_deferredRead;
     std::string m_stopMessage; // shown even when marking the file unfinished fails
+    CloneProgress m_readEnded;
 
     // write
     std::optional<CloneLineReader> m_reader;
@@ -140,6 +146,7 @@ private:
     int m_writeCountdown = kRetryCountdown;
     int m_writeRepeats = 0;
     std::optional<std::string> m_deferredWrite;
+    CloneProgress m_writeEnded;
 };
 
 } // namespace varno

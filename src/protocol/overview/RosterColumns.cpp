@@ -112,7 +112,8 @@ std::string CellText(const TerminalRoster& roster, const TerminalRow& row, Colum
                      std::int64_t nowMs) {
     switch (column) {
     case Column::Id:
-        return std::to_string(row.id);
+        return row.otherPort ? std::to_string(row.id) + " [端口 " + std::to_string(row.otherPort) + "]"
+                             : std::to_string(row.id);
     case Column::SecondLevelId:
         return row.secondLevelId ? std::to_string(*row.secondLevelId) : std::string();
     case Column::FirstSeen:
@@ -149,7 +150,7 @@ std::string CellText(const TerminalRoster& roster, const TerminalRow& row, Colum
 double CellSortKey(const TerminalRoster& roster, const TerminalRow& row, Column column, std::int64_t nowMs) {
     switch (column) {
     case Column::Id:
-        return row.id;
+        return row.id + row.otherPort / 65536.0; // a terminal's two rows side by side
     case Column::SecondLevelId:
         return row.secondLevelId.value_or(-1);
     case Column::FirstSeen:

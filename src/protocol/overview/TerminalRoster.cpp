@@ -153,16 +153,17 @@ OutKind OutKindOf(ByteView frame) {
     }
 }
 
-const TerminalRow* TerminalRoster::Find(int id) const {
-    const auto found = m_index.find(id);
+const TerminalRow* TerminalRoster::Find(int id, std::uint16_t otherPort) const {
+    const auto found = m_index.find(KeyOf(id, otherPort));
     return found == m_index.end() ? nullptr : &m_rows[found->second];
 }
 
-TerminalRow& TerminalRoster::RowOf(int id, std::int64_t nowMs) {
-    const auto [found, added] = m_index.try_emplace(id, m_rows.size());
+TerminalRow& TerminalRoster::RowOf(int id, std::uint16_t otherPort, std::int64_t nowMs) {
+    const auto [found, added] = m_index.try_emplace(KeyOf(id, otherPort), m_rows.size());
     if (added) {
         TerminalRow& row = m_rows.emplace_back();
         row.id = id;
+        row.otherPort = otherPort;
         row.firstSeenMs = nowMs;
         row.activity.newestBucket = nowMs / ActivityStrip::kBucketMs;
     }
@@ -192,7 +193,8 @@ void TerminalRoster::Apply(TerminalRow& row, const TerminalFacts& facts, const s
         row.health.OnUAnswer(nowMs);
 }
 
-void TerminalRoster::OnFrameReceived(const DecodeResult& result, std::int64_t nowMs) {
+void TerminalRoster::OnFrameReceived(const DecodeResult& result, std::int64_t nowMs,
+                                     std::uint16_t otherPort) {
     if (result.status != FrameStatus::Frame)
         return;
     m_traffic.CountIn(InKindOf(result.terminal), nowMs);
@@ -201,7 +203,7 @@ void TerminalRoster::OnFrameReceived(const DecodeResult& result, std::int64_t no
             CountUnattributed(m_unattributed, *result.effects.countFailure);
         return;
     }
-    Apply(RowOf(result.terminal->id, nowMs), *result.terminal, result.text, nowMs);
+    Apply(RowOf(result.terminal->id, otherPort, nowMs), *result.terminal, result.text, nowMs);
 }
 
 // A U packet names its terminal in the first two payload bytes; its answer is timed.
@@ -228,7 +230,7 @@ std::size_t TerminalRoster::MemoryBytes() const {
     for (const TerminalRow& row : m_rows)
         bytes += row.lastText.capacity() > 15 ? row.lastText.capacity() + 1 : 0;
     // Each node of the index: the pair, the next pointer and the cached hash, plus its bucket.
-    bytes += m_index.size() * (sizeof(std::pair<const int, std::size_t>) + 2 * sizeof(void*));
+    bytes += m_index.size() * (sizeof(std::pair<const std::int64_t, std::size_t>) + 2 * sizeof(void*));
     bytes += m_index.bucket_count() * sizeof(void*);
     return bytes;
 }

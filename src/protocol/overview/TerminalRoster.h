@@ -31,6 +31,9 @@ struct ActivityStrip {
 // What the console knows of one terminal.
 struct TerminalRow {
     int id = 0;
+    // The gateway's UDP port when it is not the remote one (a second gateway on the same
+    // host); 0 for the remote port and the serial link. Terminals behind two ports are two rows.
+    std::uint16_t otherPort = 0;
     std::optional<int> secondLevelId;  // the last second-level terminal heard behind it
     std::int64_t firstSeenMs = kNever; // local clock, any frame naming it
     std::int64_t lastSeenMs = kNever;
@@ -62,13 +65,13 @@ public:
     static constexpr int kSilentPeriods = 3;
 
     // One received frame and what the decoder made of it.
-    void OnFrameReceived(const DecodeResult& result, std::int64_t nowMs);
+    void OnFrameReceived(const DecodeResult& result, std::int64_t nowMs, std::uint16_t otherPort = 0);
     // One sent downlink frame as built (without the link's framing).
     void OnFrameSent(ByteView frame, std::int64_t nowMs);
 
     // Rows in the order the terminals were first named.
     const std::vector<TerminalRow>& rows() const { return m_rows; }
-    const TerminalRow* Find(int id) const;
+    const TerminalRow* Find(int id, std::uint16_t otherPort = 0) const;
     const TrafficHistory& traffic() const { return m_traffic; }
     const UnattributedFailures& unattributedFailures() const { return m_unattributed; }
 
@@ -80,11 +83,15 @@ public:
     std::size_t MemoryBytes() const;
 
 private:
-    TerminalRow& RowOf(int id, std::int64_t nowMs);
+    TerminalRow& RowOf(int id, std::uint16_t otherPort, std::int64_t nowMs);
+    static std::int64_t KeyOf(int id, std::uint16_t otherPort) {
+        return (static_cast<std::int64_t>(otherPort) << 32) | static_cast<std::uint32_t>(id);
+    }
     void Apply(TerminalRow& row, const TerminalFacts& facts, const std::string& text, std::int64_t nowMs);
 
     std::vector<TerminalRow> m_rows;
-    std::unordered_map<int, std::size_t> m_index;
+    std::unordered_map<std::int64_t, std::size_t> m_index; // by KeyOf
+
     TrafficHistory m_traffic;
     UnattributedFailures m_unattributed;
     std::int64_t m_silenceMs = kDefaultSilenceMs;

@@ -46,11 +46,13 @@ void TrafficHistory::CountOut(OutKind kind, std::int64_t nowMs) {
 }
 
 template <std::size_t N>
-std::vector<int> TrafficHistory::Series(const Rings<N>& rings, int kind, std::int64_t nowMs) const {
+std::vector<int> TrafficHistory::Series(const Rings<N>& rings, int kind, std::int64_t nowMs,
+                                        int seconds) const {
     const std::int64_t now = nowMs / 1000;
-    std::vector<int> series(kSeconds, 0);
-    for (int i = 0; i < kSeconds; ++i) {
-        const std::int64_t second = now - (kSeconds - 1) + i;
+    seconds = std::clamp(seconds, 0, kSeconds);
+    std::vector<int> series(static_cast<std::size_t>(seconds), 0);
+    for (int i = 0; i < seconds; ++i) {
+        const std::int64_t second = now - (seconds - 1) + i;
         if (second > m_second || second <= m_second - kSeconds || second < 0)
             continue;
         series[static_cast<std::size_t>(i)] = rings[static_cast<std::size_t>(kind)][SlotOf(second)];
@@ -58,12 +60,12 @@ std::vector<int> TrafficHistory::Series(const Rings<N>& rings, int kind, std::in
     return series;
 }
 
-std::vector<int> TrafficHistory::In(InKind kind, std::int64_t nowMs) const {
-    return Series(m_in, static_cast<int>(kind), nowMs);
+std::vector<int> TrafficHistory::In(InKind kind, std::int64_t nowMs, int seconds) const {
+    return Series(m_in, static_cast<int>(kind), nowMs, seconds);
 }
 
-std::vector<int> TrafficHistory::Out(OutKind kind, std::int64_t nowMs) const {
-    return Series(m_out, static_cast<int>(kind), nowMs);
+std::vector<int> TrafficHistory::Out(OutKind kind, std::int64_t nowMs, int seconds) const {
+    return Series(m_out, static_cast<int>(kind), nowMs, seconds);
 }
 
 } // namespace varno::overview

@@ -130,6 +130,26 @@ void CloneController::Apply(const varno::CloneEffects& effects) {
             return;
         }
     }
+    ReportProgress();
+}
+
+void CloneController::ReportProgress() {
+    const varno::CloneProgress read = m_transfer.readProgress();
+    if (read != m_readShown && (read.running || m_readShown.running))
+        emit progressChanged(0, read.done, read.total, read.running);
+    m_readShown = read;
+    const varno::CloneProgress write = m_transfer.writeProgress();
+    if (write != m_writeShown && (write.running || m_writeShown.running))
+        emit progressChanged(1, write.done, write.total, write.running);
+    m_writeShown = write;
+}
+
+QString CloneController::WithFileName(const varno::CloneEffect& message) const {
+    const QString text = QString::fromStdString(message.text);
+    if (!message.namesFile)
+        return text;
+    const QFile& file = message.side == varno::CloneEffect::Side::Read ? m_readFile : m_source;
+    return text + QStringLiteral("\n文件：") + QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
 }
 
 bool CloneController::Run(const varno::CloneEffect& effect) {
@@ -141,7 +161,7 @@ bool CloneController::Run(const varno::CloneEffect& effect) {
     case Kind::Send:
         return m_engine.TransmitRaw(effect.bytes);
     case Kind::ShowMessage:
-        m_engine.Prompt(QString::fromStdString(effect.text));
+        m_engine.Prompt(WithFileName(effect));
         return true;
     case Kind::Ask:
         emit shortSourceQuestion(QString::fromStdString(effect.text));
@@ -203,7 +223,11 @@ bool CloneController::MarkReadFileUnfinished() {
     const QString path = m_readFile.fileName();
     const QString name = QFileInfo(path).fileName();
     const std::string marked = varno::MarkedCloneFileName(name.toStdString(), varno::kUnfinishedMark);
-    return QFile::rename(path, QFileInfo(path).dir().filePath(QString::fromStdString(marked)));
+    const QString markedPath = QFileInfo(path).dir().filePath(QString::fromStdString(marked));
+    if (!QFile::rename(path, markedPath))
+        return false;
+    m_readFile.setFileName(markedPath); // the end message names the file as it now is
+    return true;
 }
 
 // Each line reaches the disk at once, so a read cut short keeps every stored position.

@@ -55,6 +55,8 @@ signals:
     // A question with OK and Cancel about a source shorter than a whole image; nothing is
     // written until AnswerShortSource.
     void shortSourceQuestion(const QString& question);
+    // After each step that moved a transfer: side 0 the read, 1 the write.
+    void progressChanged(int side, int done, int total, bool running);
 
 private:
     void Apply(const varno::CloneEffects& effects);
@@ -63,6 +65,8 @@ private:
     bool CreateReadFile(const std::string& name);
     bool AppendReadLine(const std::string& line);
     bool MarkReadFileUnfinished();
+    QString WithFileName(const varno::CloneEffect& message) const;
+    void ReportProgress();
 
     CloneEngine& m_engine;
     varno::CloneTransfer m_transfer;
@@ -70,4 +74,6 @@ private:
     QTimer m_writeRetryTimer;
     QFile m_readFile;
     QFile m_source;
+    varno::CloneProgress m_readShown;
+    varno::CloneProgress m_writeShown;
 };

@@ -43,8 +43,9 @@ public:
     virtual void SetCaptureRecorder(CaptureRecorder* recorder) { m_capture = recorder; }
 
 signals:
-    // One unit to decode, in arrival order.
-    void received(const QByteArray& unit);
+    // One unit to decode, in arrival order; otherPort: the UDP sender's port when it is
+    // not the peer's own, else 0.
+    void received(const QByteArray& unit, quint16 otherPort = 0);
     // Bytes of the stream the link could not cut into units, as a display line.
     void unparsed(const QString& line);
     // The device went away while open.

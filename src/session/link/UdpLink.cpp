@@ -145,6 +145,7 @@ void UdpLink::SetDestination(const QHostAddress& address, quint16 port) {
     bool ipv4 = false;
     const quint32 listened = address.toIPv4Address(&ipv4);
     m_listenedTo = ipv4 ? listened : 0xFFFFFFFF;
+    m_listenedPort = port;
 }
 
 bool UdpLink::Send(const varno::Bytes& bytes) {
@@ -179,10 +180,14 @@ QHostAddress UdpLink::LocalAddressTowards(const QHostAddress& destination) {
     return m_routeSource;
 }
 
-// Only the gateway in the remote address box is listened to; an empty datagram carries
-// nothing to count, decode or show.
+// Only the remote address is listened to; an empty datagram carries nothing to count, decode
+// or show. Another port of that address (a second gateway on the host) is handed on marked
+// with its port, unless only the remote port is wanted.
 void UdpLink::Take(const varno::platform::UdpReceiver::Datagram& datagram) {
     if (datagram.size == 0 || datagram.sender != m_listenedTo)
+        return;
+    const quint16 otherPort = datagram.senderPort == m_listenedPort ? 0 : datagram.senderPort;
+    if (otherPort != 0 && m_remotePortOnly)
         return;
     const QByteArray bytes(datagram.data, static_cast<qsizetype>(datagram.size));
     varno::CaptureRecorder* capture = captureRecorder();
@@ -191,7 +196,7 @@ void UdpLink::Take(const varno::platform::UdpReceiver::Datagram& datagram) {
         capture->recordUdp(QHostAddress(datagram.sender), datagram.senderPort,
                            QHostAddress(datagram.destination), m_localPort, bytes);
     }
-    m_queue.PushDatagram(bytes);
+    m_queue.PushDatagram(bytes, otherPort);
 }
 
 void UdpLink::ReportKernelDrops() {

@@ -48,6 +48,10 @@ public:
     static quint16 PortOfText(const QString& text);
 
     void SetDestination(const QHostAddress& address, quint16 port);
+    // 只接收远端端口: datagrams from another port of the remote address are dropped instead
+    // of handed on marked with their port.
+    void SetRemotePortOnly(bool only) { m_remotePortOnly = only; }
+    bool remotePortOnly() const { return m_remotePortOnly; }
 
     // One datagram to the destination; false when the system refused it.
     bool Send(const varno::Bytes& bytes);
@@ -76,6 +80,8 @@ private:
     quint16 m_localPort = 0;
     std::unique_ptr<varno::platform::UdpReceiver> m_receiver;
     std::atomic<quint32> m_listenedTo{0xFFFFFFFF}; // the destination, for the reading thread
+    std::atomic<quint16> m_listenedPort{0};
+    std::atomic<bool> m_remotePortOnly{false};
     std::mutex m_captureOrder;  // a send and its record, against a received datagram's record
     ReceiveQueue m_queue{this}; // taken from the socket, not yet handed on
     QTimer m_kernelDropsPoll;

@@ -38,8 +38,9 @@ bool ReceiveQueue::empty() const {
     return m_entries.empty();
 }
 
-bool ReceiveQueue::PushDatagram(const QByteArray& datagram) {
+bool ReceiveQueue::PushDatagram(const QByteArray& datagram, quint16 otherPort) {
     Entry entry{datagram};
+    entry.otherPort = otherPort;
     bool fitted = false;
     {
         const QMutexLocker locker(&m_lock);
@@ -143,7 +144,7 @@ void ReceiveQueue::ReportDrops() {
         emit dropped(units);
 }
 
-bool ReceiveQueue::TakeNext(QByteArray* unit, QString* text, Line* line) {
+bool ReceiveQueue::TakeNext(QByteArray* unit, QString* text, Line* line, quint16* otherPort) {
     const QMutexLocker locker(&m_lock);
     if (m_holding || m_entries.empty())
         return false;
@@ -155,6 +156,7 @@ bool ReceiveQueue::TakeNext(QByteArray* unit, QString* text, Line* line) {
         m_entries.pop_front();
         return true;
     }
+    *otherPort = front.otherPort;
     if (front.unitSize == 0 || front.offset + front.unitSize >= front.bytes.size()) {
         *unit = front.unitSize == 0 ? std::move(front.bytes) : front.bytes.mid(front.offset);
         m_held -= unit->size() + kEntryOverhead;
@@ -175,10 +177,11 @@ void ReceiveQueue::Deliver() {
     QByteArray unit;
     QString text;
     Line line = Line::None;
-    while (slice.elapsed() < kSliceMs && TakeNext(&unit, &text, &line)) {
+    quint16 otherPort = 0;
+    while (slice.elapsed() < kSliceMs && TakeNext(&unit, &text, &line, &otherPort)) {
         switch (line) {
         case Line::None:
-            emit unitReady(std::exchange(unit, QByteArray()));
+            emit unitReady(std::exchange(unit, QByteArray()), otherPort);
             break;
         case Line::Unparsed:
             emit unparsed(std::exchange(text, QString()));

@@ -25,8 +25,9 @@ public:
     void SetLimit(qint64 bytes);
     qint64 limit() const;
 
-    // One datagram, handed on whole. False when it did not fit.
-    bool PushDatagram(const QByteArray& datagram);
+    // One datagram, handed on whole, with the sender's port when it is not the peer's own
+    // (0 when it is). False when it did not fit.
+    bool PushDatagram(const QByteArray& datagram, quint16 otherPort = 0);
     // Whole blocks of unitSize bytes, handed on one by one; blocks that do not fit are
     // dropped. An unparsed line goes ahead of them and is never dropped (it is short).
     void PushBlocks(const QByteArray& blocks, int unitSize, const QString& unparsedBefore = {});
@@ -49,7 +50,8 @@ public:
     static constexpr int kSliceMs = 5;
 
 signals:
-    void unitReady(const QByteArray& unit);
+    // otherPort: as pushed with a datagram; 0 for blocks.
+    void unitReady(const QByteArray& unit, quint16 otherPort);
     void unparsed(const QString& line);
     void notice(const QString& line);
     // Units that did not fit, as they are dropped.
@@ -64,6 +66,7 @@ private:
         qsizetype offset = 0;
         QString text;
         Line line = Line::None;
+        quint16 otherPort = 0;
     };
 
     // Both with m_lock held.
@@ -78,7 +81,7 @@ private:
     void ReportDrops();
     void Deliver();
     // The next unit or line; false when nothing is ready.
-    bool TakeNext(QByteArray* unit, QString* text, Line* line);
+    bool TakeNext(QByteArray* unit, QString* text, Line* line, quint16* otherPort);
     static qint64 Cost(const Entry& entry) { return entry.bytes.size() + kEntryOverhead; }
 
     mutable QMutex m_lock;

@@ -8,6 +8,8 @@
 #include "session/OutputFile.h"
 #include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/overview/FrozenIdColumn.h"
+#include "widgets/overview/OverviewActions.h"
 #include "widgets/overview/TerminalTableModel.h"
 #include "widgets/overview/TrafficCharts.h"
 
@@ -128,10 +130,18 @@ QWidget* TerminalOverview::BuildToolBar() {
     auto* lines = new QVBoxLayout(box);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->addWidget(bar);
-    auto* counts = new QHBoxLayout;
-    counts->addWidget(m_fleet);
-    counts->addWidget(m_summary, 1);
-    lines->addLayout(counts);
+    auto* summaryRow = new QHBoxLayout;
+    summaryRow->addWidget(m_fleet);
+    summaryRow->addWidget(m_summary, 1);
+    auto* actions = new OverviewActions(box);
+    summaryRow->addWidget(actions);
+    lines->addLayout(summaryRow);
+    connect(actions, &OverviewActions::spanChosen, this, [this](int seconds) {
+        m_charts->SetSpanSeconds(seconds);
+        m_charts->ResetViews();
+        Refresh();
+    });
+    connect(actions, &OverviewActions::clearRequested, this, &TerminalOverview::Clear);
 
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &TerminalFilterProxy::SetFilterText);
     connect(m_silence, &QSpinBox::valueChanged, this, [this](int seconds) {
@@ -164,13 +174,15 @@ void TerminalOverview::BuildTable() {
         m_table->horizontalHeader()->resizeSection(column, kColumnWidths[column]);
     connect(m_table, &QTableView::doubleClicked, this, &TerminalOverview::OnDoubleClicked);
     m_table->viewport()->installEventFilter(this);
+    m_idColumn = new FrozenIdColumn(m_table);
+    m_idColumn->viewport()->installEventFilter(this); // pointing at it holds the rows too
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TerminalOverview::HoldOrderWhileAimedAt);
 }
 
 bool TerminalOverview::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_table->viewport() &&
-        (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+    const bool table = watched == m_table->viewport() || watched == m_idColumn->viewport();
+    if (table && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         m_pointerOverTable = event->type() == QEvent::Enter;
         HoldOrderWhileAimedAt();
     }
@@ -287,4 +299,14 @@ void TerminalOverview::OnExportPlotDataClicked() {
                                        QStringLiteral("CSV (*.csv)"));
     if (!path.isEmpty() && !ExportPlotData(path))
         varno::ShowPrompt(this, QStringLiteral("无法写入 %1").arg(path));
+}
+
+// The session's roster starts afresh, with the silence setting kept.
+void TerminalOverview::Clear() {
+    m_source.Write([](varno::overview::TerminalRoster& roster) {
+        const std::int64_t silence = roster.silenceMs();
+        roster = varno::overview::TerminalRoster{};
+        roster.SetSilenceMs(silence);
+    });
+    Refresh();
 }

@@ -34,6 +34,8 @@ public:
 
     // Brings table and plots up to date now instead of at the next tick.
     void Refresh();
+    // 清空总览: every row and the plots' data go; counting starts again from now.
+    void Clear();
     // The rows as shown (filtered, sorted) as CSV; false when the file cannot be written.
     bool ExportCsv(const QString& path);
     // The current plot as a picture of `size`, or its data as CSV.
@@ -70,6 +72,7 @@ private:
     TerminalTableModel* m_model = nullptr;
     TerminalFilterProxy* m_proxy = nullptr;
     QTableView* m_table = nullptr;
+    QTableView* m_idColumn = nullptr; // the ID column kept in view over the table
     TrafficCharts* m_charts = nullptr;
     AlarmList* m_alarms = nullptr;
     QLineEdit* m_filter = nullptr;

@@ -149,17 +149,19 @@ void TrafficCharts::Refresh(const varno::overview::TerminalRoster& roster,
     m_lastIds = selectedIds;
     const TrafficHistory& traffic = roster.traffic();
     const qint64 last = nowMs - nowMs % 1000;
-    const qint64 first = last - (TrafficHistory::kSeconds - 1) * 1000;
+    const qint64 first = last - (m_spanSeconds - 1) * qint64{1000};
     int largest = 0;
     for (int kind = 0; kind < varno::overview::kInKinds; ++kind)
-        largest = std::max(
-            largest, Fill(m_in.series[kind], traffic.In(static_cast<InKind>(kind), nowMs), first, 1000));
+        largest =
+            std::max(largest, Fill(m_in.series[kind],
+                                   traffic.In(static_cast<InKind>(kind), nowMs, m_spanSeconds), first, 1000));
     FitHeight(m_in.y, largest);
     m_in.view->ShowAll(first, last);
     largest = 0;
     for (int kind = 0; kind < varno::overview::kOutKinds; ++kind)
-        largest = std::max(
-            largest, Fill(m_out.series[kind], traffic.Out(static_cast<OutKind>(kind), nowMs), first, 1000));
+        largest = std::max(largest,
+                           Fill(m_out.series[kind],
+                                traffic.Out(static_cast<OutKind>(kind), nowMs, m_spanSeconds), first, 1000));
     FitHeight(m_out.y, largest);
     m_out.view->ShowAll(first, last);
     ShowActivity(roster, selectedIds, nowMs);

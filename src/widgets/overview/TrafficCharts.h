@@ -14,7 +14,7 @@ class QLineSeries;
 class QValueAxis;
 
 // The overview's plots over clock time: frames per second received and sent by kind over
-// the last ten minutes, and the activity of the selected terminals. Each plot zooms and
+// the chosen span (1, 10 or 60 minutes), and the activity of the selected terminals. Each plot zooms and
 // pans on its own; its data goes out as CSV and its picture as PNG at any size.
 class TrafficCharts : public QTabWidget {
     Q_OBJECT
@@ -32,6 +32,9 @@ public:
     bool SavePlotData(const QString& path) const;
     // Every plot back to showing all its data.
     void ResetViews();
+    // How far back the traffic plots go, at most TrafficHistory::kSeconds.
+    void SetSpanSeconds(int seconds) { m_spanSeconds = seconds; }
+    int spanSeconds() const { return m_spanSeconds; }
 
 private:
     struct Plot {
@@ -51,4 +54,5 @@ private:
     std::vector<int> m_activityIds;
     const varno::overview::TerminalRoster* m_lastRoster = nullptr;
     std::vector<int> m_lastIds;
+    int m_spanSeconds = 600;
 };
