@@ -49,8 +49,9 @@ BoundSocket BindUdp(std::uint32_t address, std::uint16_t port, const BindOptions
             closesocket(s);
         return bound;
     }
-    // Otherwise an ICMP port-unreachable for an earlier send fails the next receive.
-    BOOL report = FALSE;
+    // An ICMP port-unreachable for an earlier send fails the next receive (WSAECONNRESET) only
+    // when asked for: the reader then names the refused destination.
+    BOOL report = options.reportUnreachable ? TRUE : FALSE;
     DWORD returned = 0;
     WSAIoctl(s, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
     if (options.broadcast)
