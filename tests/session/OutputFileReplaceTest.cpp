@@ -94,7 +94,7 @@ TEST(OutputFileRefusalTest, AMissingFolderIsNamed) {
 #ifdef _WIN32
 // A device is no disk file: refused before anything is opened, and by Open itself.
 TEST(OutputFileRefusalTest, ADeviceIsRefusedOnWindows) {
-    for (const QString device : {QStringLiteral("NUL"), QStringLiteral("\\\\.\\NUL")}) {
+    for (const QString& device : {QStringLiteral("NUL"), QStringLiteral("\\\\.\\NUL")}) {
         EXPECT_EQ(varno::WhyOutputNotWritable(device), QStringLiteral("not a regular file"))
             << device.toStdString();
         varno::OutputFile file;
