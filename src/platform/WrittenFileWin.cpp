@@ -1,6 +1,6 @@
 #include "platform/WrittenFile.h"
 
-#include <windows.h>
+#include "platform/WideText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,14 +8,6 @@
 namespace varno::platform {
 
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
-}
 
 struct ErrorPair {
     DWORD windows;

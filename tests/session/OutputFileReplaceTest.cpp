@@ -26,11 +26,12 @@ QStringList FolderEntries(const QString& folder) {
 struct Case {
     const char* name;
     bool existing;
+    const char* file; // UTF-8
 };
 
 class OutputFileReplaceTest : public ::testing::TestWithParam<Case> {
 protected:
-    QString Path() const { return QDir(m_dir.path()).filePath("report.xml"); }
+    QString Path() const { return QDir(m_dir.path()).filePath(QString::fromUtf8(GetParam().file)); }
     QTemporaryDir m_dir;
 };
 
@@ -44,7 +45,7 @@ TEST_P(OutputFileReplaceTest, WrittenBesideAndMovedIn) {
     EXPECT_TRUE(varno::ReplaceableByRename(Path()));
     EXPECT_EQ(varno::WriteOutputFile(Path(), kNew), QString());
     EXPECT_EQ(Read(Path()), kNew);
-    EXPECT_EQ(FolderEntries(m_dir.path()), QStringList{"report.xml"});
+    EXPECT_EQ(FolderEntries(m_dir.path()), QStringList{QString::fromUtf8(GetParam().file)});
 }
 
 // Moved in while open, as a capture is at its first save, then written on and closed.
@@ -62,11 +63,13 @@ TEST_P(OutputFileReplaceTest, MovedInWhileOpen) {
     ASSERT_EQ(file.Write(kNew), QString());
     file.Close();
     EXPECT_EQ(Read(Path()), kNew + kNew);
-    EXPECT_EQ(FolderEntries(m_dir.path()), QStringList{"report.xml"});
+    EXPECT_EQ(FolderEntries(m_dir.path()), QStringList{QString::fromUtf8(GetParam().file)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OutputFileReplaceTest,
-                         ::testing::Values(Case{"NewPath", false}, Case{"RegularFile", true}),
+                         ::testing::Values(Case{"NewPath", false, "report.xml"},
+                                           Case{"RegularFile", true, "report.xml"},
+                                           Case{"ChineseName", true, "测试报告.xml"}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
