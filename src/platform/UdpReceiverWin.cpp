@@ -96,9 +96,13 @@ bool UdpReceiver::ReadWaiting() {
             !receiveMessage || receiveMessage(s, &message, &size, nullptr, nullptr) == SOCKET_ERROR;
         if (failed) {
             const int error = receiveMessage ? WSAGetLastError() : WSAEOPNOTSUPP;
-            // A port-unreachable answer to an earlier send is no failure of this socket.
-            if (error == WSAECONNRESET)
+            // A port-unreachable answer to an earlier send is no failure of this socket; the
+            // sender's place holds the destination refused.
+            if (error == WSAECONNRESET) {
+                if (m_refused && from.sin_port != 0)
+                    m_refused(ntohl(from.sin_addr.s_addr), ntohs(from.sin_port));
                 continue;
+            }
             return error == WSAEWOULDBLOCK;
         }
         Datagram datagram;

@@ -24,7 +24,8 @@ struct BindOptions {
     bool broadcast = false;       // may send to 255.255.255.255
     bool destinationInfo = false; // each datagram says which address it was sent to
     int receiveBuffer = 0;        // bytes; 0 leaves the system's default
-    // "Port unreachable" answers are queued for the reader (Linux: IP_RECVERR); unconnected, the
+    // "Port unreachable" answers are queued for the reader (Linux: IP_RECVERR; Windows:
+    // SIO_UDP_CONNRESET, a receive failing with WSAECONNRESET); unconnected, the
     // socket hears of a gateway port nothing listens on only so.
     bool reportUnreachable = false;
 };

@@ -49,8 +49,9 @@ BoundSocket BindUdp(std::uint32_t address, std::uint16_t port, const BindOptions
             closesocket(s);
         return bound;
     }
-    // Otherwise an ICMP port-unreachable for an earlier send fails the next receive.
-    BOOL report = FALSE;
+    // An ICMP port-unreachable for an earlier send fails the next receive (WSAECONNRESET) only
+    // when asked for: the reader then names the refused destination.
+    BOOL report = options.reportUnreachable ? TRUE : FALSE;
     DWORD returned = 0;
     WSAIoctl(s, SIO_UDP_CONNRESET, &report, sizeof report, nullptr, 0, &returned, nullptr, nullptr);
     if (options.broadcast)
@@ -75,8 +76,11 @@ void CloseSocket(Waitable socket) {
 
 bool SendUdp(Waitable socket, const void* data, std::size_t size, std::uint32_t address, std::uint16_t port) {
     const sockaddr_in to = AddressOf(address, port);
-    return sendto(static_cast<SOCKET>(socket), static_cast<const char*>(data), static_cast<int>(size), 0,
-                  reinterpret_cast<const sockaddr*>(&to), sizeof to) != SOCKET_ERROR;
+    const auto sent = [&] {
+        return sendto(static_cast<SOCKET>(socket), static_cast<const char*>(data), static_cast<int>(size), 0,
+                      reinterpret_cast<const sockaddr*>(&to), sizeof to) != SOCKET_ERROR;
+    };
+    return sent() || (WSAGetLastError() == WSAECONNRESET && sent());
 }
 
 std::optional<Received> ReceiveUdp(Waitable socket, void* buffer, std::size_t room) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WrittenFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +16,8 @@ namespace varno {
 //    waiting for a reader, and a reader that leaves fails the write instead of the program;
 //  - a symbolic link is followed to what it names, which gets the same rules: the link stays;
 //  - a folder, a socket or a link that leads nowhere it can end is refused.
+// On Windows a regular file or a new path is written the same way (moved in by MoveFileEx, on
+// the disk first); anything else there (a device, a pipe, a link) is refused.
 // Every answer is empty on success, else the system's reason.
 class OutputFile {
 public:
@@ -32,7 +36,7 @@ public:
     // A file never committed is removed, and what was at the path stays as it was.
     void Close();
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_file.IsOpen(); }
     // As given to Open.
     const QString& path() const { return m_path; }
     bool writesThrough() const { return isOpen() && m_beside.isEmpty(); }
@@ -41,12 +45,11 @@ private:
     QString OpenBeside(const QString& target, bool replaces, unsigned mode);
     QString OpenThrough(const QString& target, bool fifo);
 
-    int m_fd = -1;
+    platform::WriteHandle m_file;
     QString m_path;
     QString m_target; // the path with its links followed
     QString m_beside; // written here until committed
     bool m_replaces = false;
-    bool m_fifo = false;
 };
 
 // The whole of contents into path by OutputFile's rules.

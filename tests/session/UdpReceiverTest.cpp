@@ -1,4 +1,5 @@
-// The reading thread on its own: every datagram with its sender and the address it was sent to.
+// The reading thread on its own: every datagram with its sender and the address it was sent to,
+// and the destination a "port unreachable" named.
 #include "platform/UdpReceiver.h"
 #include "platform/UdpSocket.h"
 
@@ -52,6 +53,33 @@ TEST(UdpReceiver, HandsOnEachDatagramWithItsSenderAndDestination) {
         EXPECT_EQ(s.destination, kLoopback);
     }
     varno::platform::CloseSocket(peer.socket);
+    varno::platform::CloseSocket(bound.socket);
+}
+
+// A port freed just before: nothing listens on it, so the system answers "port unreachable".
+TEST(UdpReceiver, NamesTheDestinationNothingListensOn) {
+    const auto gone = varno::platform::BindUdp(kLoopback, 0, {});
+    ASSERT_NE(gone.socket, varno::platform::kNoWaitable) << gone.reason;
+    varno::platform::CloseSocket(gone.socket);
+    const auto bound = varno::platform::BindUdp(0, 0, {.reportUnreachable = true});
+    ASSERT_NE(bound.socket, varno::platform::kNoWaitable) << bound.reason;
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> refused;
+    {
+        UdpReceiver receiver(
+            bound.socket, [](const UdpReceiver::Datagram&) {},
+            [&](std::uint32_t address, std::uint16_t port) {
+                const std::lock_guard locker(lock);
+                refused.emplace_back(address, port);
+                arrived.notify_all();
+            });
+        const std::string text = "anyone?";
+        ASSERT_TRUE(varno::platform::SendUdp(bound.socket, text.data(), text.size(), kLoopback, gone.port));
+        std::unique_lock locker(lock);
+        ASSERT_TRUE(arrived.wait_for(locker, std::chrono::seconds(20), [&] { return !refused.empty(); }));
+        EXPECT_EQ(refused.front(), std::make_pair(kLoopback, gone.port));
+    }
     varno::platform::CloseSocket(bound.socket);
 }
 

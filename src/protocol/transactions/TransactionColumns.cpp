@@ -2,6 +2,8 @@
 
 #include "protocol/DownlinkFrame.h"
 
+#include "platform/LocalTime.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -13,8 +15,7 @@ constexpr const char* kTitles[kColumns] = {"发送时间", "命令", "帧", "应
 
 std::string LocalTime(std::int64_t ms) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = platform::LocalTime(seconds);
     char text[32];
     std::strftime(text, sizeof text, "%H:%M:%S", &local);
     char withMs[40];
