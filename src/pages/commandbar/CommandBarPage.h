@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,7 +62,8 @@ private:
         QLineEdit* period;
         QLineEdit* description;
         QPushButton* send;
-        QLabel* hotKey; // "Ctrl+1" beside the send button of rows 1 to 9, else nullptr
+        QLabel* hotKey;            // "Ctrl+1" beside the send button of rows 1 to 9, else nullptr
+        std::uint32_t counter = 0; // {n}: moves on with each send of the row
     };
 
     void BuildFixedControls();
@@ -78,9 +81,11 @@ private:
     // Sending (CommandBarPageSend.cpp)
     struct RowBuild {
         std::optional<Outgoing> out;
-        QString refusal; // when out is empty
+        QString refusal;      // when out is empty
+        bool counted = false; // the row holds {n}
     };
     RowBuild BuildRow(const Row& row) const;
+    static RowBuild BuildPlaceholderRow(const std::u32string& text, std::uint32_t counter, Outgoing out);
     void SendRow(int index);
     // The sent button's tooltip: what the row would put on the link now.
     QString RowPreview(int index) const;
