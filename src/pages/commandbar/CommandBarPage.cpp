@@ -36,12 +36,13 @@ constexpr int kMinCommandWidth = 120;
 constexpr int kGap = 10;
 constexpr int kCheckGap = 8;
 constexpr int kPeriodWidth = 45;
+constexpr int kDelayWidth = 45;
 constexpr int kDescriptionWidth = 100;
 constexpr int kSendWidth = 60;
 constexpr int kHotKeyWidth = 44;
 constexpr int kMinContentWidth = 2 * kFrameLeft + kCommandLeft + kMinCommandWidth + kGap + kCheckSize +
-                                 kCheckGap + kPeriodWidth + kGap + kDescriptionWidth + kGap + kHotKeyWidth +
-                                 kSendWidth + kGap;
+                                 kCheckGap + kDelayWidth + kGap + kCheckSize + kCheckGap + kPeriodWidth +
+                                 kGap + kDescriptionWidth + kGap + kHotKeyWidth + kSendWidth + kGap;
 
 // Left edges within a row frame, laid out from the right.
 struct Columns {
@@ -51,6 +52,8 @@ struct Columns {
     int description;
     int period;
     int timed;
+    int delay;
+    int sequence;
     int commandWidth;
 };
 
@@ -62,7 +65,9 @@ Columns ColumnsFor(int contentWidth) {
     c.description = c.hotKey - kGap - kDescriptionWidth;
     c.period = c.description - kGap - kPeriodWidth;
     c.timed = c.period - kCheckGap - kCheckSize;
-    c.commandWidth = c.timed - kGap - kCommandLeft;
+    c.delay = c.timed - kGap - kDelayWidth;
+    c.sequence = c.delay - kCheckGap - kCheckSize;
+    c.commandWidth = c.sequence - kGap - kCommandLeft;
     return c;
 }
 
@@ -112,6 +117,7 @@ CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
     layout->addWidget(m_scroll);
     BuildFixedControls();
     SetUpScrolling();
+    BuildSequenceControls();
     LayOutContent();
     // A child by name, so its period can be read from outside.
     m_timer.setParent(this);
@@ -154,7 +160,7 @@ void CommandBarPage::BuildFixedControls() {
     connect(created[2], &QPushButton::clicked, this, &CommandBarPage::OnAddClicked);
     connect(created[3], &QPushButton::clicked, this, &CommandBarPage::RemoveLastRow);
 
-    const char* headers[] = {"HEX", "命令帧", "定时(ms)", "命令说明", "发送"};
+    const char* headers[] = {"HEX", "命令帧", "定时(ms)", "命令说明", "发送", "序列", "延时(ms)"};
     for (std::size_t h = 0; h < std::size(headers); ++h)
         m_headers[h] = new QLabel(QString::fromUtf8(headers[h]), m_content);
     m_headers[4]->setAlignment(Qt::AlignCenter);
@@ -240,6 +246,10 @@ bool CommandBarPage::AppendRow() {
     row.frame->setObjectName(Id(kFrameIdBase + k));
     row.hex = NewRowCheck(row.frame, kHexBoxIdBase + k);
     row.command = NewRowEdit(row.frame, kEditIdBase + 3 * k);
+    row.sequence = new QCheckBox(row.frame);
+    row.sequence->setObjectName(QStringLiteral("sequence%1").arg(k + 1));
+    row.delay = new QLineEdit(QString::fromUtf8(varno::commandbar::kDefaultDelay), row.frame);
+    row.delay->setObjectName(QStringLiteral("delay%1").arg(k + 1));
     row.timed = NewRowCheck(row.frame, kTimedBoxIdBase + k);
     row.period = NewRowEdit(row.frame, kEditIdBase + 3 * k + 1);
     row.period->setText(QStringLiteral("1000"));
@@ -285,10 +295,20 @@ void CommandBarPage::LayOutContent() {
     const int width = std::max(m_scroll->viewport()->width(), kMinContentWidth);
     m_content->resize(width, kFirstRowTop + kRowPitch * rowCount() + kBottomMargin);
     const Columns c = ColumnsFor(width);
-    const int headerLefts[] = {kFrameLeft + kHexLeft + kCheckSize / 2 - 14, kFrameLeft + kCommandLeft + 4,
-                               kFrameLeft + c.timed - 2, kFrameLeft + c.description, kFrameLeft + c.send};
-    const int headerWidths[] = {28, 100, kCheckSize + kCheckGap + kPeriodWidth + 4, kDescriptionWidth,
-                                kSendWidth};
+    const int headerLefts[] = {kFrameLeft + kHexLeft + kCheckSize / 2 - 14,
+                               kFrameLeft + kCommandLeft + 4,
+                               kFrameLeft + c.timed - 2,
+                               kFrameLeft + c.description,
+                               kFrameLeft + c.send,
+                               kFrameLeft + c.sequence - 6,
+                               kFrameLeft + c.delay};
+    const int headerWidths[] = {28,
+                                100,
+                                kCheckSize + kCheckGap + kPeriodWidth + 4,
+                                kDescriptionWidth,
+                                kSendWidth,
+                                30,
+                                kDelayWidth + 10};
     for (std::size_t h = 0; h < std::size(m_headers); ++h)
         m_headers[h]->setGeometry(headerLefts[h], kHeaderTop, headerWidths[h], 18);
     for (int k = 0; k < rowCount(); ++k) {
@@ -296,6 +316,8 @@ void CommandBarPage::LayOutContent() {
         row.frame->setGeometry(kFrameLeft, kFirstRowTop + kRowPitch * k, c.frameWidth, kRowPitch);
         row.hex->setGeometry(kHexLeft, kCheckTop, kCheckSize, kCheckSize);
         row.command->setGeometry(kCommandLeft, kEditTop, c.commandWidth, kEditHeight);
+        row.sequence->setGeometry(c.sequence, kCheckTop, kCheckSize, kCheckSize);
+        row.delay->setGeometry(c.delay, kEditTop, kDelayWidth, kEditHeight);
         row.timed->setGeometry(c.timed, kCheckTop, kCheckSize, kCheckSize);
         row.period->setGeometry(c.period, kEditTop, kPeriodWidth, kEditHeight);
         row.description->setGeometry(c.description, kEditTop, kDescriptionWidth, kEditHeight);

@@ -22,6 +22,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QSpinBox;
+class SequenceDriver;
 
 // Tab "命令栏": up to 50 operator-defined rows, each sent once or periodically as
 // it stands, kept in log/param.txt.
@@ -62,6 +64,8 @@ private:
         QLineEdit* period;
         QLineEdit* description;
         QPushButton* send;
+        QCheckBox* sequence;       // sent by 运行序列
+        QLineEdit* delay;          // after the row in a sequence, ms
         QLabel* hotKey;            // "Ctrl+1" beside the send button of rows 1 to 9, else nullptr
         std::uint32_t counter = 0; // {n}: moves on with each send of the row
     };
@@ -89,7 +93,13 @@ private:
     void SendRow(int index);
     // The sent button's tooltip: what the row would put on the link now.
     QString RowPreview(int index) const;
+    // The build of a send, recorded as a script step when it can go.
+    RowBuild BuildForSend(int index) const;
     void OnTimedBoxClicked(int index, bool checked);
+    // 运行序列 and 停止 (CommandBarPageSequence.cpp)
+    void BuildSequenceControls();
+    void RunSequence();
+    void ShowSequenceRunning(bool running);
     void OnTimedExpiry();
     // Ctrl+N anywhere in the window sends row N as its sent button does (CommandBarHotKeys.cpp).
     void SetUpHotKeys();
@@ -119,7 +129,12 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     QPushButton* m_addButton = nullptr;
-    QLabel* m_headers[5] = {};
+    QLabel* m_headers[7] = {};
+    QSpinBox* m_rounds = nullptr;
+    QPushButton* m_runSequence = nullptr;
+    QPushButton* m_stopSequence = nullptr;
+    QLabel* m_sequenceStatus = nullptr;
+    SequenceDriver* m_sequence = nullptr;
     std::vector<Row> m_rows;
 
     QTimer m_timer;

@@ -55,30 +55,31 @@ CommandBarPage::RowBuild CommandBarPage::BuildPlaceholderRow(const std::u32strin
     return {std::move(out), {}, expanded.counted};
 }
 
+CommandBarPage::RowBuild CommandBarPage::BuildForSend(int index) const {
+    RowBuild built = BuildRow(m_rows[static_cast<std::size_t>(index)]);
+    if (!built.out || built.out->bytes.empty())
+        return built;
+    const varno::Bytes& bytes = built.out->bytes;
+    const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    m_commands.NoteSent("send-hex " + raw.toHex(' ').toUpper().toStdString());
+    return built;
+}
+
 // The command bar does not wait for the send gate.
 void CommandBarPage::SendRow(int index) {
     if (index < 0 || index >= rowCount())
         return;
-    Row& row = m_rows[static_cast<std::size_t>(index)];
     bool counted = false;
-    const bool sent =
-        m_commands.Send({[&]() -> std::optional<Outgoing> {
-                             RowBuild built = BuildRow(row);
-                             counted = built.counted;
-                             if (!built.out) {
-                                 varno::ShowPrompt(this, built.refusal);
-                                 return std::nullopt;
-                             }
-                             const varno::Bytes& bytes = built.out->bytes;
-                             const QByteArray raw(reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<qsizetype>(bytes.size()));
-                             if (!raw.isEmpty())
-                                 m_commands.NoteSent("send-hex " + raw.toHex(' ').toUpper().toStdString());
-                             return std::move(built.out);
-                         },
-                         SendRequest::Gate::Skip});
+    const bool sent = m_commands.Send({[&]() -> std::optional<Outgoing> {
+                                           RowBuild built = BuildForSend(index);
+                                           counted = built.counted;
+                                           if (!built.out)
+                                               varno::ShowPrompt(this, built.refusal);
+                                           return std::move(built.out);
+                                       },
+                                       SendRequest::Gate::Skip});
     if (sent && counted)
-        ++row.counter;
+        ++m_rows[static_cast<std::size_t>(index)].counter;
 }
 
 QString CommandBarPage::RowPreview(int index) const {
