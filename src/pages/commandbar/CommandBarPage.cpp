@@ -1,5 +1,6 @@
 #include "pages/commandbar/CommandBarPage.h"
 
+#include "pages/commandbar/AutoReplyTable.h"
 #include "pages/commandbar/FrameHelperDialog.h"
 #include "session/send/PageCommands.h"
 #include "widgets/ComputedTip.h"
@@ -7,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,7 +116,36 @@ CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
     m_scroll->setWidget(m_content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scroll);
+    layout->addWidget(m_scroll, 1);
+    m_autoReplyTable = new AutoReplyTable(
+        m_commands,
+        [this](int row, std::string* refusal) -> std::optional<Outgoing> {
+            if (row > rowCount()) {
+                *refusal = "命令栏没有第 " + std::to_string(row) + " 行";
+                return std::nullopt;
+            }
+            RowBuild built = BuildForSend(row - 1);
+            if (!built.out)
+                *refusal = built.refusal.replace(u'\n', u' ').toStdString();
+            return std::move(built.out);
+        },
+        this);
+    // One line under the rows: how the sequence stands, and the rules shown on demand.
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(15, 2, 10, 2);
+    m_sequenceStatus = new QLabel(this);
+    m_sequenceStatus->setObjectName(QStringLiteral("sequenceStatus"));
+    auto* showRules = new QPushButton(QStringLiteral("自动应答"), this);
+    showRules->setObjectName(QStringLiteral("showAutoReplies"));
+    showRules->setCheckable(true);
+    bottom->addWidget(m_sequenceStatus, 1);
+    bottom->addWidget(showRules);
+    layout->addLayout(bottom);
+    layout->addWidget(m_autoReplyTable);
+    m_autoReplyTable->setMaximumHeight(200);
+    m_autoReplyTable->setVisible(false);
+    connect(showRules, &QPushButton::toggled, m_autoReplyTable, &QWidget::setVisible);
+    Watch(showRules);
     BuildFixedControls();
     SetUpScrolling();
     BuildSequenceControls();
@@ -332,4 +363,8 @@ void CommandBarPage::LayOutContent() {
 void CommandBarPage::UpdateScrollBar() {
     m_scroll->setVerticalScrollBarPolicy(rowCount() > kRowsWithoutScrollBar ? Qt::ScrollBarAlwaysOn
                                                                             : Qt::ScrollBarAsNeeded);
+}
+
+AutoReplyEngine& CommandBarPage::autoReplies() {
+    return m_autoReplyTable->engine();
 }

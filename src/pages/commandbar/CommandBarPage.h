@@ -23,6 +23,8 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
+class AutoReplyEngine;
+class AutoReplyTable;
 class SequenceDriver;
 
 // Tab "命令栏": up to 50 operator-defined rows, each sent once or periodically as
@@ -40,6 +42,8 @@ public:
     void KeepRowsAtClose() const;
     // What the start-up load has to tell: rows restored in place of log/param.txt; else empty.
     QString startUpNotice() const { return m_startUpNotice; }
+    // 自动应答: fed with the received frames by the window.
+    AutoReplyEngine& autoReplies();
 
     static constexpr int kMaxRows = 50;
     // More rows than this bring up the vertical scroll bar.
@@ -135,6 +139,7 @@ private:
     QPushButton* m_stopSequence = nullptr;
     QLabel* m_sequenceStatus = nullptr;
     SequenceDriver* m_sequence = nullptr;
+    AutoReplyTable* m_autoReplyTable = nullptr;
     std::vector<Row> m_rows;
 
     QTimer m_timer;

@@ -1,6 +1,7 @@
 // The rows kept across a close, with their ticks, beside log/param.txt.
 #include "pages/commandbar/CommandBarPage.h"
 
+#include "pages/commandbar/AutoReplyTable.h"
 #include "pages/commandbar/KeptRowsSettings.h"
 #include "widgets/MessageBoxes.h"
 
@@ -53,4 +54,5 @@ void CommandBarPage::ShowRows(const std::vector<vc::RowState>& rows) {
 
 void CommandBarPage::KeepRowsAtClose() const {
     vc::WriteKeptRows(vc::KeepAtClose(CurrentRows(), FileRows(ReadParamFileQuietly())));
+    m_autoReplyTable->KeepRules();
 }

@@ -42,9 +42,6 @@ void CommandBarPage::BuildSequenceControls() {
     m_stopSequence = new QPushButton(QStringLiteral("停止"), m_content);
     m_stopSequence->setObjectName(QStringLiteral("stopSequence"));
     m_stopSequence->setGeometry(526, kControlsTop, 60, kControlsHeight);
-    m_sequenceStatus = new QLabel(m_content);
-    m_sequenceStatus->setObjectName(QStringLiteral("sequenceStatus"));
-    m_sequenceStatus->setGeometry(596, kControlsTop, 420, kControlsHeight);
     for (QWidget* widget : {static_cast<QWidget*>(m_rounds), static_cast<QWidget*>(m_runSequence),
                             static_cast<QWidget*>(m_stopSequence)})
         Watch(widget);
