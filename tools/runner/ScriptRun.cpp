@@ -5,6 +5,7 @@
 #include "ShownText.h"
 
 #include "session/ConsoleSession.h"
+#include "session/send/AutoReplyEngine.h"
 #include "session/send/Outgoing.h"
 #include "session/send/SendGate.h"
 
@@ -250,6 +251,9 @@ void ScriptRun::BeginStep() {
     case Step::Kind::SendHex:
         SendHex();
         return;
+    case Step::Kind::AutoReply:
+        AddAutoReply();
+        return;
     case Step::Kind::Expect:
         if (m_matchForCurrent) {
             PassExpect(*m_matchForCurrent);
@@ -350,6 +354,24 @@ void ScriptRun::SendHex() {
                  QStringLiteral("%1: the bytes did not leave: %2").arg(s.where).arg(s.source));
         return;
     }
+    Next();
+}
+
+void ScriptRun::AddAutoReply() {
+    if (!m_autoReplies) {
+        m_autoReplies = new AutoReplyEngine(
+            m_session, static_cast<int>(varno::settings::kAutoReplyPerSecond.fallback), this);
+        connect(&m_session, &ConsoleSession::frameShown, m_autoReplies, &AutoReplyEngine::OnFrameShown);
+    }
+    const Step& s = step();
+    std::vector<AutoReplyRule> rules = m_autoReplies->rules();
+    AutoReplyRule rule;
+    rule.match = AutoReplyRule::Match::Regex;
+    rule.pattern = s.replyPattern;
+    rule.replyHex = s.replyHex;
+    rule.enabled = true;
+    rules.push_back(rule);
+    m_autoReplies->SetRules(rules); // checked with the script: every rule can be read
     Next();
 }
 
