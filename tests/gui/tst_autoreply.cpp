@@ -94,6 +94,7 @@ private slots:
     void floodGuardStopsARuleUnderAThousandFramesASecond();
     void rulesAreOffAfterARestart();
     void nothingFiresDuringAReplay();
+    void answersWithTheEngineOnItsOwnThread();
 
 private:
     void Start();
@@ -245,6 +246,17 @@ void AutoReplyTest::nothingFiresDuringAReplay() {
     page()->autoReplies().SetReplaying(false);
     Report(RequestReport(2, 1));
     QVERIFY(m_fixture->peer().WaitForDatagrams(1));
+}
+
+// As the console runs: the frames reach the rules across threads, the replies go back.
+void AutoReplyTest::answersWithTheEngineOnItsOwnThread() {
+    m_fixture.reset();
+    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Now, Engine::Threading::Own);
+    Start();
+    AddRule({"正则", QStringLiteral(R"(资源申请=(\d+))"), QString(), QStringLiteral("A8 {1:d}")});
+    Report(RequestReport(2, 6));
+    QVERIFY(m_fixture->peer().WaitForDatagrams(1));
+    QCOMPARE(m_fixture->peer().received().first(), kPrefix + QByteArray("\xA8\x06"));
 }
 
 QTEST_MAIN(AutoReplyTest)

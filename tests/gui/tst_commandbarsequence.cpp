@@ -126,6 +126,7 @@ private slots:
     void aLostLinkEndsTheRunAndSaysWhere();
     void aRefusedRowEndsTheRunAndSaysWhy();
     void ticksAndDelaysAreKeptWithTheRows();
+    void runsWithTheEngineOnItsOwnThread();
 
 private:
     void StartWindow();
@@ -286,6 +287,22 @@ void CommandBarSequenceTest::ticksAndDelaysAreKeptWithTheRows() {
     QVERIFY(named<QCheckBox>(QStringLiteral("sequence2"))->isChecked());
     QCOMPARE(named<QLineEdit>(QStringLiteral("delay1"))->text(), QStringLiteral("120"));
     QCOMPARE(named<QLineEdit>(QStringLiteral("delay2"))->text(), QStringLiteral("750"));
+}
+
+void CommandBarSequenceTest::runsWithTheEngineOnItsOwnThread() {
+    m_fixture.reset();
+    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Now, Engine::Threading::Own);
+    StartWindow();
+    FakeGateway& peer = m_fixture->peer();
+    ConnectUdpTo(m_fixture->window(), peer.port());
+    for (int k = 1; k <= 3; ++k)
+        AddRow(QStringLiteral("0%1").arg(k), true, QStringLiteral("0"));
+    Run(2);
+    QVERIFY(WaitUntilEnded());
+    QVERIFY(peer.WaitForDatagrams(6));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(peer.received()[i], QByteArray("NTU") + char(i % 3 + 1));
+    QCOMPARE(status(), QStringLiteral("命令栏序列完成：共 2 轮"));
 }
 
 QTEST_MAIN(CommandBarSequenceTest)

@@ -73,6 +73,9 @@ AutoReplyTable::AutoReplyTable(PageCommands& commands, AutoReplyEngine::BuildRow
     m_table->setHorizontalHeaderLabels({QStringLiteral("启用"), QStringLiteral("匹配方式"),
                                         QStringLiteral("匹配"), QStringLiteral("应答行"),
                                         QStringLiteral("应答 HEX"), QStringLiteral("延时(ms)")});
+    const std::pair<Column, int> widths[] = {{kOn, 40}, {kMatch, 90}, {kReplyRow, 55}, {kDelay, 65}};
+    for (const auto& [column, width] : widths)
+        m_table->setColumnWidth(column, width);
     m_table->horizontalHeader()->setSectionResizeMode(kPattern, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(kReplyHex, QHeaderView::Stretch);
     m_table->verticalHeader()->setDefaultSectionSize(24);
