@@ -361,7 +361,7 @@ void ScriptRun::AddAutoReply() {
     if (!m_autoReplies) {
         m_autoReplies = new AutoReplyEngine(
             m_session, static_cast<int>(varno::settings::kAutoReplyPerSecond.fallback), this);
-        connect(&m_session, &ConsoleSession::frameShown, m_autoReplies, &AutoReplyEngine::OnFrameShown);
+        m_autoReplies->ListenTo(m_session);
     }
     const Step& s = step();
     std::vector<AutoReplyRule> rules = m_autoReplies->rules();

@@ -1,6 +1,10 @@
 #include "session/send/AutoReplyEngine.h"
 
+#include "session/ConsoleSession.h"
 #include "session/send/PageCommands.h"
+
+#include <algorithm>
+#include <utility>
 
 #include <QTimer>
 
@@ -49,6 +53,7 @@ QStringList AutoReplyEngine::SetRules(const std::vector<AutoReplyRule>& rules) {
         }
         m_active.push_back(std::move(active));
     }
+    UpdateListening();
     return problems;
 }
 
@@ -59,6 +64,23 @@ void AutoReplyEngine::SetEnabled(int index, bool enabled) {
     Active& active = m_active[static_cast<std::size_t>(index)];
     active.rule.enabled = enabled;
     active.guard.Reset();
+    UpdateListening();
+}
+
+void AutoReplyEngine::ListenTo(ConsoleSession& session) {
+    m_session = &session;
+    UpdateListening();
+}
+
+void AutoReplyEngine::UpdateListening() {
+    const bool armed = std::any_of(m_active.begin(), m_active.end(),
+                                   [](const Active& active) { return active.rule.enabled; });
+    if (!m_session || armed == static_cast<bool>(m_frames))
+        return;
+    if (armed)
+        m_frames = connect(m_session, &ConsoleSession::frameShown, this, &AutoReplyEngine::OnFrameShown);
+    else
+        disconnect(std::exchange(m_frames, {}));
 }
 
 std::vector<AutoReplyRule> AutoReplyEngine::rules() const {
@@ -177,4 +199,5 @@ void AutoReplyEngine::StopRule(int index, const QString& why) {
     m_active[static_cast<std::size_t>(index)].rule.enabled = false;
     m_commands.Remark(why.toStdString());
     emit ruleStopped(index, why);
+    UpdateListening();
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class ConsoleSession;
 class PageCommands;
 
 namespace varno::settings {
@@ -54,6 +55,9 @@ public:
     std::vector<AutoReplyRule> rules() const;
     void SetReplaying(bool replaying) { m_replaying = replaying; }
 
+    // Takes the session's received frames while a rule is on, and only then: the session
+    // hands out its frames only to someone listening.
+    void ListenTo(ConsoleSession& session);
     // A received frame (its bytes) and the text it was decoded into.
     void OnFrameShown(const QByteArray& frame, const QString& text);
 
@@ -76,6 +80,7 @@ private:
                                        const std::vector<varno::automation::Capture>& captures,
                                        std::string* refusal, bool* counted);
     void StopRule(int index, const QString& why);
+    void UpdateListening();
 
     PageCommands& m_commands;
     int m_perSecond;
@@ -85,4 +90,6 @@ private:
     int m_generation = 0;
     bool m_replaying = false;
     QElapsedTimer m_clock;
+    ConsoleSession* m_session = nullptr;
+    QMetaObject::Connection m_frames;
 };
