@@ -72,9 +72,11 @@ bool TakeSequence(const QDir& output) {
         varno::Control<QPushButton>(page, 1129)->click();
         varno::Control<QCheckBox>(page, 11400 + row)->setChecked(true);
         varno::Control<QLineEdit>(page, 11600 + 3 * row)->setText(QString::fromUtf8(kSequence[k].command));
-        varno::Control<QLineEdit>(page, 11602 + 3 * row)->setText(QString::fromUtf8(kSequence[k].description));
+        varno::Control<QLineEdit>(page, 11602 + 3 * row)
+            ->setText(QString::fromUtf8(kSequence[k].description));
         page.findChild<QCheckBox*>(QStringLiteral("sequence%1").arg(row + 1))->setChecked(true);
-        page.findChild<QLineEdit*>(QStringLiteral("delay%1").arg(row + 1))->setText(QString::fromUtf8(kSequence[k].delay));
+        page.findChild<QLineEdit*>(QStringLiteral("delay%1").arg(row + 1))
+            ->setText(QString::fromUtf8(kSequence[k].delay));
     }
     page.findChild<QSpinBox*>(QStringLiteral("sequenceRounds"))->setValue(1);
     auto* run = page.findChild<QPushButton*>(QStringLiteral("runSequence"));
@@ -83,7 +85,8 @@ bool TakeSequence(const QDir& output) {
         return false;
     QTest::qWait(500);
     return Save(window, output.filePath(QStringLiteral("command-bar-sequence.png"))) &&
-           SaveSimulatorLog(bench.simulator(), output.filePath(QStringLiteral("command-bar-sequence-sim.txt")));
+           SaveSimulatorLog(bench.simulator(),
+                            output.filePath(QStringLiteral("command-bar-sequence-sim.txt")));
 }
 
 bool TakeAutoReply(const QDir& output) {
@@ -106,8 +109,8 @@ bool TakeAutoReply(const QDir& output) {
     // the second capture; the reply is a downlink U packet of 20 bytes to that terminal with a
     // counter, its length and checksum filled in.
     table->item(0, 2)->setText(QStringLiteral("ED ?? ?? ?? ?? ?? 0A 00 00 00 ?? 00 00 ?? 10"));
-    table->item(0, 4)->setText(
-        QStringLiteral("59 {len} 06 0E {2} 00 {n}") + QStringLiteral(" 00").repeated(17) + QStringLiteral(" {cs} 47"));
+    table->item(0, 4)->setText(QStringLiteral("59 {len} 06 0E {2} 00 {n}") +
+                               QStringLiteral(" 00").repeated(17) + QStringLiteral(" {cs} 47"));
     table->item(0, 5)->setText(QStringLiteral("100"));
     table->item(0, 0)->setCheckState(Qt::Checked);
     const QString mark = QStringLiteral("（自动应答：规则 1）");
