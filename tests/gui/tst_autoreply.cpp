@@ -202,6 +202,14 @@ void AutoReplyTest::aRowReplyIsEchoedWithTheRowsDescription() {
     QCOMPARE(m_fixture->peer().received().first(), kPrefix + QByteArray::fromHex("590200060E1447"));
     QVERIFY(log().contains(
         QStringLiteral("发送指令：同意申请（自动应答：规则 1）  4E 54 55 59 02 00 06 0E 14 47")));
+    // A row with a counter counts the replies it made.
+    varno::Control<QLineEdit>(*page(), 11600)->setText(QStringLiteral("B1 {n}"));
+    Report(RequestReport(3, 1));
+    QVERIFY(m_fixture->peer().WaitForDatagrams(2));
+    Report(RequestReport(3, 1));
+    QVERIFY(m_fixture->peer().WaitForDatagrams(3));
+    QCOMPARE(m_fixture->peer().received()[1], kPrefix + QByteArray("\xB1\x00", 2));
+    QCOMPARE(m_fixture->peer().received()[2], kPrefix + QByteArray("\xB1\x01", 2));
 }
 
 void AutoReplyTest::floodGuardStopsARuleUnderAThousandFramesASecond() {

@@ -65,9 +65,10 @@ int PerSecondSetting() {
 
 } // namespace
 
-AutoReplyTable::AutoReplyTable(PageCommands& commands, AutoReplyEngine::BuildRow buildRow, QWidget* parent)
+AutoReplyTable::AutoReplyTable(PageCommands& commands, AutoReplyEngine::BuildRow buildRow,
+                               AutoReplyEngine::RowSent rowSent, QWidget* parent)
     : QFrame(parent), m_engine(new AutoReplyEngine(commands, PerSecondSetting(), this)) {
-    m_engine->SetRowBuilder(std::move(buildRow));
+    m_engine->SetRowBuilder(std::move(buildRow), std::move(rowSent));
     m_table = new QTableWidget(0, kColumns, this);
     m_table->setObjectName(QStringLiteral("autoReplyTable"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("启用"), QStringLiteral("匹配方式"),

@@ -15,7 +15,8 @@ class QTableWidget;
 class AutoReplyTable : public QFrame {
     Q_OBJECT
 public:
-    AutoReplyTable(PageCommands& commands, AutoReplyEngine::BuildRow buildRow, QWidget* parent = nullptr);
+    AutoReplyTable(PageCommands& commands, AutoReplyEngine::BuildRow buildRow,
+                   AutoReplyEngine::RowSent rowSent, QWidget* parent = nullptr);
 
     AutoReplyEngine& engine() { return *m_engine; }
     // At close: the rules, without their ticks, go to the settings.

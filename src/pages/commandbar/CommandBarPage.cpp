@@ -129,7 +129,7 @@ CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
                 *refusal = built.refusal.replace(u'\n', u' ').toStdString();
             return std::move(built.out);
         },
-        this);
+        [this](int row) { CountRowSent(row); }, this);
     // One line under the rows: how the sequence stands, and the rules shown on demand.
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(15, 2, 10, 2);

@@ -99,6 +99,8 @@ private:
     QString RowPreview(int index) const;
     // The build of a send, recorded as a script step when it can go.
     RowBuild BuildForSend(int index) const;
+    // Row (1-based) left by a sequence or an auto-reply: its {n} moves on.
+    void CountRowSent(int row);
     void OnTimedBoxClicked(int index, bool checked);
     // 运行序列 and 停止 (CommandBarPageSequence.cpp)
     void BuildSequenceControls();

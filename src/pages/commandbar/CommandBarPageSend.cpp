@@ -65,6 +65,14 @@ CommandBarPage::RowBuild CommandBarPage::BuildForSend(int index) const {
     return built;
 }
 
+void CommandBarPage::CountRowSent(int row) {
+    if (row < 1 || row > rowCount())
+        return;
+    Row& sent = m_rows[static_cast<std::size_t>(row - 1)];
+    if (BuildRow(sent).counted)
+        ++sent.counter;
+}
+
 // The command bar does not wait for the send gate.
 void CommandBarPage::SendRow(int index) {
     if (index < 0 || index >= rowCount())

@@ -87,10 +87,5 @@ void CommandBarPage::RunSequence() {
             built.refusal = built.refusal.left(split) + u'（' + built.refusal.mid(split + 1) + u'）';
         return {std::move(built.out), built.refusal.toStdString()};
     };
-    const auto sent = [this](int row) {
-        Row& sentRow = m_rows[static_cast<std::size_t>(row - 1)];
-        if (BuildRow(sentRow).counted)
-            ++sentRow.counter;
-    };
-    m_sequence->Start(std::move(steps), m_rounds->value(), build, sent);
+    m_sequence->Start(std::move(steps), m_rounds->value(), build, [this](int row) { CountRowSent(row); });
 }

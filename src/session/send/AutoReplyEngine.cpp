@@ -165,6 +165,8 @@ void AutoReplyEngine::Reply(int index, const std::vector<Capture>& captures) {
         {[&] { return BuildReply(active, index, captures, &refusal, &counted); }, SendRequest::Gate::Skip});
     if (sent && counted)
         ++active.counter;
+    if (sent && active.rule.replyRow > 0 && m_rowSent)
+        m_rowSent(active.rule.replyRow);
     if (!refusal.empty() && active.rule.enabled)
         StopRule(index, QStringLiteral("自动应答：规则 %1 未能应答，已停用：%2")
                             .arg(index + 1)

@@ -44,10 +44,15 @@ class AutoReplyEngine : public QObject {
 public:
     // A command-bar row's send as it stands now; nullopt with the reason set when it cannot go.
     using BuildRow = std::function<std::optional<Outgoing>(int row, std::string* refusal)>;
+    // The row left as a reply (its counter moves on).
+    using RowSent = std::function<void(int row)>;
 
     AutoReplyEngine(PageCommands& commands, int perSecond, QObject* parent = nullptr);
 
-    void SetRowBuilder(BuildRow build) { m_buildRow = std::move(build); }
+    void SetRowBuilder(BuildRow build, RowSent sent) {
+        m_buildRow = std::move(build);
+        m_rowSent = std::move(sent);
+    }
     // Replaces the rules. A rule whose pattern cannot be read stays off; the reasons come back,
     // one per such rule ("规则 2：…").
     QStringList SetRules(const std::vector<AutoReplyRule>& rules);
@@ -85,6 +90,7 @@ private:
     PageCommands& m_commands;
     int m_perSecond;
     BuildRow m_buildRow;
+    RowSent m_rowSent;
     std::vector<Active> m_active;
     // Replies waiting for their delay belong to the rules (and ticks) they were admitted by.
     int m_generation = 0;
