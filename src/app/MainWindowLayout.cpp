@@ -12,6 +12,7 @@
 #include "pages/terminal/RouterPage.h"
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
+#include "session/send/AutoReplyEngine.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/LogFilterBox.h"
 #include "widgets/LogView.h"
@@ -80,6 +81,7 @@ void MainWindow::BuildPages() {
     m_page3 = new Terminal2Page(*m_engine);
     m_page4 = new RouterPage(*m_engine);
     m_page5 = new CommandBarPage(*m_engine);
+    m_page5->autoReplies().ListenTo(m_engine->session());
     m_tabs->addTab(m_page1, QStringLiteral("网关模块"));
     m_tabs->addTab(m_page2, QStringLiteral("一级终端"));
     m_tabs->addTab(m_page3, QStringLiteral("二级终端"));

@@ -76,6 +76,9 @@ UdpPanel::UdpPanel(Engine& engine, WindowControls& controls, QWidget* parent)
     m_remotePortOnly->setObjectName(QStringLiteral("remotePortOnly"));
     m_remotePortOnly->setToolTip(QStringLiteral("不选时，远端地址其他端口的数据也显示，并标出端口"));
     grid->addWidget(m_remotePortOnly, 2, 1, 1, 3);
+    // Three rows in the height the two had, so the pages below keep theirs.
+    grid->setVerticalSpacing(0);
+    grid->setContentsMargins(grid->contentsMargins().left(), 2, grid->contentsMargins().right(), 2);
     connect(m_remotePortOnly, &QCheckBox::toggled, this,
             [this](bool only) { m_engine.Run([this, only] { m_session.SetRemotePortOnly(only); }); });
     connect(m_connect, &QPushButton::clicked, this, &UdpPanel::OnConnectClicked);

@@ -223,6 +223,18 @@ bool ConsoleSession::CheckLink() {
     return ok;
 }
 
+PageCommands::Readiness ConsoleSession::SendReadiness() {
+    if (!m_connected || m_remotePort.isEmpty())
+        return Readiness::NoLink;
+    if (m_gate->busy())
+        return Readiness::Busy;
+    return m_gate->spacing() ? Readiness::Spacing : Readiness::Ready;
+}
+
+void ConsoleSession::Remark(const std::string& text) {
+    emit line(QStringLiteral("\r\n") + QString::fromStdString(text), varno::LineKind::Info);
+}
+
 bool ConsoleSession::CheckSendGate() {
     switch (m_gate->TryPass()) {
     case SendGate::Verdict::Allowed:

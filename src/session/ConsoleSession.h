@@ -77,6 +77,8 @@ public:
     // The frame telling the gateway where the console listens; no gate.
     bool SendGatewayPort(const QString& localAddress, const QString& localPort);
     bool CheckLink() override;
+    Readiness SendReadiness() override;
+    void Remark(const std::string& text) override;
     // Marks the gateway busy with a long procedure until its end is reported.
     void MarkBusy();
     SendGate& sendGate() { return *m_gate; }

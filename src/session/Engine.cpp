@@ -51,6 +51,14 @@ bool Engine::Admit(SendRequest::Gate gate) {
     return Get([this, gate] { return m_session->Admit(gate); });
 }
 
+PageCommands::Readiness Engine::SendReadiness() {
+    return Get([this] { return m_session->SendReadiness(); });
+}
+
+void Engine::Remark(const std::string& text) {
+    Run([this, text] { m_session->Remark(text); });
+}
+
 bool Engine::Dispatch(const Outgoing& out) {
     return Get([this, out] { return m_session->Dispatch(out); });
 }

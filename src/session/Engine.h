@@ -51,6 +51,8 @@ public:
     varno::LinkMode linkMode() const override { return m_session->linkMode(); }
     bool CheckLink() override;
     bool Admit(SendRequest::Gate gate) override;
+    Readiness SendReadiness() override;
+    void Remark(const std::string& text) override;
     bool Dispatch(const Outgoing& out) override;
     varno::Bytes PreviewBytes(const Outgoing& out) const override;
     void NoteSent(const std::string& step) override;

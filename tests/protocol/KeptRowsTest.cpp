@@ -21,6 +21,11 @@ RowState Timed(RowState row) {
     row.timed = true;
     return row;
 }
+RowState InSequence(RowState row, std::string delay) {
+    row.inSequence = true;
+    row.delay = std::move(delay);
+    return row;
+}
 
 // One close and the start after it: the rows shown at close, the file's rows then and at the
 // next start (another copy of the console may have saved meanwhile), the rows shown again.
@@ -68,6 +73,11 @@ const CloseAndStart kCloses[] = {
      {Text("0102"), Text("0304")},
      {Text("0102"), Text("AB")},
      {Hex("0102"), Text("AB")}},
+    {"saved rows keep their sequence ticks and delays",
+     {InSequence(Hex("01"), "250"), Text("AB")},
+     {Text("01"), Text("AB")},
+     {Text("01"), Text("AB")},
+     {InSequence(Hex("01"), "250"), Text("AB")}},
     {"no rows", {}, {}, {}, {}},
 };
 

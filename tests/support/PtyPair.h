@@ -13,6 +13,8 @@ public:
 
     bool ok() const { return m_master >= 0; }
     const QString& devicePath() const { return m_path; }
+    // The far end's descriptor, for a test that reads it on a thread of its own.
+    int farEnd() const { return m_master; }
 
     void Write(const QByteArray& bytes);
     enum class Events { Run, Hold };

@@ -7,6 +7,7 @@
 #include "ScriptSource.h"
 #include "ShownText.h"
 
+#include "protocol/automation/ReplyTemplate.h"
 #include "protocol/page/ScriptNames.h"
 
 #include "protocol/DownlinkFrame.h"
@@ -101,6 +102,8 @@ private:
             ok = ParseSendHex(step, rest);
         else if (verb == QLatin1String("wait"))
             ok = ParseWait(step, rest);
+        else if (verb == QLatin1String("auto-reply"))
+            ok = Took(step, ParseAutoReply(step, rest));
         else if (verb == QLatin1String("busy-wait"))
             ParseBusyWait(step, rest);
         else if (verb == QLatin1String("retry") || verb == QLatin1String("end"))
@@ -111,7 +114,7 @@ private:
             Fail(step, why->isEmpty()
                            ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, expect-answer, "
                                             "check, measure, wait, timeout, busy-wait, set, repeat, retry, end, "
-                                            "include)")
+                                            "include, auto-reply)")
                                  .arg(verb)
                            : *why);
         else
@@ -236,6 +239,31 @@ private:
         }
         step.withinMs = *ms;
         return true;
+    }
+
+    // The reply is tried with every capture standing in, so a reply that cannot be built fails
+    // with the script, not when its frame comes.
+    static std::optional<QString> ParseAutoReply(Step& step, const QString& rest) {
+        static const QRegularExpression form(QStringLiteral("^/(.*)/\\s+send-hex\\s+(\\S.*)$"));
+        const QRegularExpressionMatch parts = form.match(rest);
+        if (!parts.hasMatch())
+            return QStringLiteral("auto-reply needs /REGEX/ send-hex HEX");
+        step.kind = Step::Kind::AutoReply;
+        step.replyPattern = parts.captured(1);
+        step.replyHex = parts.captured(2).trimmed();
+        const QRegularExpression pattern(step.replyPattern);
+        if (!pattern.isValid())
+            return QStringLiteral("auto-reply: the regular expression is wrong: %1")
+                .arg(pattern.errorString());
+        const std::vector<automation::Capture> standIns(static_cast<std::size_t>(pattern.captureCount()),
+                                                        std::string("0"));
+        const commandbar::ExpandedRow reply =
+            automation::FillReply(step.replyHex.toStdU32String(), standIns, 0);
+        if (reply.error)
+            return QStringLiteral("auto-reply: %1").arg(QString::fromStdString(*reply.error));
+        if (reply.bytes.empty() || reply.bytes.size() >= kRowByteLimit)
+            return QStringLiteral("auto-reply needs hex bytes, fewer than %1").arg(kRowByteLimit);
+        return std::nullopt;
     }
 
     bool ParseWait(Step& step, const QString& rest) {

@@ -30,7 +30,8 @@ struct Step {
         Wait,
         Timeout,
         RetryBegin,
-        RetryEnd
+        RetryEnd,
+        AutoReply
     };
 
     Kind kind = Kind::Wait;
@@ -58,6 +59,9 @@ struct Step {
     QString checkRight;
     // measure
     MeasureSpec measure;
+    // auto-reply /REGEX/ send-hex HEX: a rule for the rest of the run
+    QString replyPattern;
+    QString replyHex;
     // wait
     int waitMs = 0;
     // retry … end

@@ -7,6 +7,7 @@
 
 #include "platform/StopSignal.h"
 #include "session/ConsoleSession.h"
+#include "session/send/AutoReplyEngine.h"
 #include "session/traffic/TransactionWatch.h"
 #include "session/send/Outgoing.h"
 #include "session/send/SendGate.h"
@@ -244,6 +245,9 @@ void ScriptRun::BeginStep() {
     case Step::Kind::SendHex:
         SendHex();
         return;
+    case Step::Kind::AutoReply:
+        AddAutoReply();
+        return;
     case Step::Kind::Expect:
         if (m_matchForCurrent) {
             PassExpect(*m_matchForCurrent);
@@ -387,6 +391,26 @@ void ScriptRun::CheckAnswer() {
                  QStringLiteral("%1: %2: %3").arg(s.where, s.source, verdict.why));
         return;
     }
+}
+
+void ScriptRun::AddAutoReply() {
+    if (!m_autoReplies) {
+        m_autoReplies = new AutoReplyEngine(
+            m_session, static_cast<int>(varno::settings::kAutoReplyPerSecond.fallback), this);
+        m_autoReplies->ListenTo(m_session);
+        // Against a record nothing is ever sent: the rules stay silent.
+        m_autoReplies->SetReplaying(m_record != nullptr);
+    }
+    const Step& s = step();
+    std::vector<AutoReplyRule> rules = m_autoReplies->rules();
+    AutoReplyRule rule;
+    rule.match = AutoReplyRule::Match::Regex;
+    rule.pattern = s.replyPattern;
+    rule.replyHex = s.replyHex;
+    rule.enabled = true;
+    rules.push_back(rule);
+    m_autoReplies->SetRules(rules); // checked with the script: every rule can be read
+    Next();
 }
 
 void ScriptRun::ExpectTimedOut() {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class AutoReplyEngine;
 class ConsoleSession;
 
 namespace varno::runner {
@@ -101,6 +102,7 @@ private:
     std::optional<Bytes> BuildPress();
     Page& PageOf(const Step& step);
     void SendHex();
+    void AddAutoReply();
     bool Watches(std::size_t index) const;
     const LineMatcher* MatcherFor(std::size_t index);
     void PassExpect(const LineMatch& match);
@@ -125,6 +127,8 @@ private:
     MeasurementOutcome* MeasurementOf(const Step& step);
 
     ConsoleSession& m_session;
+    // Made by the first auto-reply step; its rules last for the rest of the run.
+    AutoReplyEngine* m_autoReplies = nullptr;
     const Script& m_script;
     RunOutput& m_output;
     std::map<const page::PageTable*, Page> m_pages;

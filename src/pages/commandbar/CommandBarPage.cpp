@@ -1,5 +1,6 @@
 #include "pages/commandbar/CommandBarPage.h"
 
+#include "pages/commandbar/AutoReplyTable.h"
 #include "pages/commandbar/FrameHelperDialog.h"
 #include "session/send/PageCommands.h"
 #include "widgets/ComputedTip.h"
@@ -7,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,12 +38,13 @@ constexpr int kMinCommandWidth = 120;
 constexpr int kGap = 10;
 constexpr int kCheckGap = 8;
 constexpr int kPeriodWidth = 45;
+constexpr int kDelayWidth = 45;
 constexpr int kDescriptionWidth = 100;
 constexpr int kSendWidth = 60;
 constexpr int kHotKeyWidth = 44;
 constexpr int kMinContentWidth = 2 * kFrameLeft + kCommandLeft + kMinCommandWidth + kGap + kCheckSize +
-                                 kCheckGap + kPeriodWidth + kGap + kDescriptionWidth + kGap + kHotKeyWidth +
-                                 kSendWidth + kGap;
+                                 kCheckGap + kDelayWidth + kGap + kCheckSize + kCheckGap + kPeriodWidth +
+                                 kGap + kDescriptionWidth + kGap + kHotKeyWidth + kSendWidth + kGap;
 
 // Left edges within a row frame, laid out from the right.
 struct Columns {
@@ -51,6 +54,8 @@ struct Columns {
     int description;
     int period;
     int timed;
+    int delay;
+    int sequence;
     int commandWidth;
 };
 
@@ -62,7 +67,9 @@ Columns ColumnsFor(int contentWidth) {
     c.description = c.hotKey - kGap - kDescriptionWidth;
     c.period = c.description - kGap - kPeriodWidth;
     c.timed = c.period - kCheckGap - kCheckSize;
-    c.commandWidth = c.timed - kGap - kCommandLeft;
+    c.delay = c.timed - kGap - kDelayWidth;
+    c.sequence = c.delay - kCheckGap - kCheckSize;
+    c.commandWidth = c.sequence - kGap - kCommandLeft;
     return c;
 }
 
@@ -109,9 +116,39 @@ CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
     m_scroll->setWidget(m_content);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_scroll);
+    layout->addWidget(m_scroll, 1);
+    m_autoReplyTable = new AutoReplyTable(
+        m_commands,
+        [this](int row, std::string* refusal) -> std::optional<Outgoing> {
+            if (row > rowCount()) {
+                *refusal = "命令栏没有第 " + std::to_string(row) + " 行";
+                return std::nullopt;
+            }
+            RowBuild built = BuildForSend(row - 1);
+            if (!built.out)
+                *refusal = built.refusal.replace(u'\n', u' ').toStdString();
+            return std::move(built.out);
+        },
+        [this](int row) { CountRowSent(row); }, this);
+    // One line under the rows: how the sequence stands, and the rules shown on demand.
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(15, 2, 10, 2);
+    m_sequenceStatus = new QLabel(this);
+    m_sequenceStatus->setObjectName(QStringLiteral("sequenceStatus"));
+    auto* showRules = new QPushButton(QStringLiteral("自动应答"), this);
+    showRules->setObjectName(QStringLiteral("showAutoReplies"));
+    showRules->setCheckable(true);
+    bottom->addWidget(m_sequenceStatus, 1);
+    bottom->addWidget(showRules);
+    layout->addLayout(bottom);
+    layout->addWidget(m_autoReplyTable);
+    m_autoReplyTable->setMaximumHeight(200);
+    m_autoReplyTable->setVisible(false);
+    connect(showRules, &QPushButton::toggled, m_autoReplyTable, &QWidget::setVisible);
+    Watch(showRules);
     BuildFixedControls();
     SetUpScrolling();
+    BuildSequenceControls();
     LayOutContent();
     // A child by name, so its period can be read from outside.
     m_timer.setParent(this);
@@ -154,7 +191,7 @@ void CommandBarPage::BuildFixedControls() {
     connect(created[2], &QPushButton::clicked, this, &CommandBarPage::OnAddClicked);
     connect(created[3], &QPushButton::clicked, this, &CommandBarPage::RemoveLastRow);
 
-    const char* headers[] = {"HEX", "命令帧", "定时(ms)", "命令说明", "发送"};
+    const char* headers[] = {"HEX", "命令帧", "定时(ms)", "命令说明", "发送", "序列", "延时(ms)"};
     for (std::size_t h = 0; h < std::size(headers); ++h)
         m_headers[h] = new QLabel(QString::fromUtf8(headers[h]), m_content);
     m_headers[4]->setAlignment(Qt::AlignCenter);
@@ -240,6 +277,10 @@ bool CommandBarPage::AppendRow() {
     row.frame->setObjectName(Id(kFrameIdBase + k));
     row.hex = NewRowCheck(row.frame, kHexBoxIdBase + k);
     row.command = NewRowEdit(row.frame, kEditIdBase + 3 * k);
+    row.sequence = new QCheckBox(row.frame);
+    row.sequence->setObjectName(QStringLiteral("sequence%1").arg(k + 1));
+    row.delay = new QLineEdit(QString::fromUtf8(varno::commandbar::kDefaultDelay), row.frame);
+    row.delay->setObjectName(QStringLiteral("delay%1").arg(k + 1));
     row.timed = NewRowCheck(row.frame, kTimedBoxIdBase + k);
     row.period = NewRowEdit(row.frame, kEditIdBase + 3 * k + 1);
     row.period->setText(QStringLiteral("1000"));
@@ -285,10 +326,20 @@ void CommandBarPage::LayOutContent() {
     const int width = std::max(m_scroll->viewport()->width(), kMinContentWidth);
     m_content->resize(width, kFirstRowTop + kRowPitch * rowCount() + kBottomMargin);
     const Columns c = ColumnsFor(width);
-    const int headerLefts[] = {kFrameLeft + kHexLeft + kCheckSize / 2 - 14, kFrameLeft + kCommandLeft + 4,
-                               kFrameLeft + c.timed - 2, kFrameLeft + c.description, kFrameLeft + c.send};
-    const int headerWidths[] = {28, 100, kCheckSize + kCheckGap + kPeriodWidth + 4, kDescriptionWidth,
-                                kSendWidth};
+    const int headerLefts[] = {kFrameLeft + kHexLeft + kCheckSize / 2 - 14,
+                               kFrameLeft + kCommandLeft + 4,
+                               kFrameLeft + c.timed - 2,
+                               kFrameLeft + c.description,
+                               kFrameLeft + c.send,
+                               kFrameLeft + c.sequence - 6,
+                               kFrameLeft + c.delay};
+    const int headerWidths[] = {28,
+                                100,
+                                kCheckSize + kCheckGap + kPeriodWidth + 4,
+                                kDescriptionWidth,
+                                kSendWidth,
+                                30,
+                                kDelayWidth + 10};
     for (std::size_t h = 0; h < std::size(m_headers); ++h)
         m_headers[h]->setGeometry(headerLefts[h], kHeaderTop, headerWidths[h], 18);
     for (int k = 0; k < rowCount(); ++k) {
@@ -296,6 +347,8 @@ void CommandBarPage::LayOutContent() {
         row.frame->setGeometry(kFrameLeft, kFirstRowTop + kRowPitch * k, c.frameWidth, kRowPitch);
         row.hex->setGeometry(kHexLeft, kCheckTop, kCheckSize, kCheckSize);
         row.command->setGeometry(kCommandLeft, kEditTop, c.commandWidth, kEditHeight);
+        row.sequence->setGeometry(c.sequence, kCheckTop, kCheckSize, kCheckSize);
+        row.delay->setGeometry(c.delay, kEditTop, kDelayWidth, kEditHeight);
         row.timed->setGeometry(c.timed, kCheckTop, kCheckSize, kCheckSize);
         row.period->setGeometry(c.period, kEditTop, kPeriodWidth, kEditHeight);
         row.description->setGeometry(c.description, kEditTop, kDescriptionWidth, kEditHeight);
@@ -310,4 +363,8 @@ void CommandBarPage::LayOutContent() {
 void CommandBarPage::UpdateScrollBar() {
     m_scroll->setVerticalScrollBarPolicy(rowCount() > kRowsWithoutScrollBar ? Qt::ScrollBarAlwaysOn
                                                                             : Qt::ScrollBarAsNeeded);
+}
+
+AutoReplyEngine& CommandBarPage::autoReplies() {
+    return m_autoReplyTable->engine();
 }

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
+class QSpinBox;
+class AutoReplyEngine;
+class AutoReplyTable;
+class SequenceDriver;
 
 // Tab "命令栏": up to 50 operator-defined rows, each sent once or periodically as
 // it stands, kept in log/param.txt.
@@ -36,6 +42,8 @@ public:
     void KeepRowsAtClose() const;
     // What the start-up load has to tell: rows restored in place of log/param.txt; else empty.
     QString startUpNotice() const { return m_startUpNotice; }
+    // 自动应答: fed with the received frames by the window.
+    AutoReplyEngine& autoReplies();
 
     static constexpr int kMaxRows = 50;
     // More rows than this bring up the vertical scroll bar.
@@ -60,7 +68,10 @@ private:
         QLineEdit* period;
         QLineEdit* description;
         QPushButton* send;
-        QLabel* hotKey; // "Ctrl+1" beside the send button of rows 1 to 9, else nullptr
+        QCheckBox* sequence;       // sent by 运行序列
+        QLineEdit* delay;          // after the row in a sequence, ms
+        QLabel* hotKey;            // "Ctrl+1" beside the send button of rows 1 to 9, else nullptr
+        std::uint32_t counter = 0; // {n}: moves on with each send of the row
     };
 
     void BuildFixedControls();
@@ -78,13 +89,23 @@ private:
     // Sending (CommandBarPageSend.cpp)
     struct RowBuild {
         std::optional<Outgoing> out;
-        QString refusal; // when out is empty
+        QString refusal;      // when out is empty
+        bool counted = false; // the row holds {n}
     };
     RowBuild BuildRow(const Row& row) const;
+    static RowBuild BuildPlaceholderRow(const std::u32string& text, std::uint32_t counter, Outgoing out);
     void SendRow(int index);
     // The sent button's tooltip: what the row would put on the link now.
     QString RowPreview(int index) const;
+    // The build of a send, recorded as a script step when it can go.
+    RowBuild BuildForSend(int index) const;
+    // Row (1-based) left by a sequence or an auto-reply: its {n} moves on.
+    void CountRowSent(int row);
     void OnTimedBoxClicked(int index, bool checked);
+    // 运行序列 and 停止 (CommandBarPageSequence.cpp)
+    void BuildSequenceControls();
+    void RunSequence();
+    void ShowSequenceRunning(bool running);
     void OnTimedExpiry();
     // Ctrl+N anywhere in the window sends row N as its sent button does (CommandBarHotKeys.cpp).
     void SetUpHotKeys();
@@ -114,7 +135,13 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     QPushButton* m_addButton = nullptr;
-    QLabel* m_headers[5] = {};
+    QLabel* m_headers[7] = {};
+    QSpinBox* m_rounds = nullptr;
+    QPushButton* m_runSequence = nullptr;
+    QPushButton* m_stopSequence = nullptr;
+    QLabel* m_sequenceStatus = nullptr;
+    SequenceDriver* m_sequence = nullptr;
+    AutoReplyTable* m_autoReplyTable = nullptr;
     std::vector<Row> m_rows;
 
     QTimer m_timer;

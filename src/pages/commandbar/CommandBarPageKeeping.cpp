@@ -1,6 +1,7 @@
 // The rows kept across a close, with their ticks, beside log/param.txt.
 #include "pages/commandbar/CommandBarPage.h"
 
+#include "pages/commandbar/AutoReplyTable.h"
 #include "pages/commandbar/KeptRowsSettings.h"
 #include "widgets/MessageBoxes.h"
 
@@ -23,9 +24,12 @@ void SetText(QLineEdit* edit, const std::string& text) {
 
 std::vector<vc::RowState> CommandBarPage::CurrentRows() const {
     std::vector<vc::RowState> rows;
-    for (const Row& row : m_rows)
+    for (const Row& row : m_rows) {
         rows.push_back({Utf8(row.command), Utf8(row.period), Utf8(row.description), row.hex->isChecked(),
                         row.timed->isChecked()});
+        rows.back().inSequence = row.sequence->isChecked();
+        rows.back().delay = Utf8(row.delay);
+    }
     return rows;
 }
 
@@ -43,9 +47,12 @@ void CommandBarPage::ShowRows(const std::vector<vc::RowState>& rows) {
         SetText(row.description, state.description);
         row.hex->setChecked(state.hex);
         row.timed->setChecked(state.timed);
+        row.sequence->setChecked(state.inSequence);
+        SetText(row.delay, state.delay);
     }
 }
 
 void CommandBarPage::KeepRowsAtClose() const {
     vc::WriteKeptRows(vc::KeepAtClose(CurrentRows(), FileRows(ReadParamFileQuietly())));
+    m_autoReplyTable->KeepRules();
 }

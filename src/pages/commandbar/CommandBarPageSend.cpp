@@ -5,6 +5,7 @@
 #include "pages/commandbar/FrameHelperDialog.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/commandbar/HexRefusal.h"
+#include "protocol/commandbar/RowPlaceholders.h"
 #include "session/send/PageCommands.h"
 #include "session/transcript/CodePage.h"
 #include "widgets/MessageBoxes.h"
@@ -22,6 +23,8 @@ CommandBarPage::RowBuild CommandBarPage::BuildRow(const Row& row) const {
     out.label = (QStringLiteral("\r\n发送指令：") + row.description->text()).toStdString();
     if (row.hex->isChecked()) {
         const std::u32string text = row.command->text().toStdU32String();
+        if (varno::commandbar::HasPlaceholders(text))
+            return BuildPlaceholderRow(text, row.counter, std::move(out));
         if (const auto reason = varno::commandbar::HexRefusalReason(text, std::size_t{kFrameLimit}))
             return {std::nullopt,
                     QStringLiteral("发送数据长度超出范围！\n") + QString::fromStdString(*reason)};
@@ -36,25 +39,55 @@ CommandBarPage::RowBuild CommandBarPage::BuildRow(const Row& row) const {
     return {std::move(out), {}};
 }
 
+// A row with placeholders builds its bytes per send, its counter as it stands now.
+CommandBarPage::RowBuild CommandBarPage::BuildPlaceholderRow(const std::u32string& text,
+                                                             std::uint32_t counter, Outgoing out) {
+    const QString heading = QStringLiteral("发送数据长度超出范围！\n");
+    varno::commandbar::ExpandedRow expanded = varno::commandbar::ExpandPlaceholders(text, counter);
+    if (expanded.error)
+        return {std::nullopt, heading + QString::fromStdString(*expanded.error)};
+    if (expanded.bytes.size() >= std::size_t{kFrameLimit})
+        return {
+            std::nullopt,
+            heading +
+                QStringLiteral("共 %1 字节，最多 %2 字节").arg(expanded.bytes.size()).arg(kFrameLimit - 1)};
+    out.bytes = std::move(expanded.bytes);
+    return {std::move(out), {}, expanded.counted};
+}
+
+CommandBarPage::RowBuild CommandBarPage::BuildForSend(int index) const {
+    RowBuild built = BuildRow(m_rows[static_cast<std::size_t>(index)]);
+    if (!built.out || built.out->bytes.empty())
+        return built;
+    const varno::Bytes& bytes = built.out->bytes;
+    const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    m_commands.NoteSent("send-hex " + raw.toHex(' ').toUpper().toStdString());
+    return built;
+}
+
+void CommandBarPage::CountRowSent(int row) {
+    if (row < 1 || row > rowCount())
+        return;
+    Row& sent = m_rows[static_cast<std::size_t>(row - 1)];
+    if (BuildRow(sent).counted)
+        ++sent.counter;
+}
+
 // The command bar does not wait for the send gate.
 void CommandBarPage::SendRow(int index) {
     if (index < 0 || index >= rowCount())
         return;
-    const Row& row = m_rows[static_cast<std::size_t>(index)];
-    m_commands.Send({[&]() -> std::optional<Outgoing> {
-                         RowBuild built = BuildRow(row);
-                         if (!built.out) {
-                             varno::ShowPrompt(this, built.refusal);
-                             return std::nullopt;
-                         }
-                         const varno::Bytes& bytes = built.out->bytes;
-                         const QByteArray raw(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
-                         if (!raw.isEmpty())
-                             m_commands.NoteSent("send-hex " + raw.toHex(' ').toUpper().toStdString());
-                         return std::move(built.out);
-                     },
-                     SendRequest::Gate::Skip});
+    bool counted = false;
+    const bool sent = m_commands.Send({[&]() -> std::optional<Outgoing> {
+                                           RowBuild built = BuildForSend(index);
+                                           counted = built.counted;
+                                           if (!built.out)
+                                               varno::ShowPrompt(this, built.refusal);
+                                           return std::move(built.out);
+                                       },
+                                       SendRequest::Gate::Skip});
+    if (sent && counted)
+        ++m_rows[static_cast<std::size_t>(index)].counter;
 }
 
 QString CommandBarPage::RowPreview(int index) const {
@@ -64,7 +97,7 @@ QString CommandBarPage::RowPreview(int index) const {
     const RowBuild built = BuildRow(row);
     const QString preview = SendPreviewText(m_commands, built.out, built.refusal);
     // Broken frames stay sendable on purpose; the tooltip only says what is off.
-    const QString problems = FrameHelperDialog::RowDiagnosis(*row.command, *row.hex);
+    const QString problems = FrameHelperDialog::RowDiagnosis(*row.command, *row.hex, row.counter);
     return problems.isEmpty() ? preview : preview + QStringLiteral("\n按帧检查：\n") + problems;
 }
 

@@ -3,6 +3,7 @@
 #include "protocol/CommandCatalogue.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/commandbar/CommandFrame.h"
+#include "protocol/commandbar/RowPlaceholders.h"
 #include "widgets/ComputedTip.h"
 #include "widgets/HexByteEdit.h"
 
@@ -29,6 +30,16 @@ std::optional<varno::Bytes> ParseHex(const QString& text) {
     if (!parsed.valid())
         return std::nullopt;
     return parsed.bytes;
+}
+
+std::optional<varno::Bytes> RowBytes(const QString& text, std::uint32_t counter) {
+    const std::u32string row = text.toStdU32String();
+    if (!varno::commandbar::HasPlaceholders(row))
+        return ParseHex(text);
+    varno::commandbar::ExpandedRow expanded = varno::commandbar::ExpandPlaceholders(row, counter);
+    if (expanded.error)
+        return std::nullopt;
+    return std::move(expanded.bytes);
 }
 
 std::optional<std::uint8_t> ParseByte(const QString& text) {
@@ -136,10 +147,11 @@ QString FrameHelperDialog::frameText() const {
     return m_valid ? HexText(m_bytes) : QString();
 }
 
-QString FrameHelperDialog::RowDiagnosis(const QLineEdit& command, const QCheckBox& hex) {
+QString FrameHelperDialog::RowDiagnosis(const QLineEdit& command, const QCheckBox& hex,
+                                        std::uint32_t counter) {
     if (!hex.isChecked())
         return {};
-    const std::optional<varno::Bytes> bytes = ParseHex(command.text());
+    const std::optional<varno::Bytes> bytes = RowBytes(command.text(), counter);
     if (!bytes)
         return {};
     QStringList lines;

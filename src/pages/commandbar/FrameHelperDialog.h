@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -26,8 +28,9 @@ public:
     // tooltip saying what is wrong with a HEX row taken as a frame.
     static void AttachTo(QLineEdit* command, QCheckBox* hex);
     // What is wrong with the row's bytes as a frame, one line each; empty for a sound
-    // frame, a text row or hex that does not parse (sending says so itself).
-    static QString RowDiagnosis(const QLineEdit& command, const QCheckBox& hex);
+    // frame, a text row or hex that does not parse (sending says so itself). A row with
+    // placeholders is checked as it expands with counter.
+    static QString RowDiagnosis(const QLineEdit& command, const QCheckBox& hex, std::uint32_t counter = 0);
 
 private:
     void UpdateFrame();

@@ -51,9 +51,14 @@ std::optional<KeptRows> ReadKeptRows(const std::vector<RowState>& fileRows) {
     const int count = std::min(settings.beginReadArray(kRows), kMaxKeptRows);
     for (int i = 0; i < count; ++i) {
         settings.setArrayIndex(i);
-        kept.rows.push_back({Text(settings, "command"), Text(settings, "period"),
-                             Text(settings, "description"), settings.value(QStringLiteral("hex")).toBool(),
-                             settings.value(QStringLiteral("timed")).toBool()});
+        RowState row{Text(settings, "command"), Text(settings, "period"), Text(settings, "description"),
+                     settings.value(QStringLiteral("hex")).toBool(),
+                     settings.value(QStringLiteral("timed")).toBool()};
+        row.inSequence = settings.value(QStringLiteral("sequence")).toBool();
+        row.delay = settings.value(QStringLiteral("delay"), QString::fromUtf8(kDefaultDelay))
+                        .toString()
+                        .toStdString();
+        kept.rows.push_back(std::move(row));
     }
     settings.endArray();
     return kept;
@@ -73,6 +78,8 @@ void WriteKeptRows(const KeptRows& kept) {
         settings.setValue(QStringLiteral("description"), QString::fromStdString(row.description));
         settings.setValue(QStringLiteral("hex"), row.hex);
         settings.setValue(QStringLiteral("timed"), row.timed);
+        settings.setValue(QStringLiteral("sequence"), row.inSequence);
+        settings.setValue(QStringLiteral("delay"), QString::fromStdString(row.delay));
     }
     settings.endArray();
     settings.setValue(kUnsaved, kept.unsaved);

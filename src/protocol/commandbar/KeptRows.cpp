@@ -61,6 +61,8 @@ std::vector<RowState> RowsAtStart(const std::vector<RowState>& fileRows,
             continue;
         rows[i].hex = kept->rows[i].hex;
         rows[i].timed = kept->rows[i].timed;
+        rows[i].inSequence = kept->rows[i].inSequence;
+        rows[i].delay = kept->rows[i].delay;
     }
     return rows;
 }

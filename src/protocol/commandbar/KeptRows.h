@@ -13,6 +13,7 @@
 namespace varno::commandbar {
 
 inline constexpr const char* kDefaultPeriod = "1000";
+inline constexpr const char* kDefaultDelay = "500";
 
 // Texts are UTF-8 (the caller converts the file's legacy bytes).
 struct RowState {
@@ -21,6 +22,9 @@ struct RowState {
     std::string description;
     bool hex = false;
     bool timed = false;
+    // The sequence's tick and delay are not in the file either: kept as the ticks are.
+    bool inSequence = false;
+    std::string delay = kDefaultDelay;
 
     bool operator==(const RowState&) const = default;
 };

@@ -140,6 +140,12 @@ void SerialLink::OnPortError(QSerialPort::SerialPortError error) {
         [this, opening = m_openings] {
             if (opening != m_openings)
                 return; // another device was opened meanwhile; this one is closed already
+            // What was read before the device went away goes to the queue ahead of the notice
+            // the session puts there on gone(): the port's rest and the cutter's unfinished poll.
+            if (m_receiveEnabled)
+                if (const QByteArray rest = m_port.readAll(); !rest.isEmpty())
+                    m_receiver->Feed(rest);
+            m_receiver->Stop();
             m_port.close();
             emit gone();
         },

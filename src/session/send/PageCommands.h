@@ -29,6 +29,12 @@ public:
     // The bytes a built send would put on the line now: the active link's framing, the
     // UDP link's when none is up.
     virtual varno::Bytes PreviewBytes(const Outgoing& out) const = 0;
+    // Whether a send would pass the checks now, asked without a prompt (automatic sends wait
+    // for the gate's spacing instead of being refused).
+    enum class Readiness { Ready, NoLink, Spacing, Busy };
+    virtual Readiness SendReadiness() = 0;
+    // A line of the console's own in the display log (UTF-8).
+    virtual void Remark(const std::string& text) = 0;
     // A press or a raw send is under way; STEP is the script step that does the same.
     virtual void NoteSent(const std::string& step) = 0;
     // The access code was typed on the gateway page.

@@ -1,0 +1,198 @@
+#include "pages/commandbar/AutoReplyTable.h"
+
+#include "session/send/PageCommands.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct MatchName {
+    AutoReplyRule::Match match;
+    const char* text;
+    const char* key; // in the settings
+};
+
+constexpr MatchName kMatchNames[] = {{AutoReplyRule::Match::Contains, "包含", "contains"},
+                                     {AutoReplyRule::Match::StartsWith, "开头是", "startsWith"},
+                                     {AutoReplyRule::Match::Regex, "正则", "regex"},
+                                     {AutoReplyRule::Match::Hex, "十六进制", "hex"}};
+
+const QString kRulesKey = QStringLiteral("autoReply/rules");
+constexpr int kMaxRules = 50;
+
+AutoReplyRule::Match MatchOfKey(const QString& key) {
+    for (const MatchName& name : kMatchNames)
+        if (key == QLatin1String(name.key))
+            return name.match;
+    return AutoReplyRule::Match::Contains;
+}
+
+const char* KeyOf(AutoReplyRule::Match match) {
+    for (const MatchName& name : kMatchNames)
+        if (name.match == match)
+            return name.key;
+    return kMatchNames[0].key;
+}
+
+std::vector<AutoReplyRule> StoredRules() {
+    QSettings settings;
+    std::vector<AutoReplyRule> rules;
+    const int count = std::min(settings.beginReadArray(kRulesKey), kMaxRules);
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        AutoReplyRule rule;
+        rule.match = MatchOfKey(settings.value(QStringLiteral("match")).toString());
+        rule.pattern = settings.value(QStringLiteral("pattern")).toString();
+        rule.replyRow = settings.value(QStringLiteral("replyRow")).toInt();
+        rule.replyHex = settings.value(QStringLiteral("replyHex")).toString();
+        rule.delayMs = settings.value(QStringLiteral("delayMs")).toInt();
+        rules.push_back(rule);
+    }
+    settings.endArray();
+    return rules;
+}
+
+int PerSecondSetting() {
+    return static_cast<int>(varno::ReadNumberSetting(QSettings(), varno::settings::kAutoReplyPerSecond));
+}
+
+} // namespace
+
+AutoReplyTable::AutoReplyTable(PageCommands& commands, AutoReplyEngine::BuildRow buildRow,
+                               AutoReplyEngine::RowSent rowSent, QWidget* parent)
+    : QFrame(parent), m_engine(new AutoReplyEngine(commands, PerSecondSetting(), this)) {
+    m_engine->SetRowBuilder(std::move(buildRow), std::move(rowSent));
+    m_table = new QTableWidget(0, kColumns, this);
+    m_table->setObjectName(QStringLiteral("autoReplyTable"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("启用"), QStringLiteral("匹配方式"),
+                                        QStringLiteral("匹配"), QStringLiteral("应答行"),
+                                        QStringLiteral("应答 HEX"), QStringLiteral("延时(ms)")});
+    const std::pair<Column, int> widths[] = {{kOn, 40}, {kMatch, 90}, {kReplyRow, 55}, {kDelay, 65}};
+    for (const auto& [column, width] : widths)
+        m_table->setColumnWidth(column, width);
+    m_table->horizontalHeader()->setSectionResizeMode(kPattern, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(kReplyHex, QHeaderView::Stretch);
+    m_table->verticalHeader()->setDefaultSectionSize(24);
+    m_table->setToolTip(
+        QStringLiteral("应答行：命令栏的行号；填了 应答 HEX 时发送它（{1}、{1:d}、{1:d2} 为捕获）"));
+    auto* add = new QPushButton(QStringLiteral("添加规则"), this);
+    add->setObjectName(QStringLiteral("addAutoReply"));
+    auto* remove = new QPushButton(QStringLiteral("删除规则"), this);
+    remove->setObjectName(QStringLiteral("removeAutoReply"));
+    m_problems = new QLabel(this);
+    m_problems->setObjectName(QStringLiteral("autoReplyProblems"));
+    m_problems->setWordWrap(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addWidget(m_problems, 1);
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_table);
+    connect(add, &QPushButton::clicked, this, [this] { AddRule({}); });
+    connect(remove, &QPushButton::clicked, this, &AutoReplyTable::RemoveRule);
+    connect(m_table, &QTableWidget::itemChanged, this, [this] { ApplyRules(); });
+    connect(m_engine, &AutoReplyEngine::ruleStopped, this, [this](int index) { OnRuleStopped(index); });
+    for (const AutoReplyRule& rule : StoredRules())
+        AddRule(rule);
+}
+
+void AutoReplyTable::AddRule(const AutoReplyRule& rule) {
+    if (m_table->rowCount() >= kMaxRules)
+        return;
+    m_filling = true;
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    auto* on = new QTableWidgetItem;
+    on->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    on->setCheckState(Qt::Unchecked); // off at every start until ticked
+    m_table->setItem(row, kOn, on);
+    auto* match = new QComboBox;
+    for (const MatchName& name : kMatchNames)
+        match->addItem(QString::fromUtf8(name.text), static_cast<int>(name.match));
+    match->setCurrentIndex(match->findData(static_cast<int>(rule.match)));
+    connect(match, &QComboBox::currentIndexChanged, this, [this] { ApplyRules(); });
+    m_table->setCellWidget(row, kMatch, match);
+    m_table->setItem(row, kPattern, new QTableWidgetItem(rule.pattern));
+    m_table->setItem(row, kReplyRow,
+                     new QTableWidgetItem(rule.replyRow > 0 ? QString::number(rule.replyRow) : QString()));
+    m_table->setItem(row, kReplyHex, new QTableWidgetItem(rule.replyHex));
+    m_table->setItem(row, kDelay, new QTableWidgetItem(QString::number(rule.delayMs)));
+    m_filling = false;
+    ApplyRules();
+}
+
+void AutoReplyTable::RemoveRule() {
+    const int row = m_table->currentRow() >= 0 ? m_table->currentRow() : m_table->rowCount() - 1;
+    if (row < 0)
+        return;
+    m_table->removeRow(row);
+    ApplyRules();
+}
+
+std::vector<AutoReplyRule> AutoReplyTable::RulesOfTable() const {
+    std::vector<AutoReplyRule> rules;
+    const auto text = [this](int row, int column) {
+        const QTableWidgetItem* item = m_table->item(row, column);
+        return item ? item->text().trimmed() : QString();
+    };
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        AutoReplyRule rule;
+        rule.enabled = m_table->item(row, kOn) && m_table->item(row, kOn)->checkState() == Qt::Checked;
+        if (const auto* match = qobject_cast<const QComboBox*>(m_table->cellWidget(row, kMatch)))
+            rule.match = static_cast<AutoReplyRule::Match>(match->currentData().toInt());
+        const QTableWidgetItem* pattern = m_table->item(row, kPattern);
+        rule.pattern = pattern ? pattern->text() : QString(); // blanks may be part of the text
+        rule.replyRow = text(row, kReplyRow).toInt();
+        rule.replyHex = text(row, kReplyHex);
+        rule.delayMs = std::max(0, text(row, kDelay).toInt());
+        rules.push_back(rule);
+    }
+    return rules;
+}
+
+// Every edit replaces the rules: a tick starts a rule afresh, its flood guard cleared.
+void AutoReplyTable::ApplyRules() {
+    if (m_filling)
+        return;
+    std::vector<AutoReplyRule> rules = RulesOfTable();
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        if (rules[i].replyRow <= 0 && rules[i].replyHex.isEmpty())
+            rules[i].enabled = false;
+    const QStringList problems = m_engine->SetRules(rules);
+    m_problems->setText(problems.join(QStringLiteral("；")));
+}
+
+void AutoReplyTable::OnRuleStopped(int index) {
+    QTableWidgetItem* on = m_table->item(index, kOn);
+    if (!on)
+        return;
+    m_filling = true;
+    on->setCheckState(Qt::Unchecked);
+    m_filling = false;
+}
+
+void AutoReplyTable::KeepRules() const {
+    QSettings settings;
+    settings.remove(kRulesKey);
+    const std::vector<AutoReplyRule> rules = RulesOfTable();
+    settings.beginWriteArray(kRulesKey, static_cast<int>(rules.size()));
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const AutoReplyRule& rule = rules[i];
+        settings.setArrayIndex(static_cast<int>(i));
+        settings.setValue(QStringLiteral("match"), QLatin1String(KeyOf(rule.match)));
+        settings.setValue(QStringLiteral("pattern"), rule.pattern);
+        settings.setValue(QStringLiteral("replyRow"), rule.replyRow);
+        settings.setValue(QStringLiteral("replyHex"), rule.replyHex);
+        settings.setValue(QStringLiteral("delayMs"), rule.delayMs);
+    }
+    settings.endArray();
+}
