@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckParse(varno::sim::ParseDownlinkFrame(bytes), bytes);
 
-    varno::Bytes seen;
+    varno::sim::Bytes seen;
     for (const auto& parse : varno::sim::ParseDatagram(bytes)) {
         CheckParse(parse, std::span(bytes).subspan(seen.size()));
         seen.insert(seen.end(), parse.raw.begin(), parse.raw.end());
