@@ -68,7 +68,7 @@ std::optional<QString> CheckSteps::ParseMeasureStep(Step& step, const QString& r
     auto parsed = ParseMeasure(rest);
     if (const QString* why = std::get_if<QString>(&parsed))
         return *why;
-    step.measure = std::get<MeasureSpec>(parsed);
+    step.measure = std::get<MeasureRule>(parsed);
     const bool literal = VariableReferences(step.measure.value).empty();
     if (literal && !step.measure.equals && !ParseNumber(step.measure.value))
         return QStringLiteral("\"%1\" is not a number").arg(step.measure.value);

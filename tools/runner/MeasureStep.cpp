@@ -34,15 +34,15 @@ bool Inside(const Limits& limits, double value) {
 }
 
 // After the value: [UNIT] within LO..HI [marginal LO..HI].
-std::optional<QString> ParseNumeric(MeasureSpec& spec, QStringList words) {
+std::optional<QString> ParseNumeric(MeasureRule& rule, QStringList words) {
     if (!words.isEmpty() && words.first() != QLatin1String("within"))
-        spec.unit = words.takeFirst();
+        rule.unit = words.takeFirst();
     if (words.size() < 2 || words.first() != QLatin1String("within"))
         return kShape;
     auto within = ParseLimits(words[1], QStringLiteral("within"));
     if (const QString* why = std::get_if<QString>(&within))
         return *why;
-    spec.within = std::get<Limits>(within);
+    rule.within = std::get<Limits>(within);
     words = words.mid(2);
     if (words.isEmpty())
         return std::nullopt;
@@ -51,81 +51,81 @@ std::optional<QString> ParseNumeric(MeasureSpec& spec, QStringList words) {
     auto marginal = ParseLimits(words[1], QStringLiteral("marginal"));
     if (const QString* why = std::get_if<QString>(&marginal))
         return *why;
-    spec.marginal = std::get<Limits>(marginal);
-    if (!Inside(*spec.within, spec.marginal->low) || !Inside(*spec.within, spec.marginal->high))
+    rule.marginal = std::get<Limits>(marginal);
+    if (!Inside(*rule.within, rule.marginal->low) || !Inside(*rule.within, rule.marginal->high))
         return QStringLiteral("marginal %1 is not inside within %2")
-            .arg(spec.marginal->text, spec.within->text);
+            .arg(rule.marginal->text, rule.within->text);
     return std::nullopt;
 }
 
 } // namespace
 
-std::variant<MeasureSpec, QString> ParseMeasure(const QString& rest) {
+std::variant<MeasureRule, QString> ParseMeasure(const QString& rest) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
     static const QRegularExpression text(QStringLiteral(R"(^(\S+)\s+(\S+)\s+==\s+(.+)$)"));
-    MeasureSpec spec;
+    MeasureRule rule;
     if (const QRegularExpressionMatch m = text.match(rest); m.hasMatch()) {
-        spec.name = m.captured(1);
-        spec.value = m.captured(2);
-        spec.equals = m.captured(3);
+        rule.name = m.captured(1);
+        rule.value = m.captured(2);
+        rule.equals = m.captured(3);
     } else {
         QStringList words = rest.split(blanks, Qt::SkipEmptyParts);
         if (words.size() < 2)
             return kShape;
-        spec.name = words.takeFirst();
-        spec.value = words.takeFirst();
-        if (const std::optional<QString> why = ParseNumeric(spec, words))
+        rule.name = words.takeFirst();
+        rule.value = words.takeFirst();
+        if (const std::optional<QString> why = ParseNumeric(rule, words))
             return *why;
     }
-    if (!name.match(spec.name).hasMatch())
-        return QStringLiteral("measure needs a NAME of letters, digits and _.-, not \"%1\"").arg(spec.name);
-    return spec;
+    if (!name.match(rule.name).hasMatch())
+        return QStringLiteral("measure needs a NAME of letters, digits and _.-, not \"%1\"").arg(rule.name);
+    return rule;
 }
 
-Measured EvaluateMeasure(const MeasureSpec& spec, const QString& value) {
+Measured EvaluateMeasure(const MeasureRule& rule, const QString& value) {
     Measured measured{Measured::Outcome::Pass, value};
-    if (spec.equals) {
-        if (value != *spec.equals)
+    if (rule.equals) {
+        if (value != *rule.equals)
             measured.outcome = Measured::Outcome::Fail;
         return measured;
     }
     const std::optional<double> number = ParseNumber(value);
-    if (!number || !Inside(*spec.within, *number))
+    if (!number || !Inside(*rule.within, *number))
         measured.outcome = Measured::Outcome::Fail;
-    else if (spec.marginal && !Inside(*spec.marginal, *number))
+    else if (rule.marginal && !Inside(*rule.marginal, *number))
         measured.outcome = Measured::Outcome::Marginal;
     return measured;
 }
 
-QString Validators(const MeasureSpec& spec) {
-    if (spec.equals)
-        return QStringLiteral("== \"%1\"").arg(*spec.equals);
-    QString text = WithUnit(spec, spec.within->text);
-    if (spec.marginal)
-        text += QStringLiteral(", marginal ") + spec.marginal->text;
+QString Validators(const MeasureRule& rule) {
+    if (rule.equals)
+        return QStringLiteral("== \"%1\"").arg(*rule.equals);
+    QString text = WithUnit(rule, rule.within->text);
+    if (rule.marginal)
+        text += QStringLiteral(", marginal ") + rule.marginal->text;
     return text;
 }
 
-QStringList ValidatorList(const MeasureSpec& spec) {
-    if (spec.equals)
-        return {QStringLiteral("== \"%1\"").arg(*spec.equals)};
-    QStringList validators{QStringLiteral("within ") + spec.within->text};
-    if (spec.marginal)
-        validators << QStringLiteral("marginal ") + spec.marginal->text;
+QStringList ValidatorList(const MeasureRule& rule) {
+    if (rule.equals)
+        return {QStringLiteral("== \"%1\"").arg(*rule.equals)};
+    QStringList validators{QStringLiteral("within ") + rule.within->text};
+    if (rule.marginal)
+        validators << QStringLiteral("marginal ") + rule.marginal->text;
     return validators;
 }
 
-QString WithUnit(const MeasureSpec& spec, const QString& value) {
-    return spec.unit.isEmpty() ? value : value + u' ' + spec.unit;
+QString WithUnit(const MeasureRule& rule, const QString& value) {
+    return rule.unit.isEmpty() ? value : value + u' ' + rule.unit;
 }
 
-QString Described(const MeasureSpec& spec, const Measured& measured) {
-    if (spec.equals)
+QString Described(const MeasureRule& rule, const Measured& measured) {
+    if (rule.equals)
         return QStringLiteral("%1 = \"%2\" %3: %4")
-            .arg(spec.name, measured.value, Validators(spec), OutcomeText(measured.outcome));
+            .arg(rule.name, measured.value, Validators(rule), OutcomeText(measured.outcome));
     return QStringLiteral("%1 = %2 within %3: %4")
-        .arg(spec.name, WithUnit(spec, measured.value), Validators(spec), OutcomeText(measured.outcome));
+        .arg(rule.name, WithUnit(rule, measured.value), Validators(rule), OutcomeText(measured.outcome));
 }
 
 QString OutcomeText(Measured::Outcome outcome) {

@@ -18,7 +18,7 @@ struct Limits {
 // `measure NAME VALUE [UNIT] within LO..HI [marginal LO..HI]` or `measure NAME VALUE == TEXT`.
 // The marginal band lies inside the limits: a value inside the limits but outside the band
 // passes as marginal.
-struct MeasureSpec {
+struct MeasureRule {
     QString name;
     QString value; // usually a captured value, filled in when the step runs
     QString unit;
@@ -28,7 +28,7 @@ struct MeasureSpec {
 };
 
 // The step's words after `measure`; the error names what is wrong.
-std::variant<MeasureSpec, QString> ParseMeasure(const QString& rest);
+std::variant<MeasureRule, QString> ParseMeasure(const QString& rest);
 
 struct Measured {
     enum class Outcome { Pass, Marginal, Fail };
@@ -36,16 +36,16 @@ struct Measured {
     QString value; // as measured, captured values filled in
 };
 
-Measured EvaluateMeasure(const MeasureSpec& spec, const QString& value);
+Measured EvaluateMeasure(const MeasureRule& rule, const QString& value);
 
 // "0..7 dBm, marginal 1..6" or "== \"VGW-SIM\"": what the value was held against.
-QString Validators(const MeasureSpec& spec);
+QString Validators(const MeasureRule& rule);
 // The same, one validator a text, without the unit: "within 0..7", "marginal 1..6".
-QStringList ValidatorList(const MeasureSpec& spec);
+QStringList ValidatorList(const MeasureRule& rule);
 // "3 dBm".
-QString WithUnit(const MeasureSpec& spec, const QString& value);
+QString WithUnit(const MeasureRule& rule, const QString& value);
 // "power = 3 dBm within 0..7 dBm: pass".
-QString Described(const MeasureSpec& spec, const Measured& measured);
+QString Described(const MeasureRule& rule, const Measured& measured);
 // "pass", "marginal", "fail".
 QString OutcomeText(Measured::Outcome outcome);
 

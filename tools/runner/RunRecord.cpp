@@ -27,13 +27,13 @@ QJsonArray Steps(const TargetReport& target) {
 QJsonArray Measurements(const TargetReport& target) {
     QJsonArray measurements;
     for (const MeasurementOutcome& m : target.run->measurements()) {
-        const MeasureSpec& spec = m.step->measure;
+        const MeasureRule& rule = m.step->measure;
         measurements.append(
-            QJsonObject{{QStringLiteral("name"), spec.name},
+            QJsonObject{{QStringLiteral("name"), rule.name},
                         {QStringLiteral("where"), m.step->where},
                         {QStringLiteral("measured_value"), m.measured.value},
-                        {QStringLiteral("validators"), QJsonArray::fromStringList(ValidatorList(spec))},
-                        {QStringLiteral("units"), OrNull(spec.unit)},
+                        {QStringLiteral("validators"), QJsonArray::fromStringList(ValidatorList(rule))},
+                        {QStringLiteral("units"), OrNull(rule.unit)},
                         {QStringLiteral("outcome"), MeasuredName(m.measured.outcome)}});
     }
     return measurements;

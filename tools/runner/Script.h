@@ -58,7 +58,7 @@ struct Step {
     QString checkOp;
     QString checkRight;
     // measure
-    MeasureSpec measure;
+    MeasureRule measure;
     // auto-reply /REGEX/ send-hex HEX: a rule for the rest of the run
     QString replyPattern;
     QString replyHex;
