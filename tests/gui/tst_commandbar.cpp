@@ -372,7 +372,7 @@ void CommandBarTest::refusesOversizeOrInvalidRows_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
     const QString hexMessage = QStringLiteral("发送数据长度超出范围！");
-    // The specified text stays; a second line says why.
+    // The box keeps its text; a second line says why.
     QTest::newRow("invalid hex digit") << true << "1G" << hexMessage + "\n第 2 个字符“G”不是十六进制数字";
     QTest::newRow("fifth character") << true << "5902G0" << hexMessage + "\n第 5 个字符“G”不是十六进制数字";
     QTest::newRow("invalid after valid bytes")
