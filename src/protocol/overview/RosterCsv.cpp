@@ -1,31 +1,14 @@
 #include "protocol/overview/RosterCsv.h"
 
+#include "protocol/CsvText.h"
 #include "protocol/overview/RosterColumns.h"
 
 namespace varno::overview {
 
 namespace {
 
-// Quoted only when the cell needs it; quotes inside are doubled.
-std::string CsvCell(const std::string& cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string::npos)
-        return cell;
-    std::string quoted = "\"";
-    for (const char c : cell) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 template <class CellOf> void AppendLine(std::string& csv, CellOf cellOf) {
-    for (int column = 0; column < kColumns; ++column) {
-        if (column > 0)
-            csv += ',';
-        csv += CsvCell(cellOf(static_cast<Column>(column)));
-    }
-    csv += "\r\n";
+    AppendCsvLine(csv, kColumns, [&](int column) { return cellOf(static_cast<Column>(column)); });
 }
 
 } // namespace
