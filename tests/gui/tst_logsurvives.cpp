@@ -5,6 +5,7 @@
 #include "session/transcript/CodePage.h"
 #include "session/transcript/DailyLog.h"
 #include "session/transcript/Transcript.h"
+#include "support/ConsoleProcess.h"
 #include "support/ScratchFolder.h"
 #include "support/WindowFixture.h"
 
@@ -29,18 +30,6 @@ QByteArray Read(const QString& path) {
 }
 
 // The process has its handler for the signal in place (SigCgt in /proc/<pid>/status).
-bool Catches(qint64 pid, int signal) {
-    const QByteArray status = Read(QStringLiteral("/proc/%1/status").arg(pid));
-    for (const QByteArray& line : status.split('\n')) {
-        if (!line.startsWith("SigCgt:"))
-            continue;
-        bool ok = false;
-        const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-        return ok && (mask >> (signal - 1)) & 1;
-    }
-    return false;
-}
-
 } // namespace
 
 class LogSurvivesTest : public QObject {
@@ -83,14 +72,9 @@ void LogSurvivesTest::signalClosesTheConsoleAsItsCloseButtonDoes() {
     QFETCH(int, signal);
     const ScratchFolder folder;
     QProcess console;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + QStringLiteral("/config"));
-    console.setProcessEnvironment(environment);
-    console.setWorkingDirectory(folder.path());
-    console.start(QStringLiteral(VARNO_CONSOLE), {});
+    StartConsole(console, QStringLiteral(VARNO_CONSOLE), folder.path());
     QVERIFY(console.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(Catches(console.processId(), signal), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(console.processId(), signal), 60000);
 
     ::kill(static_cast<pid_t>(console.processId()), signal);
     QVERIFY(console.waitForFinished(60000));
@@ -121,14 +105,9 @@ void LogSurvivesTest::signalDuringAStartUpBoxEndsTheConsole() {
         QCOMPARE(file.write(params), params.size());
     }
     QProcess console;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + QStringLiteral("/config"));
-    console.setProcessEnvironment(environment);
-    console.setWorkingDirectory(folder.path());
-    console.start(QStringLiteral(VARNO_CONSOLE), {});
+    StartConsole(console, QStringLiteral(VARNO_CONSOLE), folder.path());
     QVERIFY(console.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(Catches(console.processId(), SIGTERM), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(console.processId(), SIGTERM), 60000);
     // The offscreen platform notes each window it shows; the first one is the box.
     QByteArray errors;
     if (boxShown)

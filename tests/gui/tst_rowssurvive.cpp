@@ -1,5 +1,6 @@
 // The command bar's rows and ticks survive SIGTERM: the console as a process closes as its
 // close button does and keeps the rows with their ticks; log/param.txt is left as it was.
+#include "support/ConsoleProcess.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -31,17 +32,6 @@ bool Write(const QString& path, const QByteArray& bytes) {
 }
 
 // The console's own handler for SIGTERM is in place (SigCgt in /proc/<pid>/status).
-bool CatchesTerm(qint64 pid) {
-    for (const QByteArray& line : Read(QStringLiteral("/proc/%1/status").arg(pid)).split('\n')) {
-        if (!line.startsWith("SigCgt:"))
-            continue;
-        bool ok = false;
-        const quint64 mask = line.mid(7).trimmed().toULongLong(&ok, 16);
-        return ok && (mask >> (SIGTERM - 1)) & 1;
-    }
-    return false;
-}
-
 void WriteKept(QSettings& settings, const KeptRowList& rows, bool unsaved) {
     settings.beginWriteArray(QStringLiteral("commandbar/rows"), static_cast<int>(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
@@ -123,14 +113,9 @@ void RowsSurviveTest::sigtermKeepsTheRowsWithTheirTicks() {
     }
 
     QProcess console;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path() + QStringLiteral("/config"));
-    console.setProcessEnvironment(environment);
-    console.setWorkingDirectory(folder.path());
-    console.start(QStringLiteral(VARNO_CONSOLE), {});
+    StartConsole(console, QStringLiteral(VARNO_CONSOLE), folder.path());
     QVERIFY(console.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(CatchesTerm(console.processId()), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(console.processId(), SIGTERM), 60000);
     ::kill(static_cast<pid_t>(console.processId()), SIGTERM);
     QVERIFY(console.waitForFinished(60000));
     QCOMPARE(console.exitCode(), 0);
