@@ -270,8 +270,15 @@ void SerialHotPlugTest::theVanishNoticeFollowsEveryFrameReadBeforeIt() {
         stream += NumberedFrame(n);
     pty.Write(stream);
     // Read by the console, but for what the system still passes on between the two ends:
-    // that never arrives once the line is closed.
-    QTRY_COMPARE_WITH_TIMEOUT(pty.Unread(), 0, kStreamMs);
+    // that never arrives once the line is closed. The kernel hands the bytes on in pieces, so
+    // the line can read empty for a moment with more behind: it counts as read once it stays so.
+    const auto drained = [&pty] {
+        if (pty.Unread() != 0)
+            return false;
+        QTest::qWait(100);
+        return pty.Unread() == 0;
+    };
+    QVERIFY(QTest::qWaitFor(drained, kStreamMs));
     Unplug(pty);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
     if (behind)
