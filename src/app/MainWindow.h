@@ -39,12 +39,12 @@ class Transcript;
 }
 
 // The console's main window: the five pages on the left, the display log on the
-// right, and the bindings of both to the engine underneath. The program runs the engine on
-// a thread of its own; tests that reach into the session run it on theirs.
+// right, and the bindings of both to the engine underneath, which runs on a thread of its
+// own unless told to run on the caller's.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(Engine::Threading threading = Engine::Threading::Caller, QWidget* parent = nullptr);
+    explicit MainWindow(Engine::Threading threading = Engine::Threading::Own, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Engine& engine() { return *m_engine; }

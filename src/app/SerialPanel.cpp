@@ -80,7 +80,6 @@ SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* pare
         if (!on)
             StopWaiting();
     });
-    connect(&m_session, &ConsoleSession::serialOpened, this, [this] { m_open->setText(kCloseText); });
     connect(m_ports, &QComboBox::editTextChanged, this, &SerialPanel::UpdateOpenButton);
     // The list is rescanned once the drop-down has closed, not while it closes.
     auto* watcher = new HideWatcher(m_ports, [this] {
@@ -112,6 +111,9 @@ void SerialPanel::OpenPort() {
         emit linkToggled(false);
         return;
     }
+    // Here, not on the session's serialOpened: that comes a turn later from the engine's
+    // thread, and a second click meanwhile would open the port again.
+    m_open->setText(kCloseText);
     emit linkStateChanged();
     ShowPortInUse();
 }
@@ -246,6 +248,7 @@ void SerialPanel::TryReconnect() {
         return;
     }
     m_reconnect.stop();
+    m_open->setText(kCloseText);
     m_openedPort = std::exchange(m_lostPort, QString());
     ShowPortInUse();
     m_open->setEnabled(true);

@@ -4,6 +4,7 @@
 #include "pages/gateway/GatewayPage.h"
 #include "session/clone/CloneController.h"
 #include "session/send/SendGate.h"
+#include "support/GateState.h"
 #include "support/FileDialogAnswer.h"
 #include "support/PtyPair.h"
 #include "support/UdpConnect.h"
@@ -621,7 +622,7 @@ void CloneTest::gatewayGoneMidReadThenANewDeviceReadsIntoANewFile() {
 
     PtyPair second;
     QVERIFY(second.ok());
-    QTRY_VERIFY(!m_window->sendGate().spacing()); // the opening query passes the send gate
+    QTRY_VERIFY(!GateState::Of(*m_window).spacing()); // the opening query passes the send gate
     openPort(&second);
     pageButton(1018)->click();
     for (int low = 0; low < 3; ++low) {
@@ -651,7 +652,7 @@ void CloneTest::readsStoppedAndStartedAgainNeverShareAFile() {
         expectRequest(0, 1);
         portButton->click(); // close: the read stops
         waitForBoxNamingReadFile(QStringLiteral("连接已断开，已读出 1 行（共 1665 行），读出已停止！"));
-        QTRY_VERIFY(!m_window->sendGate().spacing());
+        QTRY_VERIFY(!GateState::Of(*m_window).spacing());
         openPort();
     }
     const QStringList files = ReadFiles();

@@ -6,6 +6,7 @@
 #include "session/transcript/CodePage.h"
 #include "session/transcript/DailyLog.h"
 #include "support/FakeGateway.h"
+#include "support/GateState.h"
 #include "support/TypeIntoList.h"
 #include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
@@ -97,6 +98,7 @@ void DecodingTest::Receive(const QByteArray& datagram) {
     m_gateway->Send(datagram, m_consolePort);
     const QString echo = HexLine(datagram);
     QVERIFY(QTest::qWaitFor([&] { return m_window->displayLog().CompleteText().endsWith(echo); }, 3000));
+    m_window->engine().Run([] {}); // and the rest of the datagram's handling, after its line
 }
 
 void DecodingTest::SetFind(bool byKind, bool byId, int kindIndex, const QString& low, const QString& high) {
@@ -145,25 +147,29 @@ void DecodingTest::framesReadAsTheirTexts() {
 
 void DecodingTest::answersSettleTheConsolesState() {
     SendGate& gate = m_window->sendGate();
-    gate.SetPendingKind(1);
-    gate.RestartResponseTimer();
+    m_window->engine().Run([&] {
+        gate.SetPendingKind(1);
+        gate.RestartResponseTimer();
+    });
     Receive(Frame("60 4F 57 00 02 00 00 00 00 00 00 05 0A 03"));
     QVERIFY(m_window->displayLog().CompleteText().contains(
         kStamp +
         QStringLiteral(
             "数据应答--OW-- 无线参数-频率:471000KHz F1:470000KHz F2:471000KHz F3:472000KHz 功率等级:3 ")));
-    QCOMPARE(gate.pendingKind(), 0);
-    QVERIFY(!gate.responseTimerActive());
+    QCOMPARE(GateState::Of(*m_window).pendingKind(), 0);
+    QVERIFY(!GateState::Of(*m_window).responseTimerActive());
 
-    gate.SetBusy(true);
-    gate.SetBusyMessage(QStringLiteral("正在复位,请稍等！"));
+    m_window->engine().Run([&] {
+        gate.SetBusy(true);
+        gate.SetBusyMessage(QStringLiteral("正在复位,请稍等！"));
+    });
     Receive(Frame("60 4F 4B"));
-    QVERIFY(!gate.busy());
-    QCOMPARE(gate.busyMessage(), QStringLiteral("正在复位,请稍等！"));
-    gate.SetBusy(true);
+    QVERIFY(!GateState::Of(*m_window).busy());
+    QCOMPARE(GateState::Of(*m_window).busyMessage(), QStringLiteral("正在复位,请稍等！"));
+    m_window->engine().Run([&] { gate.SetBusy(true); });
     Receive(Frame("60 42 59"));
-    QVERIFY(!gate.busy());
-    QVERIFY(gate.busyMessage().isEmpty());
+    QVERIFY(!GateState::Of(*m_window).busy());
+    QVERIFY(GateState::Of(*m_window).busyMessage().isEmpty());
 
     m_window->packetStats().Write([](varno::PacketStats& stats) { stats.selector = varno::PacketKind::M; });
     Receive(Frame("60 0C 01"));

@@ -48,7 +48,11 @@ private slots:
     void controlCharactersAreDrawnAsSymbolsAndTheFileKeepsThem();
 
 private:
-    void Save() { QVERIFY(m_transcript->Save().ok); }
+    // The transcript is the engine's: written and saved on its thread.
+    void Append(const QString& text, varno::LineKind kind = varno::LineKind::Info) {
+        m_engine->Run([&] { m_transcript->Append(text, kind); });
+    }
+    void Save() { QVERIFY(m_engine->Get([this] { return m_transcript->Save().ok; })); }
     // A transcript with the scrollback from the settings, and its view.
     void MakeLog();
     QString DayFileText() const;
@@ -90,7 +94,7 @@ void DisplayLogTest::init() {
 void DisplayLogTest::MakeLog() {
     m_log.reset();
     m_engine.reset();
-    m_engine = std::make_unique<Engine>(Engine::Threading::Caller, [] {
+    m_engine = std::make_unique<Engine>(Engine::Threading::Own, [] {
         return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(),
                                                    QStringLiteral("log"));
     });
@@ -112,9 +116,9 @@ QString DisplayLogTest::DayFileText() const {
 }
 
 void DisplayLogTest::appendsKeepOrderAndLineEnds() {
-    m_transcript->Append(QStringLiteral("\r\nfirst"));
-    m_transcript->Append(QStringLiteral("\r\nsecond  "));
-    m_transcript->Append(QStringLiteral(" continued"));
+    Append(QStringLiteral("\r\nfirst"));
+    Append(QStringLiteral("\r\nsecond  "));
+    Append(QStringLiteral(" continued"));
     QCOMPARE(m_log->CompleteText(), QStringLiteral("\r\nfirst\r\nsecond   continued"));
     QCOMPARE(m_log->LineCount(), 3);
     m_log->Flush();
@@ -126,7 +130,7 @@ void DisplayLogTest::scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryL
     QSettings().setValue(QLatin1String(DisplayLog::kScrollbackKey), 100);
     MakeLog();
     QCOMPARE(m_log->store().Copy().scrollback(), 100);
-    m_transcript->Append(Lines(0, 2500, QStringLiteral("line")));
+    Append(Lines(0, 2500, QStringLiteral("line")));
     QCOMPARE(m_log->LineCount(), 100);
     QVERIFY(m_log->CompleteText().startsWith(QStringLiteral("line 2400\r\n")));
     Save();
@@ -143,7 +147,10 @@ void DisplayLogTest::scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine
     MakeLog();
     QCOMPARE(m_log->store().Copy().scrollbackBytes(), kBound);
     int queueFull = 0;
-    connect(m_transcript, &varno::Transcript::wroteAhead, this,
+    // Reports come queued from the engine's thread; those still on their way when the test
+    // ends go with the counter's context.
+    const QObject counter;
+    connect(m_transcript, &varno::Transcript::wroteAhead, &counter,
             [&](const varno::DailyLog::SaveResult& written) {
                 ++queueFull;
                 QVERIFY(written.ok);
@@ -152,14 +159,14 @@ void DisplayLogTest::scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine
     QString appended;
     for (int i = 0; i < 100; ++i) {
         const QString line = QStringLiteral("\r\n%1 ").arg(i) + body;
-        m_transcript->Append(line, varno::LineKind::ReceivedHex);
+        Append(line, varno::LineKind::ReceivedHex);
         appended += line;
         QVERIFY(m_log->store().Copy().bytes() <= kBound);
         QCoreApplication::processEvents();
     }
-    m_transcript->WaitForWrites();
-    QVERIFY2(queueFull >= 2, qPrintable(QString::number(queueFull)));
-    QVERIFY(m_transcript->backlog().bytes < varno::Transcript::kWriteAheadBytes);
+    m_engine->Run([this] { m_transcript->WaitForWrites(); });
+    QTRY_VERIFY2(queueFull >= 2, qPrintable(QString::number(queueFull)));
+    QVERIFY(m_engine->Get([this] { return m_transcript->backlog().bytes; }) < varno::Transcript::kWriteAheadBytes);
     QCOMPARE(m_log->LineCount(), 5); // 200 000 bytes and the overhead a line
     QVERIFY(m_log->CompleteText().startsWith(QStringLiteral("95 ")));
     Save();
@@ -198,7 +205,7 @@ void DisplayLogTest::longLinesAreShapedOnlyWhereShown() {
                  qPrintable(QStringLiteral("%1 vs %2").arg(slice.width).arg(trueWidth)));
     }
 
-    m_transcript->Append(QStringLiteral("\r\n") + hex, varno::LineKind::ReceivedHex);
+    Append(QStringLiteral("\r\n") + hex, varno::LineKind::ReceivedHex);
     m_log->Flush();
     m_view->grab();
     const int range = m_view->horizontalScrollBar()->maximum();
@@ -206,7 +213,7 @@ void DisplayLogTest::longLinesAreShapedOnlyWhereShown() {
 }
 
 void DisplayLogTest::scrollLockHoldsWhileTenThousandLinesArrive() {
-    m_transcript->Append(Lines(0, 500, QStringLiteral("old")));
+    Append(Lines(0, 500, QStringLiteral("old")));
     m_log->Flush();
     QVERIFY(m_view->following());
     m_view->verticalScrollBar()->setValue(100); // the user scrolls up
@@ -214,7 +221,7 @@ void DisplayLogTest::scrollLockHoldsWhileTenThousandLinesArrive() {
     const qint64 top = m_view->topLine();
     auto* indicator = m_view->findChild<QPushButton*>(QStringLiteral("logNewLines"));
     for (int batch = 0; batch < 10; ++batch) {
-        m_transcript->Append(Lines(batch * 1000, 1000, QStringLiteral("new")));
+        Append(Lines(batch * 1000, 1000, QStringLiteral("new")));
         QTest::qWait(DisplayLog::kRepaintMs / 4); // repaint ticks come and go meanwhile
     }
     m_log->Flush();
@@ -229,23 +236,23 @@ void DisplayLogTest::scrollLockHoldsWhileTenThousandLinesArrive() {
 }
 
 void DisplayLogTest::scrolledBackToTheEndFollowsAgain() {
-    m_transcript->Append(Lines(0, 300, QStringLiteral("a")));
+    Append(Lines(0, 300, QStringLiteral("a")));
     m_log->Flush();
     m_view->SelectLines(10, 12); // selecting holds the view too
     QVERIFY(!m_view->following());
-    m_transcript->Append(Lines(300, 50, QStringLiteral("a")));
+    Append(Lines(300, 50, QStringLiteral("a")));
     m_log->Flush();
     QCOMPARE(m_view->newLinesBelow(), 50);
     QScrollBar* bar = m_view->verticalScrollBar();
     bar->setValue(bar->maximum());
     QVERIFY(m_view->following());
-    m_transcript->Append(Lines(350, 5, QStringLiteral("a")));
+    Append(Lines(350, 5, QStringLiteral("a")));
     m_log->Flush();
     QCOMPARE(m_view->topLine() + m_view->LinesPerPage(), m_log->store().Copy().endNumber());
 }
 
 void DisplayLogTest::selectedLinesAreCopied() {
-    m_transcript->Append(Lines(0, 20, QStringLiteral("row")));
+    Append(Lines(0, 20, QStringLiteral("row")));
     m_log->Flush();
     m_view->SelectLines(5, 3); // lines 3 to 5, either direction
     m_view->setFocus();
@@ -256,8 +263,8 @@ void DisplayLogTest::selectedLinesAreCopied() {
 }
 
 void DisplayLogTest::findCountsNavigatesAndCloses() {
-    m_transcript->Append(Lines(0, 5000, QStringLiteral("frame")));
-    m_transcript->Append(QStringLiteral("\r\nED 05 Needle"));
+    Append(Lines(0, 5000, QStringLiteral("frame")));
+    Append(QStringLiteral("\r\nED 05 Needle"));
     m_log->Flush();
     m_view->activateWindow(); // Ctrl+F is a shortcut of the window
     QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
@@ -277,7 +284,7 @@ void DisplayLogTest::findCountsNavigatesAndCloses() {
     QCOMPARE(*m_view->finder().current(), first);
     QCOMPARE(m_view->finder().currentPlace(), 1);
 
-    m_transcript->Append(QStringLiteral("\r\nframe 49 again"));
+    Append(QStringLiteral("\r\nframe 49 again"));
     m_log->Flush();
     QCOMPARE(m_view->finder().count(), 112); // lines arriving are searched too
 
@@ -287,11 +294,11 @@ void DisplayLogTest::findCountsNavigatesAndCloses() {
 }
 
 void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
-    m_transcript->Append(QStringLiteral("\r\nwithout time"));
+    Append(QStringLiteral("\r\nwithout time"));
     emit m_view->showTimeToggled(true);
     m_view->SetShowTime(true);
     QVERIFY(QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
-    m_transcript->Append(QStringLiteral("\r\n\r\nwith time"), varno::LineKind::Sent);
+    Append(QStringLiteral("\r\n\r\nwith time"), varno::LineKind::Sent);
     m_log->Flush();
     m_view->SelectLines(m_log->store().Copy().endNumber() - 1, m_log->store().Copy().endNumber() - 1);
     const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} with time$"));
@@ -342,7 +349,7 @@ void DisplayLogTest::relativeTimeSinceTheLineAboveInTheViewOnly() {
 }
 
 void DisplayLogTest::typedNotesBecomeNewLinesSavedInOrder() {
-    m_transcript->Append(QStringLiteral("\r\nbefore"));
+    Append(QStringLiteral("\r\nbefore"));
     m_log->Flush();
     m_view->setFocus();
     QTest::keyClicks(m_view.get(), QStringLiteral("n"));
@@ -350,12 +357,12 @@ void DisplayLogTest::typedNotesBecomeNewLinesSavedInOrder() {
     QVERIFY(entry->isVisible());
     QTest::keyClicks(entry, QStringLiteral("ote "));
     entry->insert(QStringLiteral("一"));
-    m_transcript->Append(QStringLiteral("\r\nmeanwhile")); // traffic goes on while typing
+    Append(QStringLiteral("\r\nmeanwhile")); // traffic goes on while typing
     QTest::keyClick(entry, Qt::Key_Return);
     QVERIFY(!entry->isVisible());
     QTest::keyClicks(m_view.get(), QStringLiteral("x"));
     QTest::keyClick(entry, Qt::Key_Escape); // dropped
-    m_transcript->Append(QStringLiteral("\r\nafter"));
+    Append(QStringLiteral("\r\nafter"));
     QCOMPARE(m_log->CompleteText(), QStringLiteral("\r\nbefore\r\nmeanwhile\r\nnote 一\r\nafter"));
     QCOMPARE(m_log->store().Copy().at(m_log->store().Copy().endNumber() - 2).kind, varno::LineKind::Note);
     Save();
@@ -367,10 +374,10 @@ void DisplayLogTest::selectionShowsRecordsThenLinesArrivingMeanwhile() {
     for (int id : {5, 6, 5})
         AddRecord(records, {id, QStringLiteral("\r\nrecord of %1\r\n  second line").arg(id).toStdString(),
                             varno::RecordKind::P});
-    m_transcript->Append(QStringLiteral("\r\nlive 1"));
+    Append(QStringLiteral("\r\nlive 1"));
     m_log->ShowSelection(records, {0, 2});
     QVERIFY(m_log->IsFiltered());
-    m_transcript->Append(QStringLiteral("\r\nlive 2"));
+    Append(QStringLiteral("\r\nlive 2"));
     AddRecord(records, {7, "\r\nnewer", varno::RecordKind::P});
     AddRecord(records, {8, "\r\nnewest", varno::RecordKind::P}); // the first record leaves the list
     m_log->Flush();
@@ -408,7 +415,7 @@ void DisplayLogTest::selectionShowsEachRecordsOwnTime() {
     m_view->SetShowTime(true);
     m_log->ShowSelection(records, {0, 1, 2});
     AddRecord(records, {8, "\r\nnewer", varno::RecordKind::P, at + 63000}); // record 5 leaves
-    m_transcript->Append(QStringLiteral("\r\nlive"));
+    Append(QStringLiteral("\r\nlive"));
     m_log->Flush();
     m_view->SelectAll();
     const QStringList lines = m_view->SelectedText().split(u'\n');
@@ -429,7 +436,7 @@ void DisplayLogTest::controlCharactersAreDrawnAsSymbolsAndTheFileKeepsThem() {
     QCOMPARE(WithControlPictures(hostile), QStringLiteral("version ␛[2J␛]0;title␇ OK␡␉"));
     QCOMPARE(WithControlPictures(QStringLiteral("version 3.1 测试")), QStringLiteral("version 3.1 测试"));
 
-    m_transcript->Append(QStringLiteral("\r\n") + hostile);
+    Append(QStringLiteral("\r\n") + hostile);
     m_log->Flush();
     QCOMPARE(m_log->CompleteText(), QStringLiteral("\r\n") + hostile);
     Save();

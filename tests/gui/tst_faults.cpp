@@ -11,6 +11,7 @@
 #include "session/send/SendGate.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/Transcript.h"
+#include "support/GateState.h"
 #include "support/DayFiles.h"
 #include "support/FakeGateway.h"
 #include "support/PtyPair.h"
@@ -224,7 +225,7 @@ void FaultsTest::serialDeviceVanishesMidStreamAndComesBack() {
     // The device comes back (on a new pseudo-terminal) and is opened again.
     PtyPair second;
     QVERIFY(second.ok());
-    QTRY_VERIFY(!m_window->sendGate().spacing());
+    QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     OpenPort(second);
     QVERIFY(m_window->connected());
     QCOMPARE(portBox()->currentText(), second.devicePath());

@@ -3,6 +3,7 @@
 #include "pages/gateway/GatewayPage.h"
 #include "pages/gateway/HexFormatTip.h"
 #include "session/send/SendGate.h"
+#include "support/GateState.h"
 #include "support/TimeoutOrder.h"
 #include "support/TypeIntoList.h"
 #include "support/UdpConnect.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <functional>
 #include <memory>
 
 using FieldChanges = QList<QPair<int, QString>>;
@@ -69,7 +71,11 @@ private:
     QString Field(int id) const;
     void Press(int id);
     GatewayPage& page() const { return m_window->page1(); }
-    SendGate& gate() const { return m_window->sendGate(); }
+    GateState gate() const { return GateState::Of(*m_window); }
+    // Changes the gate on the engine's thread, where it lives.
+    void OnGate(const std::function<void(SendGate&)>& change) const {
+        m_window->engine().Run([&] { change(m_window->sendGate()); });
+    }
 
     std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
@@ -374,7 +380,7 @@ void GatewayPageTest::busyRefusesWithItsMessageAndShowsTheWaitCursor() {
 
     // The answer that clears the busy flag may leave the message; a later busy
     // command without a message of its own is refused with the old one.
-    gate().SetBusy(false);
+    OnGate([](SendGate& gate) { gate.SetBusy(false); });
     QTRY_VERIFY(!gate().spacing());
     m_boxes->Clear();
     Press(1046);
@@ -385,7 +391,7 @@ void GatewayPageTest::busyRefusesWithItsMessageAndShowsTheWaitCursor() {
     QTest::qWait(50);
     QCOMPARE(m_gateway->received().size(), 2);
 
-    gate().SetBusy(false);
+    OnGate([](SendGate& gate) { gate.SetBusy(false); });
     QVERIFY(QTest::qWaitFor([&] { return !Page(1031)->testAttribute(Qt::WA_SetCursor); }, 10000));
     QCOMPARE(Page(1031)->cursor().shape(), Qt::ArrowCursor);
 }
@@ -397,7 +403,7 @@ void GatewayPageTest::gateRefusalReadsNoField() {
     QCOMPARE(Field(1147), QStringLiteral("2500"));
 
     Connect();
-    gate().SetBusy(true);
+    OnGate([](SendGate& gate) { gate.SetBusy(true); });
     Press(1032);
     QCOMPARE(Field(1147), QStringLiteral("2500"));
     QVERIFY(m_window->displayLog().CompleteText().isEmpty());
@@ -421,7 +427,7 @@ void GatewayPageTest::failedUdpSendLeavesPostSendStateUntouched() {
     Press(1006);
     QVERIFY(m_gateway->WaitForDatagrams(1));
     QCOMPARE(gate().pendingKind(), 1);
-    gate().StopResponseTimer();
+    OnGate([](SendGate& gate) { gate.StopResponseTimer(); });
 
     // The system refuses a datagram to port 0, and nothing leaves the host.
     qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QStringLiteral("0"));
@@ -449,7 +455,7 @@ void GatewayPageTest::unansweredQueryTimesOut() {
     constexpr int kGapMs = SendGate::kResponseMs / 2;
     constexpr int kFirstWouldTimeOutMs = SendGate::kResponseMs + SendGate::kResponseMs / 4;
     Connect();
-    TimeoutOrder order(gate());
+    TimeoutOrder order(m_window->engine(), m_window->sendGate());
     // A loaded machine may sleep past the first query's 2 s before the second goes out;
     // such a round proves nothing and is run again.
     for (int round = 1;; ++round) {

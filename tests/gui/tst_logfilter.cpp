@@ -35,7 +35,9 @@ private slots:
 
 private:
     void MakeLog();
-    void Append(const QString& text) { m_transcript->Append(text); }
+    void Append(const QString& text) {
+        m_engine->Run([&] { m_transcript->Append(text); });
+    }
 
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<LogView> m_view;
@@ -55,7 +57,7 @@ void LogFilterTest::init() {
 void LogFilterTest::MakeLog() {
     m_log.reset();
     m_engine.reset();
-    m_engine = std::make_unique<Engine>(Engine::Threading::Caller, [] {
+    m_engine = std::make_unique<Engine>(Engine::Threading::Own, [] {
         return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(),
                                                    QStringLiteral("log"));
     });

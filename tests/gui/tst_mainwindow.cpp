@@ -38,6 +38,9 @@ private slots:
 
 private:
     QString text(int id) const { return m_fixture->text(id); }
+    void AddReceiveCount(int n) const {
+        m_window->engine().Run([this, n] { m_window->AddReceiveCount(n); });
+    }
 
     std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
@@ -174,27 +177,30 @@ void MainWindowTest::enterAndSpaceDoNothingOnTheWindowsControls() {
 }
 
 void MainWindowTest::echoCountsAndShowsTheFrame() {
-    const auto Engine = [this]() -> CloneEngine& { return m_window->session(); };
+    CloneEngine& session = m_window->session();
+    const auto Echo = [&](int length, const varno::Bytes* bytes, const QString& label) {
+        m_window->engine().Run([&] { session.Echo(length, bytes, label); });
+    };
     const varno::Bytes frame{0x4E, 0x54, 0x55, 0x59, 0x02, 0x00, 0x04, 0x03, 0x06, 0x47};
-    Engine().Echo(10, &frame, QStringLiteral("\r\n指令发送：获取无线属性 "));
-    QCOMPARE(text(1015), QStringLiteral("10"));
+    Echo(10, &frame, QStringLiteral("\r\n指令发送：获取无线属性 "));
+    QTRY_COMPARE(text(1015), QStringLiteral("10")); // counted on the engine's thread
     QCOMPARE(m_window->displayLog().CompleteText(),
              QStringLiteral("\r\n\r\n指令发送：获取无线属性   4E 54 55 59 02 00 04 03 06 47 "));
-    Engine().Echo(7, nullptr, QString());
-    QCOMPARE(text(1015), QStringLiteral("17"));
-    m_window->AddReceiveCount(32);
-    m_window->AddReceiveCount(64);
+    Echo(7, nullptr, QString());
+    QTRY_COMPARE(text(1015), QStringLiteral("17"));
+    AddReceiveCount(32);
+    AddReceiveCount(64);
     // The label takes the latest count when the event loop comes round.
     QTRY_COMPARE(text(1016), QStringLiteral("96"));
 }
 
 void MainWindowTest::clearCountersKeepsTheLogAndClearDisplayKeepsCounters() {
     m_window->AppendToDisplayLog(QStringLiteral("\r\nline"));
-    m_window->AddReceiveCount(5);
+    AddReceiveCount(5);
     qobject_cast<QPushButton*>(m_window->control(1017))->click();
     QTRY_COMPARE(text(1016), QStringLiteral("0"));
     QCOMPARE(m_window->displayLog().CompleteText(), QStringLiteral("\r\nline"));
-    m_window->AddReceiveCount(5);
+    AddReceiveCount(5);
     qobject_cast<QPushButton*>(m_window->control(1013))->click();
     QCOMPARE(m_window->displayLog().CompleteText(), QString());
     QTRY_COMPARE(text(1016), QStringLiteral("5"));

@@ -1,6 +1,7 @@
 // The send gate: link checks, spacing, busy procedures, the response timer.
 #include "app/MainWindow.h"
 #include "session/send/SendGate.h"
+#include "support/GateState.h"
 #include "support/TimeoutOrder.h"
 #include "support/WindowFixture.h"
 
@@ -91,7 +92,7 @@ void SendGateTest::spacingLetsOneOfTwoQuickSendsThrough() {
         QSKIP("the machine was too slow to send within the spacing");
     // Past the spacing, the gate's timer may still wait for a loaded machine to run it.
     if (gapMs >= SendGate::kSpacingMs)
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->sendGate().spacing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!GateState::Of(*m_window).spacing(), 10000);
     QCOMPARE(m_window->SendCommand(Query()), frames == 2);
     QTRY_COMPARE_WITH_TIMEOUT(m_gateway->received().size(), frames, 10000);
     QTest::qWait(100); // and no further one
@@ -108,8 +109,10 @@ void SendGateTest::busyDropsSends_data() {
 void SendGateTest::busyDropsSends() {
     QFETCH(QString, message);
     connectLink();
-    m_window->session().MarkBusy();
-    m_window->sendGate().SetBusyMessage(message);
+    m_window->engine().Run([&] {
+        m_window->session().MarkBusy();
+        m_window->sendGate().SetBusyMessage(message);
+    });
     QVERIFY(!m_window->SendCommand(Query()));
     QVERIFY(!m_window->SendCommand(Query()));
     const QStringList expected = message.isEmpty() ? QStringList{} : QStringList{message, message};
@@ -122,7 +125,8 @@ void SendGateTest::busyDropsSends() {
     QVERIFY(m_gateway->received().isEmpty());
     QCOMPARE(text(1015), QStringLiteral("0"));
 
-    m_window->sendGate().SetBusy(false); // the decoder saw the procedure end
+    // The decoder saw the procedure end.
+    m_window->engine().Run([&] { m_window->sendGate().SetBusy(false); });
     QVERIFY(m_window->SendCommand(Query()));
     QVERIFY(m_gateway->WaitForDatagrams(1));
 }
@@ -148,7 +152,7 @@ void SendGateTest::linkChecksRefuseTheSend() {
     QCOMPARE(m_boxes->texts(), messages);
     QCOMPARE(text(1014), QStringLiteral("无")); // the destination is reloaded all the same
     QCOMPARE(text(1015), QStringLiteral("0"));
-    QVERIFY(!m_window->sendGate().spacing());
+    QVERIFY(!GateState::Of(*m_window).spacing());
 }
 
 void SendGateTest::postSendOptionsRunInOrder() {
@@ -157,7 +161,7 @@ void SendGateTest::postSendOptionsRunInOrder() {
     command.post.busyMessage = "正在复位,请稍等！";
     command.post.markBusy = true;
     QVERIFY(m_window->SendCommand(command));
-    SendGate& gate = m_window->sendGate();
+    const GateState gate = GateState::Of(*m_window);
     QCOMPARE(gate.pendingKind(), 3);
     QVERIFY(gate.responseTimerActive());
     QVERIFY(gate.busy());
@@ -168,16 +172,16 @@ void SendGateTest::postSendOptionsRunInOrder() {
 // Not before the 2 s: a marker started first and due shortly before them comes first.
 void SendGateTest::responseTimerExpiryShowsTimeout() {
     connectLink();
-    TimeoutOrder order(m_window->sendGate());
+    TimeoutOrder order(m_window->engine(), m_window->sendGate());
     order.StartMarker(SendGate::kResponseMs - 300);
     QVERIFY(m_window->SendCommand(Query(5, true)));
-    QCOMPARE(text(1014), QStringLiteral("无"));
+    QTRY_COMPARE(text(1014), QStringLiteral("无")); // shown from the engine's thread
     QTRY_COMPARE_WITH_TIMEOUT(order.events().size(), 2, 20000);
     QCOMPARE(order.events(),
              (QStringList{QStringLiteral("marker, awaiting 5"), QStringLiteral("timed out")}));
-    QCOMPARE(text(1014), QStringLiteral("超时"));
-    QCOMPARE(m_window->sendGate().pendingKind(), 0);
-    QVERIFY(!m_window->sendGate().responseTimerActive());
+    QTRY_COMPARE(text(1014), QStringLiteral("超时"));
+    QCOMPARE(GateState::Of(*m_window).pendingKind(), 0);
+    QVERIFY(!GateState::Of(*m_window).responseTimerActive());
 }
 
 void SendGateTest::failedUdpSendSkipsThePostSendOptions() {
@@ -188,9 +192,9 @@ void SendGateTest::failedUdpSendSkipsThePostSendOptions() {
     QVERIFY(!m_window->SendCommand(command));
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("发送失败！")});
     QCOMPARE(text(1015), QStringLiteral("10")); // echoed and counted all the same
-    QCOMPARE(m_window->sendGate().pendingKind(), 0);
-    QVERIFY(!m_window->sendGate().busy());
-    QVERIFY(!m_window->sendGate().responseTimerActive());
+    QCOMPARE(GateState::Of(*m_window).pendingKind(), 0);
+    QVERIFY(!GateState::Of(*m_window).busy());
+    QVERIFY(!GateState::Of(*m_window).responseTimerActive());
 }
 
 QTEST_MAIN(SendGateTest)

@@ -4,6 +4,7 @@
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
 #include "session/send/SendGate.h"
+#include "support/GateState.h"
 #include "support/PtyPair.h"
 #include "support/UdpConnect.h"
 #include "support/WindowFixture.h"
@@ -151,7 +152,7 @@ void SendPreviewTest::serialTipIsTheBytesOnTheLine() {
     for (const auto& [id, text] : c.fields)
         SetField(page(c.page), id, text);
     QPushButton* button = Button(page(c.page), c.button);
-    QTRY_VERIFY(!m_window->sendGate().spacing()); // past the spacing after the opening query
+    QTRY_VERIFY(!GateState::Of(*m_window).spacing()); // past the spacing after the opening query
     const QString tip = HoverTip(button);
     QVERIFY(!tip.startsWith(QStringLiteral("4E 54 55 59 ")));
     button->click();

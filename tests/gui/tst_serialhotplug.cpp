@@ -87,7 +87,7 @@ private:
 };
 
 void SerialHotPlugTest::init() {
-    StartFixture(Engine::Threading::Caller);
+    StartFixture(Engine::Threading::Own);
     QVERIFY(autoReconnect());
 }
 

@@ -3,6 +3,7 @@
 #include "protocol/PacketRecords.h"
 #include "session/link/SerialLink.h"
 #include "session/send/SendGate.h"
+#include "support/GateState.h"
 #include "support/PtyPair.h"
 #include "support/UplinkFrame.h"
 #include "support/WindowFixture.h"
@@ -135,7 +136,7 @@ void SerialLinkTest::opensATypedPseudoTerminalAtTheGatewaysSettings() {
         QVERIFY(!m_window->control(id)->isEnabled());
     QVERIFY(button(1166)->isEnabled());
     QVERIFY(!m_window->displayLog().IsFiltered());
-    QVERIFY(!m_window->sendGate().busy());
+    QVERIFY(!GateState::Of(*m_window).busy());
     QVERIFY(log().endsWith(QStringLiteral("\r\n指令发送：获取当前时间   ") + Hex(kGetCurrentTime)));
     QCOMPARE(label(1015), QStringLiteral("7"));
     QCOMPARE(m_pty->Read(1, 100), QByteArray()); // nothing but the frame
@@ -205,7 +206,7 @@ void SerialLinkTest::sendingKeepsBytesAlreadyReceived() {
     openPort();
     const QByteArray frame = UplinkFrame(7);
     m_pty->Write(frame.left(20));
-    QTRY_VERIFY(!m_window->sendGate().spacing());
+    QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     QVERIFY(m_window->SendCommand(Command()));
     QCOMPARE(m_pty->Read(7), QByteArray::fromHex("59020001010347"));
     m_pty->Write(frame.mid(20));
@@ -218,7 +219,7 @@ void SerialLinkTest::sendingKeepsBytesAlreadyReceived() {
 // loop: a stalled loop would otherwise let queued commands out back to back.
 void SerialLinkTest::aCommandIsOnTheLineWhenItsSendReturns() {
     openPort();
-    QTRY_VERIFY(!m_window->sendGate().spacing());
+    QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     QVERIFY(m_window->SendCommand(Command()));
     QCOMPARE(m_pty->Read(7, 5000, PtyPair::Events::Hold), QByteArray::fromHex("59020001010347"));
 }
@@ -228,7 +229,7 @@ void SerialLinkTest::longFramesGoOutWhole() {
     varno::Bytes payload(65536);
     for (std::size_t i = 0; i < payload.size(); ++i)
         payload[i] = static_cast<std::uint8_t>(i * 7);
-    QTRY_VERIFY(!m_window->sendGate().spacing());
+    QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     const varno::OutgoingCommand command = Command(payload);
     QVERIFY(m_window->SendCommand(command));
     const varno::Bytes frame = varno::BuildDownlinkFrame(command.header, command.payload);
@@ -240,10 +241,10 @@ void SerialLinkTest::longFramesGoOutWhole() {
 // fails nor drops the link, and follows the frame once the line drains.
 void SerialLinkTest::aCommandBehindAFullLineWaitsItsTurn() {
     openPort();
-    QTRY_VERIFY(!m_window->sendGate().spacing());
+    QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     const varno::OutgoingCommand longCommand = Command(varno::Bytes(65536, 0x5A));
     QVERIFY(m_window->SendCommand(longCommand));
-    QTRY_VERIFY(!m_window->sendGate().spacing());
+    QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     QVERIFY(m_window->SendCommand(Command()));
     QVERIFY(m_window->connected());
     QCOMPARE(m_boxes->texts(), QStringList{});
@@ -269,7 +270,7 @@ void SerialLinkTest::closingReturnsToTheClosedState() {
     QTest::qWait(50);
     QCOMPARE(label(1016), QStringLiteral("0"));
 
-    QTRY_VERIFY(!m_window->sendGate().spacing());
+    QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     openPort(); // the same device opens again
     QVERIFY(m_window->connected());
 }
@@ -409,7 +410,7 @@ void SerialLinkTest::receivedBytesWaitForTheFirstSend() {
     QCOMPARE(label(1016), QStringLiteral("0"));
 
     qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QStringLiteral("3100"));
-    QTRY_VERIFY(!m_window->sendGate().spacing());
+    QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     QVERIFY(m_window->SendCommand(Command()));
     QTRY_COMPARE(label(1016), QStringLiteral("32"));
     QVERIFY(log().endsWith(HexLine(frame)));

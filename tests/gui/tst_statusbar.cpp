@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -116,12 +115,11 @@ void StatusBarTest::udpLinkAndFrameRates() {
     ticks()->stop();
     Tick(); // a tick without traffic between
     QCOMPARE(field("statusRates"), kIdleRates);
-    QSignalSpy decoded(&m_window->session(), &ConsoleSession::frameDecoded);
     varno::Control<QPushButton>(m_window->page1(), 1005)->click();
     QVERIFY(gateway.WaitForDatagrams(1, 10000));
     gateway.Send(UplinkFrame(), localPort);
     gateway.Send(UplinkFrame(), localPort);
-    QTRY_COMPARE_WITH_TIMEOUT(decoded.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->session().framesTaken(), 2, 10000);
     Tick();
     QCOMPARE(field("statusRates"), QStringLiteral("收 2 帧/秒  发 1 帧/秒"));
     Tick();
@@ -145,14 +143,17 @@ void StatusBarTest::serialLinkNamesTheDevice() {
 void StatusBarTest::busyShowsItsMessageUntilItEnds() {
     QVERIFY(ticks());
     ticks()->stop();
-    m_window->sendGate().SetBusyMessage(QStringLiteral("网关正忙"));
-    m_window->session().MarkBusy();
-    QVERIFY(fieldVisible("statusBusy"));
+    ConsoleSession& session = m_window->session();
+    m_window->engine().Run([&] {
+        session.sendGate().SetBusyMessage(QStringLiteral("网关正忙"));
+        session.MarkBusy();
+    });
+    QTRY_VERIFY(fieldVisible("statusBusy")); // told from the engine's thread
     QCOMPARE(field("statusBusy"), QStringLiteral("忙：网关正忙"));
-    m_window->sendGate().SetBusyMessage(QString());
+    m_window->engine().Run([&] { session.sendGate().SetBusyMessage(QString()); });
     Tick();
     QCOMPARE(field("statusBusy"), QStringLiteral("忙"));
-    m_window->sendGate().SetBusy(false);
+    m_window->engine().Run([&] { session.sendGate().SetBusy(false); });
     Tick();
     QVERIFY(!fieldVisible("statusBusy"));
 }
@@ -163,12 +164,12 @@ void StatusBarTest::lastSaveNamesTheFileAndItsLines() {
     button(1132)->click(); // 保存数据
     const QStringList files = QDir(QStringLiteral("log")).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
-    QCOMPARE(field("statusLine"), QStringLiteral("已保存 2 行到 log/%1").arg(files.first()));
+    QTRY_COMPARE(field("statusLine"), QStringLiteral("已保存 2 行到 log/%1").arg(files.first()));
     m_window->AppendToDisplayLog(QStringLiteral("\r\nthird"));
     button(1132)->click();
-    QCOMPARE(field("statusLine"), QStringLiteral("已保存 1 行到 log/%1").arg(files.first()));
+    QTRY_COMPARE(field("statusLine"), QStringLiteral("已保存 1 行到 log/%1").arg(files.first()));
     button(1132)->click(); // everything already written
-    QCOMPARE(field("statusLine"), QStringLiteral("没有未保存的行"));
+    QTRY_COMPARE(field("statusLine"), QStringLiteral("没有未保存的行"));
     QCOMPARE(m_boxes->texts(), QStringList{});
 }
 
@@ -195,7 +196,7 @@ void StatusBarTest::aDayFilePastOneGigabyteIsSaid() {
     m_window->AppendToDisplayLog(QStringLiteral("\r\nfirst"));
     button(1132)->click(); // 保存数据
     const QString saved = QStringLiteral("已保存 1 行到 log/") + name;
-    QCOMPARE(field("statusLine"), said ? saved + QStringLiteral("（当日文件已超过 1 GB）") : saved);
+    QTRY_COMPARE(field("statusLine"), said ? saved + QStringLiteral("（当日文件已超过 1 GB）") : saved);
     QVERIFY(QFileInfo(day).size() > sizeBefore); // every line is still written
     QCOMPARE(m_boxes->texts(), QStringList{});
 }

@@ -6,6 +6,7 @@
 #include "protocol/DownlinkFrame.h"
 #include "protocol/PacketRecords.h"
 #include "session/send/SendGate.h"
+#include "support/GateState.h"
 #include "support/UdpConnect.h"
 #include "support/WindowFixture.h"
 #include "widgets/ControlById.h"
@@ -101,7 +102,7 @@ QString TerminalPagesTest::text(QWidget& page, int id) {
 
 void TerminalPagesTest::press(QWidget& page, int id) {
     // On a loaded machine the spacing after the previous press can outlast a fixed wait.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->sendGate().spacing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!GateState::Of(*m_window).spacing(), 10000);
     on<QPushButton>(page, id)->click();
     QTest::qWait(200);
 }
@@ -228,7 +229,7 @@ void TerminalPagesTest::uPacketIsRecordedCountedAndAwaitsAnAnswer() {
     QCOMPARE(m_window->packetStats().Copy().uSent, 1);
     QCOMPARE(m_window->packetStats().Copy().uFailed, 0);
     QCOMPARE(m_window->packetStats().Copy().selector, varno::PacketKind::U);
-    QCOMPARE(m_window->sendGate().pendingKind(), 201);
+    QCOMPARE(GateState::Of(*m_window).pendingKind(), 201);
     QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{1});
     QVERIFY(log().contains(QStringLiteral("发送指令：发送下行U包 ")));
     QVERIFY(log().contains(QStringLiteral("网关SG向 一级终端SF ID=1 下行U包 数据：") + data));
@@ -297,7 +298,7 @@ void TerminalPagesTest::failedUdpSendCountsFailuresByKind() {
     // Echo, descriptive line and record come before the hand-over.
     QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{2});
     QVERIFY(log().contains(QStringLiteral("下行M包 数据：")));
-    QCOMPARE(m_window->sendGate().pendingKind(), 201);
+    QCOMPARE(GateState::Of(*m_window).pendingKind(), 201);
 }
 
 void TerminalPagesTest::secondLevelUPacketAndSequenceMemory() {
@@ -307,7 +308,7 @@ void TerminalPagesTest::secondLevelUPacketAndSequenceMemory() {
     QCOMPARE(text(page, 1168), QStringLiteral("2"));
     QCOMPARE(page.sequenceMemory().Entry(1), 2);
     QCOMPARE(m_window->packetStats().Copy().uSent, 1);
-    QCOMPARE(m_window->sendGate().pendingKind(), 201);
+    QCOMPARE(GateState::Of(*m_window).pendingKind(), 201);
     QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{1});
     QVERIFY(log().contains(QStringLiteral("网关SG向 二级终端SS ID1=1 ID2=1 流水数=2 下行U包 数据：00 ")));
 
@@ -374,7 +375,7 @@ void TerminalPagesTest::routerManagementCommands() {
     QCOMPARE(sentFrame(page, 1070),
              Frame("16 00 06 0E", "01 00 01 00 3F 0F 00 20 00 00 00 00 00 00 00 00 00 00 00 00"));
     QCOMPARE(text(page, 1069), QStringLiteral("32"));
-    QCOMPARE(m_window->sendGate().pendingKind(), 401);
+    QCOMPARE(GateState::Of(*m_window).pendingKind(), 401);
     QVERIFY(log().contains(QStringLiteral("发送指令：发送激活令 40")));
 
     on<QCheckBox>(page, 1049)->setChecked(true);

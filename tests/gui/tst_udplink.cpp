@@ -3,6 +3,7 @@
 #include "session/clone/CloneEngine.h"
 #include "session/link/Link.h"
 #include "session/send/SendGate.h"
+#include "support/GateState.h"
 #include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 
@@ -104,15 +105,15 @@ void UdpLinkTest::connectLink() {
 
 void UdpLinkTest::connectBindsAndDisablesTheSerialSide() {
     setText(1007, QStringLiteral("10.9.8.7")); // shown only; binding is on every local address
-    m_window->sendGate().SetBusy(true);
-    m_window->sendGate().SetBusyMessage(QStringLiteral("正在复位,请稍等！"));
+    m_window->engine().Run([&] { m_window->sendGate().SetBusy(true); });
+    m_window->engine().Run([&] { m_window->sendGate().SetBusyMessage(QStringLiteral("正在复位,请稍等！")); });
     connectLink();
     QVERIFY(m_window->connected());
     QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
     QVERIFY(!button(1166)->isEnabled());
     QVERIFY(!button(1130)->isEnabled());
-    QVERIFY(!m_window->sendGate().busy());
-    QVERIFY(m_window->sendGate().busyMessage().isEmpty());
+    QVERIFY(!GateState::Of(*m_window).busy());
+    QVERIFY(GateState::Of(*m_window).busyMessage().isEmpty());
     QUdpSocket taken;
     QVERIFY(!taken.bind(QHostAddress::LocalHost, m_localPort));
 }

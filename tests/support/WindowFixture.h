@@ -24,11 +24,11 @@ enum class WindowStart { Now, Later };
 // then any page's through ControlById.
 class WindowFixture {
 public:
-    // threading: where the window runs its engine; on the test's thread unless a test is
-    // about the engine's own.
+    // threading: where the window runs its engine; on its own thread, as in the program,
+    // unless a test says why it needs the test's thread.
     explicit WindowFixture(QMessageBox::StandardButton answer = QMessageBox::Ok,
                            WindowStart start = WindowStart::Now,
-                           Engine::Threading threading = Engine::Threading::Caller);
+                           Engine::Threading threading = Engine::Threading::Own);
     ~WindowFixture();
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
