@@ -175,7 +175,18 @@ private slots:
     void sourcesThatAreNoCloneFileAreRefused();
 
 private:
-    CloneController& clone() { return m_window->cloneController(); }
+    // The clone transfer is the engine's: stepped and read on its thread.
+    struct CloneState {
+        bool retrying = false;
+        bool writeRetrying = false;
+        bool reading = false;
+        bool writing = false;
+        bool sourceOpen = false;
+        int retryCountdown = 0;
+    };
+    CloneState clone() const;
+    void RetryTick() const;
+    void WriteRetryTick() const;
     QPushButton* pageButton(int id) const { return varno::Control<QPushButton>(m_window->page1(), id); }
     QString log() { return m_window->displayLog().CompleteText(); }
     void openPort(PtyPair* pty = nullptr);
@@ -212,9 +223,28 @@ void CloneTest::init() {
     qunsetenv(GatewayPage::kAccessCodeVariable);
     m_window = &m_fixture->window();
     // Retries happen when the test says so.
-    clone().retryTimer().setInterval(3600 * 1000);
-    clone().writeRetryTimer().setInterval(3600 * 1000);
+    m_window->engine().Run([this] {
+        m_window->cloneController().retryTimer().setInterval(3600 * 1000);
+        m_window->cloneController().writeRetryTimer().setInterval(3600 * 1000);
+    });
     enterServiceMode();
+}
+
+CloneTest::CloneState CloneTest::clone() const {
+    return m_window->engine().Get([this] {
+        CloneController& clone = m_window->cloneController();
+        return CloneState{clone.retryTimer().isActive(),  clone.writeRetryTimer().isActive(),
+                          clone.transfer().reading(),     clone.transfer().writing(),
+                          clone.transfer().sourceOpen(),  clone.transfer().retryCountdown()};
+    });
+}
+
+void CloneTest::RetryTick() const {
+    m_window->engine().Run([this] { m_window->cloneController().OnRetryTick(); });
+}
+
+void CloneTest::WriteRetryTick() const {
+    m_window->engine().Run([this] { m_window->cloneController().OnWriteRetryTick(); });
 }
 
 void CloneTest::cleanup() {
@@ -318,7 +348,7 @@ void CloneTest::readsEveryPositionIntoAFileAndWritesItBack() {
     waitForBoxNamingReadFile(kSaved);
     expectProgress(QStringLiteral("读出 1665/1665"), QStringLiteral("已完成"));
     expectSilence();
-    QVERIFY(!clone().retryTimer().isActive());
+    QVERIFY(!clone().retrying);
 
     const QStringList files = ReadFiles();
     QCOMPARE(files.size(), 1);
@@ -345,8 +375,8 @@ void CloneTest::readsEveryPositionIntoAFileAndWritesItBack() {
     waitForBox(Written(kPositions));
     expectProgress(QStringLiteral("写入 1665/1665"), QStringLiteral("已完成"));
     expectSilence();
-    QVERIFY(!clone().transfer().writing());
-    QVERIFY(!clone().transfer().sourceOpen());
+    QVERIFY(!clone().writing);
+    QVERIFY(!clone().sourceOpen);
 }
 
 void CloneTest::requestsAreEchoedAtOnceAndAfterTheNextFrame() {
@@ -395,28 +425,28 @@ void CloneTest::unusableFramesLeaveTheGroupUnstoredUntilTheCountdownRepeats() {
     openPort();
     pageButton(1018)->click();
     expectRequest(0, 0);
-    QVERIFY(clone().retryTimer().isActive());
+    QVERIFY(clone().retrying);
 
     m_pty->Write(frames + ProcessEnd());
     expectSilence();
     QCOMPARE(Content(QStringLiteral("log/") + ReadFiles().value(0)), QByteArray());
 
     // Two ticks count down; the third repeats the request, and so does every tick after it.
-    clone().OnRetryTick();
-    clone().OnRetryTick();
+    RetryTick();
+    RetryTick();
     expectSilence();
-    clone().OnRetryTick();
+    RetryTick();
     expectRequest(0, 0);
-    clone().OnRetryTick();
+    RetryTick();
     expectRequest(0, 0);
 
     // A good answer at last: stored, and the process end asks for the next position.
     answerPosition(0, 0);
     expectRequest(0, 1);
     QCOMPARE(Content(QStringLiteral("log/") + ReadFiles().value(0)), FileLine(Group(0, 0)));
-    QCOMPARE(clone().transfer().retryCountdown(), 3);
-    clone().OnRetryTick();
-    clone().OnRetryTick();
+    QCOMPARE(clone().retryCountdown, 3);
+    RetryTick();
+    RetryTick();
     expectSilence();
     QVERIFY(m_boxes->seen().isEmpty());
 }
@@ -442,7 +472,7 @@ void CloneTest::mismatchedBasicAnswerDoesNotAdvance() {
 
     m_pty->Write(BasicAnswer(byte9, byte10));
     expectSilence();
-    QVERIFY(clone().transfer().writing());
+    QVERIFY(clone().writing);
 
     m_pty->Write(BasicAnswer(5, 1));
     QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(1, 6)));
@@ -458,7 +488,7 @@ void CloneTest::emptySourceIsWrittenAtOnce() {
     expectShortSourceQuestion(0);
     waitForBox(Written(0));
     expectSilence();
-    QVERIFY(!clone().transfer().sourceOpen());
+    QVERIFY(!clone().sourceOpen);
 
     // The source is closed: a further press asks for one.
     pageButton(1020)->click();
@@ -488,7 +518,7 @@ void CloneTest::aSecondSourceReplacesTheFirst() {
     QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(0, 1)));
 
     chooseSource(QStringLiteral("second.txt"));
-    QVERIFY(!clone().transfer().writing());
+    QVERIFY(!clone().writing);
     pageButton(1020)->click();
     expectShortSourceQuestion(1);
     QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(3, 7)));
@@ -511,7 +541,7 @@ void CloneTest::pressWithoutSerialLinkLeavesNoFileAndALaterReadStartsAtTheBeginn
     QVERIFY(log().endsWith(QStringLiteral("获取克隆数据   ") + request + QStringLiteral("\r\n") +
                            kNoSerialLabel + QStringLiteral("  ") + request));
     QVERIFY(ReadFiles().isEmpty());
-    QVERIFY(!clone().retryTimer().isActive());
+    QVERIFY(!clone().retrying);
 
     openPort();
     pageButton(1018)->click();
@@ -526,8 +556,8 @@ void CloneTest::readFileThatCannotBeCreatedStopsTheRead() {
     pageButton(1018)->click();
     waitForBox(QStringLiteral("无法创建克隆数据文件，读出已停止！"));
     expectSilence();
-    QVERIFY(!clone().retryTimer().isActive());
-    QVERIFY(!clone().transfer().reading());
+    QVERIFY(!clone().retrying);
+    QVERIFY(!clone().reading);
 
     // Once the folder can be made, the next press starts from the beginning.
     QVERIFY(QFile::remove(QStringLiteral("log")));
@@ -547,7 +577,7 @@ void CloneTest::overUdpEachPressSendsOnceWithoutThePrefix() {
     QVERIFY(log().endsWith(kNoSerialLabel + QStringLiteral("  ") +
                            QString::fromLatin1(ReadRequest(0, 0).toHex(' ').toUpper()) + u' '));
     QVERIFY(ReadFiles().isEmpty());
-    QVERIFY(!clone().retryTimer().isActive());
+    QVERIFY(!clone().retrying);
 
     WriteFile(QStringLiteral("source.txt"), FileLine(Group(0, 0)) + FileLine(Group(0, 1)));
     chooseSource(QStringLiteral("source.txt"));
@@ -578,7 +608,7 @@ void CloneTest::theSourceDialogStartsInLogWithCloneFiles() {
     QCOMPARE(seen.filterShown, seen.filters.first());
     QCOMPARE(seen.listed, QStringList{QStringLiteral("档案数据20260101-120000.txt")});
     QCOMPARE(m_boxes->texts(), QStringList{});
-    QVERIFY(clone().transfer().sourceOpen());
+    QVERIFY(clone().sourceOpen);
 }
 
 void CloneTest::chooseFullSource() {
@@ -603,10 +633,10 @@ void CloneTest::gatewayGoneMidReadThenANewDeviceReadsIntoANewFile() {
     m_pty->CloseFarEnd();
     waitForBoxNamingReadFile(QStringLiteral("连接已断开，已读出 5 行（共 1665 行），读出已停止！"));
     expectProgress(QStringLiteral("读出 5/1665"), QStringLiteral("已停止"));
-    QVERIFY(!clone().retryTimer().isActive());
-    QVERIFY(!clone().transfer().reading());
+    QVERIFY(!clone().retrying);
+    QVERIFY(!clone().reading);
     const int echoes = log().count(kReadLabel);
-    clone().OnRetryTick();
+    RetryTick();
     QCOMPARE(log().count(kReadLabel), echoes);
 
     const QStringList stopped = ReadFiles();
@@ -675,9 +705,9 @@ void CloneTest::closingThePortStopsAWrite() {
     QCOMPARE(m_pty->Read(kWriteCommandBytes), WriteCommand(Group(0, 1)));
     qobject_cast<QPushButton*>(m_window->control(1166))->click();
     waitForBox(QStringLiteral("连接已断开，已写入 1 行，写入已停止！"));
-    QVERIFY(!clone().transfer().writing());
-    QVERIFY(!clone().transfer().sourceOpen());
-    QVERIFY(!clone().writeRetryTimer().isActive());
+    QVERIFY(!clone().writing);
+    QVERIFY(!clone().sourceOpen);
+    QVERIFY(!clone().writeRetrying);
 }
 
 void CloneTest::refusedWriteLineStopsTheWrite_data() {
@@ -697,8 +727,8 @@ void CloneTest::refusedWriteLineStopsTheWrite() {
     m_pty->Write(LetterAnswer('E', second));
     waitForBox(QStringLiteral("网关拒绝克隆文件第 2 行，写入已停止！"));
     expectSilence();
-    QVERIFY(!clone().transfer().writing());
-    QVERIFY(!clone().writeRetryTimer().isActive());
+    QVERIFY(!clone().writing);
+    QVERIFY(!clone().writeRetrying);
     // A late confirmation sends nothing more.
     m_pty->Write(BasicAnswer(1, 0));
     expectSilence();
@@ -711,21 +741,21 @@ void CloneTest::unansweredWriteLineIsRepeatedThenTheWriteStops() {
     pageButton(1020)->click();
     const QByteArray first = WriteCommand(Group(0, 0));
     QCOMPARE(m_pty->Read(kWriteCommandBytes), first);
-    QVERIFY(clone().writeRetryTimer().isActive());
+    QVERIFY(clone().writeRetrying);
     for (int repeat = 0; repeat < 3; ++repeat) {
-        clone().OnWriteRetryTick();
-        clone().OnWriteRetryTick();
+        WriteRetryTick();
+        WriteRetryTick();
         expectSilence();
-        clone().OnWriteRetryTick();
+        WriteRetryTick();
         QCOMPARE(m_pty->Read(kWriteCommandBytes), first);
     }
     QCOMPARE(log().count(kWriteLabel), 4);
     for (int tick = 0; tick < 3; ++tick)
-        clone().OnWriteRetryTick();
+        WriteRetryTick();
     waitForBox(QStringLiteral("克隆文件第 1 行无应答，写入已停止！"));
     expectSilence();
-    QVERIFY(!clone().writeRetryTimer().isActive());
-    QVERIFY(!clone().transfer().sourceOpen());
+    QVERIFY(!clone().writeRetrying);
+    QVERIFY(!clone().sourceOpen);
 }
 
 void CloneTest::shortSourceAsksBeforeWriting() {
@@ -737,7 +767,7 @@ void CloneTest::shortSourceAsksBeforeWriting() {
     expectShortSourceQuestion(2);
     expectSilence();
     QVERIFY(!log().contains(kWriteLabel));
-    QVERIFY(!clone().transfer().writing());
+    QVERIFY(!clone().writing);
 
     m_boxes->SetAnswer(QMessageBox::Ok);
     pageButton(1020)->click();
@@ -766,7 +796,7 @@ void CloneTest::damagedFileWritesNothing() {
     waitForBox(QStringLiteral("克隆文件第800行数据无效（共 2 行无效），未写入任何数据！"));
     expectSilence();
     QVERIFY(!log().contains(kWriteLabel));
-    QVERIFY(!clone().transfer().writing());
+    QVERIFY(!clone().writing);
 }
 
 void CloneTest::sourcesThatAreNoCloneFileAreRefused_data() {

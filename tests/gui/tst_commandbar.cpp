@@ -483,7 +483,7 @@ void CommandBarTest::timedSendingHoldsShortPeriodsAt200() {
 
     constexpr int kFrames = 5;
     QVERIFY(m_gateway->WaitForDatagrams(kFrames, 30000));
-    QVERIFY(sentAtMs.size() >= kFrames);
+    QTRY_VERIFY(sentAtMs.size() >= kFrames); // told from the engine's thread
     const qint64 heldPace = qint64{kFrames} * CommandBarPage::kMinTimedPeriodMs * 9 / 10;
     QVERIFY2(sentAtMs[kFrames - 1] >= heldPace, qPrintable(QString::number(sentAtMs[kFrames - 1])));
     for (const QByteArray& frame : m_gateway->received())

@@ -188,16 +188,16 @@ void EndToEndCaptureTest::closingTheWindowEndsTheCapture() {
     const int width = window.width();
     QAction* toggle = CaptureToggle(window);
     toggle->trigger();
-    QVERIFY(window.session().capturing());
+    QVERIFY(window.engine().Get([&] { return window.session().capturing(); }));
     // The note with its long path leaves the window as wide as it was.
     QVERIFY(StatusLine(window).startsWith(QStringLiteral("正在抓包：log/capture")));
     QTest::qWait(100);
     QCOMPARE(window.width(), width);
     window.close();
-    QVERIFY(!window.session().capturing());
+    QVERIFY(!window.engine().Get([&] { return window.session().capturing(); }));
     QVERIFY(!toggle->isChecked());
-    QVERIFY(QFile::exists(window.session().capturePath()));
-    QVERIFY(PcapngPackets(window.session().capturePath()).isEmpty());
+    QVERIFY(QFile::exists(window.engine().Get([&] { return window.session().capturePath(); })));
+    QVERIFY(PcapngPackets(window.engine().Get([&] { return window.session().capturePath(); })).isEmpty());
 }
 
 // The log folder cannot be made (a file stands in its place): the reason in a box, no capture.
@@ -219,7 +219,7 @@ void EndToEndCaptureTest::unwritableCaptureIsPromptedAndNotChecked() {
     QVERIFY2(box.text.split(u'\n').size() == 3 && !box.text.split(u'\n').last().isEmpty(),
              qPrintable(box.text));
     QVERIFY(!toggle->isChecked());
-    QVERIFY(!window.session().capturing());
+    QVERIFY(!window.engine().Get([&] { return window.session().capturing(); }));
     QVERIFY(StatusLine(window).isEmpty());
 }
 

@@ -147,6 +147,25 @@ private:
     QString label(int id) const { return m_fixture->text(id); }
     void setText(int id, const QString& text) { m_fixture->setText(id, text); }
     QString log() { return m_window->displayLog().CompleteText(); }
+    QString StatusLine() const {
+        return m_window->findChild<QLabel*>(QStringLiteral("statusLine"))->text();
+    }
+    // The engine's drop totals and day's file backlog, read on its thread.
+    struct Drops {
+        qint64 datagrams = 0;
+        qint64 serialBytes = 0;
+    };
+    Drops Dropped() const {
+        const ConsoleSession& session = m_window->session();
+        return m_window->engine().Get(
+            [&] { return Drops{session.droppedDatagrams(), session.droppedSerialBytes()}; });
+    }
+    varno::DayFileWriter::Backlog Backlog() const {
+        return m_window->engine().Get([this] { return m_window->transcript().backlog(); });
+    }
+    void Hold(ReceiveQueue* queue, bool held) const {
+        m_window->engine().Run([=] { queue->Hold(held); });
+    }
     void OpenPort(PtyPair& pty);
     void ConnectUdp();
     void WriteInPieces(PtyPair& pty, const QByteArray& bytes);
@@ -366,44 +385,42 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     GapProbe probe;
     QElapsedTimer floodTime;
     floodTime.start();
-    const ConsoleSession& session = m_window->session();
     auto* queue = m_window->session().udpLink().findChild<ReceiveQueue*>();
     QVERIFY(queue);
     UdpFlood flood(m_localPort, UplinkFrame(3));
-    queue->Hold(true); // the console falls behind the flood whatever the machine's speed
-    QTRY_VERIFY_WITH_TIMEOUT(session.droppedDatagrams() > 0, 20000);
-    queue->Hold(false);
+    Hold(queue, true); // the console falls behind the flood whatever the machine's speed
+    QTRY_VERIFY_WITH_TIMEOUT(Dropped().datagrams > 0, 20000);
+    Hold(queue, false);
     QTest::qWait(4000);
     flood.Stop();
     const qint64 floodMs = floodTime.elapsed();
 
-    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() / 32 + session.droppedDatagrams(), flood.sent(),
-                              20000);
-    QTRY_COMPARE_WITH_TIMEOUT(Sum(DropLines(SavedAndShown(*m_window))), session.droppedDatagrams(),
+    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() / 32 + Dropped().datagrams, flood.sent(), 20000);
+    const qint64 dropped = Dropped().datagrams;
+    QTRY_COMPARE_WITH_TIMEOUT(Sum(DropLines(SavedAndShown(*m_window))), dropped,
                               10000); // the last drops reach the log
     const QList<qint64> lines = DropLines(SavedAndShown(*m_window));
     QVERIFY2(lines.size() <= floodMs / ConsoleSession::kDropReportMs + 3,
              qPrintable(QString::number(lines.size())));
     const auto* status = m_window->findChild<QLabel*>(QStringLiteral("statusDrops"));
-    QVERIFY(status->text().contains(QString::number(session.droppedDatagrams())));
+    QTRY_VERIFY(status->text().contains(QString::number(dropped)));
     // The queue's bound plus the scrollback and records a few seconds fill.
     if (kResidentSizeIsTheProgramsOwn)
         QVERIFY2(probe.peakMiB() - idleMiB < 150, qPrintable(QString::number(probe.peakMiB() - idleMiB)));
     qInfo("sent %lld, dropped %lld in %lld lines, longest event-loop gap %lld ms, %.0f -> %.0f MiB",
-          flood.sent(), session.droppedDatagrams(), qint64(lines.size()), probe.longestMs(), idleMiB,
+          flood.sent(), dropped, qint64(lines.size()), probe.longestMs(), idleMiB,
           probe.peakMiB());
 
     // Once the flood is over nothing more is lost.
-    const qint64 droppedBefore = session.droppedDatagrams();
     m_gateway->Send(UplinkFrame(4), m_localPort);
     QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(4))));
-    QCOMPARE(session.droppedDatagrams(), droppedBefore);
+    QCOMPARE(Dropped().datagrams, dropped);
 
     // 清计数 starts the drop total again with the other counters; the day's file keeps its lines.
-    button(1017)->click();
-    QCOMPARE(session.droppedDatagrams(), 0);
-    QVERIFY2(!status->text().contains(QStringLiteral("丢弃")), qPrintable(status->text()));
-    QCOMPARE(Sum(DropLines(SavedAndShown(*m_window))), droppedBefore);
+    button(1017)->click(); // cleared on the engine's thread, a turn later
+    QTRY_COMPARE(Dropped().datagrams, 0);
+    QTRY_VERIFY2(!status->text().contains(QStringLiteral("丢弃")), qPrintable(status->text()));
+    QCOMPARE(Sum(DropLines(SavedAndShown(*m_window))), dropped);
 }
 
 // A 10 MB burst on the serial line with a 1 MB bound while the decoder stalls: every byte
@@ -416,34 +433,33 @@ void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
     PtyPair pty;
     QVERIFY(pty.ok());
     OpenPort(pty);
-    ConsoleSession& session = m_window->session();
-    auto* queue = session.serialLink().findChild<ReceiveQueue*>();
+    auto* queue = m_window->session().serialLink().findChild<ReceiveQueue*>();
     QVERIFY(queue);
     QByteArray burst;
     for (int i = 0; burst.size() < 10 * 1024 * 1024; ++i)
         burst += UplinkFrame(quint8(i % 100));
     GapProbe probe;
-    queue->Hold(true); // the console falls behind the line whatever the machine's speed
+    Hold(queue, true); // the console falls behind the line whatever the machine's speed
     std::atomic<bool> written{false};
     std::thread writer([&] {
         pty.Write(burst);
         written = true;
     });
     auto join = qScopeGuard([&] { writer.join(); });
-    QTRY_VERIFY_WITH_TIMEOUT(session.droppedSerialBytes() > 0, 60000);
-    queue->Hold(false);
+    QTRY_VERIFY_WITH_TIMEOUT(Dropped().serialBytes > 0, 60000);
+    Hold(queue, false);
     QTRY_VERIFY_WITH_TIMEOUT(written, 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() + session.droppedSerialBytes(), burst.size(), 60000);
-    qInfo("dropped %lld bytes, longest event-loop gap %lld ms, peak %.0f MiB", session.droppedSerialBytes(),
-          probe.longestMs(), probe.peakMiB());
-    QTRY_COMPARE_WITH_TIMEOUT(Sum(DropLines(SavedAndShown(*m_window), QStringLiteral("字节"))),
-                              session.droppedSerialBytes(), 10000); // the last drops reach the log
+    QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong() + Dropped().serialBytes, burst.size(), 60000);
+    const qint64 dropped = Dropped().serialBytes;
+    qInfo("dropped %lld bytes, longest event-loop gap %lld ms, peak %.0f MiB", dropped, probe.longestMs(),
+          probe.peakMiB());
+    QTRY_COMPARE_WITH_TIMEOUT(Sum(DropLines(SavedAndShown(*m_window), QStringLiteral("字节"))), dropped,
+                              10000); // the last drops reach the log
 
-    const qint64 droppedBefore = session.droppedSerialBytes();
     pty.Write(UplinkFrame(106)); // a fraction the burst never used
     QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(106))));
     QVERIFY(log().contains(StampLine(106)));
-    QCOMPARE(session.droppedSerialBytes(), droppedBefore);
+    QCOMPARE(Dropped().serialBytes, dropped);
 }
 
 // Datagrams of the largest size make hex lines of almost 200 000 characters: the scrollback
@@ -464,7 +480,7 @@ void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         mostShown =
             std::max(mostShown, store.Read([](const varno::LineStore& lines) { return lines.bytes(); }));
-        mostWaiting = std::max(mostWaiting, transcript.backlog().bytes);
+        mostWaiting = std::max(mostWaiting, m_window->engine().Get([&] { return transcript.backlog().bytes; }));
     });
     watch.start(5);
 
@@ -479,7 +495,7 @@ void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
             QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong(), sentBytes, 20000);
     }
     QTRY_COMPARE_WITH_TIMEOUT(label(1016).toLongLong(), sentBytes, 20000);
-    QCOMPARE(m_window->session().droppedDatagrams(), 0);
+    QCOMPARE(Dropped().datagrams, 0);
     QVERIFY2(mostShown <= kScrollbackBytes + varno::LineStore::BytesOf(3 * 65507),
              qPrintable(QString::number(mostShown)));
     QVERIFY2(mostWaiting < varno::Transcript::kWriteAheadBytes + 16 * 3 * 65507,
@@ -518,7 +534,7 @@ void FaultsTest::failedSaveKeepsTheDisplayForTheNextSave() {
         QVERIFY(QFile::link(QStringLiteral("/dev/full"), DayFile()));
     }
     button(1132)->click();
-    QCOMPARE(m_boxes->texts().size(), 2);
+    QTRY_COMPARE(m_boxes->texts().size(), 2); // reported from the engine's thread
     QVERIFY2(m_boxes->texts().first().contains(error), qPrintable(m_boxes->texts().first()));
     QCOMPARE(m_boxes->texts().last(), QStringLiteral("错误！"));
     QVERIFY(log().contains(QStringLiteral("before the fault")));
@@ -527,6 +543,7 @@ void FaultsTest::failedSaveKeepsTheDisplayForTheNextSave() {
     m_boxes->Clear();
     m_window->AppendToDisplayLog(QStringLiteral("\r\nafter the fault"));
     button(1132)->click();
+    QTRY_VERIFY(StatusLine().startsWith(QStringLiteral("已保存"))); // reported as a failure would be
     QCOMPARE(m_boxes->texts(), QStringList{});
     QFile file(DayFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -545,10 +562,10 @@ void FaultsTest::fullDiskAtHousekeepingLosesNoLine() {
     QTRY_COMPARE_WITH_TIMEOUT(m_boxes->texts().count(QStringLiteral("错误！")), 1, 10000);
     QTest::qWait(Housekeeping::kIntervalMs + 600); // a further tick reports nothing new
     QCOMPARE(m_boxes->texts().count(QStringLiteral("错误！")), 1);
-    QCOMPARE(m_window->transcript().backlog().lines, 1000);
+    QCOMPARE(Backlog().lines, 1000);
 
     QVERIFY(QFile::remove(DayFile()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().backlog().lines, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Backlog().lines, 0, 10000);
     QCOMPARE(m_window->displayLog().LineCount(), 1001); // the display keeps its lines
     QFile file(DayFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -584,7 +601,7 @@ void FaultsTest::fullDiskMidwayContinuesFromTheFirstByteNotWritten() {
         expected += line;
     }
     button(1132)->click();
-    QVERIFY(m_boxes->texts().size() >= 2);
+    QTRY_VERIFY(m_boxes->texts().size() >= 2);
     QVERIFY2(m_boxes->texts().first().contains(QStringLiteral("No space left on device")),
              qPrintable(m_boxes->texts().first()));
     QVERIFY(QFileInfo(DayFile()).size() > 0); // part of it went out
@@ -593,6 +610,7 @@ void FaultsTest::fullDiskMidwayContinuesFromTheFirstByteNotWritten() {
     m_boxes->Clear();
     m_window->AppendToDisplayLog(QStringLiteral("\r\nafter the fault"));
     button(1132)->click();
+    QTRY_VERIFY(StatusLine().startsWith(QStringLiteral("已保存"))); // reported as a failure would be
     QCOMPARE(m_boxes->texts(), QStringList{});
     QFile file(DayFile());
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -53,7 +53,7 @@ void LogSurvivesTest::linesReachTheDayFileWithoutASave() {
     window.AppendToDisplayLog(QStringLiteral(" continued"));
     QTRY_COMPARE_WITH_TIMEOUT(Read(DayFile()), varno::ToLegacyCodePage(text + QStringLiteral(" continued")),
                               10000);
-    QVERIFY(window.transcript().Save().ok);
+    QVERIFY(window.engine().Get([&] { return window.transcript().Save().ok; }));
     const QByteArray saved = Read(DayFile());
     QVERIFY(saved.startsWith(varno::ToLegacyCodePage(text + QStringLiteral(" continued\r\n/*************"))));
     QCOMPARE(saved.count(varno::ToLegacyCodePage(QStringLiteral("保存的时间节点"))), 1);

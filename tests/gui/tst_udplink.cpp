@@ -238,7 +238,7 @@ void UdpLinkTest::rawSendsGoWhereTheBoxesSay() {
     setText(1010, QString::number(second.port()));
     const varno::Bytes raw{0x59, 0x01, 0x02};
     CloneEngine& engine = m_window->session();
-    QVERIFY(engine.TransmitRaw(raw));
+    QVERIFY(m_window->engine().Get([&] { return engine.TransmitRaw(raw); }));
     QVERIFY(second.WaitForDatagrams(1));
     QCOMPARE(second.received().first(), HexBytes("59 01 02"));
     QTest::qWait(50);
@@ -277,7 +277,7 @@ void UdpLinkTest::connectRefusesWhatIsNoPortOrAddress() {
     QCOMPARE(m_boxes->seen().first().title, QStringLiteral("提示消息"));
     QCOMPARE(text(1005), QStringLiteral("连接"));
     QVERIFY(!m_window->connected());
-    QVERIFY(!m_window->session().udpLink().isOpen());
+    QVERIFY(!m_window->engine().Get([this] { return m_window->session().udpLink().isOpen(); }));
     QCOMPARE(m_window->linkMode(), varno::LinkMode::None);
     QCOMPARE(m_window->focusWidget(), m_window->control(box));
 
