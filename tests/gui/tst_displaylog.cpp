@@ -1,6 +1,6 @@
 // The display log on its own: scrollback, scroll lock, find, time, notes, kinds, the data view.
+#include "client/ConsoleClient.h"
 #include "protocol/PacketRecords.h"
-#include "session/Engine.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/Transcript.h"
 #include "support/ScratchFolder.h"
@@ -50,16 +50,16 @@ private slots:
 private:
     // The transcript is the engine's: written and saved on its thread.
     void Append(const QString& text, varno::LineKind kind = varno::LineKind::Info) {
-        m_engine->Run([&] { m_transcript->Append(text, kind); });
+        m_client->Do(varno::client::AppendLine{text, kind});
     }
-    void Save() { QVERIFY(m_engine->Get([this] { return m_transcript->Save().ok; })); }
+    void Save() { QVERIFY(m_client->Do(varno::client::SaveLog{}).ok); }
     // A transcript with the scrollback from the settings, and its view.
     void MakeLog();
     QString DayFileText() const;
 
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<LogView> m_view;
-    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<varno::client::ConsoleClient> m_client;
     varno::Transcript* m_transcript = nullptr;
     std::unique_ptr<DisplayLog> m_log;
 };
@@ -93,18 +93,18 @@ void DisplayLogTest::init() {
 
 void DisplayLogTest::MakeLog() {
     m_log.reset();
-    m_engine.reset();
-    m_engine = std::make_unique<Engine>(Engine::Threading::Own, [] {
+    m_client.reset();
+    m_client = std::make_unique<varno::client::ConsoleClient>(Engine::Threading::Own, [] {
         return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(),
                                                    QStringLiteral("log"));
     });
-    m_transcript = &m_engine->transcript();
-    m_log = std::make_unique<DisplayLog>(m_view.get(), *m_engine);
+    m_transcript = &m_client->engine().transcript();
+    m_log = std::make_unique<DisplayLog>(m_view.get(), *m_client);
 }
 
 void DisplayLogTest::cleanup() {
     m_log.reset();
-    m_engine.reset();
+    m_client.reset();
     m_view.reset();
     m_folder.reset();
     QSettings().clear();
@@ -164,9 +164,10 @@ void DisplayLogTest::scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine
         QVERIFY(m_log->store().Copy().bytes() <= kBound);
         QCoreApplication::processEvents();
     }
-    m_engine->Run([this] { m_transcript->WaitForWrites(); });
+    m_client->engine().Run([this] { m_transcript->WaitForWrites(); });
     QTRY_VERIFY2(queueFull >= 2, qPrintable(QString::number(queueFull)));
-    QVERIFY(m_engine->Get([this] { return m_transcript->backlog().bytes; }) < varno::Transcript::kWriteAheadBytes);
+    QVERIFY(m_client->engine().Get([this] { return m_transcript->backlog().bytes; }) <
+            varno::Transcript::kWriteAheadBytes);
     QCOMPARE(m_log->LineCount(), 5); // 200 000 bytes and the overhead a line
     QVERIFY(m_log->CompleteText().startsWith(QStringLiteral("95 ")));
     Save();
@@ -314,7 +315,7 @@ void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
 
     // A new window remembers the choice.
     LogView other;
-    DisplayLog again(&other, *m_engine);
+    DisplayLog again(&other, *m_client);
     QVERIFY(other.showTime());
     emit other.showTimeToggled(false);
     QVERIFY(!QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
@@ -344,7 +345,7 @@ void DisplayLogTest::relativeTimeSinceTheLineAboveInTheViewOnly() {
     emit m_view->relativeTimeToggled(true);
     QVERIFY(QSettings().value(QLatin1String(DisplayLog::kRelativeTimeKey)).toBool());
     LogView other;
-    DisplayLog otherLog(&other, *m_engine);
+    DisplayLog otherLog(&other, *m_client);
     QVERIFY(other.relativeTime());
 }
 

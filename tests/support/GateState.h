@@ -7,18 +7,12 @@
 
 // What the window's send gate holds, read at one moment on the engine's thread, where the
 // gate lives; the names are the gate's own.
-class GateState {
-public:
+struct GateState {
     static GateState Of(MainWindow& window) {
         const SendGate& gate = window.sendGate();
         return window.engine().Get([&] {
-            GateState state;
-            state.m_spacing = gate.spacing();
-            state.m_busy = gate.busy();
-            state.m_busyMessage = gate.busyMessage();
-            state.m_pendingKind = gate.pendingKind();
-            state.m_responseTimerActive = gate.responseTimerActive();
-            return state;
+            return GateState{gate.spacing(), gate.busy(), gate.busyMessage(), gate.pendingKind(),
+                             gate.responseTimerActive()};
         });
     }
 
@@ -28,7 +22,6 @@ public:
     int pendingKind() const { return m_pendingKind; }
     bool responseTimerActive() const { return m_responseTimerActive; }
 
-private:
     bool m_spacing = false;
     bool m_busy = false;
     QString m_busyMessage;
