@@ -259,7 +259,7 @@ void AutoReplyTest::nothingFiresDuringAReplay() {
 // As the console runs: the frames reach the rules across threads, the replies go back.
 void AutoReplyTest::answersWithTheEngineOnItsOwnThread() {
     m_fixture.reset();
-    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Now, Engine::Threading::Own);
+    m_fixture = std::make_unique<WindowFixture>();
     Start();
     AddRule({"正则", QStringLiteral(R"(资源申请=(\d+))"), QString(), QStringLiteral("A8 {1:d}")});
     Report(RequestReport(2, 6));

@@ -4,8 +4,8 @@
 #include "pages/gateway/GatewayPage.h"
 #include "session/clone/CloneController.h"
 #include "session/send/SendGate.h"
-#include "support/GateState.h"
 #include "support/FileDialogAnswer.h"
+#include "support/GateState.h"
 #include "support/PtyPair.h"
 #include "support/UdpConnect.h"
 #include "support/WindowFixture.h"
@@ -233,9 +233,9 @@ void CloneTest::init() {
 CloneTest::CloneState CloneTest::clone() const {
     return m_window->engine().Get([this] {
         CloneController& clone = m_window->cloneController();
-        return CloneState{clone.retryTimer().isActive(),  clone.writeRetryTimer().isActive(),
-                          clone.transfer().reading(),     clone.transfer().writing(),
-                          clone.transfer().sourceOpen(),  clone.transfer().retryCountdown()};
+        return CloneState{clone.retryTimer().isActive(), clone.writeRetryTimer().isActive(),
+                          clone.transfer().reading(),    clone.transfer().writing(),
+                          clone.transfer().sourceOpen(), clone.transfer().retryCountdown()};
     });
 }
 

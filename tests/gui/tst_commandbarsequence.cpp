@@ -291,7 +291,7 @@ void CommandBarSequenceTest::ticksAndDelaysAreKeptWithTheRows() {
 
 void CommandBarSequenceTest::runsWithTheEngineOnItsOwnThread() {
     m_fixture.reset();
-    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Now, Engine::Threading::Own);
+    m_fixture = std::make_unique<WindowFixture>();
     StartWindow();
     FakeGateway& peer = m_fixture->peer();
     ConnectUdpTo(m_fixture->window(), peer.port());

@@ -36,7 +36,7 @@ private:
 };
 
 void EngineWindowTest::init() {
-    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Now, Engine::Threading::Own);
+    m_fixture = std::make_unique<WindowFixture>();
 }
 
 void EngineWindowTest::cleanup() {

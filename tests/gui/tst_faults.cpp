@@ -11,9 +11,9 @@
 #include "session/send/SendGate.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/Transcript.h"
-#include "support/GateState.h"
 #include "support/DayFiles.h"
 #include "support/FakeGateway.h"
+#include "support/GateState.h"
 #include "support/PtyPair.h"
 #include "support/ResidentMemory.h"
 #include "support/UdpFlood.h"
@@ -147,9 +147,7 @@ private:
     QString label(int id) const { return m_fixture->text(id); }
     void setText(int id, const QString& text) { m_fixture->setText(id, text); }
     QString log() { return m_window->displayLog().CompleteText(); }
-    QString StatusLine() const {
-        return m_window->findChild<QLabel*>(QStringLiteral("statusLine"))->text();
-    }
+    QString StatusLine() const { return m_window->findChild<QLabel*>(QStringLiteral("statusLine"))->text(); }
     // The engine's drop totals and day's file backlog, read on its thread.
     struct Drops {
         qint64 datagrams = 0;
@@ -157,8 +155,9 @@ private:
     };
     Drops Dropped() const {
         const ConsoleSession& session = m_window->session();
-        return m_window->engine().Get(
-            [&] { return Drops{session.droppedDatagrams(), session.droppedSerialBytes()}; });
+        return m_window->engine().Get([&] {
+            return Drops{session.droppedDatagrams(), session.droppedSerialBytes()};
+        });
     }
     varno::DayFileWriter::Backlog Backlog() const {
         return m_window->engine().Get([this] { return m_window->transcript().backlog(); });
@@ -408,8 +407,7 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     if (kResidentSizeIsTheProgramsOwn)
         QVERIFY2(probe.peakMiB() - idleMiB < 150, qPrintable(QString::number(probe.peakMiB() - idleMiB)));
     qInfo("sent %lld, dropped %lld in %lld lines, longest event-loop gap %lld ms, %.0f -> %.0f MiB",
-          flood.sent(), dropped, qint64(lines.size()), probe.longestMs(), idleMiB,
-          probe.peakMiB());
+          flood.sent(), dropped, qint64(lines.size()), probe.longestMs(), idleMiB, probe.peakMiB());
 
     // Once the flood is over nothing more is lost.
     m_gateway->Send(UplinkFrame(4), m_localPort);
@@ -480,7 +478,8 @@ void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         mostShown =
             std::max(mostShown, store.Read([](const varno::LineStore& lines) { return lines.bytes(); }));
-        mostWaiting = std::max(mostWaiting, m_window->engine().Get([&] { return transcript.backlog().bytes; }));
+        mostWaiting =
+            std::max(mostWaiting, m_window->engine().Get([&] { return transcript.backlog().bytes; }));
     });
     watch.start(5);
 

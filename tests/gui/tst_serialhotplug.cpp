@@ -71,8 +71,8 @@ private:
     }
     QString log() const { return m_window->displayLog().CompleteText(); }
     QString linkShown() const { return m_window->findChild<QLabel*>(QStringLiteral("statusLink"))->text(); }
-    // A window with its engine on the given thread, and the device path in its folder.
-    void StartFixture(Engine::Threading threading);
+    // A window, and the device path in its folder.
+    void StartFixture();
     // The device path points at pty from now on.
     void Plug(const PtyPair& pty);
     // Opens the device path and takes the opening query off the line.
@@ -87,12 +87,12 @@ private:
 };
 
 void SerialHotPlugTest::init() {
-    StartFixture(Engine::Threading::Own);
+    StartFixture();
     QVERIFY(autoReconnect());
 }
 
-void SerialHotPlugTest::StartFixture(Engine::Threading threading) {
-    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Now, threading);
+void SerialHotPlugTest::StartFixture() {
+    m_fixture = std::make_unique<WindowFixture>();
     m_window = &m_fixture->window();
     m_boxes = &m_fixture->boxes();
     m_device = m_fixture->folder().path() + QStringLiteral("/ttyGateway");
@@ -252,11 +252,9 @@ void SerialHotPlugTest::theVanishNoticeFollowsEveryFrameReadBeforeIt_data() {
 }
 
 // 13 180 frames read before the device went away were once logged after 串口 … 已断开: the
-// notice went straight to the log while the frames still waited in the link's queue. The
-// engine runs on its own thread, as in the program.
+// notice went straight to the log while the frames still waited in the link's queue.
 void SerialHotPlugTest::theVanishNoticeFollowsEveryFrameReadBeforeIt() {
     QFETCH(bool, behind);
-    StartFixture(Engine::Threading::Own);
     PtyPair pty;
     QVERIFY(pty.ok());
     OpenDevice(pty);

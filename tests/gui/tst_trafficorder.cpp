@@ -84,7 +84,7 @@ private:
 };
 
 void TrafficOrderTest::init() {
-    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Later, Engine::Threading::Own);
+    m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Later);
 }
 
 void TrafficOrderTest::cleanup() {
