@@ -219,7 +219,9 @@ struct PaceCase {
 
 class Pace : public Replay, public testing::WithParamInterface<PaceCase> {};
 
-// Only the least time is checked: a busy machine may take longer, never shorter.
+// Only the least time is checked: a busy machine may take longer, never shorter. The gaps
+// count from where playing started, so a first frame shown late brings the second no later:
+// the second is timed from the start.
 TEST_P(Pace, KeepsTheRecordedGapsAtItsSpeed) {
     const PaceCase& c = GetParam();
     QElapsedTimer clock;
@@ -230,7 +232,7 @@ TEST_P(Pace, KeepsTheRecordedGapsAtItsSpeed) {
                                 UdpRecord(7'000'000 + c.gapUs, kGateway, kConsole, kReport)})),
               c.speed);
     ASSERT_EQ(shownAt.size(), 2u);
-    EXPECT_GE(shownAt[1] - shownAt[0], c.leastMs);
+    EXPECT_GE(shownAt[1], c.leastMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, Pace,
