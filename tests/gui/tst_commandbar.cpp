@@ -364,7 +364,7 @@ void CommandBarTest::sendsRowBytesAsTheyStand() {
     const QString hexText = QString::fromLatin1((kPrefix + payload).toHex(' ').toUpper()) + QLatin1Char(' ');
     QVERIFY(m_window->displayLog().CompleteText().endsWith(QStringLiteral("\r\n\r\n发送指令：温度查询  ") +
                                                            hexText));
-    QCOMPARE(qobject_cast<QLabel*>(m_window->control(1015))->text(), QString::number(3 + payload.size()));
+    QTRY_COMPARE(qobject_cast<QLabel*>(m_window->control(1015))->text(), QString::number(3 + payload.size()));
 }
 
 void CommandBarTest::refusesOversizeOrInvalidRows_data() {

@@ -479,7 +479,7 @@ void GatewayPageTest::unansweredQueryTimesOut() {
     QCOMPARE(order.events(),
              (QStringList{QStringLiteral("marker, awaiting 5"), QStringLiteral("timed out")}));
     QCOMPARE(gate().pendingKind(), 0);
-    QCOMPARE(qobject_cast<QLabel*>(m_window->control(1014))->text(), QStringLiteral("超时"));
+    QTRY_COMPARE(qobject_cast<QLabel*>(m_window->control(1014))->text(), QStringLiteral("超时"));
 }
 
 void GatewayPageTest::accessCodeRevealsCloneGroupWithoutLink() {

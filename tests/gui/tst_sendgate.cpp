@@ -150,7 +150,7 @@ void SendGateTest::linkChecksRefuseTheSend() {
     setText(1010, remotePort);
     QVERIFY(!m_window->SendCommand(Query()));
     QCOMPARE(m_boxes->texts(), messages);
-    QCOMPARE(text(1014), QStringLiteral("无")); // the destination is reloaded all the same
+    QTRY_COMPARE(text(1014), QStringLiteral("无")); // the destination is reloaded all the same
     QCOMPARE(text(1015), QStringLiteral("0"));
     QVERIFY(!GateState::Of(*m_window).spacing());
 }
@@ -191,7 +191,7 @@ void SendGateTest::failedUdpSendSkipsThePostSendOptions() {
     command.post.markBusy = true;
     QVERIFY(!m_window->SendCommand(command));
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("发送失败！")});
-    QCOMPARE(text(1015), QStringLiteral("10")); // echoed and counted all the same
+    QTRY_COMPARE(text(1015), QStringLiteral("10")); // echoed and counted all the same
     QCOMPARE(GateState::Of(*m_window).pendingKind(), 0);
     QVERIFY(!GateState::Of(*m_window).busy());
     QVERIFY(!GateState::Of(*m_window).responseTimerActive());

@@ -135,10 +135,10 @@ void SerialLinkTest::opensATypedPseudoTerminalAtTheGatewaysSettings() {
     for (int id : {1005, 1098, 1130})
         QVERIFY(!m_window->control(id)->isEnabled());
     QVERIFY(button(1166)->isEnabled());
-    QVERIFY(!m_window->displayLog().IsFiltered());
+    QTRY_VERIFY(!m_window->displayLog().IsFiltered()); // the open is told from the engine's thread
     QVERIFY(!GateState::Of(*m_window).busy());
     QVERIFY(log().endsWith(QStringLiteral("\r\n指令发送：获取当前时间   ") + Hex(kGetCurrentTime)));
-    QCOMPARE(label(1015), QStringLiteral("7"));
+    QTRY_COMPARE(label(1015), QStringLiteral("7"));
     QCOMPARE(m_pty->Read(1, 100), QByteArray()); // nothing but the frame
 
     const int fd = ::open(m_pty->devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);

@@ -140,7 +140,7 @@ void UdpLinkTest::framesGoOutWithThePrefix() {
     QVERIFY(m_window->SendCommand(Command(label.toStdString().c_str(), bytes)));
     QVERIFY(m_gateway->WaitForDatagrams(1));
     QCOMPARE(m_gateway->received().first(), datagram);
-    QCOMPARE(text(1015), QString::number(datagram.size()));
+    QTRY_COMPARE(text(1015), QString::number(datagram.size()));
     QVERIFY(log().endsWith(label.mid(2) + QStringLiteral("  ") + Hex(datagram)));
 }
 
