@@ -1,12 +1,17 @@
 #include "protocol/health/CounterLoss.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace varno::health {
 
 namespace {
 
 constexpr std::uint64_t kAllSeen = ~std::uint64_t{0};
+
+void AddSaturating(std::int16_t& into, std::int32_t add) {
+    into = static_cast<std::int16_t>(std::clamp<std::int32_t>(into + add, INT16_MIN, INT16_MAX));
+}
 
 } // namespace
 
@@ -100,8 +105,8 @@ void CounterLoss::Count(std::int64_t nowMs, std::int32_t received, std::int32_t 
     if (bucket <= m_newestBucket - kBuckets)
         return; // older than the minute kept
     Bucket& into = m_buckets[static_cast<std::size_t>(bucket % kBuckets)];
-    into.received += received;
-    into.missing += missing;
+    AddSaturating(into.received, received);
+    AddSaturating(into.missing, missing);
 }
 
 Tally CounterLoss::Total() const {

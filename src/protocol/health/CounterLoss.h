@@ -56,9 +56,10 @@ public:
     int late() const { return m_late; }
 
 private:
+    // Small, as every terminal keeps twelve of each; counts saturate.
     struct Bucket {
-        std::int32_t received = 0;
-        std::int32_t missing = 0; // less than zero when late frames filled older gaps
+        std::int16_t received = 0;
+        std::int16_t missing = 0; // less than zero when late frames filled older gaps
     };
 
     CounterStep Ahead(std::uint32_t value, std::uint32_t distance);
