@@ -27,6 +27,8 @@ struct AlarmThresholds {
     static constexpr int kMaxLossPercent = 90;
     int unansweredInARow = 3;
     int lossPercent = 20; // of the frames expected over the last minute
+    // Fewer frames expected in that minute say too little: one lost of three is no alarm.
+    static constexpr int kFewestExpectedForLoss = 10;
 
     AlarmThresholds Bounded() const;
 };

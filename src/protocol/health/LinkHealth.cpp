@@ -59,11 +59,15 @@ std::optional<double> MissingShare(const LinkHealth& h, std::int64_t nowMs) {
     return MissingShareOf(tally);
 }
 
-std::optional<double> MissingShareLastMinute(const LinkHealth& h, std::int64_t nowMs) {
+Tally LastMinuteTally(const LinkHealth& h, std::int64_t nowMs) {
     Tally tally = HeartbeatTallyLastMinute(h, nowMs);
     tally += h.upCounter.LastMinute(nowMs);
     tally += h.packetNumber.LastMinute(nowMs);
-    return MissingShareOf(tally);
+    return tally;
+}
+
+std::optional<double> MissingShareLastMinute(const LinkHealth& h, std::int64_t nowMs) {
+    return MissingShareOf(LastMinuteTally(h, nowMs));
 }
 
 std::optional<std::int64_t> MeanLatencyMs(const LinkHealth& h) {

@@ -43,6 +43,8 @@ Tally HeartbeatTallyLastMinute(const LinkHealth& health, std::int64_t nowMs);
 // The share of the frames expected that did not come: the heartbeats and the P and M packets
 // the counters say were sent, together; nothing while fewer than three were expected.
 std::optional<double> MissingShare(const LinkHealth& health, std::int64_t nowMs);
+// What MissingShare counts, over the last minute.
+Tally LastMinuteTally(const LinkHealth& health, std::int64_t nowMs);
 // The same over the last minute.
 std::optional<double> MissingShareLastMinute(const LinkHealth& health, std::int64_t nowMs);
 std::optional<std::int64_t> MeanLatencyMs(const LinkHealth& health);
