@@ -7,6 +7,7 @@
 // that point to the end (target < 8 MiB) and the slope from that point on.
 //   bench_long_run [--rate 20000] [--frames 2457600]
 #include "protocol/PacketRecords.h"
+#include "support/EngineInnards.h"
 #include "support/ConsoleHarness.h"
 #include "support/UplinkMix.h"
 
@@ -80,7 +81,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer clock;
     const auto sample = [&] {
         const std::size_t records =
-            console.packetRecords().Read([](const varno::PacketRecords& r) { return r.size(); });
+            SessionOf(console).packetRecords().Read([](const varno::PacketRecords& r) { return r.size(); });
         samples.push_back({static_cast<double>(clock.nsecsElapsed()) / 1e9, bench::ResidentMiB(), records,
                            console.displayLog().LineCount()});
         const Sample& s = samples.back();

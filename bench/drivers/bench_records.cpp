@@ -4,6 +4,7 @@
 // (target < 1 s).
 //   bench_records [--records 819200]
 #include "protocol/PacketRecords.h"
+#include "support/EngineInnards.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "support/ConsoleHarness.h"
 #include "support/UplinkMix.h"
@@ -19,7 +20,7 @@ namespace {
 
 // The decoder's own records of mixed gateway traffic, as a long run leaves them.
 double FillRecords(MainWindow& console, std::size_t count) {
-    return console.packetRecords().Write([&](varno::PacketRecords& records) {
+    return SessionOf(console).packetRecords().Write([&](varno::PacketRecords& records) {
         double textBytes = 0;
         for (std::size_t n = 0; records.size() < count; ++n) {
             const auto frame = bench::MixedFrame(n);
@@ -84,7 +85,7 @@ int main(int argc, char* argv[]) {
     std::printf(
         "  with %zu records (%.0f bytes of text each on average): %.1f MiB resident, %.1f MiB for the "
         "list (target < 256 MB) %s\n",
-        console.packetRecords().Read([](const varno::PacketRecords& records) { return records.size(); }),
+        SessionOf(console).packetRecords().Read([](const varno::PacketRecords& records) { return records.size(); }),
         average, full, full - idle, bench::Verdict(full < 256));
     // A full scrollback on top: received frames' decoded and hex lines.
     for (int n = 0; console.displayLog().LineCount() < varno::LineStore::kDefaultScrollback; ++n)
@@ -99,7 +100,7 @@ int main(int argc, char* argv[]) {
                 console.displayLog().LineCount(), scrollback, bench::Verdict(scrollback < 256));
     std::printf(
         "data view over %zu records, from the click until the selection is painted:\n",
-        console.packetRecords().Read([](const varno::PacketRecords& records) { return records.size(); }));
+        SessionOf(console).packetRecords().Read([](const varno::PacketRecords& records) { return records.size(); }));
     RunFind(console, {"U packets", true, 2, false, 0, 0});
     RunFind(console, {"P packets", true, 0, false, 0, 0});
     RunFind(console, {"terminal 5", false, 0, true, 5, 5});

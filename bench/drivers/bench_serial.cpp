@@ -6,6 +6,7 @@
 // --cpu-baseline-us (an earlier build's figure) its ratio to that.
 //   bench_serial [--seconds 60] [--cpu-baseline-us 12.5]
 #include "protocol/PacketRecords.h"
+#include "support/EngineInnards.h"
 #include "support/ConsoleHarness.h"
 #include "support/CpuTime.h"
 #include "support/UplinkMix.h"
@@ -138,7 +139,7 @@ bool RunOnce(double seconds, bool pauses, double baselineUs) {
     qobject_cast<QComboBox*>(console.control(1050))->setEditText(QString::fromLocal8Bit(name));
     qobject_cast<QAbstractButton*>(console.control(1166))->click();
     bench::Pump(100);
-    if (!console.connected()) {
+    if (!console.client().connected()) {
         std::printf("the console did not open %s\n", name);
         return false;
     }
@@ -172,7 +173,7 @@ bool RunOnce(double seconds, bool pauses, double baselineUs) {
     std::printf("  frames decoded and shown %lld, hex lines %lld, lost %lld (target 0) %s\n", shown.decoded,
                 shown.hex, framesSent - shown.decoded,
                 bench::Verdict(shown.decoded == framesSent && shown.hex == framesSent));
-    std::printf("  records kept %zu\n", console.packetRecords().Read([](const varno::PacketRecords& records) {
+    std::printf("  records kept %zu\n", SessionOf(console).packetRecords().Read([](const varno::PacketRecords& records) {
         return records.size();
     }));
     probe.Print(pauses ? "the paused serial load" : "the serial load");

@@ -120,7 +120,7 @@ void MainWindow::BindLinkPanels() {
 
 void MainWindow::BindDataView() {
     connect(m_dataView, &DataViewBar::found, this, [this](const std::vector<std::uint64_t>& numbers) {
-        m_log->ShowSelection(packetRecords(), numbers);
+        m_log->ShowSelection(m_client->records(), numbers);
         m_statusBar->ShowMessage(QStringLiteral("查找到 %1 条记录").arg(numbers.size()));
     });
     // The complete log comes back with everything that arrived while the selection was shown.

@@ -4,8 +4,6 @@
 #include "client/ConsoleClient.h"
 #include "protocol/LinkMode.h"
 #include "protocol/OutgoingCommand.h"
-#include "session/ConsoleSession.h"
-#include "session/Engine.h"
 #include "session/transcript/LineKind.h"
 
 #include <QWidget>
@@ -51,23 +49,8 @@ public:
     // The one way the window's parts reach the engine.
     varno::client::ConsoleClient& client() { return *m_client; }
 
-    // The engine's innards, for tests only (through the client's engine()).
-    Engine& engine() { return m_client->engine(); }
-    ConsoleSession& session() { return engine().session(); }
-    varno::LinkMode linkMode() const { return m_client->linkMode(); }
-    bool connected() const { return m_client->connected(); }
-    bool SendCommand(const varno::OutgoingCommand& command) {
-        return engine().Send(SendRequest::Of(command));
-    }
-    SendGate& sendGate() { return session().sendGate(); }
-    void AddReceiveCount(int n) { session().AddReceiveCount(n); }
-    CloneController& cloneController() { return session().cloneController(); }
-    varno::Guarded<varno::PacketStats>& packetStats() { return session().packetStats(); }
-    varno::Guarded<varno::PacketRecords>& packetRecords() { return session().packetRecords(); }
-
     void AppendToDisplayLog(const QString& text, varno::LineKind kind = varno::LineKind::Info);
     DisplayLog& displayLog() { return *m_log; }
-    varno::Transcript& transcript() { return engine().transcript(); }
     void SaveDisplayLog();
     // The total of datagrams dropped so far, in the status bar.
     void ShowDrops(const QString& totals);

@@ -1,6 +1,7 @@
 // Reading a gateway's clone data into a file and writing it back, against a gateway the
 // test plays on a pseudo-terminal.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/clone/CloneController.h"
 #include "session/send/SendGate.h"
@@ -223,16 +224,16 @@ void CloneTest::init() {
     qunsetenv(GatewayPage::kAccessCodeVariable);
     m_window = &m_fixture->window();
     // Retries happen when the test says so.
-    m_window->engine().Run([this] {
-        m_window->cloneController().retryTimer().setInterval(3600 * 1000);
-        m_window->cloneController().writeRetryTimer().setInterval(3600 * 1000);
+    EngineOf(*m_window).Run([this] {
+        SessionOf(*m_window).cloneController().retryTimer().setInterval(3600 * 1000);
+        SessionOf(*m_window).cloneController().writeRetryTimer().setInterval(3600 * 1000);
     });
     enterServiceMode();
 }
 
 CloneTest::CloneState CloneTest::clone() const {
-    return m_window->engine().Get([this] {
-        CloneController& clone = m_window->cloneController();
+    return EngineOf(*m_window).Get([this] {
+        CloneController& clone = SessionOf(*m_window).cloneController();
         return CloneState{clone.retryTimer().isActive(), clone.writeRetryTimer().isActive(),
                           clone.transfer().reading(),    clone.transfer().writing(),
                           clone.transfer().sourceOpen(), clone.transfer().retryCountdown()};
@@ -240,11 +241,11 @@ CloneTest::CloneState CloneTest::clone() const {
 }
 
 void CloneTest::RetryTick() const {
-    m_window->engine().Run([this] { m_window->cloneController().OnRetryTick(); });
+    EngineOf(*m_window).Run([this] { SessionOf(*m_window).cloneController().OnRetryTick(); });
 }
 
 void CloneTest::WriteRetryTick() const {
-    m_window->engine().Run([this] { m_window->cloneController().OnWriteRetryTick(); });
+    EngineOf(*m_window).Run([this] { SessionOf(*m_window).cloneController().OnWriteRetryTick(); });
 }
 
 void CloneTest::cleanup() {
@@ -263,13 +264,13 @@ void CloneTest::openPort(PtyPair* pty) {
     pty = pty ? pty : m_pty;
     qobject_cast<QComboBox*>(m_window->control(1050))->setEditText(pty->devicePath());
     qobject_cast<QPushButton*>(m_window->control(1166))->click();
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::Serial);
     QCOMPARE(pty->Read(kGetCurrentTime.size()), kGetCurrentTime);
 }
 
 void CloneTest::connectUdp(const FakeGateway& gateway) {
     ConnectUdpTo(*m_window, gateway.port());
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::Udp);
 }
 
 void CloneTest::chooseSource(const QString& path) {

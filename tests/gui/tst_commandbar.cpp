@@ -1,5 +1,6 @@
 // The command bar page: rows, sending once and on the timer, the parameter file.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "pages/commandbar/CommandBarPage.h"
 #include "session/ConsoleSession.h"
 #include "session/transcript/CodePage.h"
@@ -471,7 +472,7 @@ void CommandBarTest::timedSendingHoldsShortPeriodsAt200() {
     QElapsedTimer clock;
     QList<qint64> sentAtMs;
     QObject listener;
-    connect(&m_window->session(), &ConsoleSession::frameSent, &listener,
+    connect(&SessionOf(*m_window), &ConsoleSession::frameSent, &listener,
             [&] { sentAtMs << clock.elapsed(); });
     clock.start();
     find<QCheckBox>(11800)->click();

@@ -1,6 +1,7 @@
 // Frames from a fake gateway on 127.0.0.1 read as their texts in the running console;
 // the data view filters the records and gives the complete log back.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "protocol/PacketRecords.h"
 #include "session/send/SendGate.h"
 #include "session/transcript/CodePage.h"
@@ -91,14 +92,14 @@ void DecodingTest::Connect() {
     edit(1008)->setText(QString::number(m_consolePort));
     edit(1010)->setText(QString::number(m_gateway->port()));
     ToggleLink();
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
 }
 
 void DecodingTest::Receive(const QByteArray& datagram) {
     m_gateway->Send(datagram, m_consolePort);
     const QString echo = HexLine(datagram);
     QVERIFY(QTest::qWaitFor([&] { return m_window->displayLog().CompleteText().endsWith(echo); }, 3000));
-    m_window->engine().Run([] {}); // and the rest of the datagram's handling, after its line
+    EngineOf(*m_window).Run([] {}); // and the rest of the datagram's handling, after its line
 }
 
 void DecodingTest::SetFind(bool byKind, bool byId, int kindIndex, const QString& low, const QString& high) {
@@ -146,8 +147,8 @@ void DecodingTest::framesReadAsTheirTexts() {
 }
 
 void DecodingTest::answersSettleTheConsolesState() {
-    SendGate& gate = m_window->sendGate();
-    m_window->engine().Run([&] {
+    SendGate& gate = SessionOf(*m_window).sendGate();
+    EngineOf(*m_window).Run([&] {
         gate.SetPendingKind(1);
         gate.RestartResponseTimer();
     });
@@ -159,26 +160,26 @@ void DecodingTest::answersSettleTheConsolesState() {
     QCOMPARE(GateState::Of(*m_window).pendingKind(), 0);
     QVERIFY(!GateState::Of(*m_window).responseTimerActive());
 
-    m_window->engine().Run([&] {
+    EngineOf(*m_window).Run([&] {
         gate.SetBusy(true);
         gate.SetBusyMessage(QStringLiteral("正在复位,请稍等！"));
     });
     Receive(Frame("60 4F 4B"));
     QVERIFY(!GateState::Of(*m_window).busy());
     QCOMPARE(GateState::Of(*m_window).busyMessage(), QStringLiteral("正在复位,请稍等！"));
-    m_window->engine().Run([&] { gate.SetBusy(true); });
+    EngineOf(*m_window).Run([&] { gate.SetBusy(true); });
     Receive(Frame("60 42 59"));
     QVERIFY(!GateState::Of(*m_window).busy());
     QVERIFY(GateState::Of(*m_window).busyMessage().isEmpty());
 
-    m_window->packetStats().Write([](varno::PacketStats& stats) { stats.selector = varno::PacketKind::M; });
+    SessionOf(*m_window).packetStats().Write([](varno::PacketStats& stats) { stats.selector = varno::PacketKind::M; });
     Receive(Frame("60 0C 01"));
-    QCOMPARE(m_window->packetStats().Copy().mFailed, 1);
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().mFailed, 1);
 
     Receive(Frame("06 00 00 00 07 00 00 00 00 00 00 00 00 00 01 02 03 04 05 06 07 08 09 0A 0B 0C"));
-    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{1});
-    QCOMPARE(m_window->packetRecords().Copy()[0].kind, varno::RecordKind::U);
-    QCOMPARE(m_window->packetRecords().Copy()[0].id, 7);
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy().size(), std::size_t{1});
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy()[0].kind, varno::RecordKind::U);
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy()[0].id, 7);
 }
 
 void DecodingTest::findFiltersByKindAndIdRange() {
@@ -230,8 +231,8 @@ void DecodingTest::foundRecordsShowTheirArrivalTime() {
     Receive(Frame("02 01 00 00 05 00 00 00 00 00 AA"));
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
     ToggleLink();
-    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{1});
-    const qint64 arrived = m_window->packetRecords().Copy()[0].timeMs;
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy().size(), std::size_t{1});
+    const qint64 arrived = SessionOf(*m_window).packetRecords().Copy()[0].timeMs;
     QVERIFY(arrived >= before && arrived <= after);
 
     LogView* view = m_window->displayLog().view();
@@ -278,13 +279,13 @@ void DecodingTest::backBringsEverythingShownMeanwhile() {
     QVERIFY(selection.startsWith(kStamp + QStringLiteral("ID=0005  类型=上行P包")));
 
     ToggleLink();
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
     const QByteArray during = Frame("70");
     Receive(during);
     varno::OutgoingCommand query;
     query.label = "\r\n指令发送：获取无线属性 ";
     query.header = {0x02, 0x00, 0x04, 0x03};
-    QVERIFY(m_window->SendCommand(query));
+    QVERIFY(SessionOf(*m_window).SendCommand(query));
     QVERIFY(m_gateway->WaitForDatagrams(1));
     const QString echo = QStringLiteral("4E 54 55 59 02 00 04 03 06 47 ");
     m_window->displayLog().Flush();

@@ -1,6 +1,7 @@
 // Alarms against the real simulator: a terminal that falls silent is raised as 失联 once and
 // resolved when it is heard again; commands that go unanswered in a row raise 连续无应答.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "support/ConsoleWithSimulator.h"
 #include "widgets/overview/AlarmList.h"
 #include "widgets/overview/TerminalOverview.h"
@@ -94,7 +95,7 @@ void EndToEndAlarmsTest::silentTerminalIsRaisedAndResolved() {
     QVERIFY(bench.WaitUntilSendable());
     bench.Click(kUpdateReportsOn, kGatewayPage); // the simulator learns where the console is
     QTRY_VERIFY_WITH_TIMEOUT(bench.OnEngine([&] {
-        return bench.window().session().terminalRoster().Read([](const auto& roster) {
+        return SessionOf(bench.window()).terminalRoster().Read([](const auto& roster) {
             const auto* row = roster.Find(1);
             return row && row->heartbeatPeriodMs > 0;
         });
@@ -169,7 +170,7 @@ void EndToEndAlarmsTest::counterGapsAreWhatTheSimulatorDropped() {
     bench.Click(kUpdateReportsOn, kGatewayPage); // the simulator learns where the console is
     const auto enoughOfEach = [&] {
         return bench.OnEngine([&] {
-            return bench.window().session().terminalRoster().Read([](const auto& roster) {
+            return SessionOf(bench.window()).terminalRoster().Read([](const auto& roster) {
                 for (int id = 1; id <= 3; ++id) {
                     const auto* row = roster.Find(id);
                     if (!row || row->pPackets < 12 || row->mPackets < 12)
@@ -190,7 +191,7 @@ void EndToEndAlarmsTest::counterGapsAreWhatTheSimulatorDropped() {
     const auto arrived = [&] {
         const std::map<int, TerminalCounters> logged = CountersInTheLog(bench.simulator().output());
         return bench.OnEngine([&] {
-            return bench.window().session().terminalRoster().Read([&](const auto& roster) {
+            return SessionOf(bench.window()).terminalRoster().Read([&](const auto& roster) {
                 for (int id = 1; id <= 3; ++id) {
                     const auto* row = roster.Find(id);
                     const auto found = logged.find(id);
@@ -209,7 +210,7 @@ void EndToEndAlarmsTest::counterGapsAreWhatTheSimulatorDropped() {
     for (int id = 1; id <= 3; ++id) {
         const TerminalCounters& said = logged.at(id);
         const auto [pMissing, mMissing] = bench.OnEngine([&] {
-            return bench.window().session().terminalRoster().Read([&](const auto& roster) {
+            return SessionOf(bench.window()).terminalRoster().Read([&](const auto& roster) {
                 const auto& health = roster.Find(id)->health;
                 return std::pair<std::int64_t, std::int64_t>(health.upCounter.missing(),
                                                              health.packetNumber.missing());

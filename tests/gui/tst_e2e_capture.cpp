@@ -2,6 +2,7 @@
 // the file it writes, read back with tshark and the dissector, holds every frame the console
 // sent and received, in order, with the console's own decoded texts.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "session/ConsoleSession.h"
 #include "support/ConsoleWithSimulator.h"
 #include "support/PcapngPackets.h"
@@ -99,11 +100,11 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
     MainWindow& window = bench.window();
     QAction* toggle = CaptureToggle(window);
     QVERIFY(toggle && toggle->isCheckable() && toggle->text() == QStringLiteral("抓包"));
-    auto traffic = std::make_unique<Traffic>(window.session());
+    auto traffic = std::make_unique<Traffic>(SessionOf(window));
     toggle->trigger();
     QVERIFY(toggle->isChecked());
-    QVERIFY(bench.OnEngine([&] { return window.session().capturing(); }));
-    const QString path = bench.OnEngine([&] { return window.session().capturePath(); });
+    QVERIFY(bench.OnEngine([&] { return SessionOf(window).capturing(); }));
+    const QString path = bench.OnEngine([&] { return SessionOf(window).capturePath(); });
     const QString shown = QDir::current().relativeFilePath(path);
     QVERIFY2(
         QRegularExpression(QStringLiteral("^log/capture\\d{8}-\\d{6}\\.pcapng$")).match(shown).hasMatch(),
@@ -129,7 +130,7 @@ void EndToEndCaptureTest::captureHoldsEveryFrameOfTheLink() {
     QTest::qWait(300); // nothing still on its way
     toggle->trigger();
     QVERIFY(!toggle->isChecked());
-    QVERIFY(!bench.OnEngine([&] { return window.session().capturing(); }));
+    QVERIFY(!bench.OnEngine([&] { return SessionOf(window).capturing(); }));
     const std::vector<Seen> seen = traffic->seen();
     traffic.reset();
     QCOMPARE(StatusLine(window), QStringLiteral("抓包结束：%1 帧，%2").arg(seen.size()).arg(shown));
@@ -188,16 +189,16 @@ void EndToEndCaptureTest::closingTheWindowEndsTheCapture() {
     const int width = window.width();
     QAction* toggle = CaptureToggle(window);
     toggle->trigger();
-    QVERIFY(window.engine().Get([&] { return window.session().capturing(); }));
+    QVERIFY(EngineOf(window).Get([&] { return SessionOf(window).capturing(); }));
     // The note with its long path leaves the window as wide as it was.
     QVERIFY(StatusLine(window).startsWith(QStringLiteral("正在抓包：log/capture")));
     QTest::qWait(100);
     QCOMPARE(window.width(), width);
     window.close();
-    QVERIFY(!window.engine().Get([&] { return window.session().capturing(); }));
+    QVERIFY(!EngineOf(window).Get([&] { return SessionOf(window).capturing(); }));
     QVERIFY(!toggle->isChecked());
-    QVERIFY(QFile::exists(window.engine().Get([&] { return window.session().capturePath(); })));
-    QVERIFY(PcapngPackets(window.engine().Get([&] { return window.session().capturePath(); })).isEmpty());
+    QVERIFY(QFile::exists(EngineOf(window).Get([&] { return SessionOf(window).capturePath(); })));
+    QVERIFY(PcapngPackets(EngineOf(window).Get([&] { return SessionOf(window).capturePath(); })).isEmpty());
 }
 
 // The log folder cannot be made (a file stands in its place): the reason in a box, no capture.
@@ -219,7 +220,7 @@ void EndToEndCaptureTest::unwritableCaptureIsPromptedAndNotChecked() {
     QVERIFY2(box.text.split(u'\n').size() == 3 && !box.text.split(u'\n').last().isEmpty(),
              qPrintable(box.text));
     QVERIFY(!toggle->isChecked());
-    QVERIFY(!window.engine().Get([&] { return window.session().capturing(); }));
+    QVERIFY(!EngineOf(window).Get([&] { return SessionOf(window).capturing(); }));
     QVERIFY(StatusLine(window).isEmpty());
 }
 

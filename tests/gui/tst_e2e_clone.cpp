@@ -1,6 +1,7 @@
 // The console window reads the simulator's whole clone image into a file over the
 // pseudo-terminal, and writes an edited copy of that file back.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/clone/CloneController.h"
 #include "support/ConsoleWithSimulator.h"
@@ -128,7 +129,7 @@ void EndToEndCloneTest::readsTheWholeImageAndWritesAnEditedCopyBack() {
     SimulatorProcess& simulator = bench.simulator();
 
     QVERIFY(bench.WaitUntilSendable());
-    const varno::CloneTransfer& transfer = bench.window().session().cloneController().transfer();
+    const varno::CloneTransfer& transfer = SessionOf(bench.window()).cloneController().transfer();
     bench.Click(1018, kGatewayPage); // read
     const QString readStall = WaitWhileMoving(
         [&] { return !bench.boxes().texts().isEmpty(); },
@@ -192,7 +193,7 @@ void EndToEndCloneTest::lineOutsideTheImageIsRefusedAndStopsTheWrite() {
     QCOMPARE(bench.boxes().texts(), expected);
     SimulatorProcess& simulator = bench.simulator();
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("<- .*\\| clone write"))), 2);
-    const varno::CloneTransfer& transfer = bench.window().session().cloneController().transfer();
+    const varno::CloneTransfer& transfer = SessionOf(bench.window()).cloneController().transfer();
     QVERIFY(!bench.OnEngine([&transfer] { return transfer.writing(); }));
 }
 

@@ -2,6 +2,7 @@
 // same position; the operator closes the port, the read stops with what it got, in a file
 // marked unfinished.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/clone/CloneController.h"
 #include "support/ConsoleWithSimulator.h"
@@ -71,7 +72,7 @@ void EndToEndCloneSilenceTest::silentGatewayLeavesAnUnfinishedFileOnceThePortClo
     const QRegularExpression unanswered(
         QStringLiteral("<- .*\\| clone read request \\(not answered: silent\\)"));
     QTRY_VERIFY_WITH_TIMEOUT(simulator.Count(unanswered) >= 2, 20000);
-    const varno::CloneTransfer& transfer = bench.window().session().cloneController().transfer();
+    const varno::CloneTransfer& transfer = SessionOf(bench.window()).cloneController().transfer();
     QVERIFY(bench.OnEngine([&] { return transfer.reading(); }));
     QVERIFY(bench.boxes().texts().isEmpty());
     QCOMPARE(simulator.Count(QRegularExpression(QStringLiteral("-> .*\\| clone frame"))),

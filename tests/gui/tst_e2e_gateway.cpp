@@ -1,6 +1,7 @@
 // The console window against the real gateway simulator, over UDP and over its
 // pseudo-terminal: the gateway page's queries and a long procedure.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "session/send/SendGate.h"
 #include "support/ConsoleWithSimulator.h"
 
@@ -87,7 +88,7 @@ void EndToEndGatewayTest::queriesAreAnsweredAndDecoded() {
     bench.Click(button, kGatewayPage);
     QVERIFY2(bench.WaitForLog(decoded, 5000, before), qPrintable(bench.Log().mid(before)));
     QVERIFY(bench.WaitUntilSendable());
-    const SendGate& gate = bench.window().session().sendGate();
+    const SendGate& gate = SessionOf(bench.window()).sendGate();
     QCOMPARE(bench.OnEngine([&gate] { return gate.pendingKind(); }), 0);
     QVERIFY2(bench.boxes().texts().isEmpty(), qPrintable(bench.boxes().texts().join(u'|')));
 }
@@ -103,7 +104,7 @@ void EndToEndGatewayTest::busyProcedureRefusesThenReleases() {
     ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
     QVERIFY2(bench.Connect(link, {"--quiet", "--procedure-ms", "3000"}), qPrintable(bench.failure()));
     QVERIFY(bench.WaitUntilSendable());
-    SendGate& gate = bench.window().session().sendGate();
+    SendGate& gate = SessionOf(bench.window()).sendGate();
     SimulatorProcess& simulator = bench.simulator();
 
     bench.Click(1108, kGatewayPage); // factory reset, confirmed with OK

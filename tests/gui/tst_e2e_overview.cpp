@@ -2,6 +2,7 @@
 // table agrees with the packet records the decoder kept, the filter, the double click
 // into the data view, and both exports.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "protocol/PacketRecords.h"
 #include "protocol/overview/TerminalRoster.h"
 #include "support/ConsoleWithSimulator.h"
@@ -101,8 +102,8 @@ void EndToEndOverviewTest::tableAgreesWithTheRecordsUnderLoad() {
     // The roster and the records change together in the receive path: both are taken in one
     // call on the engine, so no frame lands between the two.
     auto [records, roster] = m_bench->OnEngine([this] {
-        return std::pair{CountRecords(m_bench->window().packetRecords().Copy()),
-                         m_bench->window().session().terminalRoster().Copy()};
+        return std::pair{CountRecords(SessionOf(m_bench->window()).packetRecords().Copy()),
+                         SessionOf(m_bench->window()).terminalRoster().Copy()};
     });
     const auto& rows = roster.rows();
     for (const TerminalRow& row : rows) {

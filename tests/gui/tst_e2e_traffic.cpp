@@ -2,6 +2,7 @@
 // report, found again in the data view, the command bar's timed row, and the first-level
 // terminal page's packets.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/PacketRecords.h"
 #include "support/ConsoleWithSimulator.h"
@@ -68,7 +69,7 @@ void EndToEndTrafficTest::terminalReportsFillTheDataView() {
     bench.Click(1031, "CDialog1");
 
     const auto everyKindFromTerminalTwo = [&] {
-        const varno::PacketRecords records = bench.window().packetRecords().Copy();
+        const varno::PacketRecords records = SessionOf(bench.window()).packetRecords().Copy();
         return HasRecord(records, RecordKind::P, 2) && HasRecord(records, RecordKind::M, 2) &&
                HasRecord(records, RecordKind::U, 2) && HasRecord(records, RecordKind::U, 3);
     };

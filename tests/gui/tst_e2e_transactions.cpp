@@ -1,6 +1,7 @@
 // Every command paired with its answer, against the real simulator and its fault options:
 // the state in 交互, the display log's lines and marks, the status bar's count.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "session/send/SendGate.h"
 #include "session/traffic/TransactionWatch.h"
 #include "support/ConsoleWithSimulator.h"
@@ -172,14 +173,14 @@ void EndToEndTransactionsTest::countAnswersStopTheResponseTimer() {
     ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
     QVERIFY2(bench.Connect(Link::Udp, {"--quiet"}), qPrintable(bench.failure()));
     QVERIFY(bench.WaitUntilSendable());
-    const SendGate& gate = bench.window().session().sendGate();
+    const SendGate& gate = SessionOf(bench.window()).sendGate();
     const qsizetype from = bench.Log().size();
     bench.Click(button, kGatewayPage);
     QVERIFY2(bench.WaitForLog(decoded, 10000, from), qPrintable(bench.Log()));
     QVERIFY(!bench.OnEngine([&gate] { return gate.responseTimerActive(); }));
     const QString name = bench.OnEngine([&] {
         return QString::fromStdString(
-            bench.window().session().transactions().tracker().transactions().back().name);
+            SessionOf(bench.window()).transactions().tracker().transactions().back().name);
     });
     QTRY_COMPARE(StateOf(bench, name), QStringLiteral("已应答"));
 }

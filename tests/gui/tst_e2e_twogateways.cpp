@@ -2,6 +2,7 @@
 // shown as always, the other's datagrams are shown marked with their port and its terminals
 // get rows of their own in the overview; 只接收远端端口 takes the remote port only.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "protocol/overview/TerminalRoster.h"
 #include "support/ConsoleWithSimulator.h"
 #include "widgets/overview/TerminalOverview.h"
@@ -36,7 +37,7 @@ private slots:
 
 private:
     varno::overview::TerminalRoster Roster() {
-        return m_bench->OnEngine([this] { return m_bench->window().session().terminalRoster().Copy(); });
+        return m_bench->OnEngine([this] { return SessionOf(m_bench->window()).terminalRoster().Copy(); });
     }
     QString Mark() const { return QStringLiteral("[端口 %1]").arg(m_otherPort); }
 

@@ -2,6 +2,7 @@
 // returns, as on one thread, and painting, the status bar's tick and the overview go on while
 // the engine is held up.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "session/send/SendGate.h"
 #include "support/EngineHold.h"
 #include "support/WindowFixture.h"
@@ -61,9 +62,9 @@ void EngineWindowTest::aRefusalShowsBeforeThePressReturns() {
 
     ConnectUdp();
     MainWindow& window = m_fixture->window();
-    window.engine().Run([&] {
-        window.session().sendGate().SetBusy(true);
-        window.session().sendGate().SetBusyMessage(QStringLiteral("正在复位,请稍等！"));
+    EngineOf(window).Run([&] {
+        SessionOf(window).sendGate().SetBusy(true);
+        SessionOf(window).sendGate().SetBusyMessage(QStringLiteral("正在复位,请稍等！"));
     });
     version->click();
     QCOMPARE(m_fixture->boxes().texts().size(), 2);
@@ -77,7 +78,7 @@ void EngineWindowTest::theWindowGoesOnWhileTheEngineIsHeldUp() {
     MainWindow& window = m_fixture->window();
     for (int i = 0; i < 200; ++i)
         window.AppendToDisplayLog(QStringLiteral("\r\nline %1").arg(i));
-    const EngineHold hold(window.engine());
+    const EngineHold hold(EngineOf(window));
     window.displayLog().Flush();
     QVERIFY(window.displayLog().view()->ShownText().endsWith(QStringLiteral("line 199")));
     QVERIFY(!window.displayLog().view()->viewport()->grab().isNull());

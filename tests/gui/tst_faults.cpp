@@ -2,6 +2,7 @@
 // port held elsewhere, odd datagrams, a full disk and damaged parameter files. After each
 // one the console still works and has lost nothing it received.
 #include "app/Housekeeping.h"
+#include "support/EngineInnards.h"
 #include "app/MainWindow.h"
 #include "session/ConsoleSession.h"
 #include "session/link/Link.h"
@@ -154,16 +155,16 @@ private:
         qint64 serialBytes = 0;
     };
     Drops Dropped() const {
-        const ConsoleSession& session = m_window->session();
-        return m_window->engine().Get([&] {
+        const ConsoleSession& session = SessionOf(*m_window);
+        return EngineOf(*m_window).Get([&] {
             return Drops{session.droppedDatagrams(), session.droppedSerialBytes()};
         });
     }
     varno::DayFileWriter::Backlog Backlog() const {
-        return m_window->engine().Get([this] { return m_window->transcript().backlog(); });
+        return EngineOf(*m_window).Get([this] { return EngineOf(*m_window).transcript().backlog(); });
     }
     void Hold(ReceiveQueue* queue, bool held) const {
-        m_window->engine().Run([=] { queue->Hold(held); });
+        EngineOf(*m_window).Run([=] { queue->Hold(held); });
     }
     void OpenPort(PtyPair& pty);
     void ConnectUdp();
@@ -230,7 +231,7 @@ void FaultsTest::serialDeviceVanishesMidStreamAndComesBack() {
     first->Write(UplinkFrame(3));
     first->CloseFarEnd(); // the kernel may drop what the console had no time to read
 
-    QTRY_VERIFY(!m_window->connected());
+    QTRY_VERIFY(!m_window->client().connected());
     QCOMPARE(m_boxes->texts(), QStringList{});
     QVERIFY(portBox()->findText(firstPath) < 0);
     const int counted = log().contains(HexLine(UplinkFrame(3))) ? 96 : 64;
@@ -245,7 +246,7 @@ void FaultsTest::serialDeviceVanishesMidStreamAndComesBack() {
     QVERIFY(second.ok());
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     OpenPort(second);
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
     QCOMPARE(portBox()->currentText(), second.devicePath());
     second.Write(UplinkFrame(4));
     QTRY_VERIFY(log().endsWith(HexLine(UplinkFrame(4))));
@@ -297,7 +298,7 @@ void FaultsTest::garbageFloodOnTheSerialLine() {
     QVERIFY2(accounted <= fromFirstLead,
              qPrintable(QStringLiteral("%1 of %2").arg(accounted).arg(fromFirstLead)));
     QCOMPARE(m_boxes->texts(), QStringList{});
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
 
     // An unfinished block may swallow the next frame; the one after it reads again.
     pty.Write(UplinkFrame(5));
@@ -320,7 +321,7 @@ void FaultsTest::takenUdpPortThenFreedConnects() {
     QVERIFY(m_boxes->texts().first().startsWith(QStringLiteral("绑定套接字失败！\n")));
     m_boxes->Clear();
     QCOMPARE(button(1005)->text(), QStringLiteral("连接")); // the link stays down
-    QVERIFY(!m_window->connected());
+    QVERIFY(!m_window->client().connected());
 
     holder.reset(); // the other program lets the port go
     button(1005)->click();
@@ -384,7 +385,7 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     GapProbe probe;
     QElapsedTimer floodTime;
     floodTime.start();
-    auto* queue = m_window->session().udpLink().findChild<ReceiveQueue*>();
+    auto* queue = SessionOf(*m_window).udpLink().findChild<ReceiveQueue*>();
     QVERIFY(queue);
     UdpFlood flood(m_localPort, UplinkFrame(3));
     Hold(queue, true); // the console falls behind the flood whatever the machine's speed
@@ -431,7 +432,7 @@ void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
     PtyPair pty;
     QVERIFY(pty.ok());
     OpenPort(pty);
-    auto* queue = m_window->session().serialLink().findChild<ReceiveQueue*>();
+    auto* queue = SessionOf(*m_window).serialLink().findChild<ReceiveQueue*>();
     QVERIFY(queue);
     QByteArray burst;
     for (int i = 0; burst.size() < 10 * 1024 * 1024; ++i)
@@ -471,7 +472,7 @@ void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
     StartWindow();
     ConnectUdp();
     const varno::Guarded<varno::LineStore>& store = m_window->displayLog().store();
-    varno::Transcript& transcript = m_window->transcript();
+    varno::Transcript& transcript = EngineOf(*m_window).transcript();
     qint64 mostShown = 0;
     qint64 mostWaiting = 0;
     QTimer watch;
@@ -479,7 +480,7 @@ void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
         mostShown =
             std::max(mostShown, store.Read([](const varno::LineStore& lines) { return lines.bytes(); }));
         mostWaiting =
-            std::max(mostWaiting, m_window->engine().Get([&] { return transcript.backlog().bytes; }));
+            std::max(mostWaiting, EngineOf(*m_window).Get([&] { return transcript.backlog().bytes; }));
     });
     watch.start(5);
 

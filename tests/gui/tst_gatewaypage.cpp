@@ -1,5 +1,6 @@
 // The gateway page driven through its widgets, with a fake gateway on 127.0.0.1.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "pages/gateway/GatewayPage.h"
 #include "pages/gateway/HexFormatTip.h"
 #include "session/send/SendGate.h"
@@ -74,7 +75,7 @@ private:
     GateState gate() const { return GateState::Of(*m_window); }
     // Changes the gate on the engine's thread, where it lives.
     void OnGate(const std::function<void(SendGate&)>& change) const {
-        m_window->engine().Run([&] { change(m_window->sendGate()); });
+        EngineOf(*m_window).Run([&] { change(SessionOf(*m_window).sendGate()); });
     }
 
     std::unique_ptr<WindowFixture> m_fixture;
@@ -97,7 +98,7 @@ void GatewayPageTest::cleanup() {
 void GatewayPageTest::Connect() {
     const qsizetype boxesBefore = m_boxes->seen().size();
     ConnectUdpTo(*m_window, m_gateway->port());
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
     QCOMPARE(m_boxes->seen().size(), boxesBefore);
 }
 
@@ -455,7 +456,7 @@ void GatewayPageTest::unansweredQueryTimesOut() {
     constexpr int kGapMs = SendGate::kResponseMs / 2;
     constexpr int kFirstWouldTimeOutMs = SendGate::kResponseMs + SendGate::kResponseMs / 4;
     Connect();
-    TimeoutOrder order(m_window->engine(), m_window->sendGate());
+    TimeoutOrder order(EngineOf(*m_window), SessionOf(*m_window).sendGate());
     // A loaded machine may sleep past the first query's 2 s before the second goes out;
     // such a round proves nothing and is run again.
     for (int round = 1;; ++round) {

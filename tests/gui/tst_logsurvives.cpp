@@ -2,6 +2,7 @@
 // within about a second (a kill or a lost display loses at most that), and SIGTERM, SIGHUP
 // and SIGINT close the console as its close button does.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/DailyLog.h"
 #include "session/transcript/Transcript.h"
@@ -53,7 +54,7 @@ void LogSurvivesTest::linesReachTheDayFileWithoutASave() {
     window.AppendToDisplayLog(QStringLiteral(" continued"));
     QTRY_COMPARE_WITH_TIMEOUT(Read(DayFile()), varno::ToLegacyCodePage(text + QStringLiteral(" continued")),
                               10000);
-    QVERIFY(window.engine().Get([&] { return window.transcript().Save().ok; }));
+    QVERIFY(EngineOf(window).Get([&] { return EngineOf(window).transcript().Save().ok; }));
     const QByteArray saved = Read(DayFile());
     QVERIFY(saved.startsWith(varno::ToLegacyCodePage(text + QStringLiteral(" continued\r\n/*************"))));
     QCOMPARE(saved.count(varno::ToLegacyCodePage(QStringLiteral("保存的时间节点"))), 1);

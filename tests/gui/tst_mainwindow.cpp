@@ -1,5 +1,6 @@
 // Start-up state, keyboard filter, counters, clearing and saving of the main window.
 #include "app/Housekeeping.h"
+#include "support/EngineInnards.h"
 #include "app/MainWindow.h"
 #include "session/clone/CloneEngine.h"
 #include "session/transcript/CodePage.h"
@@ -39,7 +40,7 @@ private slots:
 private:
     QString text(int id) const { return m_fixture->text(id); }
     void AddReceiveCount(int n) const {
-        m_window->engine().Run([this, n] { m_window->AddReceiveCount(n); });
+        EngineOf(*m_window).Run([this, n] { SessionOf(*m_window).AddReceiveCount(n); });
     }
 
     std::unique_ptr<WindowFixture> m_fixture;
@@ -177,9 +178,9 @@ void MainWindowTest::enterAndSpaceDoNothingOnTheWindowsControls() {
 }
 
 void MainWindowTest::echoCountsAndShowsTheFrame() {
-    CloneEngine& session = m_window->session();
+    CloneEngine& session = SessionOf(*m_window);
     const auto Echo = [&](int length, const varno::Bytes* bytes, const QString& label) {
-        m_window->engine().Run([&] { session.Echo(length, bytes, label); });
+        EngineOf(*m_window).Run([&] { session.Echo(length, bytes, label); });
     };
     const varno::Bytes frame{0x4E, 0x54, 0x55, 0x59, 0x02, 0x00, 0x04, 0x03, 0x06, 0x47};
     Echo(10, &frame, QStringLiteral("\r\n指令发送：获取无线属性 "));
@@ -243,7 +244,7 @@ void MainWindowTest::failedFlushKeepsTheDisplayAndReportsOnce() {
     QCOMPARE(catcher.seen().last().title, QStringLiteral("提示消息"));
     QVERIFY(m_window->displayLog().CompleteText().contains(QStringLiteral("frame 999")));
     QVERIFY(QFile::remove(QStringLiteral("log")));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->transcript().backlog().lines, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(EngineOf(*m_window).transcript().backlog().lines, 0, 10000);
     QCOMPARE(m_window->displayLog().LineCount(), 1001);
     QDir logDir(QStringLiteral("log"));
     QCOMPARE(logDir.entryList(QDir::Files).size(), 1);

@@ -2,6 +2,7 @@
 // window's default size and at 1024 × 640, lines that coincide told apart, clock time on the
 // time axis, zoom and reset, the plotted data as CSV and the picture at the size asked for.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "protocol/UplinkFrames.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "support/WindowFixture.h"
@@ -118,7 +119,7 @@ void PlotsTest::Feed(int id, std::uint8_t type, int count) {
     varno::Bytes frame = varno::test::Frame(type, {{17, {0x01}}});
     frame[10] = static_cast<std::uint8_t>(id);
     for (int i = 0; i < count; ++i)
-        m_window->session().terminalRoster().Write([&](varno::overview::TerminalRoster& roster) {
+        SessionOf(*m_window).terminalRoster().Write([&](varno::overview::TerminalRoster& roster) {
             roster.OnFrameReceived(varno::DecodeUplinkFrame(frame, {}), QDateTime::currentMSecsSinceEpoch());
         });
 }
@@ -361,7 +362,7 @@ void PlotsTest::clearingTheOverviewStartsAfresh() {
     m_fixture->boxes().SetAnswer(QMessageBox::Ok);
     clear->click();
     QCOMPARE(table->model()->rowCount(), 0);
-    QVERIFY(m_window->session().terminalRoster().Copy().rows().empty());
+    QVERIFY(SessionOf(*m_window).terminalRoster().Copy().rows().empty());
     m_charts->setCurrentIndex(0);
     for (const QString& line : ExportedRows().mid(1))
         QVERIFY2(line.endsWith(QStringLiteral(",0,0,0,0,0,0,0")), qPrintable(line));

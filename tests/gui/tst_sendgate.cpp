@@ -1,5 +1,6 @@
 // The send gate: link checks, spacing, busy procedures, the response timer.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "session/send/SendGate.h"
 #include "support/GateState.h"
 #include "support/TimeoutOrder.h"
@@ -69,7 +70,7 @@ void SendGateTest::cleanup() {
 
 void SendGateTest::connectLink() {
     m_fixture->click(1005);
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
     QVERIFY(m_boxes->seen().isEmpty());
 }
 
@@ -86,14 +87,14 @@ void SendGateTest::spacingLetsOneOfTwoQuickSendsThrough() {
     connectLink();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(m_window->SendCommand(Query()));
+    QVERIFY(SessionOf(*m_window).SendCommand(Query()));
     QTest::qWait(gapMs);
     if (gapMs < SendGate::kSpacingMs && clock.elapsed() >= SendGate::kSpacingMs)
         QSKIP("the machine was too slow to send within the spacing");
     // Past the spacing, the gate's timer may still wait for a loaded machine to run it.
     if (gapMs >= SendGate::kSpacingMs)
         QTRY_VERIFY_WITH_TIMEOUT(!GateState::Of(*m_window).spacing(), 10000);
-    QCOMPARE(m_window->SendCommand(Query()), frames == 2);
+    QCOMPARE(SessionOf(*m_window).SendCommand(Query()), frames == 2);
     QTRY_COMPARE_WITH_TIMEOUT(m_gateway->received().size(), frames, 10000);
     QTest::qWait(100); // and no further one
     QCOMPARE(m_gateway->received().size(), frames);
@@ -109,12 +110,12 @@ void SendGateTest::busyDropsSends_data() {
 void SendGateTest::busyDropsSends() {
     QFETCH(QString, message);
     connectLink();
-    m_window->engine().Run([&] {
-        m_window->session().MarkBusy();
-        m_window->sendGate().SetBusyMessage(message);
+    EngineOf(*m_window).Run([&] {
+        SessionOf(*m_window).MarkBusy();
+        SessionOf(*m_window).sendGate().SetBusyMessage(message);
     });
-    QVERIFY(!m_window->SendCommand(Query()));
-    QVERIFY(!m_window->SendCommand(Query()));
+    QVERIFY(!SessionOf(*m_window).SendCommand(Query()));
+    QVERIFY(!SessionOf(*m_window).SendCommand(Query()));
     const QStringList expected = message.isEmpty() ? QStringList{} : QStringList{message, message};
     QCOMPARE(m_boxes->texts(), expected);
     for (const auto& seen : m_boxes->seen()) {
@@ -126,8 +127,8 @@ void SendGateTest::busyDropsSends() {
     QCOMPARE(text(1015), QStringLiteral("0"));
 
     // The decoder saw the procedure end.
-    m_window->engine().Run([&] { m_window->sendGate().SetBusy(false); });
-    QVERIFY(m_window->SendCommand(Query()));
+    EngineOf(*m_window).Run([&] { SessionOf(*m_window).sendGate().SetBusy(false); });
+    QVERIFY(SessionOf(*m_window).SendCommand(Query()));
     QVERIFY(m_gateway->WaitForDatagrams(1));
 }
 
@@ -148,7 +149,7 @@ void SendGateTest::linkChecksRefuseTheSend() {
     if (connected)
         connectLink();
     setText(1010, remotePort);
-    QVERIFY(!m_window->SendCommand(Query()));
+    QVERIFY(!SessionOf(*m_window).SendCommand(Query()));
     QCOMPARE(m_boxes->texts(), messages);
     QTRY_COMPARE(text(1014), QStringLiteral("无")); // the destination is reloaded all the same
     QCOMPARE(text(1015), QStringLiteral("0"));
@@ -160,7 +161,7 @@ void SendGateTest::postSendOptionsRunInOrder() {
     varno::OutgoingCommand command = Query(3, true);
     command.post.busyMessage = "正在复位,请稍等！";
     command.post.markBusy = true;
-    QVERIFY(m_window->SendCommand(command));
+    QVERIFY(SessionOf(*m_window).SendCommand(command));
     const GateState gate = GateState::Of(*m_window);
     QCOMPARE(gate.pendingKind(), 3);
     QVERIFY(gate.responseTimerActive());
@@ -172,9 +173,9 @@ void SendGateTest::postSendOptionsRunInOrder() {
 // Not before the 2 s: a marker started first and due shortly before them comes first.
 void SendGateTest::responseTimerExpiryShowsTimeout() {
     connectLink();
-    TimeoutOrder order(m_window->engine(), m_window->sendGate());
+    TimeoutOrder order(EngineOf(*m_window), SessionOf(*m_window).sendGate());
     order.StartMarker(SendGate::kResponseMs - 300);
-    QVERIFY(m_window->SendCommand(Query(5, true)));
+    QVERIFY(SessionOf(*m_window).SendCommand(Query(5, true)));
     QTRY_COMPARE(text(1014), QStringLiteral("无")); // shown from the engine's thread
     QTRY_COMPARE_WITH_TIMEOUT(order.events().size(), 2, 20000);
     QCOMPARE(order.events(),
@@ -189,7 +190,7 @@ void SendGateTest::failedUdpSendSkipsThePostSendOptions() {
     setText(1010, QStringLiteral("0")); // the system refuses to send to port 0 (连接 refuses it too)
     varno::OutgoingCommand command = Query(7, true);
     command.post.markBusy = true;
-    QVERIFY(!m_window->SendCommand(command));
+    QVERIFY(!SessionOf(*m_window).SendCommand(command));
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("发送失败！")});
     QTRY_COMPARE(text(1015), QStringLiteral("10")); // echoed and counted all the same
     QCOMPARE(GateState::Of(*m_window).pendingKind(), 0);

@@ -1,5 +1,6 @@
 // A command button's tooltip is the frame it would send now, as the peer then receives it.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "pages/gateway/GatewayPage.h"
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
@@ -114,7 +115,7 @@ QWidget& SendPreviewTest::page(int number) const {
 
 void SendPreviewTest::ConnectUdp() {
     ConnectUdpTo(*m_window, m_gateway->port());
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
 }
 
 void SendPreviewTest::udpTipIsTheDatagramSent_data() {

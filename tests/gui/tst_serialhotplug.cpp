@@ -2,6 +2,7 @@
 // naming the device, and 自动重连 opens it again once it is back. The device is a typed path
 // (a link to a pseudo-terminal), so it can leave and return under the same name.
 #include "session/ConsoleSession.h"
+#include "support/EngineInnards.h"
 #include "session/link/Link.h"
 #include "session/receive/ReceiveQueue.h"
 #include "support/PtyPair.h"
@@ -126,7 +127,7 @@ void SerialHotPlugTest::aVanishedDeviceIsNamedAndReopenedWithTheTick() {
     QVERIFY(first.ok());
     OpenDevice(first);
     Unplug(first);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->client().connected(), kReturnMs);
     // In its place behind what was read before: a turn of the event loop later.
     QTRY_VERIFY2(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)), qPrintable(log()));
     QCOMPARE(m_boxes->texts(), QStringList{});
@@ -138,8 +139,8 @@ void SerialHotPlugTest::aVanishedDeviceIsNamedAndReopenedWithTheTick() {
     PtyPair second;
     QVERIFY(second.ok());
     Plug(second);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->connected(), kReturnMs);
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->client().connected(), kReturnMs);
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::Serial);
     QCOMPARE(second.Read(kGetCurrentTime.size()), kGetCurrentTime);
     QVERIFY(log().contains(QStringLiteral("\r\n串口 %1 已重新打开").arg(m_device)));
     QCOMPARE(openButton()->text(), QStringLiteral("关闭串口"));
@@ -149,9 +150,9 @@ void SerialHotPlugTest::aVanishedDeviceIsNamedAndReopenedWithTheTick() {
 
     // Closed by hand, it stays closed.
     openButton()->click();
-    QVERIFY(!m_window->connected());
+    QVERIFY(!m_window->client().connected());
     QTest::qWait(2000);
-    QVERIFY(!m_window->connected());
+    QVERIFY(!m_window->client().connected());
 }
 
 void SerialHotPlugTest::withoutTheTickAReturningDeviceStaysClosed() {
@@ -159,14 +160,14 @@ void SerialHotPlugTest::withoutTheTickAReturningDeviceStaysClosed() {
     QVERIFY(first.ok());
     OpenDevice(first);
     Unplug(first);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->client().connected(), kReturnMs);
     QTRY_VERIFY(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)));
 
     PtyPair second;
     QVERIFY(second.ok());
     Plug(second);
     QTest::qWait(2000); // several rounds of the reconnect check, had it been ticked
-    QVERIFY(!m_window->connected());
+    QVERIFY(!m_window->client().connected());
     QVERIFY(!log().contains(QStringLiteral("已重新打开")));
     QCOMPARE(second.Read(1, 200), QByteArray());
     QCOMPARE(m_boxes->texts(), QStringList{});
@@ -177,7 +178,7 @@ void SerialHotPlugTest::withoutTheTickAReturningDeviceStaysClosed() {
     openButton()->click();
     QCOMPARE(m_boxes->texts(), QStringList{});
     QCOMPARE(second.Read(kGetCurrentTime.size()), kGetCurrentTime);
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
 }
 
 // Unticking 自动重连 while it waits ends the waiting; the path stays in the box.
@@ -195,7 +196,7 @@ void SerialHotPlugTest::untickingEndsTheWaitButKeepsThePath() {
     QVERIFY(second.ok());
     Plug(second);
     QCOMPARE(second.Read(1, 1200), QByteArray());
-    QVERIFY(!m_window->connected());
+    QVERIFY(!m_window->client().connected());
 }
 
 void SerialHotPlugTest::theOtherLinkAndFindAreUsableOnceTheVanishIsReported_data() {
@@ -217,20 +218,20 @@ void SerialHotPlugTest::theOtherLinkAndFindAreUsableOnceTheVanishIsReported() {
         QVERIFY(!m_fixture->find(id)->isEnabled());
     Unplug(first);
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(QStringLiteral("\r\n串口 %1 已断开").arg(m_device)), kReturnMs);
-    QVERIFY(!m_window->connected());
+    QVERIFY(!m_window->client().connected());
     for (int id : otherButtons)
         QVERIFY2(m_fixture->find(id)->isEnabled(), qPrintable(QString::number(id)));
 
     ConnectUdpTo(*m_window, m_fixture->peer().port());
-    QVERIFY(m_window->connected());
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
+    QVERIFY(m_window->client().connected());
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::Udp);
     QCOMPARE(m_boxes->texts(), QStringList{});
     // The UDP link in use, a returning device is left alone.
     PtyPair second;
     QVERIFY(second.ok());
     Plug(second);
     QCOMPARE(second.Read(1, 1200), QByteArray());
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::Udp);
 }
 
 void SerialHotPlugTest::theTickIsKeptInTheSettings() {
@@ -258,10 +259,10 @@ void SerialHotPlugTest::theVanishNoticeFollowsEveryFrameReadBeforeIt() {
     PtyPair pty;
     QVERIFY(pty.ok());
     OpenDevice(pty);
-    auto* queue = m_window->session().serialLink().findChild<ReceiveQueue*>();
+    auto* queue = SessionOf(*m_window).serialLink().findChild<ReceiveQueue*>();
     QVERIFY(queue);
     if (behind)
-        m_window->engine().Run([queue] { queue->Hold(true); }); // whatever the machine's speed
+        EngineOf(*m_window).Run([queue] { queue->Hold(true); }); // whatever the machine's speed
     constexpr int kFrames = 3000;
     QByteArray stream;
     for (int n = 0; n < kFrames; ++n)
@@ -278,9 +279,9 @@ void SerialHotPlugTest::theVanishNoticeFollowsEveryFrameReadBeforeIt() {
     };
     QVERIFY(QTest::qWaitFor(drained, kStreamMs));
     Unplug(pty);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->connected(), kReturnMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->client().connected(), kReturnMs);
     if (behind)
-        m_window->engine().Run([queue] { queue->Hold(false); });
+        EngineOf(*m_window).Run([queue] { queue->Hold(false); });
 
     const QString notice = QStringLiteral("\r\n串口 %1 已断开").arg(m_device);
     QTRY_VERIFY_WITH_TIMEOUT(log().contains(notice), kStreamMs);

@@ -1,5 +1,6 @@
 // The serial link against a pseudo-terminal whose far end the test plays.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "protocol/PacketRecords.h"
 #include "session/link/SerialLink.h"
 #include "session/send/SendGate.h"
@@ -124,14 +125,14 @@ void SerialLinkTest::theBaudBoxShowsTheLineRateAndTakesNoTyping() {
 
 void SerialLinkTest::opensATypedPseudoTerminalAtTheGatewaysSettings() {
     qobject_cast<QLineEdit*>(m_window->control(1168))->setText(QStringLiteral("9600"));
-    m_window->packetRecords().Write([](varno::PacketRecords& records) {
+    SessionOf(*m_window).packetRecords().Write([](varno::PacketRecords& records) {
         records.Add({5, "\r\nrecord", varno::RecordKind::P});
     });
-    m_window->displayLog().ShowSelection(m_window->packetRecords(), {0});
+    m_window->displayLog().ShowSelection(SessionOf(*m_window).packetRecords(), {0});
     QVERIFY(m_window->displayLog().IsFiltered());
     openPort();
-    QVERIFY(m_window->connected());
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
+    QVERIFY(m_window->client().connected());
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::Serial);
     for (int id : {1005, 1098, 1130})
         QVERIFY(!m_window->control(id)->isEnabled());
     QVERIFY(button(1166)->isEnabled());
@@ -207,7 +208,7 @@ void SerialLinkTest::sendingKeepsBytesAlreadyReceived() {
     const QByteArray frame = UplinkFrame(7);
     m_pty->Write(frame.left(20));
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
-    QVERIFY(m_window->SendCommand(Command()));
+    QVERIFY(SessionOf(*m_window).SendCommand(Command()));
     QCOMPARE(m_pty->Read(7), QByteArray::fromHex("59020001010347"));
     m_pty->Write(frame.mid(20));
     QTRY_COMPARE(label(1016), QStringLiteral("32"));
@@ -220,7 +221,7 @@ void SerialLinkTest::sendingKeepsBytesAlreadyReceived() {
 void SerialLinkTest::aCommandIsOnTheLineWhenItsSendReturns() {
     openPort();
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
-    QVERIFY(m_window->SendCommand(Command()));
+    QVERIFY(SessionOf(*m_window).SendCommand(Command()));
     QCOMPARE(m_pty->Read(7, 5000, PtyPair::Events::Hold), QByteArray::fromHex("59020001010347"));
 }
 
@@ -231,7 +232,7 @@ void SerialLinkTest::longFramesGoOutWhole() {
         payload[i] = static_cast<std::uint8_t>(i * 7);
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     const varno::OutgoingCommand command = Command(payload);
-    QVERIFY(m_window->SendCommand(command));
+    QVERIFY(SessionOf(*m_window).SendCommand(command));
     const varno::Bytes frame = varno::BuildDownlinkFrame(command.header, command.payload);
     const QByteArray expected(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
     QCOMPARE(m_pty->Read(expected.size(), 10000), expected);
@@ -243,10 +244,10 @@ void SerialLinkTest::aCommandBehindAFullLineWaitsItsTurn() {
     openPort();
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     const varno::OutgoingCommand longCommand = Command(varno::Bytes(65536, 0x5A));
-    QVERIFY(m_window->SendCommand(longCommand));
+    QVERIFY(SessionOf(*m_window).SendCommand(longCommand));
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
-    QVERIFY(m_window->SendCommand(Command()));
-    QVERIFY(m_window->connected());
+    QVERIFY(SessionOf(*m_window).SendCommand(Command()));
+    QVERIFY(m_window->client().connected());
     QCOMPARE(m_boxes->texts(), QStringList{});
 
     const varno::Bytes frame = varno::BuildDownlinkFrame(longCommand.header, longCommand.payload);
@@ -254,7 +255,7 @@ void SerialLinkTest::aCommandBehindAFullLineWaitsItsTurn() {
         QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size())) +
         QByteArray::fromHex("59020001010347");
     QCOMPARE(m_pty->Read(expected.size(), 10000), expected);
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
 }
 
 void SerialLinkTest::closingReturnsToTheClosedState() {
@@ -262,8 +263,8 @@ void SerialLinkTest::closingReturnsToTheClosedState() {
     button(1166)->click();
     QCOMPARE(m_boxes->texts(), QStringList{});
     QCOMPARE(button(1166)->text(), QStringLiteral("打开串口"));
-    QVERIFY(!m_window->connected());
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::SerialClosed);
+    QVERIFY(!m_window->client().connected());
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::SerialClosed);
     for (int id : {1005, 1098, 1130, 1166})
         QVERIFY(m_window->control(id)->isEnabled());
     m_pty->Write(UplinkFrame(1));
@@ -272,14 +273,14 @@ void SerialLinkTest::closingReturnsToTheClosedState() {
 
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     openPort(); // the same device opens again
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
 }
 
 void SerialLinkTest::farEndClosingDropsTheLink() {
     openPort();
     m_pty->CloseFarEnd();
-    QTRY_VERIFY(!m_window->connected());
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::Serial);
+    QTRY_VERIFY(!m_window->client().connected());
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::Serial);
     QVERIFY(portBox()->findText(m_pty->devicePath()) < 0);
     if (SerialLink::ListedPorts().isEmpty()) {
         QVERIFY(!button(1166)->isEnabled());
@@ -288,7 +289,7 @@ void SerialLinkTest::farEndClosingDropsTheLink() {
         QVERIFY(button(1166)->isEnabled());
     }
     QCOMPARE(m_boxes->texts(), QStringList{});
-    QVERIFY(!m_window->SendCommand(Command()));
+    QVERIFY(!SessionOf(*m_window).SendCommand(Command()));
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请先连接！")});
 }
 
@@ -300,7 +301,7 @@ void SerialLinkTest::aPortHeldElsewhereIsOccupied() {
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("串口已占用！")});
     QCOMPARE(m_boxes->seen().first().title, QStringLiteral("提示消息"));
     QCOMPARE(m_boxes->seen().first().icon, QMessageBox::Warning);
-    QVERIFY(!m_window->connected());
+    QVERIFY(!m_window->client().connected());
     QCOMPARE(button(1166)->text(), QStringLiteral("打开串口"));
     for (int id : {1005, 1098, 1130})
         QVERIFY(m_window->control(id)->isEnabled());
@@ -323,7 +324,7 @@ void SerialLinkTest::openFailuresSayWhy() {
     QCOMPARE(m_boxes->texts(), QStringList{shown.arg(path)});
     QCOMPARE(m_boxes->seen().first().title, QStringLiteral("提示消息"));
     QCOMPARE(m_boxes->seen().first().icon, QMessageBox::Warning);
-    QVERIFY(!m_window->connected());
+    QVERIFY(!m_window->client().connected());
     QCOMPARE(button(1166)->text(), QStringLiteral("打开串口"));
     for (int id : {1005, 1098, 1130})
         QVERIFY(m_window->control(id)->isEnabled());
@@ -374,7 +375,7 @@ void SerialLinkTest::aDeviceWithoutPermissionSaysSo() {
         portBox()->setEditText(device);
         button(1166)->click();
         QCOMPARE(m_boxes->texts(), QStringList{expected});
-        QVERIFY(!m_window->connected());
+        QVERIFY(!m_window->client().connected());
         return;
     }
     // Root opens every device; a child that gave up root meets the refusal a user would.
@@ -402,7 +403,7 @@ void SerialLinkTest::receivedBytesWaitForTheFirstSend() {
     portBox()->setEditText(m_pty->devicePath());
     button(1166)->click();
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("填入端口号！")});
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
     QCOMPARE(m_pty->Read(1, 100), QByteArray());
     const QByteArray frame = UplinkFrame(3);
     m_pty->Write(frame);
@@ -411,7 +412,7 @@ void SerialLinkTest::receivedBytesWaitForTheFirstSend() {
 
     qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QStringLiteral("3100"));
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
-    QVERIFY(m_window->SendCommand(Command()));
+    QVERIFY(SessionOf(*m_window).SendCommand(Command()));
     QTRY_COMPARE(label(1016), QStringLiteral("32"));
     QVERIFY(log().endsWith(HexLine(frame)));
 }
@@ -434,7 +435,7 @@ void SerialLinkTest::closingTheDropDownRescansUnlessUdpWasUsed() {
     qobject_cast<QLineEdit*>(m_window->control(1008))->setText(QString::number(FreeUdpPort()));
     button(1005)->click();
     button(1005)->click();
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::Udp);
     portBox()->addItem(QStringLiteral("ttyGONE"));
     closeDropDown();
     QCOMPARE(portBox()->count(), listed.size() + 1);
@@ -447,7 +448,7 @@ void SerialLinkTest::aRescanKeepsAnOpenTypedPort() {
     portBox()->showPopup();
     portBox()->hidePopup();
     QTest::qWait(20);
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
     QCOMPARE(button(1166)->text(), QStringLiteral("关闭串口"));
     m_pty->Write(UplinkFrame(4));
     QTRY_COMPARE(label(1016), QStringLiteral("32"));
@@ -464,7 +465,7 @@ void SerialLinkTest::portBoxShowsTheDeviceInUse() {
     portBox()->showPopup();
     portBox()->hidePopup();
     QTRY_COMPARE(portBox()->currentText(), m_pty->devicePath());
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
     QCOMPARE(button(1166)->text(), QStringLiteral("关闭串口"));
 }
 

@@ -1,5 +1,6 @@
 // Settings kept between runs: set, close, reopen; what names something gone is skipped.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/link/UdpLink.h"
 #include "session/transcript/DailyLog.h"
@@ -118,8 +119,8 @@ void SettingsTest::valuesComeBackAfterARestart() {
     QCOMPARE(text(1010), QStringLiteral("4001"));
     QCOMPARE(text(1008), QStringLiteral("4002"));
     QVERIFY(m_window->findChild<QCheckBox*>(QStringLiteral("remotePortOnly"))->isChecked());
-    auto* udp = qobject_cast<UdpLink*>(&m_window->session().udpLink());
-    QVERIFY(m_window->engine().Get([udp] { return udp->remotePortOnly(); }));
+    auto* udp = qobject_cast<UdpLink*>(&SessionOf(*m_window).udpLink());
+    QVERIFY(EngineOf(*m_window).Get([udp] { return udp->remotePortOnly(); }));
     QCOMPARE(portBox()->currentText(), pty.devicePath());
     QCOMPARE(m_window->size(), QSize(1100, 700));
     QCOMPARE(m_window->findChild<QSplitter*>(QStringLiteral("pageLogSplit"))->sizes(), sizes);

@@ -1,5 +1,6 @@
 // The status bar: link state, frame rates, busy state, messages and drops.
 #include "app/Housekeeping.h"
+#include "support/EngineInnards.h"
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/ConsoleSession.h"
@@ -105,7 +106,7 @@ void StatusBarTest::udpLinkAndFrameRates() {
     setText(1010, QString::number(gateway.port()));
     setText(1008, QString::number(localPort));
     button(1005)->click();
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
     const QString local = qobject_cast<QLineEdit*>(m_window->control(1007))->text();
     QCOMPARE(field("statusLink"),
              QStringLiteral("UDP %1:%2 → 127.0.0.1:%3").arg(local).arg(localPort).arg(gateway.port()));
@@ -119,7 +120,7 @@ void StatusBarTest::udpLinkAndFrameRates() {
     QVERIFY(gateway.WaitForDatagrams(1, 10000));
     gateway.Send(UplinkFrame(), localPort);
     gateway.Send(UplinkFrame(), localPort);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->session().framesTaken(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(SessionOf(*m_window).framesTaken(), 2, 10000);
     Tick();
     QCOMPARE(field("statusRates"), QStringLiteral("收 2 帧/秒  发 1 帧/秒"));
     Tick();
@@ -143,17 +144,17 @@ void StatusBarTest::serialLinkNamesTheDevice() {
 void StatusBarTest::busyShowsItsMessageUntilItEnds() {
     QVERIFY(ticks());
     ticks()->stop();
-    ConsoleSession& session = m_window->session();
-    m_window->engine().Run([&] {
+    ConsoleSession& session = SessionOf(*m_window);
+    EngineOf(*m_window).Run([&] {
         session.sendGate().SetBusyMessage(QStringLiteral("网关正忙"));
         session.MarkBusy();
     });
     QTRY_VERIFY(fieldVisible("statusBusy")); // told from the engine's thread
     QCOMPARE(field("statusBusy"), QStringLiteral("忙：网关正忙"));
-    m_window->engine().Run([&] { session.sendGate().SetBusyMessage(QString()); });
+    EngineOf(*m_window).Run([&] { session.sendGate().SetBusyMessage(QString()); });
     Tick();
     QCOMPARE(field("statusBusy"), QStringLiteral("忙"));
-    m_window->engine().Run([&] { session.sendGate().SetBusy(false); });
+    EngineOf(*m_window).Run([&] { session.sendGate().SetBusy(false); });
     Tick();
     QVERIFY(!fieldVisible("statusBusy"));
 }

@@ -1,5 +1,6 @@
 // The terminal pages driven in the real window, sending to a fake gateway on 127.0.0.1.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "pages/terminal/RouterPage.h"
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
@@ -73,7 +74,7 @@ void TerminalPagesTest::init() {
     m_gateway = &m_fixture->peer();
     m_window = &m_fixture->window();
     ConnectUdpTo(*m_window, m_gateway->port());
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
     QVERIFY(m_boxes->seen().isEmpty());
 }
 
@@ -171,8 +172,8 @@ void TerminalPagesTest::firstLevelQuickCommandClampsAndSends() {
     QCOMPARE(sentFrame(page, 1006), Frame("06 00 03 14", "01 00 00 00"));
     QCOMPARE(sentFrame(page, 1018), Frame("02 00 03 08", ""));
     // Quick and wake commands are not packets: nothing recorded or counted.
-    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{0});
-    QCOMPARE(m_window->packetStats().Copy().uSent, 0);
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy().size(), std::size_t{0});
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().uSent, 0);
     QVERIFY(m_boxes->seen().isEmpty());
 }
 
@@ -230,11 +231,11 @@ void TerminalPagesTest::uPacketIsRecordedCountedAndAwaitsAnAnswer() {
     QCOMPARE(text(page, 1019), data);
     QCOMPARE(sentFrame(page, 1020),
              Frame("16 00 06 0E", "01 00 01 00 00 00 00 00 0A 00 00 00 00 00 00 00 00 00 00 FF"));
-    QCOMPARE(m_window->packetStats().Copy().uSent, 1);
-    QCOMPARE(m_window->packetStats().Copy().uFailed, 0);
-    QCOMPARE(m_window->packetStats().Copy().selector, varno::PacketKind::U);
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().uSent, 1);
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().uFailed, 0);
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().selector, varno::PacketKind::U);
     QCOMPARE(GateState::Of(*m_window).pendingKind(), 201);
-    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{1});
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy().size(), std::size_t{1});
     QVERIFY(log().contains(QStringLiteral("发送指令：发送下行U包 ")));
     QVERIFY(log().contains(QStringLiteral("网关SG向 一级终端SF ID=1 下行U包 数据：") + data));
     QVERIFY(m_boxes->seen().isEmpty());
@@ -252,20 +253,20 @@ void TerminalPagesTest::pPacketsThroughTheDataEditingArea() {
     setText(page, 1161, QStringLiteral("5000"));
     QCOMPARE(sentFrame(page, 1046), Frame("06 00 06 0A", "D0 07 01 00"));
     QCOMPARE(text(page, 1161), QStringLiteral("2000"));
-    QCOMPARE(m_window->packetStats().Copy().pSent, 1);
-    QCOMPARE(m_window->packetStats().Copy().selector, varno::PacketKind::P);
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().pSent, 1);
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().selector, varno::PacketKind::P);
 
     const QByteArray piece = HexBytes("11 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
     const QByteArray pFrame = sentFrame(page, 1040);
     QCOMPARE(pFrame.mid(4, 8), HexBytes("26 00 06 10 D0 07 02 00"));
     QCOMPARE(pFrame.mid(12, 32), piece + piece);
-    QCOMPARE(m_window->packetStats().Copy().pSent, 1); // P packets themselves are not counted
-    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{1});
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().pSent, 1); // P packets themselves are not counted
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy().size(), std::size_t{1});
     QVERIFY(log().contains(QStringLiteral("网关SG向 一级终端SF ID=2000 下行P包 数据：11 ")));
 
     QCOMPARE(sentFrame(page, 1054), Frame("06 00 06 14", "D0 07 01 00"));
     QVERIFY(log().contains(QStringLiteral("发送指令：关闭下行P包通道 ")));
-    QCOMPARE(m_window->packetStats().Copy().pSent, 1);
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().pSent, 1);
 }
 
 void TerminalPagesTest::invalidPacketDataSendsNothing() {
@@ -280,8 +281,8 @@ void TerminalPagesTest::invalidPacketDataSendsNothing() {
     QCOMPARE(m_boxes->texts(), (QStringList{QStringLiteral("异常字符，请更正！"),
                                             QStringLiteral("输入长度20超出客包总数1*16!")}));
     QVERIFY(m_gateway->received().isEmpty());
-    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{0});
-    QCOMPARE(m_window->packetStats().Copy().uSent + m_window->packetStats().Copy().uFailed, 0);
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy().size(), std::size_t{0});
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().uSent + SessionOf(*m_window).packetStats().Copy().uFailed, 0);
 }
 
 void TerminalPagesTest::failedUdpSendCountsFailuresByKind() {
@@ -294,13 +295,13 @@ void TerminalPagesTest::failedUdpSendCountsFailuresByKind() {
     press(page, 1095);
     QTest::qWait(100);
     QCOMPARE(m_boxes->texts(), QStringList(4, QStringLiteral("发送失败！")));
-    const varno::PacketStats& stats = m_window->packetStats().Copy();
+    const varno::PacketStats& stats = SessionOf(*m_window).packetStats().Copy();
     QCOMPARE(stats.uFailed, 1);
     QCOMPARE(stats.mFailed, 1);
     QCOMPARE(stats.pFailed, 1);
     QCOMPARE(stats.uSent + stats.mSent + stats.pSent, 0);
     // Echo, descriptive line and record come before the hand-over.
-    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{2});
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy().size(), std::size_t{2});
     QVERIFY(log().contains(QStringLiteral("下行M包 数据：")));
     QCOMPARE(GateState::Of(*m_window).pendingKind(), 201);
 }
@@ -311,9 +312,9 @@ void TerminalPagesTest::secondLevelUPacketAndSequenceMemory() {
              Frame("16 00 06 0E", "01 00 01 00 01 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00"));
     QCOMPARE(text(page, 1168), QStringLiteral("2"));
     QCOMPARE(SequenceEntry(1), 2);
-    QCOMPARE(m_window->packetStats().Copy().uSent, 1);
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().uSent, 1);
     QCOMPARE(GateState::Of(*m_window).pendingKind(), 201);
-    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{1});
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy().size(), std::size_t{1});
     QVERIFY(log().contains(QStringLiteral("网关SG向 二级终端SS ID1=1 ID2=1 流水数=2 下行U包 数据：00 ")));
 
     auto* id2 = on<QComboBox>(page, 1076);
@@ -364,8 +365,8 @@ void TerminalPagesTest::secondLevelConfigurationWithHeartbeat() {
              Frame("16 00 06 0E", "01 00 01 00 01 0E 00 04 00 00 00 00 00 00 00 00 00 00 00 00"));
     QCOMPARE(text(page, 1066), QStringLiteral("4"));
     QVERIFY(log().contains(QStringLiteral("发送指令：发送档案查询令 ")));
-    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{0});
-    QCOMPARE(m_window->packetStats().Copy().uSent, 0);
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy().size(), std::size_t{0});
+    QCOMPARE(SessionOf(*m_window).packetStats().Copy().uSent, 0);
 }
 
 void TerminalPagesTest::routerManagementCommands() {
@@ -392,7 +393,7 @@ void TerminalPagesTest::routerManagementCommands() {
     setText(page, 1143, QStringLiteral("7"));
     QCOMPARE(sentFrame(page, 1095), Frame("06 00 03 01", "07 00 01 00"));
     QVERIFY(log().contains(QStringLiteral("发送指令：单终終端快捷令 ")));
-    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{0});
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy().size(), std::size_t{0});
     QVERIFY(m_boxes->seen().isEmpty());
 }
 
@@ -412,11 +413,11 @@ void TerminalPagesTest::routerPacketsUseTheRouterTexts() {
     QVERIFY(log().contains(QStringLiteral("网关SG向   路由SR ID=1 下行M包 数据：00 01 02")));
     QCOMPARE(sentFrame(page, 1046), Frame("06 00 06 0A", "01 00 01 00"));
     QVERIFY(log().contains(QStringLiteral("发送指令：启动下行P包通道 ")));
-    const varno::PacketStats& stats = m_window->packetStats().Copy();
+    const varno::PacketStats& stats = SessionOf(*m_window).packetStats().Copy();
     QCOMPARE(stats.uSent, 1);
     QCOMPARE(stats.mSent, 1);
     QCOMPARE(stats.pSent, 1);
-    QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{2});
+    QCOMPARE(SessionOf(*m_window).packetRecords().Copy().size(), std::size_t{2});
 }
 
 QTEST_MAIN(TerminalPagesTest)

@@ -3,6 +3,7 @@
 // the close; presses on several pages leave in the order they were made; find in the log
 // keeps up with lines arriving and leaving.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "session/ConsoleSession.h"
 #include "session/receive/ReceiveQueue.h"
 #include "session/send/SendGate.h"
@@ -135,7 +136,7 @@ void TrafficOrderTest::everyTakenReportReachesTheFileOnceInOrder() {
 bool TrafficOrderTest::PressWhenAllowed(const Press& press) {
     MainWindow& window = m_fixture->window();
     const auto spacing = [&] {
-        return window.engine().Get([&] { return window.session().sendGate().spacing(); });
+        return EngineOf(window).Get([&] { return SessionOf(window).sendGate().spacing(); });
     };
     if (!QTest::qWaitFor([&] { return !spacing(); }, 10000))
         return false;
@@ -185,11 +186,11 @@ void TrafficOrderTest::pressesFromSeveralPagesLeaveInTheirOrder() {
 
 qint64 TrafficOrderTest::Dropped() {
     MainWindow& window = m_fixture->window();
-    return window.engine().Get([&] { return window.session().droppedDatagrams(); });
+    return EngineOf(window).Get([&] { return SessionOf(window).droppedDatagrams(); });
 }
 
 QString TrafficOrderTest::FindMismatch(const QString& needle) {
-    const EngineHold hold(m_fixture->window().engine());
+    const EngineHold hold(EngineOf(m_fixture->window()));
     LogView& view = *m_fixture->window().displayLog().view();
     const varno::Guarded<varno::LineStore>& store = m_fixture->window().displayLog().store();
     view.Refresh(); // as the repaint tick does

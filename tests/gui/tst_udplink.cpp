@@ -1,5 +1,6 @@
 // The UDP link against a fake gateway on 127.0.0.1: connecting, sending, receiving.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "session/clone/CloneEngine.h"
 #include "session/link/Link.h"
 #include "session/send/SendGate.h"
@@ -105,11 +106,11 @@ void UdpLinkTest::connectLink() {
 
 void UdpLinkTest::connectBindsAndDisablesTheSerialSide() {
     setText(1007, QStringLiteral("10.9.8.7")); // shown only; binding is on every local address
-    m_window->engine().Run([&] { m_window->sendGate().SetBusy(true); });
-    m_window->engine().Run([&] { m_window->sendGate().SetBusyMessage(QStringLiteral("正在复位,请稍等！")); });
+    EngineOf(*m_window).Run([&] { SessionOf(*m_window).sendGate().SetBusy(true); });
+    EngineOf(*m_window).Run([&] { SessionOf(*m_window).sendGate().SetBusyMessage(QStringLiteral("正在复位,请稍等！")); });
     connectLink();
-    QVERIFY(m_window->connected());
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
+    QVERIFY(m_window->client().connected());
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::Udp);
     QVERIFY(!button(1166)->isEnabled());
     QVERIFY(!button(1130)->isEnabled());
     QVERIFY(!GateState::Of(*m_window).busy());
@@ -137,7 +138,7 @@ void UdpLinkTest::framesGoOutWithThePrefix() {
     connectLink();
     varno::CommandHeader bytes{};
     std::copy(header.begin(), header.end(), bytes.begin());
-    QVERIFY(m_window->SendCommand(Command(label.toStdString().c_str(), bytes)));
+    QVERIFY(SessionOf(*m_window).SendCommand(Command(label.toStdString().c_str(), bytes)));
     QVERIFY(m_gateway->WaitForDatagrams(1));
     QCOMPARE(m_gateway->received().first(), datagram);
     QTRY_COMPARE(text(1015), QString::number(datagram.size()));
@@ -237,8 +238,8 @@ void UdpLinkTest::rawSendsGoWhereTheBoxesSay() {
     FakeGateway second;
     setText(1010, QString::number(second.port()));
     const varno::Bytes raw{0x59, 0x01, 0x02};
-    CloneEngine& engine = m_window->session();
-    QVERIFY(m_window->engine().Get([&] { return engine.TransmitRaw(raw); }));
+    CloneEngine& engine = SessionOf(*m_window);
+    QVERIFY(EngineOf(*m_window).Get([&] { return engine.TransmitRaw(raw); }));
     QVERIFY(second.WaitForDatagrams(1));
     QCOMPARE(second.received().first(), HexBytes("59 01 02"));
     QTest::qWait(50);
@@ -276,9 +277,9 @@ void UdpLinkTest::connectRefusesWhatIsNoPortOrAddress() {
     QCOMPARE(m_boxes->texts(), QStringList{message});
     QCOMPARE(m_boxes->seen().first().title, QStringLiteral("提示消息"));
     QCOMPARE(text(1005), QStringLiteral("连接"));
-    QVERIFY(!m_window->connected());
-    QVERIFY(!m_window->engine().Get([this] { return m_window->session().udpLink().isOpen(); }));
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::None);
+    QVERIFY(!m_window->client().connected());
+    QVERIFY(!EngineOf(*m_window).Get([this] { return SessionOf(*m_window).udpLink().isOpen(); }));
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::None);
     QCOMPARE(m_window->focusWidget(), m_window->control(box));
 
     m_boxes->Clear();
@@ -293,7 +294,7 @@ void UdpLinkTest::connectRefusesWhatIsNoPortOrAddress() {
 void UdpLinkTest::aLeadingZeroIsDecimalOnTheWire() {
     setText(1009, QStringLiteral("127.000.000.001"));
     connectLink();
-    QVERIFY(m_window->SendCommand(Command("\r\n指令发送：查询版本 ", {0x02, 0x00, 0x04, 0x06})));
+    QVERIFY(SessionOf(*m_window).SendCommand(Command("\r\n指令发送：查询版本 ", {0x02, 0x00, 0x04, 0x06})));
     QVERIFY(m_gateway->WaitForDatagrams(1));
 }
 
@@ -307,14 +308,14 @@ void UdpLinkTest::failedBindLeavesTheLinkDown() {
     QCOMPARE(m_boxes->seen().first().title, QStringLiteral("提示消息"));
     QCOMPARE(m_boxes->seen().first().icon, QMessageBox::Warning);
     QCOMPARE(text(1005), QStringLiteral("连接"));
-    QVERIFY(!m_window->connected());
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::None);
+    QVERIFY(!m_window->client().connected());
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::None);
     QVERIFY(button(1166)->isEnabled());
     QVERIFY(button(1130)->isEnabled());
 
     // Nothing leaves from another port.
     m_boxes->Clear();
-    QVERIFY(!m_window->SendCommand(Command("\r\n指令发送：查询版本 ", {0x02, 0x00, 0x04, 0x06})));
+    QVERIFY(!SessionOf(*m_window).SendCommand(Command("\r\n指令发送：查询版本 ", {0x02, 0x00, 0x04, 0x06})));
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请先连接！")});
     QTest::qWait(100);
     QVERIFY(m_gateway->received().isEmpty());
@@ -323,15 +324,15 @@ void UdpLinkTest::failedBindLeavesTheLinkDown() {
     holder.reset();
     m_boxes->Clear();
     connectLink();
-    QVERIFY(m_window->connected());
+    QVERIFY(m_window->client().connected());
 }
 
 void UdpLinkTest::disconnectReenablesTheSerialSide() {
     connectLink();
     button(1005)->click();
     QCOMPARE(text(1005), QStringLiteral("连接"));
-    QVERIFY(!m_window->connected());
-    QCOMPARE(m_window->linkMode(), varno::LinkMode::Udp);
+    QVERIFY(!m_window->client().connected());
+    QCOMPARE(m_window->client().linkMode(), varno::LinkMode::Udp);
     QVERIFY(button(1130)->isEnabled());
     QUdpSocket again;
     QVERIFY(again.bind(QHostAddress::AnyIPv4, m_localPort)); // the port was let go

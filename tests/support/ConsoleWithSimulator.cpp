@@ -1,4 +1,5 @@
 #include "support/ConsoleWithSimulator.h"
+#include "support/EngineInnards.h"
 
 #include "app/MainWindow.h"
 #include "session/send/SendGate.h"
@@ -55,7 +56,7 @@ bool ConsoleWithSimulator::ConnectUdp(const QStringList& arguments) {
     SetText(window_ids::kRemoteAddress, QStringLiteral("127.0.0.1"));
     SetText(window_ids::kRemotePort, QString::number(simulatorPort));
     Click(window_ids::kConnect);
-    if (!window().connected() || !boxes().seen().isEmpty()) {
+    if (!window().client().connected() || !boxes().seen().isEmpty()) {
         m_failure = QStringLiteral("console did not connect: ") + boxes().texts().join(u'|');
         return false;
     }
@@ -71,7 +72,7 @@ bool ConsoleWithSimulator::OpenSerial(const QStringList& arguments) {
     qobject_cast<QComboBox*>(Control(window_ids::kSerialPort))->setEditText(device);
     const qsizetype before = Log().size();
     Click(window_ids::kSerialOpen);
-    if (!window().connected() || !boxes().seen().isEmpty()) {
+    if (!window().client().connected() || !boxes().seen().isEmpty()) {
         m_failure = QStringLiteral("console did not open ") + device + u' ' + boxes().texts().join(u'|');
         return false;
     }
@@ -113,7 +114,7 @@ bool ConsoleWithSimulator::WaitForLog(const QString& text, int timeoutMs, qsizet
 }
 
 bool ConsoleWithSimulator::WaitUntilSendable(int timeoutMs) {
-    SendGate& gate = window().session().sendGate();
+    SendGate& gate = SessionOf(window()).sendGate();
     return QTest::qWaitFor([&] { return OnEngine([&] { return !gate.busy() && !gate.spacing(); }); },
                            timeoutMs);
 }

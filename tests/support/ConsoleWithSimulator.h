@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/SimulatorProcess.h"
+#include "support/EngineInnards.h"
 #include "support/WindowFixture.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ public:
     MainWindow& window() { return m_fixture.window(); }
     // Reads the engine's state on its thread, as the window's views do.
     template <class Read> auto OnEngine(Read&& read) {
-        return window().engine().Get(std::forward<Read>(read));
+        return EngineOf(window()).Get(std::forward<Read>(read));
     }
     SimulatorProcess& simulator() { return m_simulator; }
     MessageBoxCatcher& boxes() { return m_fixture.boxes(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "session/send/SendGate.h"
 
 #include <QString>
@@ -9,8 +10,8 @@
 // gate lives; the names are the gate's own.
 struct GateState {
     static GateState Of(MainWindow& window) {
-        const SendGate& gate = window.sendGate();
-        return window.engine().Get([&] {
+        const SendGate& gate = SessionOf(window).sendGate();
+        return EngineOf(window).Get([&] {
             return GateState{gate.spacing(), gate.busy(), gate.busyMessage(), gate.pendingKind(),
                              gate.responseTimerActive()};
         });
