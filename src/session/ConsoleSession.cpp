@@ -6,13 +6,13 @@
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/serial/SerialStreamCutter.h"
 #include "protocol/uplink/UplinkDecoder.h"
-#include "session/traffic/AlarmWatch.h"
-#include "session/traffic/TransactionWatch.h"
 #include "session/clone/CloneController.h"
 #include "session/link/SerialLink.h"
 #include "session/link/UdpLink.h"
 #include "session/recording/CaptureRecorder.h"
 #include "session/send/SendGate.h"
+#include "session/traffic/AlarmWatch.h"
+#include "session/traffic/TransactionWatch.h"
 
 #include <QDateTime>
 #include <QMetaMethod>
@@ -446,7 +446,8 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received, quint16 other
         m_resultIndicator = *result.resultIndicator;
         emit resultIndicatorChanged(QString::fromStdString(m_resultIndicator));
     }
-    if (result.status == varno::FrameStatus::Frame)
+    // Only a link's silence is watched; a record's frames start no timer.
+    if (result.status == varno::FrameStatus::Frame && m_watchdog.isActive())
         m_watchdog.start();
 
     const varno::DecodeEffects& effects = result.effects;

@@ -99,8 +99,8 @@ private:
     QString m_folder;
     bool m_failing = false;
     quint64 m_order = 0; // of the newest write result taken
+    QString m_batchText;
     std::vector<DayFileWriter::Piece> m_batch;
-    qsizetype m_batchCharacters = 0;
     mutable std::mutex m_flightLock;
     std::condition_variable m_flightLanded;
     qsizetype m_charactersInFlight = 0;
