@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace varno;
 using namespace varno::capture;
 
@@ -165,6 +167,27 @@ TEST_F(Replay, DayFileDecodesItsHexAgainAndKeepsEchoesNotesAndSaves) {
     EXPECT_TRUE(LinesOf(LineKind::Info)[0].contains(QStringLiteral("保存的时间节点")));
     const qint64 at = QDate(2027, 1, 3).startOfDay().toMSecsSinceEpoch() + (17 * 3600 + 35 * 60 + 30) * 1000;
     EXPECT_EQ(player.recordedMs(), at);
+}
+
+// A datagram from the gateway host's other port is shown and counted as it was live.
+TEST_F(Replay, DayFileKeepsTheOtherPortOfAHexLine) {
+    const QString hex = QString::fromLatin1(BytesToHexText(kReport));
+    const QString text = QStringLiteral("17:35:29.209 ") + hex + QStringLiteral("\r\n") +
+                         QStringLiteral("17:35:29.210 ") + hex + QStringLiteral("[端口 3105]\r\n");
+    PlayToEnd(Write(QStringLiteral("data20270103.txt"), ToLegacyCodePage(text)));
+
+    EXPECT_EQ(LinesOf(LineKind::ReceivedHex),
+              (std::vector<QString>{QStringLiteral("\r\n") + hex,
+                                    QStringLiteral("\r\n") + hex + QStringLiteral("[端口 3105]")}));
+    const auto rows = session.terminalRoster().Read([](const overview::TerminalRoster& roster) {
+        std::vector<std::pair<int, std::uint16_t>> keys;
+        for (const overview::TerminalRow& row : roster.rows())
+            keys.emplace_back(row.id, row.otherPort);
+        return keys;
+    });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].first, rows[1].first);
+    EXPECT_EQ(std::set<std::uint16_t>({rows[0].second, rows[1].second}), (std::set<std::uint16_t>{0, 3105}));
 }
 
 struct DamageCase {

@@ -19,7 +19,7 @@ void ConsoleSession::TakeRecorded(const varno::replay::RecordedItem& item) {
     m_recordedMs = item.timeMs;
     switch (item.kind) {
     case Kind::Received:
-        Receive(item.bytes);
+        Receive(item.bytes, item.otherPort);
         break;
     case Kind::Sent: {
         EchoSent(static_cast<int>(item.bytes.size()), &item.bytes, &item.frame,
