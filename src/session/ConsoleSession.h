@@ -130,6 +130,12 @@ public:
     // path, a sent frame echoed and awaiting its answer as a live send of it would, a line as
     // it stood. Nothing is transmitted.
     void TakeRecorded(const varno::replay::RecordedItem& item);
+    // The transactions follow a record's time while it plays: a record starts afresh, time
+    // moves with its items (and to a limit between them), its end brings the clock back.
+    void StartRecordedTime();
+    void AdvanceRecordedTime(qint64 recordedMs);
+    void EndRecordedTime();
+    std::optional<qint64> nextRecordedDeadline() const;
 
     // --- pages ---------------------------------------------------------------
     void EnterServiceMode() override { emit serviceModeEntered(); }
