@@ -140,6 +140,10 @@ void ConsoleSession::ApplyDestination() {
 // Only the destination's gateway is listened to, from the first datagram on.
 // A port that cannot be bound leaves the link down.
 bool ConsoleSession::ConnectUdp(const QString& localPort, QString* error) {
+    if (m_recordOpen) {
+        *error = QString::fromUtf8(kLinkWhileRecordOpen);
+        return false;
+    }
     ApplyDestination();
     emit resultIndicatorChanged(QStringLiteral("无"));
     if (!m_udp->Open(localPort)) {
@@ -162,6 +166,10 @@ void ConsoleSession::DisconnectUdp() {
 
 // The line settings are the gateway's, whatever the baud rate box shows.
 bool ConsoleSession::OpenSerial(const QString& device, QString* error) {
+    if (m_recordOpen) {
+        *error = QString::fromUtf8(kLinkWhileRecordOpen);
+        return false;
+    }
     m_connected = true;
     m_serialDevice = device;
     if (!m_serial->Open(device)) {
@@ -493,6 +501,14 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received, quint16 other
 void ConsoleSession::ClearRecords() {
     m_records.Write([](varno::PacketRecords& records) { records.Clear(); });
     m_stats.Write([](varno::PacketStats& stats) { stats.Clear(); });
+}
+
+void ConsoleSession::ClearRoster() {
+    m_roster.Write([](varno::overview::TerminalRoster& roster) {
+        const std::int64_t silence = roster.silenceMs();
+        roster = varno::overview::TerminalRoster{};
+        roster.SetSilenceMs(silence);
+    });
 }
 
 void ConsoleSession::ClearCounters() {

@@ -50,6 +50,7 @@ void ConsoleSession::TakeRecorded(const varno::replay::RecordedItem& item) {
 }
 
 void ConsoleSession::StartRecordedTime() {
+    m_recordOpen = true;
     m_transactions->StartRecordedTime();
 }
 
@@ -58,6 +59,7 @@ void ConsoleSession::AdvanceRecordedTime(qint64 recordedMs) {
 }
 
 void ConsoleSession::EndRecordedTime() {
+    m_recordOpen = false;
     m_transactions->EndRecordedTime();
 }
 

@@ -30,6 +30,12 @@ void TransactionTableModel::Apply(const varno::transactions::Transaction& transa
     endInsertRows();
 }
 
+void TransactionTableModel::Clear() {
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
 int TransactionTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }

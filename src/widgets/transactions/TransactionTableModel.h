@@ -15,6 +15,7 @@ public:
 
     // A new transaction is added at the end; a known one replaces its row.
     void Apply(const varno::transactions::Transaction& transaction);
+    void Clear();
     const varno::transactions::Transaction& RowAt(int row) const {
         return m_rows[static_cast<std::size_t>(row)];
     }

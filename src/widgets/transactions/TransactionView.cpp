@@ -139,6 +139,13 @@ void TransactionView::Apply(const tx::Transaction& transaction) {
         m_apply.start();
 }
 
+void TransactionView::Clear() {
+    m_apply.stop();
+    m_pending.clear();
+    m_model->Clear();
+    m_statsStale = true;
+}
+
 void TransactionView::Flush() {
     m_apply.stop();
     if (m_pending.empty())
