@@ -150,8 +150,7 @@ void TransactionView::Flush() {
     m_apply.stop();
     if (m_pending.empty())
         return;
-    for (const tx::Transaction& transaction : m_pending)
-        m_model->Apply(transaction);
+    m_model->Apply(m_pending);
     m_pending.clear();
     m_statsStale = true;
     if (m_table->isVisible())
