@@ -8,10 +8,12 @@
 #include "client/ReplayCommands.h"
 #include "protocol/AwaitedAnswer.h"
 #include "protocol/Codes.h"
+#include "protocol/DownlinkFrame.h"
 #include "protocol/UplinkFrames.h"
 #include "protocol/capture/PcapngFormat.h"
 #include "protocol/commandbar/CommandFrame.h"
 #include "session/replay/ReplayDesk.h"
+#include "session/transcript/DailyLog.h"
 #include "support/UdpConnect.h"
 #include "support/WindowFixture.h"
 #include "widgets/ConsoleStatusBar.h"
@@ -21,6 +23,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -189,6 +193,31 @@ private slots:
         QTRY_VERIFY(!m_fixture->boxes().texts().filter(QStringLiteral("记录在第 ")).isEmpty());
         QVERIFY(m_fixture->boxes().texts().filter(QStringLiteral("记录在第 "))[0].contains(
             QStringLiteral("字节处中断：")));
+    }
+
+    // Today's own file replayed: the replayed lines stay out of it, so reading it comes to its end.
+    void aReplayWritesNothingIntoTheDaysFile() {
+        const QString hex = QString::fromLatin1(BytesToHexText(kReport));
+        QString text;
+        for (int i = 0; i < 50; ++i)
+            text += QStringLiteral("12:00:00.%1 ").arg(i, 3, 10, QChar(u'0')) + hex + QStringLiteral("\r\n");
+        QDir().mkpath(m_fixture->folder().path() + QStringLiteral("/log"));
+        const QString path =
+            m_fixture->folder().path() + QStringLiteral("/log/") + DailyLog::FileName(QDate::currentDate());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toLatin1());
+        file.close();
+        QVERIFY(window().replay().Open(path));
+        PlayFastestToEnd();
+        QCOMPARE(bar().state().position, 50);
+        window().client().Do(varno::client::SaveLog{});
+        QTest::mouseClick(child<QPushButton>("replayClose"), Qt::LeftButton);
+        window().client().Do(varno::client::SaveLog{});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray after = file.readAll();
+        QVERIFY(after.startsWith(text.toLatin1()));
+        QVERIFY(!after.mid(text.size()).contains("ED "));
     }
 
     void anUnreadableFileSaysWhy() {

@@ -33,6 +33,7 @@ bool ReplayDesk::Open(const QString& path, QString* error) {
     }
     if (!m_player.Open(path, error))
         return false;
+    m_transcript.SetWritesDayFile(false);
     m_seekTarget.reset();
     m_player.SetSpeed(m_chosenSpeed);
     Restart();
@@ -44,6 +45,7 @@ void ReplayDesk::Close() {
     if (!m_player.isOpen())
         return;
     m_player.Close();
+    m_transcript.SetWritesDayFile(true);
     m_seekTarget.reset();
     Restart();
     Report();
@@ -81,6 +83,7 @@ bool ReplayDesk::SeekTo(double fraction, QString* error) {
         return false;
     if (fraction < m_player.progress()) {
         if (!m_player.Open(m_player.path(), error)) {
+            m_transcript.SetWritesDayFile(true);
             Report();
             return false;
         }

@@ -14,7 +14,8 @@ namespace varno {
 class Transcript;
 
 // The replay of a record in the console: opened only while no link is up, played into the
-// session, with the views' stores cleared whenever it starts from its beginning. Seeking forward
+// session (its lines kept out of the day's file), with the views' stores cleared whenever it
+// starts from its beginning. Seeking forward
 // reads on at top speed; back, it starts again. Lives on the engine's thread; says where it
 // stands on every change, once a turn of the event loop at most while it plays.
 class ReplayDesk : public QObject {

@@ -39,6 +39,10 @@ void Transcript::Append(const QString& text, LineKind kind) {
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     m_store.Write([&](LineStore& store) { store.Append(text, kind, now); });
+    if (!m_writesDayFile) {
+        m_appendedReport.Changed();
+        return;
+    }
     // Copied into the batch's one text, so the file's thread frees one buffer a batch and not
     // every line: lines by the million would otherwise take the allocator's lock in turns.
     m_batchText += text;
@@ -46,6 +50,10 @@ void Transcript::Append(const QString& text, LineKind kind) {
     if (m_batchText.size() >= kHandOverCharacters && !m_handOver.isActive())
         m_handOver.start();
     m_appendedReport.Changed();
+}
+
+void Transcript::SetWritesDayFile(bool on) {
+    m_writesDayFile = on;
 }
 
 void Transcript::SetTimePrefix(bool on) {
