@@ -6,6 +6,7 @@
 #include "app/ReplayControls.h"
 #include "app/WindowControls.h"
 #include "client/ReplayCommands.h"
+#include "session/transcript/CodePage.h"
 #include "support/ConsoleWithSimulator.h"
 #include "support/PcapngPackets.h"
 #include "widgets/transactions/TransactionTableModel.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <tuple>
@@ -47,6 +50,18 @@ Seen SeenIn(MainWindow& window) {
     for (const varno::transactions::Transaction& t : window.transactionView().model().rows())
         seen.transactions.emplace_back(t.frame, static_cast<int>(t.state));
     return seen;
+}
+
+qint64 HexLinesIn(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression kHexLine(QStringLiteral("(?m)^(\\d\\d:\\d\\d:\\d\\d\\.\\d{3} )?ED "));
+    qint64 count = 0;
+    for (auto match = kHexLine.globalMatch(varno::FromLegacyCodePage(file.readAll())); match.hasNext();
+         match.next())
+        ++count;
+    return count;
 }
 
 } // namespace
@@ -90,10 +105,11 @@ private slots:
         QTRY_VERIFY(answered());
         const Seen live = SeenIn(window);
         QVERIFY(live.records > 0);
-        window.client().Do(varno::client::SaveLog{});
         const QString dayFile = QDir::current().filePath(
             QStringLiteral("log/data") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) +
             QStringLiteral(".txt"));
+        // The day's file follows within a second: every received frame's hex line is in it.
+        QTRY_VERIFY_WITH_TIMEOUT(HexLinesIn(dayFile) == window.client().status().framesTaken, 10000);
 
         for (const QString& path : {capturePath, dayFile}) {
             QVERIFY2(window.replay().Open(path), qPrintable(path));

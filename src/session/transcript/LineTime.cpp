@@ -1,6 +1,6 @@
 #include "session/transcript/LineTime.h"
 
-#include "platform/LocalTime.h"
+#include <QDateTime>
 
 namespace varno {
 
@@ -13,24 +13,10 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
-// Days from 1970-01-01 to a civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
-    year -= month <= 2;
-    const std::int64_t era = FloorDiv(year, 400);
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
-// How far local time is ahead of UTC at the given second.
+// How far local time is ahead of UTC at the given second. Through Qt, which keeps every use of
+// the C library's zone state under its own lock.
 std::int64_t OffsetMsAt(std::int64_t utcSeconds) {
-    const std::tm local = platform::LocalTime(static_cast<std::time_t>(utcSeconds));
-    const std::int64_t days =
-        DaysFromCivil(std::int64_t{local.tm_year} + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                      static_cast<unsigned>(local.tm_mday));
-    const std::int64_t localSeconds = days * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-    return (localSeconds - utcSeconds) * 1000;
+    return std::int64_t{QDateTime::fromSecsSinceEpoch(utcSeconds).offsetFromUtc()} * 1000;
 }
 
 void PutDigits(char16_t* at, std::int64_t value, int digits) {

@@ -8,7 +8,7 @@
 namespace varno {
 
 // Local time of day for line stamps. The zone's offset is looked up once a minute: lines come
-// by the thousand within one, and Qt's local conversion re-reads the zone file on every call.
+// by the thousand within one, and a local conversion re-reads the zone file on every call.
 class LocalTimeOfDay {
 public:
     // Milliseconds since local midnight of the moment utcMs (since 1970).
