@@ -7,6 +7,7 @@
 #include "app/HiddenControls.h"
 #include "app/Housekeeping.h"
 #include "app/LogMenu.h"
+#include "app/ReplayControls.h"
 #include "app/SerialPanel.h"
 #include "app/TranscriptBinder.h"
 #include "app/UdpPanel.h"
@@ -66,6 +67,8 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     m_page4->InitPage();
 
     m_logMenu = new LogMenu(*m_client, *m_logView, *m_statusBar, this);
+    m_replay = new ReplayControls(*m_client, *m_replayBar,
+                                  {*m_logView, *m_log, *m_transactionView, *m_overview, *m_statusBar}, this);
     InstallKeyboardFilter();
     resize(kDefaultSize);
     m_settings =

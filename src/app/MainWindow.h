@@ -13,6 +13,9 @@
 class QSplitter;
 class QTabWidget;
 
+class ReplayBar;
+class ReplayControls;
+
 class CommandBarPage;
 class ConsoleStatusBar;
 class DataViewBar;
@@ -56,6 +59,8 @@ public:
     void ShowDrops(const QString& totals);
     TerminalOverview& terminalOverview() { return *m_overview; }
     TransactionView& transactionView() { return *m_transactionView; }
+    ReplayBar& replayBar() { return *m_replayBar; }
+    ReplayControls& replay() { return *m_replay; }
 
     GatewayPage& page1() { return *m_page1; }
     Terminal1Page& page2() { return *m_page2; }
@@ -110,5 +115,7 @@ private:
     TranscriptBinder* m_transcriptBinder = nullptr;
     Housekeeping* m_housekeeping = nullptr;
     LogMenu* m_logMenu = nullptr;
+    ReplayBar* m_replayBar = nullptr;
+    ReplayControls* m_replay = nullptr;
     std::unique_ptr<WindowSettings> m_settings;
 };

@@ -1,5 +1,6 @@
 // The window's layout: pages and link panels on the left, the log on the right.
 #include "app/MainWindow.h"
+#include "app/ReplayBar.h"
 
 #include "app/ActivationKeyFilter.h"
 #include "app/BottomRow.h"
@@ -45,6 +46,8 @@ void MainWindow::BuildLayout() {
     right->addWidget(m_serialPanel);
     m_dataView = new DataViewBar(m_client->records(), m_controls, this);
     right->addWidget(m_dataView);
+    m_replayBar = new ReplayBar(*m_client, this);
+    right->addWidget(m_replayBar);
     m_overview = new TerminalOverview(*m_client, this);
     m_logTabs = new QTabWidget(this);
     m_logTabs->addTab(m_logView, QStringLiteral("显示"));

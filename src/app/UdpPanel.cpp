@@ -3,6 +3,7 @@
 #include "app/WindowControls.h"
 #include "protocol/CommandCatalogue.h"
 #include "protocol/LinkFields.h"
+#include "session/ConsoleSession.h"
 #include "session/NumberSettings.h"
 #include "session/StoredSettings.h"
 #include "session/link/Link.h"
@@ -110,8 +111,9 @@ void UdpPanel::OnConnectClicked() {
     const auto [bound, error] = m_client.Do(varno::client::ConnectUdp{m_localPort->text()});
     if (!bound) {
         // A port that cannot be bound leaves the link down: nothing may go out from
-        // another port the gateway would not answer to.
-        varno::ShowPrompt(window(), QStringLiteral("绑定套接字失败！\n") + error);
+        // another port the gateway would not answer to. An open record binds nothing.
+        const bool replaying = error == QString::fromUtf8(ConsoleSession::kLinkWhileRecordOpen);
+        varno::ShowPrompt(window(), replaying ? error : QStringLiteral("绑定套接字失败！\n") + error);
         return;
     }
     m_connect->setText(QStringLiteral("已连接"));

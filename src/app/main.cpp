@@ -2,6 +2,7 @@
 #include "app/CloseOnSignal.h"
 #include "app/MainWindow.h"
 #include "app/QtTranslations.h"
+#include "app/ReplayControls.h"
 #include "app/SettingsFile.h"
 #include "platform/Desktop.h"
 
@@ -58,6 +59,9 @@ void DescribeOptions(QCommandLineParser& parser) {
                        "Qt's own options (-platform, -style, ...) are accepted as well."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("open"), QStringLiteral("Replay FILE (a capture or a day's file) in the window."),
+        QStringLiteral("FILE")));
 }
 
 } // namespace
@@ -116,5 +120,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     window.show();
+    if (parser.isSet(QStringLiteral("open")))
+        window.replay().Open(parser.value(QStringLiteral("open")));
     return app.exec();
 }

@@ -64,6 +64,8 @@ void ConsoleClient::ForwardEvents() {
             [this](int side, int done, int total, bool running) {
                 Emit(CloneProgress{side, done, total, running});
             });
+    connect(&m_parts->replay, &ReplayDesk::changed, this,
+            [this](const ReplayState& state) { Emit(ReplayChanged{state}); });
 }
 
 LinkMode ConsoleClient::linkMode() const {

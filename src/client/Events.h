@@ -2,6 +2,7 @@
 
 #include "protocol/health/Alarms.h"
 #include "protocol/transactions/Transaction.h"
+#include "session/replay/ReplayState.h"
 #include "session/transcript/DailyLog.h"
 
 #include <QMetaType>
@@ -69,11 +70,15 @@ struct LogWroteAhead { // text went to the day's file early, without a trailer
 struct LogFailed { // a write of the day's file failed
     QString error;
 };
+struct ReplayChanged { // an open record played on, paused, started again or closed
+    ReplayState state;
+};
 
-using Event = std::variant<LinesAppended, PromptRaised, DatagramTooLong, DropsChanged, ServiceModeEntered,
-                           SerialOpened, SerialGone, SerialPortsListed, ResultIndicator, SentCount,
-                           ReceivedCount, BusyStarted, CaptureFailed, TransactionChanged, UnansweredCount,
-                           AlarmsChanged, CloneQuestion, CloneProgress, LogSaved, LogWroteAhead, LogFailed>;
+using Event =
+    std::variant<LinesAppended, PromptRaised, DatagramTooLong, DropsChanged, ServiceModeEntered, SerialOpened,
+                 SerialGone, SerialPortsListed, ResultIndicator, SentCount, ReceivedCount, BusyStarted,
+                 CaptureFailed, TransactionChanged, UnansweredCount, AlarmsChanged, CloneQuestion,
+                 CloneProgress, LogSaved, LogWroteAhead, LogFailed, ReplayChanged>;
 
 } // namespace varno::client
 

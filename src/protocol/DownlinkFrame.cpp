@@ -137,13 +137,14 @@ HexParse HexToBytesDropTail(std::u32string_view text) {
     return ParseHex(text, false);
 }
 
+// Every frame's hex line comes through here: filled in place, not pushed a character at a time.
 std::string BytesToHexText(ByteView bytes) {
-    std::string text;
-    text.reserve(bytes.size() * 3);
+    std::string text(bytes.size() * 3, ' ');
+    char* at = text.data();
     for (std::uint8_t b : bytes) {
-        text.push_back(NibbleToHexChar(b >> 4));
-        text.push_back(NibbleToHexChar(b & 0x0F));
-        text.push_back(' ');
+        at[0] = NibbleToHexChar(b >> 4);
+        at[1] = NibbleToHexChar(b & 0x0F);
+        at += 3;
     }
     return text;
 }

@@ -6,13 +6,13 @@
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/serial/SerialStreamCutter.h"
 #include "protocol/uplink/UplinkDecoder.h"
-#include "session/traffic/AlarmWatch.h"
-#include "session/traffic/TransactionWatch.h"
 #include "session/clone/CloneController.h"
 #include "session/link/SerialLink.h"
 #include "session/link/UdpLink.h"
 #include "session/recording/CaptureRecorder.h"
 #include "session/send/SendGate.h"
+#include "session/traffic/AlarmWatch.h"
+#include "session/traffic/TransactionWatch.h"
 
 #include <QDateTime>
 #include <QMetaMethod>
@@ -140,6 +140,10 @@ void ConsoleSession::ApplyDestination() {
 // Only the destination's gateway is listened to, from the first datagram on.
 // A port that cannot be bound leaves the link down.
 bool ConsoleSession::ConnectUdp(const QString& localPort, QString* error) {
+    if (m_recordOpen) {
+        *error = QString::fromUtf8(kLinkWhileRecordOpen);
+        return false;
+    }
     ApplyDestination();
     emit resultIndicatorChanged(QStringLiteral("无"));
     if (!m_udp->Open(localPort)) {
@@ -162,6 +166,10 @@ void ConsoleSession::DisconnectUdp() {
 
 // The line settings are the gateway's, whatever the baud rate box shows.
 bool ConsoleSession::OpenSerial(const QString& device, QString* error) {
+    if (m_recordOpen) {
+        *error = QString::fromUtf8(kLinkWhileRecordOpen);
+        return false;
+    }
     m_connected = true;
     m_serialDevice = device;
     if (!m_serial->Open(device)) {
@@ -446,7 +454,8 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received, quint16 other
         m_resultIndicator = *result.resultIndicator;
         emit resultIndicatorChanged(QString::fromStdString(m_resultIndicator));
     }
-    if (result.status == varno::FrameStatus::Frame)
+    // Only a link's silence is watched; a record's frames start no timer.
+    if (result.status == varno::FrameStatus::Frame && m_watchdog.isActive())
         m_watchdog.start();
 
     const varno::DecodeEffects& effects = result.effects;
@@ -492,6 +501,14 @@ void ConsoleSession::DecodeReceivedFrame(varno::ByteView received, quint16 other
 void ConsoleSession::ClearRecords() {
     m_records.Write([](varno::PacketRecords& records) { records.Clear(); });
     m_stats.Write([](varno::PacketStats& stats) { stats.Clear(); });
+}
+
+void ConsoleSession::ClearRoster() {
+    m_roster.Write([](varno::overview::TerminalRoster& roster) {
+        const std::int64_t silence = roster.silenceMs();
+        roster = varno::overview::TerminalRoster{};
+        roster.SetSilenceMs(silence);
+    });
 }
 
 void ConsoleSession::ClearCounters() {

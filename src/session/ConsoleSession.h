@@ -108,6 +108,8 @@ public:
     varno::Guarded<varno::PacketStats>& packetStats() { return m_stats; }
     varno::Guarded<varno::PacketRecords>& packetRecords() { return m_records; }
     void ClearRecords();
+    // The roster starts afresh, its silence limit kept.
+    void ClearRoster();
     void ClearCounters();
     // Every terminal the traffic names, for the overview.
     varno::Guarded<varno::overview::TerminalRoster>& terminalRoster() { return m_roster; }
@@ -130,6 +132,15 @@ public:
     // path, a sent frame echoed and awaiting its answer as a live send of it would, a line as
     // it stood. Nothing is transmitted.
     void TakeRecorded(const varno::replay::RecordedItem& item);
+    // The transactions follow a record's time while it plays: a record starts afresh, time
+    // moves with its items (and to a limit between them), its end brings the clock back.
+    void StartRecordedTime();
+    void AdvanceRecordedTime(qint64 recordedMs);
+    void EndRecordedTime();
+    std::optional<qint64> nextRecordedDeadline() const;
+    // A record is open: no link may be opened, so nothing can be sent.
+    bool recordOpen() const { return m_recordOpen; }
+    static constexpr const char* kLinkWhileRecordOpen = "正在回放记录：关闭记录后才能连接";
 
     // --- pages ---------------------------------------------------------------
     void EnterServiceMode() override { emit serviceModeEntered(); }
@@ -227,4 +238,5 @@ private:
     DropTally m_drops;
     QTimer m_dropReport;                // runs while a log line about drops would come too soon
     std::optional<qint64> m_recordedMs; // while TakeRecorded runs
+    bool m_recordOpen = false;
 };

@@ -12,6 +12,8 @@ ConsoleStatusBar::ConsoleStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_message = NewField("statusLine", 1);
     m_drops = NewField("statusDrops", 0);
     m_unanswered = NewField("statusUnanswered", 0);
+    m_replay = NewField("statusReplay", 0);
+    m_replay->hide();
     m_busy->hide();
     m_drops->hide();
     m_unanswered->hide();
@@ -76,4 +78,9 @@ QString ConsoleStatusBar::BusyText(const QString& message) {
 
 QString ConsoleStatusBar::UnansweredText(int count) {
     return QStringLiteral("无应答 %1").arg(count);
+}
+
+void ConsoleStatusBar::ShowReplay(const QString& text) {
+    m_replay->setText(text);
+    m_replay->setVisible(!text.isEmpty());
 }

@@ -104,4 +104,12 @@ TEST(LineStoreTest, ClearForgetsTheBytes) {
     EXPECT_EQ(store.bytes(), LineStore::BytesOf(5));
 }
 
+// A transcript nobody reads back (the runner's) keeps no line at all.
+TEST(LineStoreTest, NoScrollbackKeepsNothing) {
+    LineStore store(LineStore::kNoScrollback);
+    store.Append(Lines(0, 5, 20), LineKind::Info, 0);
+    EXPECT_EQ(store.size(), 0);
+    EXPECT_EQ(store.bytes(), 0);
+}
+
 } // namespace

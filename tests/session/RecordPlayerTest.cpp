@@ -8,10 +8,12 @@
 #include "protocol/Codes.h"
 #include "protocol/capture/PcapngFormat.h"
 #include "protocol/commandbar/CommandFrame.h"
+#include "protocol/transactions/AnswerPairing.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "session/ConsoleSession.h"
 #include "session/link/Link.h"
 #include "session/replay/RecordPlayer.h"
+#include "session/traffic/TransactionWatch.h"
 #include "session/transcript/CodePage.h"
 
 #include <QElapsedTimer>
@@ -22,6 +24,8 @@
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace varno;
 using namespace varno::capture;
@@ -167,6 +171,27 @@ TEST_F(Replay, DayFileDecodesItsHexAgainAndKeepsEchoesNotesAndSaves) {
     EXPECT_EQ(player.recordedMs(), at);
 }
 
+// A datagram from the gateway host's other port is shown and counted as it was live.
+TEST_F(Replay, DayFileKeepsTheOtherPortOfAHexLine) {
+    const QString hex = QString::fromLatin1(BytesToHexText(kReport));
+    const QString text = QStringLiteral("17:35:29.209 ") + hex + QStringLiteral("\r\n") +
+                         QStringLiteral("17:35:29.210 ") + hex + QStringLiteral("[端口 3105]\r\n");
+    PlayToEnd(Write(QStringLiteral("data20270103.txt"), ToLegacyCodePage(text)));
+
+    EXPECT_EQ(LinesOf(LineKind::ReceivedHex),
+              (std::vector<QString>{QStringLiteral("\r\n") + hex,
+                                    QStringLiteral("\r\n") + hex + QStringLiteral("[端口 3105]")}));
+    const auto rows = session.terminalRoster().Read([](const overview::TerminalRoster& roster) {
+        std::vector<std::pair<int, std::uint16_t>> keys;
+        for (const overview::TerminalRow& row : roster.rows())
+            keys.emplace_back(row.id, row.otherPort);
+        return keys;
+    });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].first, rows[1].first);
+    EXPECT_EQ(std::set<std::uint16_t>({rows[0].second, rows[1].second}), (std::set<std::uint16_t>{0, 3105}));
+}
+
 struct DamageCase {
     const char* name;
     std::size_t cutBytes; // taken off the end of the file
@@ -241,6 +266,71 @@ INSTANTIATE_TEST_SUITE_P(Speeds, Pace,
                                          PaceCase{"Times100", RecordPlayer::Speed::Times100, 20'000'000,
                                                   200}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The transactions run on the record's time: its latency and its 无应答, however fast it plays.
+TEST_F(Replay, TransactionsTakeTheRecordedTime) {
+    const qint64 limit = transactions::kAnswerLimitMs; // the longer of the two
+    const std::uint64_t sentUs = 1'000'000'000;
+    std::vector<QString> order;
+    QObject::connect(&session.transactions(), &TransactionWatch::unanswered,
+                     [&](const QString& line) { order.push_back(line); });
+    QObject::connect(&session, &ConsoleSession::frameDecoded,
+                     [&] { order.push_back(QStringLiteral("frame")); });
+    PlayToEnd(
+        WriteCapture(Cat({CaptureFileHeader(), UdpRecord(sentUs, kConsole, kGateway, Wire(kVersionQuery)),
+                          UdpRecord(sentUs + 250'000, kGateway, kConsole, kVersionAnswer),
+                          UdpRecord(sentUs + 1'000'000, kConsole, kGateway, Wire(kVersionQuery)),
+                          UdpRecord(sentUs + 1'000'000 + static_cast<std::uint64_t>(limit + 5000) * 1000,
+                                    kGateway, kConsole, kReport)})));
+
+    const auto& rows = session.transactions().tracker().transactions();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].sentMs, 1'000'000);
+    EXPECT_EQ(rows[0].latencyMs(), 250);
+    EXPECT_EQ(rows[1].sentMs, 1'001'000);
+    EXPECT_EQ(rows[1].state, transactions::State::Unanswered);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], QStringLiteral("frame"));
+    EXPECT_TRUE(order[1].contains(QStringLiteral("无应答"))) << order[1].toStdString();
+    EXPECT_EQ(order[2], QStringLiteral("frame"));
+}
+
+// Played at its pace, a limit between two items passes at its own recorded time, before the
+// next item is due.
+TEST_F(Replay, ALimitBetweenItemsPassesAtItsRecordedTime) {
+    const qint64 limit = transactions::kAnswerLimitMs; // the longer of the two
+    QString error;
+    ASSERT_TRUE(player.Open(
+        WriteCapture(Cat({CaptureFileHeader(), UdpRecord(1'000'000, kConsole, kGateway, Wire(kVersionQuery)),
+                          UdpRecord(1'000'000 + static_cast<std::uint64_t>(limit + 20'000) * 1000, kGateway,
+                                    kConsole, kReport)})),
+        &error));
+    qint64 takenAtLimit = -1;
+    QEventLoop loop;
+    QObject::connect(&session.transactions(), &TransactionWatch::unanswered, [&] {
+        takenAtLimit = player.position();
+        loop.quit();
+    });
+    player.SetSpeed(RecordPlayer::Speed::Times100);
+    player.Play();
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(takenAtLimit, 1);
+    EXPECT_EQ(session.transactions().unansweredCount(), 1);
+    EXPECT_EQ(session.transactions().tracker().transactions().front().sentMs, 1000);
+}
+
+// Closing the record brings the clock back, with nothing of the record left waiting.
+TEST_F(Replay, ClosingTheRecordForgetsItsTransactions) {
+    PlayToEnd(WriteCapture(
+        Cat({CaptureFileHeader(), UdpRecord(1'000'000, kConsole, kGateway, Wire(kVersionQuery))})));
+    EXPECT_TRUE(session.transactions().followsRecord());
+    EXPECT_EQ(session.transactions().tracker().transactions().size(), 1u);
+    player.Close();
+    EXPECT_FALSE(session.transactions().followsRecord());
+    EXPECT_TRUE(session.transactions().tracker().transactions().empty());
+    EXPECT_FALSE(session.transactions().tracker().nextDeadline());
+}
 
 TEST_F(Replay, StepsOneAtATimeAndSeeksByStartingAgain) {
     QString error;

@@ -3,19 +3,24 @@
 #include "session/transcript/LineKind.h"
 #include "session/transcript/Transcript.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringEncoder>
+#include <QStringList>
+#include <QTimer>
 
 namespace varno::runner {
 
 // Every line the run shows: on standard output with its local time (and the target's prefix
 // when several run at once), and into the day's log file through the console's transcript
 // (time prefix on, bytes as received), which follows the run within a second. No scrollback
-// is kept.
+// is kept. Standard output is flushed when the event loop gets its turn, and with every report line.
 class RunOutput {
 public:
     RunOutput(QString folder, QString prefix = {});
 
-    void Line(const QString& text, LineKind kind = LineKind::Info);
+    // The lines as shown.
+    QStringList Line(const QString& text, LineKind kind = LineKind::Info);
     // Prompts are the console's message boxes: shown, not logged.
     void Prompt(const QString& text);
     // The run's own report lines (steps, verdict): shown, not logged.
@@ -31,7 +36,13 @@ private:
 
     Transcript m_transcript;
     QString m_prefix;
+    QByteArray m_prefixUtf8;
+    qint64 m_timeMs = -1;
+    QByteArray m_timeUtf8;
+    QByteArray m_lineBytes;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
     QString m_writeError;
+    QTimer m_flush;
 };
 
 } // namespace varno::runner

@@ -3,7 +3,6 @@
 #include "AnswerReport.h"
 #include "CheckSteps.h"
 #include "ScriptSource.h"
-#include "ShownText.h"
 
 #include "platform/StopSignal.h"
 #include "session/ConsoleSession.h"
@@ -64,10 +63,10 @@ void ScriptRun::EndWithError(const QString& why) {
 }
 
 void ScriptRun::OnLine(const QString& text, LineKind kind) {
-    m_output.Line(text, kind);
+    const QStringList shown = m_output.Line(text, kind);
     if (kind != LineKind::Decoded || m_done)
         return;
-    for (const QString& line : ShownLines(text, kind))
+    for (const QString& line : shown)
         OnShownLine(line);
 }
 

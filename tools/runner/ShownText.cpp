@@ -1,6 +1,6 @@
 #include "ShownText.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace varno::runner {
 
@@ -24,32 +24,45 @@ QString Escape(QChar c) {
     }
 }
 
+bool IsLineBreak(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
+
 } // namespace
 
+// Most lines hold no control character and are shown as they are, without a copy.
 QString EscapeControls(const QString& text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (const QChar c : text)
-        if (IsControl(c))
-            shown += Escape(c);
+    const auto first = std::find_if(text.begin(), text.end(), IsControl);
+    if (first == text.end())
+        return text;
+    QString shown = text.first(first - text.begin());
+    shown.reserve(text.size() + 8);
+    for (auto c = first; c != text.end(); ++c)
+        if (IsControl(*c))
+            shown += Escape(*c);
         else
-            shown += c;
+            shown += *c;
     return shown;
 }
 
 QStringList ShownLines(const QString& text, LineKind kind) {
-    static const QRegularExpression breaks(QStringLiteral("[\r\n]+"));
-    if (kind == LineKind::Decoded) {
-        // The line break in front is the console's own: each frame starts a new line.
-        qsizetype start = 0;
-        while (start < text.size() && (text[start] == u'\r' || text[start] == u'\n'))
-            ++start;
-        const QString body = text.mid(start);
-        return body.isEmpty() ? QStringList() : QStringList{EscapeControls(body)};
-    }
     QStringList lines;
-    for (const QString& piece : text.split(breaks, Qt::SkipEmptyParts))
-        lines << EscapeControls(piece);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        while (start < text.size() && IsLineBreak(text[start]))
+            ++start;
+        // A decoded line keeps the breaks inside it; the one in front is the console's own.
+        qsizetype end = start;
+        if (kind == LineKind::Decoded)
+            end = text.size();
+        else
+            while (end < text.size() && !IsLineBreak(text[end]))
+                ++end;
+        if (end > start)
+            lines << EscapeControls(start == 0 && end == text.size() ? text
+                                                                     : text.sliced(start, end - start));
+        start = end;
+    }
     return lines;
 }
 

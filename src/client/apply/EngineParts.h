@@ -2,6 +2,7 @@
 
 #include "session/ConsoleSession.h"
 #include "session/recording/ScriptRecorder.h"
+#include "session/replay/ReplayDesk.h"
 #include "session/send/PagePresses.h"
 #include "session/transcript/Transcript.h"
 
@@ -11,12 +12,14 @@ namespace varno::client {
 class EngineParts {
 public:
     EngineParts(ConsoleSession& session, Transcript& transcript)
-        : session(session), transcript(transcript), presses(session), recorder(session) {}
+        : session(session), transcript(transcript), presses(session), recorder(session),
+          replay(session, transcript) {}
 
     ConsoleSession& session;
     Transcript& transcript;
     PagePresses presses;
     ScriptRecorder recorder;
+    ReplayDesk replay;
 };
 
 } // namespace varno::client

@@ -18,11 +18,7 @@ void Apply(EngineParts& engine, const SetRosterSilence& command) {
 }
 
 void Apply(EngineParts& engine, const ClearRoster&) {
-    engine.session.terminalRoster().Write([](overview::TerminalRoster& roster) {
-        const std::int64_t silence = roster.silenceMs();
-        roster = overview::TerminalRoster{};
-        roster.SetSilenceMs(silence);
-    });
+    engine.session.ClearRoster();
 }
 
 Outcome Apply(EngineParts& engine, const StartCapture& command) {

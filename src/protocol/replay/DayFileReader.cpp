@@ -10,6 +10,7 @@ constexpr std::string_view kShortFrame = "非“ED”格式命令:";
 constexpr std::string_view kTimeStampLead = "T=";
 constexpr std::string_view kUnparsedLead = "未解析 ";
 constexpr std::string_view kBeforeWireBytes = "  ";
+constexpr std::string_view kPortLead = "[端口 ";
 
 int Digit(char c) {
     return c >= '0' && c <= '9' ? c - '0' : -1;
@@ -49,6 +50,32 @@ std::optional<std::int64_t> TimeOfDay(std::string_view t) {
 
 bool StartsWith(std::string_view s, std::string_view lead) {
     return s.substr(0, lead.size()) == lead;
+}
+
+struct PortMarked {
+    std::string_view hex;
+    std::uint16_t port = 0;
+};
+
+// A datagram from another port of the gateway's host ends its hex line with "[端口 N]".
+std::optional<PortMarked> SplitPortMark(std::string_view line) {
+    const std::size_t at = line.rfind(kPortLead);
+    if (at == std::string_view::npos || line.back() != ']')
+        return std::nullopt;
+    const std::string_view digits =
+        line.substr(at + kPortLead.size(), line.size() - at - kPortLead.size() - 1);
+    if (digits.empty() || digits.size() > 5)
+        return std::nullopt;
+    std::uint32_t port = 0;
+    for (const char c : digits) {
+        const int d = Digit(c);
+        if (d < 0)
+            return std::nullopt;
+        port = port * 10 + static_cast<std::uint32_t>(d);
+    }
+    if (port == 0 || port > 65535)
+        return std::nullopt;
+    return PortMarked{line.substr(0, at), static_cast<std::uint16_t>(port)};
 }
 
 } // namespace
@@ -94,9 +121,11 @@ std::optional<DayFileEntry> DayFileReader::Read(std::string_view line) {
         entry.text = line;
         return entry;
     }
-    if (std::optional<Bytes> bytes = HexRun(line)) {
+    const PortMarked received = SplitPortMark(line).value_or(PortMarked{line});
+    if (std::optional<Bytes> bytes = HexRun(received.hex)) {
         entry.kind = DayFileEntry::Kind::Received;
         entry.bytes = std::move(*bytes);
+        entry.otherPort = received.port;
         return entry;
     }
     entry.text = line;

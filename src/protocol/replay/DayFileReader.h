@@ -24,6 +24,7 @@ struct DayFileEntry {
     Bytes bytes;                        // Received, Sent, Unparsed
     std::string text;                   // Sent: the label; Unparsed, Saved, Text: the line
     std::uint64_t line = 0;             // 1-based, in the file
+    std::uint16_t otherPort = 0;        // Received: the gateway host's other port it came from
 };
 
 // Reads a day's file line by line (UTF-8, without line ends). Line times are the time of day;

@@ -64,7 +64,7 @@ RecordedItem ItemOf(const DayFileEntry& entry, std::int64_t timeMs) {
     const std::int64_t at = entry.timeMs.value_or(timeMs);
     switch (entry.kind) {
     case DayFileEntry::Kind::Received:
-        return {RecordedItem::Kind::Received, at, entry.bytes, {}, {}};
+        return {RecordedItem::Kind::Received, at, entry.bytes, {}, {}, entry.otherPort};
     case DayFileEntry::Kind::Sent:
         return Sent(at, entry.bytes, entry.text);
     case DayFileEntry::Kind::Unparsed:

@@ -22,9 +22,10 @@ struct RecordedItem {
     };
     Kind kind = Kind::Note;
     std::int64_t timeMs = 0;
-    Bytes bytes;      // Received: the unit; Sent: the wire bytes
-    Bytes frame;      // Sent: the frame without the link's framing
-    std::string text; // Sent: the label; the other lines: the line
+    Bytes bytes;                 // Received: the unit; Sent: the wire bytes
+    Bytes frame;                 // Sent: the frame without the link's framing
+    std::string text;            // Sent: the label; the other lines: the line
+    std::uint16_t otherPort = 0; // Received: the gateway host's other port it came from
 };
 
 // The items one captured frame stands for: a received serial piece that is whole blocks is one

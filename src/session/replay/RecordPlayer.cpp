@@ -52,6 +52,7 @@ bool RecordPlayer::Open(const QString& path, QString* error) {
         return false;
     m_source = std::move(source);
     m_path = path;
+    m_session.StartRecordedTime();
     m_next = m_source->Next();
     m_atEnd = !m_next;
     return true;
@@ -59,6 +60,8 @@ bool RecordPlayer::Open(const QString& path, QString* error) {
 
 void RecordPlayer::Close() {
     Pause();
+    if (m_source)
+        m_session.EndRecordedTime();
     m_source.reset();
     m_next.reset();
     m_path.clear();
@@ -141,7 +144,17 @@ void RecordPlayer::Run() {
     const qint64 sliceEnd = m_wall.elapsed() + kFastestSliceMs;
     bool took = false;
     while (m_playing && m_next) {
-        const qint64 due = DueInMs(m_next->timeMs);
+        qint64 due = DueInMs(m_next->timeMs);
+        // A command's limit that passes before the next item passes at its own recorded time.
+        if (const auto limit = m_session.nextRecordedDeadline();
+            due > 0 && limit && *limit < m_next->timeMs) {
+            const qint64 limitDue = DueInMs(*limit);
+            if (limitDue <= 0) {
+                m_session.AdvanceRecordedTime(*limit);
+                continue;
+            }
+            due = std::min(due, limitDue);
+        }
         if (due > 0) {
             m_timer.start(static_cast<int>(std::min<qint64>(due, std::numeric_limits<int>::max())));
             break;

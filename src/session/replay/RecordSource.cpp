@@ -70,6 +70,7 @@ std::optional<replay::RecordedItem> RecordSource::Next() {
 // A frame when the reader holds one, else the next piece of the file; false at the end.
 bool RecordSource::FillFromCapture() {
     if (std::optional<replay::RecordedFrame> frame = m_capture->Next()) {
+        m_frameOffset = static_cast<qint64>(frame->offset);
         for (replay::RecordedItem& item : replay::ItemsOf(*frame))
             m_ready.push_back(std::move(item));
         return true;

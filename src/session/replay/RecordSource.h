@@ -24,8 +24,9 @@ public:
     std::optional<replay::RecordedItem> Next();
 
     Format format() const { return m_format; }
-    // Bytes of the file read so far, of its size.
-    qint64 position() const { return m_file.pos(); }
+    // How far into the file the items handed out reach (a capture is read ahead a piece at a
+    // time: its frames' own offsets tell), of its size.
+    qint64 position() const { return m_format == Format::Capture ? m_frameOffset : m_file.pos(); }
     qint64 size() const { return m_size; }
     // Where and why a damaged or cut capture stopped; nothing while it reads or when it ended well.
     const std::optional<replay::ReadStop>& stopped() const;
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<replay::DayFileReader> m_dayFile;
     std::deque<replay::RecordedItem> m_ready;
     std::int64_t m_lastMs = 0;
+    qint64 m_frameOffset = 0;
     bool m_finished = false;
 };
 

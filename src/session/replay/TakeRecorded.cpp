@@ -13,13 +13,15 @@ qint64 ConsoleSession::FrameTime() const {
 }
 
 // A recorded query leaves its answer awaited as the live send did, so the answer decodes the
-// same; its response timer is the gateway's wall clock and stays off.
+// same; its response timer is the gateway's wall clock and stays off. The transactions take
+// the item's time before the item.
 void ConsoleSession::TakeRecorded(const varno::replay::RecordedItem& item) {
     using Kind = varno::replay::RecordedItem::Kind;
     m_recordedMs = item.timeMs;
+    AdvanceRecordedTime(item.timeMs);
     switch (item.kind) {
     case Kind::Received:
-        Receive(item.bytes);
+        Receive(item.bytes, item.otherPort);
         break;
     case Kind::Sent: {
         EchoSent(static_cast<int>(item.bytes.size()), &item.bytes, &item.frame,
@@ -45,4 +47,22 @@ void ConsoleSession::TakeRecorded(const varno::replay::RecordedItem& item) {
         break;
     }
     m_recordedMs.reset();
+}
+
+void ConsoleSession::StartRecordedTime() {
+    m_recordOpen = true;
+    m_transactions->StartRecordedTime();
+}
+
+void ConsoleSession::AdvanceRecordedTime(qint64 recordedMs) {
+    m_transactions->AdvanceRecordedTime(recordedMs);
+}
+
+void ConsoleSession::EndRecordedTime() {
+    m_recordOpen = false;
+    m_transactions->EndRecordedTime();
+}
+
+std::optional<qint64> ConsoleSession::nextRecordedDeadline() const {
+    return m_transactions->nextRecordedDeadline();
 }

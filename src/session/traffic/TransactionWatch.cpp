@@ -6,17 +6,50 @@
 
 #include <algorithm>
 
-namespace {
-
-qint64 Now() {
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
-} // namespace
-
 TransactionWatch::TransactionWatch(QObject* parent) : QObject(parent) {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &TransactionWatch::OnDeadline);
+}
+
+qint64 TransactionWatch::Now() const {
+    if (!m_followsRecord)
+        return QDateTime::currentMSecsSinceEpoch();
+    return m_recordedMs.value_or(0);
+}
+
+void TransactionWatch::StartRecordedTime() {
+    m_followsRecord = true;
+    m_recordedMs.reset();
+    m_deadline.stop();
+    Forget();
+}
+
+void TransactionWatch::AdvanceRecordedTime(qint64 recordedMs) {
+    if (!m_followsRecord)
+        return;
+    m_recordedMs = std::max(recordedMs, m_recordedMs.value_or(recordedMs));
+    ReportTimeouts(*m_recordedMs);
+}
+
+void TransactionWatch::EndRecordedTime() {
+    if (!m_followsRecord)
+        return;
+    m_followsRecord = false;
+    m_recordedMs.reset();
+    Forget();
+}
+
+std::optional<qint64> TransactionWatch::nextRecordedDeadline() const {
+    return m_followsRecord ? m_tracker.nextDeadline() : std::nullopt;
+}
+
+// The live commands and the record's are never paired with each other.
+void TransactionWatch::Forget() {
+    m_tracker.Clear();
+    if (m_reportedUnanswered == 0)
+        return;
+    m_reportedUnanswered = 0;
+    emit unansweredCountChanged(0);
 }
 
 void TransactionWatch::OnSent(const varno::Bytes& frame, const std::string& label,
@@ -58,7 +91,7 @@ void TransactionWatch::ReportTimeouts(qint64 now) {
 
 void TransactionWatch::Arm() {
     const auto deadline = m_tracker.nextDeadline();
-    if (!deadline) {
+    if (!deadline || m_followsRecord) {
         m_deadline.stop();
         return;
     }

@@ -1,6 +1,7 @@
 #include "session/transcript/DailyLog.h"
 
 #include "session/transcript/LineBreaks.h"
+#include "session/transcript/LineTime.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +86,9 @@ QString DailyLog::Trailer(const QDateTime& now) {
 }
 
 QString DailyLog::TimePrefix(qint64 timeMs) {
-    return QDateTime::fromMSecsSinceEpoch(timeMs).time().toString(QStringLiteral("HH:mm:ss.zzz "));
+    // Each thread that stamps lines keeps its own look-up of the zone's offset.
+    thread_local LocalTimeOfDay clock;
+    return TimeOfDayText(clock.MsOfDay(timeMs));
 }
 
 DailyLog::SaveResult DailyLog::Save(const QString& folder, const QDateTime& now) {

@@ -7,9 +7,12 @@ namespace varno {
 DayFileWriter::DayFileWriter(DailyLog::Encode encode, QString folder, Reporter report)
     : m_file(std::move(encode)), m_folder(std::move(folder)), m_report(std::move(report)) {}
 
-void DayFileWriter::Take(std::vector<Piece> pieces) {
-    for (const Piece& piece : pieces)
-        m_file.Add(piece.text, piece.timeMs);
+void DayFileWriter::Take(const QString& text, const std::vector<Piece>& pieces) {
+    qsizetype at = 0;
+    for (const Piece& piece : pieces) {
+        m_file.Add(QStringView(text).sliced(at, piece.length), piece.timeMs);
+        at += piece.length;
+    }
     if (m_file.unwrittenBytes() >= kWriteAheadBytes && !m_failing)
         Automatic(Kind::WroteAhead, m_file.WriteAhead(m_folder, QDate::currentDate()));
 }

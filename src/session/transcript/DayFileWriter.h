@@ -14,8 +14,9 @@ namespace varno {
 // Used from that thread only, in the order things were handed over (see Transcript).
 class DayFileWriter {
 public:
+    // The lines of a batch lie one after the other in one text: a piece is the length of one.
     struct Piece {
-        QString text;
+        qsizetype length = 0;
         qint64 timeMs = 0;
     };
     enum class Kind { Saved, WroteAhead };
@@ -40,7 +41,7 @@ public:
 
     // Text past kWriteAheadBytes goes out at once, unless writing is failing (the tick
     // retries then).
-    void Take(std::vector<Piece> pieces);
+    void Take(const QString& text, const std::vector<Piece>& pieces);
     // The once-a-second step: a save with its trailer from the 1000th line since the last
     // one, else what came is written ahead.
     void Tick();

@@ -7,11 +7,11 @@
 namespace varno {
 
 LineStore::LineStore(qsizetype scrollback, qint64 scrollbackBytes)
-    : m_scrollback(std::max<qsizetype>(scrollback, 1)),
+    : m_scrollback(std::max<qsizetype>(scrollback, 0)),
       m_scrollbackBytes(std::max<qint64>(scrollbackBytes, 1)) {}
 
 void LineStore::Append(QStringView text, LineKind kind, qint64 timeMs) {
-    if (text.isEmpty())
+    if (text.isEmpty() || m_scrollback == 0)
         return;
     ForEachLinePiece(text, [&](QStringView piece, bool startsLine) {
         if (!startsLine && m_lastLineShown) {

@@ -18,10 +18,12 @@ struct LogLine {
 // The display's scrollback: the latest lines in a ring, bounded by count and by bytes (so a
 // flood of very long lines cannot take the memory). Lines are numbered from the start of the
 // run, so a position survives the oldest lines leaving. The latest line always stays, even
-// when it alone is larger than the bound.
+// when it alone is larger than the bound; a store of no lines (kNoScrollback: nobody reads it
+// back) keeps none.
 class LineStore {
 public:
     static constexpr qsizetype kDefaultScrollback = 100000;
+    static constexpr qsizetype kNoScrollback = 0;
     static constexpr qint64 kDefaultScrollbackBytes = 64LL * 1024 * 1024;
     // What a line costs beside its characters: the entry and the string's header.
     static constexpr qint64 kLineOverheadBytes = 64;

@@ -39,11 +39,21 @@ void Transcript::Append(const QString& text, LineKind kind) {
         return;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     m_store.Write([&](LineStore& store) { store.Append(text, kind, now); });
-    m_batch.push_back({text, now});
-    m_batchCharacters += text.size();
-    if (m_batchCharacters >= kHandOverCharacters && !m_handOver.isActive())
+    if (!m_writesDayFile) {
+        m_appendedReport.Changed();
+        return;
+    }
+    // Copied into the batch's one text, so the file's thread frees one buffer a batch and not
+    // every line: lines by the million would otherwise take the allocator's lock in turns.
+    m_batchText += text;
+    m_batch.push_back({text.size(), now});
+    if (m_batchText.size() >= kHandOverCharacters && !m_handOver.isActive())
         m_handOver.start();
     m_appendedReport.Changed();
+}
+
+void Transcript::SetWritesDayFile(bool on) {
+    m_writesDayFile = on;
 }
 
 void Transcript::SetTimePrefix(bool on) {
@@ -56,13 +66,15 @@ void Transcript::HandOver() {
         return;
     std::vector<DayFileWriter::Piece> pieces;
     pieces.swap(m_batch);
-    const qsizetype characters = std::exchange(m_batchCharacters, 0);
+    QString text = std::exchange(m_batchText, QString());
+    m_batchText.reserve(kHandOverCharacters + kHandOverCharacters / 8);
+    const qsizetype characters = text.size();
     {
         const std::lock_guard<std::mutex> locker(m_flightLock);
         m_charactersInFlight += characters;
     }
-    m_fileThread.Post([this, characters, pieces = std::move(pieces)]() mutable {
-        m_writer.Take(std::move(pieces));
+    m_fileThread.Post([this, characters, text = std::move(text), pieces = std::move(pieces)] {
+        m_writer.Take(text, pieces);
         const std::lock_guard<std::mutex> locker(m_flightLock);
         m_charactersInFlight -= characters;
         m_flightLanded.notify_one();

@@ -43,6 +43,9 @@ public:
     }
     // With the time on, each line in the file starts with its local time.
     void SetTimePrefix(bool on);
+    // While off, lines reach the scrollback only: a replayed record is not the day's traffic (and
+    // today's file may be the very record being read).
+    void SetWritesDayFile(bool on);
 
     // Saves asked for: every failure is reported.
     DailyLog::SaveResult Save() { return SaveInto(m_folder); }
@@ -99,8 +102,9 @@ private:
     QString m_folder;
     bool m_failing = false;
     quint64 m_order = 0; // of the newest write result taken
+    bool m_writesDayFile = true;
+    QString m_batchText;
     std::vector<DayFileWriter::Piece> m_batch;
-    qsizetype m_batchCharacters = 0;
     mutable std::mutex m_flightLock;
     std::condition_variable m_flightLanded;
     qsizetype m_charactersInFlight = 0;

@@ -10,24 +10,49 @@ using varno::transactions::Column;
 TransactionTableModel::TransactionTableModel(std::size_t keep, QObject* parent)
     : QAbstractTableModel(parent), m_keep(keep) {}
 
-void TransactionTableModel::Apply(const varno::transactions::Transaction& transaction) {
-    if (!m_rows.empty() && transaction.id <= m_rows.back().id) {
-        if (transaction.id < m_rows.front().id)
-            return; // no longer kept
+void TransactionTableModel::Apply(const std::vector<varno::transactions::Transaction>& batch) {
+    std::vector<const varno::transactions::Transaction*> added;
+    for (const varno::transactions::Transaction& transaction : batch) {
+        const varno::transactions::Transaction* last =
+            !added.empty() ? added.back() : (m_rows.empty() ? nullptr : &m_rows.back());
+        if (!last || transaction.id > last->id) {
+            added.push_back(&transaction);
+            continue;
+        }
+        if (!added.empty() && transaction.id >= added.front()->id) { // changed again before it was shown
+            const std::size_t at = transaction.id - added.front()->id;
+            if (at < added.size() && added[at]->id == transaction.id)
+                added[at] = &transaction;
+            continue;
+        }
+        if (m_rows.empty() || transaction.id < m_rows.front().id)
+            continue; // no longer kept
         const auto row = static_cast<int>(transaction.id - m_rows.front().id);
         m_rows[static_cast<std::size_t>(row)] = transaction;
         emit dataChanged(index(row, 0), index(row, varno::transactions::kColumns - 1));
-        return;
     }
-    if (m_rows.size() >= m_keep) {
-        beginRemoveRows({}, 0, 0);
-        m_rows.pop_front();
+    if (added.size() > m_keep)
+        added.erase(added.begin(), added.end() - static_cast<std::ptrdiff_t>(m_keep));
+    const std::size_t overflow =
+        m_rows.size() + added.size() > m_keep ? m_rows.size() + added.size() - m_keep : 0;
+    if (overflow > 0) {
+        beginRemoveRows({}, 0, static_cast<int>(overflow) - 1);
+        m_rows.erase(m_rows.begin(), m_rows.begin() + static_cast<std::ptrdiff_t>(overflow));
         endRemoveRows();
     }
-    const int row = static_cast<int>(m_rows.size());
-    beginInsertRows({}, row, row);
-    m_rows.push_back(transaction);
+    if (added.empty())
+        return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+    for (const varno::transactions::Transaction* transaction : added)
+        m_rows.push_back(*transaction);
     endInsertRows();
+}
+
+void TransactionTableModel::Clear() {
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
 }
 
 int TransactionTableModel::rowCount(const QModelIndex& parent) const {

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 
 #include <deque>
+#include <vector>
 
 // The 交互 table's rows: the view's own copy of the session's transactions, changed one by
 // one as the session reports them, the latest 100 000 kept.
@@ -13,8 +14,10 @@ class TransactionTableModel : public QAbstractTableModel {
 public:
     explicit TransactionTableModel(std::size_t keep, QObject* parent = nullptr);
 
-    // A new transaction is added at the end; a known one replaces its row.
-    void Apply(const varno::transactions::Transaction& transaction);
+    // New transactions are added at the end, known ones replace their rows. The oldest rows
+    // beyond the bound go in one removal: row by row, a full table costs the view each time.
+    void Apply(const std::vector<varno::transactions::Transaction>& batch);
+    void Clear();
     const varno::transactions::Transaction& RowAt(int row) const {
         return m_rows[static_cast<std::size_t>(row)];
     }

@@ -139,12 +139,18 @@ void TransactionView::Apply(const tx::Transaction& transaction) {
         m_apply.start();
 }
 
+void TransactionView::Clear() {
+    m_apply.stop();
+    m_pending.clear();
+    m_model->Clear();
+    m_statsStale = true;
+}
+
 void TransactionView::Flush() {
     m_apply.stop();
     if (m_pending.empty())
         return;
-    for (const tx::Transaction& transaction : m_pending)
-        m_model->Apply(transaction);
+    m_model->Apply(m_pending);
     m_pending.clear();
     m_statsStale = true;
     if (m_table->isVisible())

@@ -29,6 +29,8 @@ public:
     void Apply(const varno::transactions::Transaction& transaction);
     // The changes held back for the next batch, now.
     void Flush();
+    // Every row and what waits for the next batch go (a replay starting over).
+    void Clear();
     // Figures up to date now instead of at the next tick.
     void RefreshStats();
     // The rows as shown (filtered) as CSV; false when the file cannot be written.

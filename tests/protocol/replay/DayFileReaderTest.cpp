@@ -69,6 +69,41 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LowerCaseIsNoConsoleHex", "ed 14 ", Kind::Text, {}, "ed 14 ", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct PortCase {
+    const char* name;
+    std::string line;
+    Kind kind;
+    std::uint16_t otherPort;
+};
+
+class PortMarks : public ::testing::TestWithParam<PortCase> {};
+
+// A datagram from another port of the gateway's host ends its hex line with the port.
+TEST_P(PortMarks, TheOtherPortIsTakenOffTheHexLine) {
+    const PortCase& c = GetParam();
+    DayFileReader reader(kDay);
+    const std::optional<DayFileEntry> entry = reader.Read(c.line);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->kind, c.kind);
+    EXPECT_EQ(entry->otherPort, c.otherPort);
+    if (c.kind == Kind::Received)
+        EXPECT_EQ(entry->bytes, Hex("ED 14 E1 70"));
+    else
+        EXPECT_EQ(entry->text, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortMarks,
+    ::testing::Values(PortCase{"WithTime", "17:35:29.209 ED 14 E1 70 [端口 3105]", Kind::Received, 3105},
+                      PortCase{"WithoutTime", "ED 14 E1 70 [端口 3105]", Kind::Received, 3105},
+                      PortCase{"HighestPort", "ED 14 E1 70 [端口 65535]", Kind::Received, 65535},
+                      PortCase{"PortZeroIsNoPort", "ED 14 E1 70 [端口 0]", Kind::Text, 0},
+                      PortCase{"PortTooLarge", "ED 14 E1 70 [端口 65536]", Kind::Text, 0},
+                      PortCase{"NotANumber", "ED 14 E1 70 [端口 31a5]", Kind::Text, 0},
+                      PortCase{"MarkWithoutBytes", "[端口 3105]", Kind::Text, 0},
+                      PortCase{"TextBeforeTheMark", "断开 [端口 3105]", Kind::Text, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DayFileReader, DecodedTextAndBlankLinesAreLeftToTheNewDecoding) {
     DayFileReader reader(kDay);
     EXPECT_FALSE(reader.Read("17:35:29.209 T=6B3A86E1.20  数据应答--OW-- 版本号:VGW-SIM V1.0.3"));
