@@ -2,6 +2,7 @@
 // both records replayed into the same window: the records, the overview's rows and the
 // transactions come out as the live run left them.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "app/ReplayBar.h"
 #include "app/ReplayControls.h"
 #include "app/WindowControls.h"
@@ -87,8 +88,8 @@ private slots:
         }
         QVERIFY(bench.WaitForLog(QStringLiteral("心跳"), 10000));
         bench.Click(window_ids::kConnect); // down: nothing more comes in
-        QTRY_VERIFY(!window.connected());
-        const QString capturePath = bench.OnEngine([&] { return window.session().capturePath(); });
+        QTRY_VERIFY(!window.client().connected());
+        const QString capturePath = bench.OnEngine([&] { return SessionOf(window).capturePath(); });
         capture->trigger();
         // The capture is taken at the link: what it holds has all been taken in once the counts
         // (single-frame datagrams and the sends) reach its packets.

@@ -2,6 +2,7 @@
 // sought with the bar's controls, the views filled as live, no link while it is open, nothing
 // sent, a cut file said where it stopped, and the live console back when it closes.
 #include "app/MainWindow.h"
+#include "support/EngineInnards.h"
 #include "app/ReplayBar.h"
 #include "app/ReplayControls.h"
 #include "app/WindowControls.h"
@@ -162,7 +163,7 @@ private slots:
         ConnectUdpTo(window(), m_fixture->peer().port());
         QTRY_VERIFY(
             m_fixture->boxes().texts().contains(QString::fromUtf8(ConsoleSession::kLinkWhileRecordOpen)));
-        QVERIFY(!window().connected());
+        QVERIFY(!window().client().connected());
         PlayFastestToEnd();
         QCOMPARE(window().client().status().framesSent, 1);
 
@@ -171,12 +172,12 @@ private slots:
         QCOMPARE(StatusReplay(), QString());
         QVERIFY(m_fixture->peer().received().isEmpty());
         ConnectUdpTo(window(), m_fixture->peer().port());
-        QTRY_VERIFY(window().connected());
+        QTRY_VERIFY(window().client().connected());
     }
 
     void aRecordDoesNotOpenWhileALinkIsUp() {
         ConnectUdpTo(window(), m_fixture->peer().port());
-        QTRY_VERIFY(window().connected());
+        QTRY_VERIFY(window().client().connected());
         m_fixture->boxes().Clear();
         QVERIFY(!window().replay().Open(Write(QStringLiteral("record.pcapng"), Record(1))));
         QTRY_VERIFY(m_fixture->boxes().texts().contains(QString::fromUtf8(ReplayDesk::kOpenWhileLinked)));
