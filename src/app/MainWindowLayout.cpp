@@ -80,7 +80,7 @@ void MainWindow::BuildPages() {
     m_page2 = new Terminal1Page(*m_engine);
     m_page3 = new Terminal2Page(*m_engine);
     m_page4 = new RouterPage(*m_engine);
-    m_page5 = new CommandBarPage(*m_engine);
+    m_page5 = new CommandBarPage(*m_engine, *m_engine);
     m_page5->autoReplies().ListenTo(m_engine->session());
     m_tabs->addTab(m_page1, QStringLiteral("网关模块"));
     m_tabs->addTab(m_page2, QStringLiteral("一级终端"));

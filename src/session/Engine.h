@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/ConsoleSession.h"
+#include "session/send/CommandBarCommands.h"
 #include "session/send/PageCommands.h"
 #include "session/thread/EngineThread.h"
 #include "session/transcript/Transcript.h"
@@ -19,7 +20,9 @@
 // caller's own (tests that reach into them). Views connect to their signals freely; every
 // call crosses by Run or Get, which wait for the engine and run at once on its own thread.
 // Pages send through it as through the session itself.
-class Engine : public QObject, public PageCommands {
+class CommandBarSender;
+
+class Engine : public QObject, public PageCommands, public CommandBarCommands {
     Q_OBJECT
 public:
     enum class Threading { Caller, Own };
@@ -33,6 +36,8 @@ public:
     varno::Transcript& transcript() { return *m_transcript; }
 
     void Run(const std::function<void()>& job);
+    // Runs job on the engine after everything posted before it, without waiting.
+    void Post(std::function<void()> job);
     template <class Read> auto Get(Read&& read) -> std::invoke_result_t<Read> {
         std::optional<std::invoke_result_t<Read>> result;
         Run([&] { result.emplace(read()); });
@@ -61,6 +66,17 @@ public:
     void OpenCloneSource(const QString& path) override;
     void StartCloneWrite() override;
 
+    // CommandBarCommands, each on the engine; only the rows' updates do not wait.
+    void SetCommandBarRowCount(int count) override;
+    void SetCommandBarRow(int index, const varno::commandbar::RowEntry& entry) override;
+    CommandBarPress SendCommandBarRow(int index) override;
+    CommandBarPreview PreviewCommandBarRow(int index) override;
+    varno::commandbar::RowBuild BuildCommandBarRow(int row) override;
+    void CountCommandBarRowSent(int row) override;
+    bool ClickTimedBox(int index, bool checked) override;
+    // On the engine's thread.
+    CommandBarSender& commandBar() { return *m_commandBar; }
+
 signals:
     // The session's prompts, on the window's thread. One raised by a call from the window
     // (a refused send, a failed one) shows before that call returns, as on a single thread.
@@ -70,6 +86,10 @@ signals:
 
 private:
     void OnSessionPrompt(const QString& text);
+    // On the engine's thread: job's prompts come back instead of going to the window.
+    QStringList HoldPrompts(const std::function<void()>& job);
+    // On the window's thread: the boxes of a timed send, one after the other.
+    void ShowTimedPrompts(const QStringList& texts);
 
     // On the engine's thread: calls from the window under way, and the prompts they raised.
     int m_callDepth = 0;
@@ -77,4 +97,5 @@ private:
     std::unique_ptr<varno::EngineThread> m_thread;
     std::unique_ptr<ConsoleSession> m_session;
     std::unique_ptr<varno::Transcript> m_transcript;
+    std::unique_ptr<CommandBarSender> m_commandBar;
 };

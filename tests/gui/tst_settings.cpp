@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/link/UdpLink.h"
+#include "session/send/CommandBarSender.h"
 #include "session/transcript/DailyLog.h"
 #include "support/FileDialogAnswer.h"
 #include "support/PtyPair.h"
@@ -305,7 +306,8 @@ void SettingsTest::rowsAndTicksSurviveAClose() {
     QCOMPARE(shown, expected);
     QCOMPARE(ReadParamFile(), file);
     // A timed tick that comes back starts nothing.
-    QVERIFY(!m_window->findChild<QTimer*>(QStringLiteral("timedSending"))->isActive());
+    Engine& engine = m_window->engine();
+    QVERIFY(!engine.Get([&] { return engine.commandBar().timedPeriodMs(); }).has_value());
 }
 
 // 加载 still puts the file's texts into the rows, over the restored unsaved ones.

@@ -11,6 +11,7 @@
 #include "protocol/page/ScriptNames.h"
 
 #include "protocol/DownlinkFrame.h"
+#include "protocol/commandbar/CommandBarRows.h"
 #include "protocol/gateway/GatewayControlIds.h"
 
 #include <map>
@@ -18,9 +19,6 @@
 namespace varno::runner {
 
 namespace {
-
-// A command-bar row takes fewer bytes than this.
-constexpr std::size_t kRowByteLimit = 1024;
 
 // Words of a press: blanks separate them except inside double quotes; \n is a line break,
 // \" a quote and \\ a backslash. Nothing when a quote is left open.
@@ -112,9 +110,10 @@ private:
             ok = ParseExpectAnswer(step, rest);
         else if (const std::optional<QString> why = m_checks.Parse(step, verb, rest))
             Fail(step, why->isEmpty()
-                           ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, expect-answer, "
-                                            "check, measure, wait, timeout, busy-wait, set, repeat, retry, end, "
-                                            "include, auto-reply)")
+                           ? QStringLiteral(
+                                 "unknown step \"%1\" (press, send-hex, expect, expect-not, expect-answer, "
+                                 "check, measure, wait, timeout, busy-wait, set, repeat, retry, end, "
+                                 "include, auto-reply)")
                                  .arg(verb)
                            : *why);
         else
@@ -213,12 +212,14 @@ private:
 
     bool ParseSendHex(Step& step, const QString& rest) {
         step.kind = Step::Kind::SendHex;
-        const HexParse parsed = HexToBytesKeepTail(rest.toStdU32String());
-        if (rest.isEmpty() || !parsed.valid() || parsed.count >= kRowByteLimit) {
-            Fail(step, QStringLiteral("send-hex needs hex bytes, fewer than %1").arg(kRowByteLimit));
+        // Sent as a command-bar row with its HEX box ticked would be.
+        commandbar::RowBuild row = commandbar::BuildHexRow(rest.toStdU32String());
+        if (rest.isEmpty() || !row.bytes) {
+            Fail(step,
+                 QStringLiteral("send-hex needs hex bytes, fewer than %1").arg(commandbar::kRowByteLimit));
             return false;
         }
-        step.bytes = parsed.bytes;
+        step.bytes = std::move(*row.bytes);
         step.hexText = rest;
         return true;
     }
@@ -261,8 +262,8 @@ private:
             automation::FillReply(step.replyHex.toStdU32String(), standIns, 0);
         if (reply.error)
             return QStringLiteral("auto-reply: %1").arg(QString::fromStdString(*reply.error));
-        if (reply.bytes.empty() || reply.bytes.size() >= kRowByteLimit)
-            return QStringLiteral("auto-reply needs hex bytes, fewer than %1").arg(kRowByteLimit);
+        if (reply.bytes.empty() || reply.bytes.size() >= commandbar::kRowByteLimit)
+            return QStringLiteral("auto-reply needs hex bytes, fewer than %1").arg(commandbar::kRowByteLimit);
         return std::nullopt;
     }
 

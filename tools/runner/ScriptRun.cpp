@@ -6,11 +6,12 @@
 #include "ShownText.h"
 
 #include "platform/StopSignal.h"
+#include "protocol/commandbar/CommandBarRows.h"
 #include "session/ConsoleSession.h"
 #include "session/send/AutoReplyEngine.h"
-#include "session/traffic/TransactionWatch.h"
 #include "session/send/Outgoing.h"
 #include "session/send/SendGate.h"
+#include "session/traffic/TransactionWatch.h"
 
 #include <QDateTime>
 
@@ -353,8 +354,7 @@ void ScriptRun::SendHex() {
     }
     const bool sent = m_session.Send({[&s] {
                                           Outgoing out;
-                                          out.label =
-                                              (QStringLiteral("\r\n发送指令：") + s.hexText).toStdString();
+                                          out.label = varno::commandbar::EchoLabel(s.hexText.toStdString());
                                           out.bytes = s.bytes;
                                           return std::optional<Outgoing>(std::move(out));
                                       },

@@ -2,6 +2,7 @@
 
 #include "pages/commandbar/AutoReplyTable.h"
 #include "pages/commandbar/FrameHelperDialog.h"
+#include "session/send/CommandBarCommands.h"
 #include "session/send/PageCommands.h"
 #include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
@@ -106,8 +107,8 @@ QCheckBox* NewRowCheck(QWidget* frame, int id) {
 
 } // namespace
 
-CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
-    : QWidget(parent), m_commands(commands) {
+CommandBarPage::CommandBarPage(PageCommands& commands, CommandBarCommands& bar, QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_bar(bar) {
     setObjectName(QStringLiteral("CDialog5"));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -121,15 +122,14 @@ CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
         m_commands,
         [this](int row, std::string* refusal) -> std::optional<Outgoing> {
             if (row > rowCount()) {
-                *refusal = "命令栏没有第 " + std::to_string(row) + " 行";
+                *refusal = varno::commandbar::MissingRowRefusal(row);
                 return std::nullopt;
             }
-            RowBuild built = BuildForSend(row - 1);
-            if (!built.out)
-                *refusal = built.refusal.replace(u'\n', u' ').toStdString();
-            return std::move(built.out);
+            std::optional<Outgoing> out = BuildForSend(row, refusal);
+            *refusal = varno::commandbar::RefusalOnOneLine(*refusal);
+            return out;
         },
-        [this](int row) { CountRowSent(row); }, this);
+        [this](int row) { m_bar.CountCommandBarRowSent(row); }, this);
     // One line under the rows: how the sequence stands, and the rules shown on demand.
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(15, 2, 10, 2);
@@ -150,11 +150,6 @@ CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
     SetUpScrolling();
     BuildSequenceControls();
     LayOutContent();
-    // A child by name, so its period can be read from outside.
-    m_timer.setParent(this);
-    m_timer.setObjectName(QStringLiteral("timedSending"));
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &CommandBarPage::OnTimedExpiry);
     Watch(this);
 }
 
@@ -263,7 +258,7 @@ bool CommandBarPage::OnWheel(int delta) {
 
 void CommandBarPage::OnAddClicked() {
     if (!AppendRow())
-        varno::ShowPrompt(this, QStringLiteral("不能再添加！"));
+        varno::ShowPrompt(this, QString::fromUtf8(varno::commandbar::kCannotAddRow));
 }
 
 bool CommandBarPage::AppendRow() {
@@ -300,6 +295,8 @@ bool CommandBarPage::AppendRow() {
     FrameHelperDialog::AttachTo(row.command, row.hex);
     connect(row.timed, &QCheckBox::clicked, this, [this, k](bool checked) { OnTimedBoxClicked(k, checked); });
     m_rows.push_back(row);
+    m_bar.SetCommandBarRowCount(rowCount());
+    WatchRowEdits(k);
     LayOutContent();
     row.frame->show();
     UpdateScrollBar();
@@ -309,13 +306,9 @@ bool CommandBarPage::AppendRow() {
 void CommandBarPage::RemoveLastRow() {
     if (m_rows.empty())
         return;
-    // Nothing is left to send once the timed row is gone.
-    if (m_timedRow == rowCount() - 1) {
-        m_timer.stop();
-        m_timedRow = -1;
-    }
     delete m_rows.back().frame;
     m_rows.pop_back();
+    m_bar.SetCommandBarRowCount(rowCount());
     LayOutContent();
     UpdateScrollBar();
 }
