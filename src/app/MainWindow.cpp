@@ -103,20 +103,30 @@ void MainWindow::BindSession() {
     BindCloneProgress(*m_engine, *m_page1->cloneProgress());
 }
 
-// One link at a time: while one is in use the other's opening and 查找 wait.
+// The panels' presses and the engine's own changes (a device opened again) show the same
+// way: at once after a press, and when the engine reports.
 void MainWindow::BindLinkPanels() {
-    connect(m_udpPanel, &UdpPanel::linkToggled, this, [this](bool up) {
-        m_serialPanel->SetUdpUp(up);
-        m_dataView->SetFindEnabled(!up);
-        m_housekeeping->ShowLinkState();
-    });
-    connect(m_serialPanel, &SerialPanel::linkToggled, this, [this](bool open) {
-        m_udpPanel->SetSerialOpen(open);
-        m_dataView->SetFindEnabled(!open);
-    });
+    connect(m_udpPanel, &UdpPanel::linkChanged, this, &MainWindow::ShowLinkControls);
+    connect(m_serialPanel, &SerialPanel::linkChanged, this, &MainWindow::ShowLinkControls);
+    connect(m_session, &ConsoleSession::linkChanged, this, &MainWindow::ShowLinkControls);
     connect(m_serialPanel, &SerialPanel::linkStateChanged, m_housekeeping, &Housekeeping::ShowLinkState);
     connect(m_serialPanel, &SerialPanel::notice, this,
             [this](const QString& text) { AppendToDisplayLog(text); });
+    m_housekeeping->ShowLinkState();
+}
+
+// One link at a time, as the session's state has it. A control is set only when what it
+// allows changed: the panels keep their own rules meanwhile (打开串口 waits for a device).
+void MainWindow::ShowLinkControls() {
+    const varno::LinkControls now = varno::LinkControlsFor(m_session->linkMode(), m_session->connected());
+    if (now.serialOpen != m_linkControls.serialOpen)
+        m_serialPanel->SetUdpUp(!now.serialOpen);
+    if (now.udpConnect != m_linkControls.udpConnect)
+        m_udpPanel->SetSerialOpen(!now.udpConnect);
+    if (now.find != m_linkControls.find)
+        m_dataView->SetFindEnabled(now.find);
+    m_serialPanel->ShowSerialUp(now.serialUp);
+    m_linkControls = now;
     m_housekeeping->ShowLinkState();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowControls.h"
+#include "protocol/LinkInterlock.h"
 #include "protocol/LinkMode.h"
 #include "protocol/OutgoingCommand.h"
 #include "session/ConsoleSession.h"
@@ -94,6 +95,7 @@ private:
 
     void BindSession();
     void BindLinkPanels();
+    void ShowLinkControls();
     void BindDataView();
     void ClearDisplay();
     void ShowOversizeDatagram();
@@ -105,6 +107,7 @@ private:
     UdpPanel* m_udpPanel = nullptr;
     SerialPanel* m_serialPanel = nullptr;
     DataViewBar* m_dataView = nullptr;
+    varno::LinkControls m_linkControls; // as last shown
     HiddenControls* m_hidden = nullptr;
     LogView* m_logView = nullptr;
     LogFilterBox* m_logFilter = nullptr;

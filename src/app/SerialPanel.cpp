@@ -1,10 +1,12 @@
 #include "app/SerialPanel.h"
 
 #include "app/WindowControls.h"
+#include "protocol/LinkInterlock.h"
 #include "session/ConsoleSession.h"
 #include "session/Engine.h"
 #include "session/StoredSettings.h"
 #include "session/link/SerialLink.h"
+#include "session/link/SerialReconnect.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/TypedText.h"
@@ -77,10 +79,10 @@ SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* pare
     m_reconnect.setInterval(kReconnectPollMs);
     connect(&m_reconnect, &QTimer::timeout, this, &SerialPanel::TryReconnect);
     connect(m_autoReconnect, &QCheckBox::toggled, this, [this](bool on) {
+        m_engine.Run([this, on] { m_engine.serialReconnect().SetEnabled(on); });
         if (!on)
             StopWaiting();
     });
-    connect(&m_session, &ConsoleSession::serialOpened, this, [this] { m_open->setText(kCloseText); });
     connect(m_ports, &QComboBox::editTextChanged, this, &SerialPanel::UpdateOpenButton);
     // The list is rescanned once the drop-down has closed, not while it closes.
     auto* watcher = new HideWatcher(m_ports, [this] {
@@ -94,24 +96,28 @@ SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* pare
     baud->setText(QString::number(SerialLink::kBaudRate));
 }
 
+bool SerialPanel::serialUp() const {
+    return varno::LinkControlsFor(m_session.linkMode(), m_session.connected()).serialUp;
+}
+
 void SerialPanel::OnOpenClicked() {
-    if (m_open->text() == kOpenText)
-        OpenPort();
-    else
+    if (serialUp())
         ClosePort();
+    else
+        OpenPort();
 }
 
 // The line settings are the gateway's, whatever the baud rate box shows.
 void SerialPanel::OpenPort() {
-    emit linkToggled(true);
     m_openedPort = m_ports->currentText().trimmed();
     const auto [opened, error] = m_engine.Try(
         [this, port = m_openedPort](QString* reason) { return m_session.OpenSerial(port, reason); });
     if (!opened) {
         varno::ShowPrompt(window(), error);
-        emit linkToggled(false);
+        emit linkChanged();
         return;
     }
+    emit linkChanged();
     emit linkStateChanged();
     ShowPortInUse();
 }
@@ -123,12 +129,11 @@ void SerialPanel::ShowPortInUse() {
 }
 
 void SerialPanel::ClosePort() {
-    emit linkToggled(false);
     const auto [closed, error] =
         m_engine.Try([this](QString* reason) { return m_session.CloseSerial(reason); });
+    emit linkChanged();
     if (!closed)
         varno::ShowPrompt(window(), error);
-    m_open->setText(kOpenText);
     UpdateOpenButton();
     emit linkStateChanged();
 }
@@ -151,9 +156,7 @@ void SerialPanel::RefreshPortList() {
     if (openedPresent && !present.contains(m_openedPort))
         present << m_openedPort;
     // A vanished port always refills the box, so its button offers opening again.
-    const bool vanished = !openedPresent && DropLink();
-    if (vanished)
-        OnVanished(opened);
+    const bool vanished = !openedPresent && DropLink(opened);
     const bool changed = vanished || present != m_knownPorts;
     m_knownPorts = present;
     if (m_session.connected()) {
@@ -174,7 +177,6 @@ void SerialPanel::FillPortBox(const QString& kept) {
     m_ports->setCurrentIndex(0);
     if (!kept.isEmpty())
         m_ports->setEditText(kept);
-    m_open->setText(kOpenText);
     UpdateOpenButton();
 }
 
@@ -187,21 +189,25 @@ QString SerialPanel::TypedPath() const {
 // The serial link is down (its device went away): stop cutting and let the device go.
 // The UDP link and 查找 are usable again at once, as after closing the port by hand.
 // True when a serial link was up.
-bool SerialPanel::DropLink() {
+bool SerialPanel::DropLink(const QString& device) {
     m_openedPort.clear();
-    const bool wasUp = m_engine.Get([this] { return m_session.DropSerial(); });
-    if (wasUp)
-        emit linkToggled(false);
+    const SerialReconnect::Dropped dropped =
+        m_engine.Get([this, device] { return m_engine.serialReconnect().Drop(device); });
+    if (dropped.waiting) {
+        m_awaitedPort = device;
+        m_reconnect.start();
+    }
+    if (dropped.wasUp)
+        emit linkChanged();
     emit linkStateChanged();
-    return wasUp;
+    return dropped.wasUp;
 }
 
 // Usable whenever the box names a device, and always to close an open port; never while
 // the UDP link is up.
 void SerialPanel::UpdateOpenButton() {
     const bool udpUp = m_session.connected() && m_session.linkMode() == varno::LinkMode::Udp;
-    const bool serialOpen = m_open->text() == kCloseText;
-    m_open->setEnabled(!udpUp && (serialOpen || !m_ports->currentText().trimmed().isEmpty()));
+    m_open->setEnabled(!udpUp && (serialUp() || !m_ports->currentText().trimmed().isEmpty()));
 }
 
 // The system's list changed: the box follows, unless its drop-down is open or the UDP link
@@ -212,41 +218,29 @@ void SerialPanel::OnPortsChanged() {
     RefreshPortList();
 }
 
-void SerialPanel::OnVanished(const QString& port) {
-    if (!m_autoReconnect->isChecked() || port.isEmpty())
-        return;
-    m_lostPort = port;
-    m_reconnect.start();
-    emit linkStateChanged();
-}
-
 void SerialPanel::StopWaiting() {
     m_reconnect.stop();
-    if (m_lostPort.isEmpty())
+    if (m_awaitedPort.isEmpty())
         return;
-    m_lostPort.clear();
+    m_awaitedPort.clear();
     emit linkStateChanged();
 }
 
-// Quietly, while the device is away: a box every half second would bury the operator.
+// Quietly, while the device is away: a box every half second would bury the operator. The
+// look is the engine's; its outcome is in place here before anyone sees the link up.
 void SerialPanel::TryReconnect() {
-    const bool otherLinkUp = m_session.connected();
-    if (m_lostPort.isEmpty() || otherLinkUp) {
+    using Step = varno::serial::ReconnectPolicy::Step;
+    const SerialReconnect::Looked looked = m_engine.Get([this] { return m_engine.serialReconnect().Look(); });
+    if (looked.step == Step::Wait)
+        return;
+    if (looked.step != Step::Open) {
         StopWaiting();
         return;
     }
-    if (!SerialLink::DeviceExists(m_lostPort) && !SerialLink::ListedPorts().contains(m_lostPort))
-        return;
-    emit linkToggled(true);
-    // Tried again on the next poll; the reason is not worth a box each time.
-    const auto [reopened, ignored] = m_engine.Try(
-        [this, port = m_lostPort](QString* reason) { return m_session.OpenSerial(port, reason); });
-    if (!reopened) {
-        emit linkToggled(false);
-        return;
-    }
     m_reconnect.stop();
-    m_openedPort = std::exchange(m_lostPort, QString());
+    m_awaitedPort.clear();
+    m_openedPort = looked.reopened;
+    emit linkChanged();
     ShowPortInUse();
     m_open->setEnabled(true);
     emit linkStateChanged();
@@ -257,9 +251,13 @@ void SerialPanel::SetUdpUp(bool up) {
     m_open->setEnabled(!up);
 }
 
+void SerialPanel::ShowSerialUp(bool up) {
+    m_open->setText(up ? kCloseText : kOpenText);
+}
+
 QString SerialPanel::LinkText() const {
     if (awaitingDevice())
-        return ConsoleStatusBar::AwaitedDeviceText(SerialLink::DevicePath(m_lostPort));
+        return ConsoleStatusBar::AwaitedDeviceText(SerialLink::DevicePath(m_awaitedPort));
     return ConsoleStatusBar::SerialLinkText(SerialLink::DevicePath(m_openedPort));
 }
 

@@ -104,7 +104,7 @@ void UdpPanel::OnConnectClicked() {
     if (m_session.connected()) {
         m_connect->setText(QStringLiteral("连接"));
         m_engine.Run([this] { m_session.DisconnectUdp(); });
-        emit linkToggled(false);
+        emit linkChanged();
         return;
     }
     if (!CheckFields())
@@ -118,7 +118,7 @@ void UdpPanel::OnConnectClicked() {
         return;
     }
     m_connect->setText(QStringLiteral("已连接"));
-    emit linkToggled(true);
+    emit linkChanged();
 }
 
 // Nothing is bound while a box holds something that is no port or address: the gateway would

@@ -6,13 +6,13 @@
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/serial/SerialStreamCutter.h"
 #include "protocol/uplink/UplinkDecoder.h"
-#include "session/traffic/AlarmWatch.h"
-#include "session/traffic/TransactionWatch.h"
 #include "session/clone/CloneController.h"
 #include "session/link/SerialLink.h"
 #include "session/link/UdpLink.h"
 #include "session/recording/CaptureRecorder.h"
 #include "session/send/SendGate.h"
+#include "session/traffic/AlarmWatch.h"
+#include "session/traffic/TransactionWatch.h"
 
 #include <QDateTime>
 #include <QMetaMethod>
@@ -151,6 +151,7 @@ bool ConsoleSession::ConnectUdp(const QString& localPort, QString* error) {
     m_watchdog.start();
     m_gate->SetBusy(false);
     m_gate->SetBusyMessage(QString());
+    emit linkChanged();
     return true;
 }
 
@@ -158,6 +159,7 @@ void ConsoleSession::DisconnectUdp() {
     m_connected = false;
     m_udp->Close();
     m_clone->OnLinkLost();
+    emit linkChanged();
 }
 
 // The line settings are the gateway's, whatever the baud rate box shows.
@@ -167,6 +169,7 @@ bool ConsoleSession::OpenSerial(const QString& device, QString* error) {
     if (!m_serial->Open(device)) {
         m_connected = false;
         *error = m_serial->lastError();
+        emit linkChanged();
         return false;
     }
     emit serialOpened();
@@ -175,6 +178,7 @@ bool ConsoleSession::OpenSerial(const QString& device, QString* error) {
     SendCommand(GetCurrentTimeCommand());
     m_gate->SetBusy(false);
     m_gate->SetBusyMessage(QString());
+    emit linkChanged();
     return true;
 }
 
@@ -185,12 +189,14 @@ bool ConsoleSession::CloseSerial(QString* error) {
     m_mode = varno::LinkMode::SerialClosed;
     *error = m_serial->lastError();
     m_clone->OnLinkLost();
+    emit linkChanged();
     return error->isEmpty();
 }
 
 bool ConsoleSession::DropSerial() {
     const bool serialUp = m_connected && m_mode == varno::LinkMode::Serial;
     m_connected = false;
+    emit linkChanged();
     if (!serialUp)
         return false;
     m_serial->Close(); // the device is gone; a failure to let go has nobody to tell

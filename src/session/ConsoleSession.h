@@ -166,6 +166,8 @@ signals:
     void dropsChanged(const QString& totals);
     // A long gateway procedure started; the gate reports its end through busy().
     void busyStarted();
+    // A link went up or down: what the link controls allow follows from linkMode() and connected().
+    void linkChanged();
     // The serial port is open, just before the opening query goes out.
     void serialOpened();
     // The serial device went away.

@@ -1,5 +1,6 @@
 #include "session/Engine.h"
 
+#include "session/link/SerialReconnect.h"
 #include "session/send/CommandBarSender.h"
 
 Engine::Engine(Threading threading, const MakeTranscript& makeTranscript) {
@@ -15,11 +16,13 @@ Engine::Engine(Threading threading, const MakeTranscript& makeTranscript) {
         m_commandBar = std::make_unique<CommandBarSender>(
             *m_session, [this](const std::function<void()>& job) { return HoldPrompts(job); });
         connect(m_commandBar.get(), &CommandBarSender::timedPrompts, this, &Engine::ShowTimedPrompts);
+        m_serialReconnect = std::make_unique<SerialReconnect>(*m_session);
     });
 }
 
 Engine::~Engine() {
     Run([this] {
+        m_serialReconnect.reset();
         m_commandBar.reset();
         m_transcript.reset();
         m_session.reset();

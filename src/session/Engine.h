@@ -21,6 +21,7 @@
 // call crosses by Run or Get, which wait for the engine and run at once on its own thread.
 // Pages send through it as through the session itself.
 class CommandBarSender;
+class SerialReconnect;
 
 class Engine : public QObject, public PageCommands, public CommandBarCommands {
     Q_OBJECT
@@ -76,6 +77,8 @@ public:
     bool ClickTimedBox(int index, bool checked) override;
     // On the engine's thread.
     CommandBarSender& commandBar() { return *m_commandBar; }
+    // 自动重连, on the engine's thread.
+    SerialReconnect& serialReconnect() { return *m_serialReconnect; }
 
 signals:
     // The session's prompts, on the window's thread. One raised by a call from the window
@@ -98,4 +101,5 @@ private:
     std::unique_ptr<ConsoleSession> m_session;
     std::unique_ptr<varno::Transcript> m_transcript;
     std::unique_ptr<CommandBarSender> m_commandBar;
+    std::unique_ptr<SerialReconnect> m_serialReconnect;
 };
