@@ -3,10 +3,13 @@
 #include "Version.h"
 #include "app/CaptureSwitch.h"
 #include "app/ClonePrompts.h"
+#include "app/CommandBarSettings.h"
 #include "app/DataViewBar.h"
+#include "app/DisplayLogTicks.h"
 #include "app/HiddenControls.h"
 #include "app/Housekeeping.h"
 #include "app/LogMenu.h"
+#include "app/NumberSettings.h"
 #include "app/SerialPanel.h"
 #include "app/TranscriptBinder.h"
 #include "app/UdpPanel.h"
@@ -33,6 +36,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTabWidget>
 
 // The icons are linked in from a static library, where nothing else would pull them in;
@@ -46,14 +50,19 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     setObjectName(QStringLiteral("CVarnoDlg"));
     setWindowTitle(QStringLiteral("Varno_网关模块测试工具V") + QLatin1String(varno::kVersion));
     setWindowIcon(QIcon(QStringLiteral(":/varno.png")));
+    const QSettings stored;
+    m_sessionSettings = varno::StoredSessionSettings(stored);
     m_engine = std::make_unique<Engine>(
-        threading, [store = DisplayLog::StoreFromSettings(), folder = varno::LogFolderPath()]() mutable {
+        threading,
+        [store = varno::StoredScrollback(stored), folder = varno::LogFolderPath()]() mutable {
             return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, std::move(store), folder);
-        });
+        },
+        m_sessionSettings);
     m_session = &m_engine->session();
     m_transcript = &m_engine->transcript();
     BuildLayout();
     m_log = new DisplayLog(m_logView, *m_engine, this);
+    KeepDisplayLogTicks(*m_log);
     m_transcriptBinder = new TranscriptBinder(*m_engine, this);
     connect(m_transcriptBinder, &TranscriptBinder::statusMessage, m_statusBar,
             &ConsoleStatusBar::ShowMessage);
@@ -179,7 +188,8 @@ void MainWindow::ClearDisplay() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     m_settings->Store();
-    m_page5->KeepRowsAtClose();
+    QSettings stored;
+    varno::commandbar::StoreCommandBar(stored, m_page5->KeptAtClose());
     m_logMenu->capture().Stop();
     m_transcriptBinder->SaveBeforeClosing();
     event->accept();

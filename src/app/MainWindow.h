@@ -122,6 +122,7 @@ private:
     RouterPage* m_page4 = nullptr;
     CommandBarPage* m_page5 = nullptr;
 
+    SessionSettings m_sessionSettings; // as stored at the start
     std::unique_ptr<Engine> m_engine;
     ConsoleSession* m_session = nullptr;
     varno::Transcript* m_transcript = nullptr;

@@ -3,6 +3,7 @@
 
 #include "app/ActivationKeyFilter.h"
 #include "app/BottomRow.h"
+#include "app/CommandBarSettings.h"
 #include "app/DataViewBar.h"
 #include "app/HiddenControls.h"
 #include "app/SerialPanel.h"
@@ -20,6 +21,7 @@
 #include "widgets/transactions/TransactionView.h"
 
 #include <QAbstractButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -45,7 +47,7 @@ void MainWindow::BuildLayout() {
     right->addWidget(m_serialPanel);
     m_dataView = new DataViewBar(m_session->packetRecords(), m_controls, this);
     right->addWidget(m_dataView);
-    m_overview = new TerminalOverview(m_session->terminalRoster(), this);
+    m_overview = new TerminalOverview(m_session->terminalRoster(), m_sessionSettings.alarms, this);
     m_logTabs = new QTabWidget(this);
     m_logTabs->addTab(m_logView, QStringLiteral("显示"));
     m_logTabs->addTab(m_overview, QStringLiteral("终端总览"));
@@ -80,7 +82,8 @@ void MainWindow::BuildPages() {
     m_page2 = new Terminal1Page(*m_engine);
     m_page3 = new Terminal2Page(*m_engine);
     m_page4 = new RouterPage(*m_engine);
-    m_page5 = new CommandBarPage(*m_engine, *m_engine);
+    QSettings stored;
+    m_page5 = new CommandBarPage(*m_engine, *m_engine, varno::commandbar::StoredCommandBar(stored));
     m_page5->autoReplies().ListenTo(m_engine->session());
     m_tabs->addTab(m_page1, QStringLiteral("网关模块"));
     m_tabs->addTab(m_page2, QStringLiteral("一级终端"));

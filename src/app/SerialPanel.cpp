@@ -1,10 +1,10 @@
 #include "app/SerialPanel.h"
 
+#include "app/StoredSettings.h"
 #include "app/WindowControls.h"
 #include "protocol/LinkInterlock.h"
 #include "session/ConsoleSession.h"
 #include "session/Engine.h"
-#include "session/StoredSettings.h"
 #include "session/link/SerialLink.h"
 #include "session/link/SerialReconnect.h"
 #include "widgets/ConsoleStatusBar.h"

@@ -60,14 +60,16 @@ QString HexLine(varno::ByteView bytes) {
 
 } // namespace
 
-ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* serial)
-    : QObject(parent), m_udp(udp ? udp : new UdpLink(this)), m_serial(serial ? serial : new SerialLink(this)),
+ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* serial,
+                               const SessionSettings& settings)
+    : QObject(parent), m_udp(udp ? udp : new UdpLink(this)),
+      m_serial(serial ? serial : new SerialLink(this, settings.receiveQueueBytes)),
       m_gate(new SendGate(this)), m_capture(std::make_unique<varno::CaptureRecorder>()) {
     m_clone = new CloneController(*this, this);
     m_transactions = new TransactionWatch(this);
     connect(m_transactions, &TransactionWatch::unanswered, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Info); });
-    m_alarms = new AlarmWatch(m_roster, *m_transactions, this);
+    m_alarms = new AlarmWatch(m_roster, *m_transactions, settings.alarms, this);
     connect(m_alarms, &AlarmWatch::changed, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Info); });
     m_udp->SetCaptureRecorder(m_capture.get());

@@ -3,12 +3,12 @@
 #include "session/link/SerialReconnect.h"
 #include "session/send/CommandBarSender.h"
 
-Engine::Engine(Threading threading, const MakeTranscript& makeTranscript) {
+Engine::Engine(Threading threading, const MakeTranscript& makeTranscript, const SessionSettings& settings) {
     if (threading == Threading::Own)
         m_thread = std::make_unique<varno::EngineThread>("engine");
     connect(this, &Engine::promptRaised, this, &Engine::prompt);
-    Run([this, makeTranscript] {
-        m_session = std::make_unique<ConsoleSession>();
+    Run([this, makeTranscript, settings] {
+        m_session = std::make_unique<ConsoleSession>(nullptr, nullptr, nullptr, settings);
         m_transcript = makeTranscript();
         m_transcript->Listen(*m_session);
         connect(m_session.get(), &ConsoleSession::prompt, m_session.get(),

@@ -29,7 +29,7 @@ public:
     enum class Threading { Caller, Own };
     using MakeTranscript = std::function<std::unique_ptr<varno::Transcript>()>;
 
-    Engine(Threading threading, const MakeTranscript& makeTranscript);
+    Engine(Threading threading, const MakeTranscript& makeTranscript, const SessionSettings& settings = {});
     // The session and the transcript go on their own thread, then the thread.
     ~Engine();
 

@@ -1,4 +1,7 @@
 // The display log on its own: scrollback, scroll lock, find, time, notes, kinds, the data view.
+#include "app/DisplayLogTicks.h"
+#include "app/NumberSettings.h"
+#include "app/StoredSettings.h"
 #include "protocol/PacketRecords.h"
 #include "session/Engine.h"
 #include "session/transcript/CodePage.h"
@@ -91,11 +94,12 @@ void DisplayLogTest::MakeLog() {
     m_log.reset();
     m_engine.reset();
     m_engine = std::make_unique<Engine>(Engine::Threading::Caller, [] {
-        return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(),
-                                                   QStringLiteral("log"));
+        return std::make_unique<varno::Transcript>(
+            &varno::ToLegacyCodePage, varno::StoredScrollback(QSettings()), QStringLiteral("log"));
     });
     m_transcript = &m_engine->transcript();
     m_log = std::make_unique<DisplayLog>(m_view.get(), *m_engine);
+    KeepDisplayLogTicks(*m_log);
 }
 
 void DisplayLogTest::cleanup() {
@@ -123,7 +127,7 @@ void DisplayLogTest::appendsKeepOrderAndLineEnds() {
 
 // 100 000 lines by default; here a small setting shows the ring at work.
 void DisplayLogTest::scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryLine() {
-    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackKey), 100);
+    QSettings().setValue(QLatin1String(varno::settings::kScrollbackLines.key), 100);
     MakeLog();
     QCOMPARE(m_log->store().Copy().scrollback(), 100);
     m_transcript->Append(Lines(0, 2500, QStringLiteral("line")));
@@ -139,7 +143,7 @@ void DisplayLogTest::scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryL
 // handed on past its bound without waiting for a save, and the file still gets every line.
 void DisplayLogTest::scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine() {
     constexpr qint64 kBound = 1024 * 1024;
-    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackBytesKey), kBound);
+    QSettings().setValue(QLatin1String(varno::settings::kScrollbackBytes.key), kBound);
     MakeLog();
     QCOMPARE(m_log->store().Copy().scrollbackBytes(), kBound);
     int queueFull = 0;
@@ -290,7 +294,7 @@ void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
     m_transcript->Append(QStringLiteral("\r\nwithout time"));
     emit m_view->showTimeToggled(true);
     m_view->SetShowTime(true);
-    QVERIFY(QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
+    QVERIFY(QSettings().value(QLatin1String(varno::settings::kShowTime.key)).toBool());
     m_transcript->Append(QStringLiteral("\r\n\r\nwith time"), varno::LineKind::Sent);
     m_log->Flush();
     m_view->SelectLines(m_log->store().Copy().endNumber() - 1, m_log->store().Copy().endNumber() - 1);
@@ -308,9 +312,10 @@ void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
     // A new window remembers the choice.
     LogView other;
     DisplayLog again(&other, *m_engine);
+    KeepDisplayLogTicks(again);
     QVERIFY(other.showTime());
     emit other.showTimeToggled(false);
-    QVERIFY(!QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
+    QVERIFY(!QSettings().value(QLatin1String(varno::settings::kShowTime.key)).toBool());
 }
 
 // 相对上一行: each line shows the time since the line above that has a time (continuations
@@ -335,9 +340,10 @@ void DisplayLogTest::relativeTimeSinceTheLineAboveInTheViewOnly() {
     QVERIFY(view.SelectedText().contains(varno::DailyLog::TimePrefix(1'000'125) + QStringLiteral("second")));
 
     emit m_view->relativeTimeToggled(true);
-    QVERIFY(QSettings().value(QLatin1String(DisplayLog::kRelativeTimeKey)).toBool());
+    QVERIFY(QSettings().value(QLatin1String(varno::settings::kRelativeTime.key)).toBool());
     LogView other;
     DisplayLog otherLog(&other, *m_engine);
+    KeepDisplayLogTicks(otherLog);
     QVERIFY(other.relativeTime());
 }
 

@@ -395,8 +395,7 @@ void ScriptRun::CheckAnswer() {
 
 void ScriptRun::AddAutoReply() {
     if (!m_autoReplies) {
-        m_autoReplies = new AutoReplyEngine(
-            m_session, static_cast<int>(varno::settings::kAutoReplyPerSecond.fallback), this);
+        m_autoReplies = new AutoReplyEngine(m_session, AutoReplyEngine::kDefaultPerSecond, this);
         m_autoReplies->ListenTo(m_session);
         // Against a record nothing is ever sent: the rules stay silent.
         m_autoReplies->SetReplaying(m_record != nullptr);

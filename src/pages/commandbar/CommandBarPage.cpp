@@ -107,8 +107,9 @@ QCheckBox* NewRowCheck(QWidget* frame, int id) {
 
 } // namespace
 
-CommandBarPage::CommandBarPage(PageCommands& commands, CommandBarCommands& bar, QWidget* parent)
-    : QWidget(parent), m_commands(commands), m_bar(bar) {
+CommandBarPage::CommandBarPage(PageCommands& commands, CommandBarCommands& bar, CommandBarStart start,
+                               QWidget* parent)
+    : QWidget(parent), m_commands(commands), m_bar(bar), m_start(std::move(start)) {
     setObjectName(QStringLiteral("CDialog5"));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -129,7 +130,8 @@ CommandBarPage::CommandBarPage(PageCommands& commands, CommandBarCommands& bar, 
             *refusal = varno::commandbar::RefusalOnOneLine(*refusal);
             return out;
         },
-        [this](int row) { m_bar.CountCommandBarRowSent(row); }, this);
+        [this](int row) { m_bar.CountCommandBarRowSent(row); }, m_start.autoRepliesPerSecond,
+        m_start.autoReplies, this);
     // One line under the rows: how the sequence stands, and the rules shown on demand.
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(15, 2, 10, 2);

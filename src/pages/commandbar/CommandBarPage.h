@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/commandbar/CommandBarStart.h"
 #include "protocol/commandbar/CommandBarRows.h"
 #include "protocol/commandbar/KeptRows.h"
 #include "session/send/Outgoing.h"
@@ -33,14 +34,15 @@ class SequenceDriver;
 class CommandBarPage : public QWidget {
     Q_OBJECT
 public:
-    CommandBarPage(PageCommands& commands, CommandBarCommands& bar, QWidget* parent = nullptr);
+    CommandBarPage(PageCommands& commands, CommandBarCommands& bar, CommandBarStart start,
+                   QWidget* parent = nullptr);
     // Post-creation set-up and the start-up load of the parameter file.
     void PostCreate();
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
-    // At close: the rows with their ticks go to the settings, to come back at the next
-    // start in place of log/param.txt when their texts were not saved.
-    void KeepRowsAtClose() const;
+    // At close: the rows with their ticks, to come back at the next start in place of
+    // log/param.txt when their texts were not saved, and the auto-reply rules.
+    CommandBarKept KeptAtClose() const;
     // What the start-up load has to tell: rows restored in place of log/param.txt; else empty.
     QString startUpNotice() const { return m_startUpNotice; }
     // 自动应答: fed with the received frames by the window.
@@ -139,4 +141,5 @@ private:
 
     int m_wheelRemainder = 0;
     QString m_startUpNotice;
+    CommandBarStart m_start;
 };

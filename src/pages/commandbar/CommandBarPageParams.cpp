@@ -1,7 +1,6 @@
 // The parameter file log/param.txt: "参数保存", "加载" and the start-up load.
 #include "pages/commandbar/CommandBarPage.h"
 
-#include "pages/commandbar/KeptRowsSettings.h"
 #include "protocol/commandbar/ParamFile.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/LogFolder.h"
@@ -100,7 +99,9 @@ void CommandBarPage::LoadParams() {
 void CommandBarPage::LoadParamsAtStartUp() {
     const std::optional<QByteArray> content = ReadParamFile(QStringLiteral("参数错误！"));
     const std::vector<varno::commandbar::RowState> fileRows = FileRows(content.value_or(QByteArray()));
-    const std::optional<varno::commandbar::KeptRows> kept = varno::commandbar::ReadKeptRows(fileRows);
+    std::optional<varno::commandbar::KeptRows> kept = m_start.kept;
+    if (!kept && m_start.oldTicks)
+        kept = varno::commandbar::KeptFromOldTicks(fileRows, *m_start.oldTicks);
     ShowRows(varno::commandbar::RowsAtStart(fileRows, kept));
     if (kept && kept->unsaved)
         m_startUpNotice = QStringLiteral("命令栏：恢复了上次关闭时的 %1 行（未用 参数保存 写入 %2）")

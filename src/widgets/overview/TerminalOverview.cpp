@@ -1,6 +1,5 @@
 #include "widgets/overview/TerminalOverview.h"
 
-#include "session/NumberSettings.h"
 #include "widgets/overview/AlarmList.h"
 
 #include "protocol/overview/RosterColumns.h"
@@ -64,9 +63,9 @@ constexpr int kColumnWidths[varno::overview::kColumns - 1] = {
 
 } // namespace
 
-TerminalOverview::TerminalOverview(varno::Guarded<varno::overview::TerminalRoster>& roster, QWidget* parent)
-    : QWidget(parent), m_source(roster), m_roster(roster.Copy()),
-      m_thresholds(varno::StoredAlarmThresholds()) {
+TerminalOverview::TerminalOverview(varno::Guarded<varno::overview::TerminalRoster>& roster,
+                                   const varno::health::AlarmThresholds& thresholds, QWidget* parent)
+    : QWidget(parent), m_source(roster), m_roster(roster.Copy()), m_thresholds(thresholds.Bounded()) {
     setObjectName(QStringLiteral("TerminalOverview"));
     m_model = new TerminalTableModel(m_roster, this);
     m_proxy = new TerminalFilterProxy(*m_model, this);

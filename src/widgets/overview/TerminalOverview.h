@@ -29,7 +29,9 @@ class TerminalOverview : public QWidget {
 public:
     static constexpr int kRefreshMs = 500;
 
+    // thresholds: when a terminal's row and plots show it as silent or losing frames.
     explicit TerminalOverview(varno::Guarded<varno::overview::TerminalRoster>& roster,
+                              const varno::health::AlarmThresholds& thresholds = {},
                               QWidget* parent = nullptr);
 
     // Brings table and plots up to date now instead of at the next tick.

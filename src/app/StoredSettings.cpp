@@ -1,7 +1,7 @@
-#include "session/StoredSettings.h"
+#include "app/StoredSettings.h"
 
+#include "app/NumberSettings.h"
 #include "protocol/LinkFields.h"
-#include "session/NumberSettings.h"
 
 #include <QSettings>
 
@@ -12,7 +12,7 @@ namespace varno {
 namespace {
 
 constexpr std::array kFlags{settings::kSerialAutoReconnect, settings::kShowTime, settings::kRelativeTime,
-                           settings::kRemotePortOnly};
+                            settings::kRemotePortOnly};
 // Enough to recognise a value; a hostile file's megabyte stays out of the log.
 constexpr int kShownCharacters = 60;
 
