@@ -8,6 +8,7 @@
 #include "app/DisplayLogTicks.h"
 #include "app/HiddenControls.h"
 #include "app/Housekeeping.h"
+#include "app/LastFolder.h"
 #include "app/LogMenu.h"
 #include "app/NumberSettings.h"
 #include "app/SerialPanel.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     setWindowIcon(QIcon(QStringLiteral(":/varno.png")));
     const QSettings stored;
     m_sessionSettings = varno::StoredSessionSettings(stored);
+    m_folders = last_folder::Stored();
     m_engine = std::make_unique<Engine>(
         threading,
         [store = varno::StoredScrollback(stored), folder = varno::LogFolderPath()]() mutable {

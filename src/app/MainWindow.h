@@ -7,6 +7,7 @@
 #include "session/ConsoleSession.h"
 #include "session/Engine.h"
 #include "session/transcript/LineKind.h"
+#include "widgets/FolderMemory.h"
 
 #include <QWidget>
 
@@ -123,6 +124,7 @@ private:
     CommandBarPage* m_page5 = nullptr;
 
     SessionSettings m_sessionSettings; // as stored at the start
+    FolderMemory m_folders;            // where the pages' and widgets' file dialogs start
     std::unique_ptr<Engine> m_engine;
     ConsoleSession* m_session = nullptr;
     varno::Transcript* m_transcript = nullptr;

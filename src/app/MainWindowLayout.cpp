@@ -47,11 +47,12 @@ void MainWindow::BuildLayout() {
     right->addWidget(m_serialPanel);
     m_dataView = new DataViewBar(m_session->packetRecords(), m_controls, this);
     right->addWidget(m_dataView);
-    m_overview = new TerminalOverview(m_session->terminalRoster(), m_sessionSettings.alarms, this);
+    m_overview =
+        new TerminalOverview(m_session->terminalRoster(), m_sessionSettings.alarms, &m_folders, this);
     m_logTabs = new QTabWidget(this);
     m_logTabs->addTab(m_logView, QStringLiteral("显示"));
     m_logTabs->addTab(m_overview, QStringLiteral("终端总览"));
-    m_transactionView = new TransactionView(this);
+    m_transactionView = new TransactionView(&m_folders, this);
     m_logTabs->addTab(m_transactionView, QStringLiteral("交互"));
     m_logFilter = new LogFilterBox(this);
     m_logTabs->setCornerWidget(m_logFilter, Qt::TopRightCorner);
@@ -78,7 +79,7 @@ void MainWindow::BuildLayout() {
 }
 
 void MainWindow::BuildPages() {
-    m_page1 = new GatewayPage(*m_engine);
+    m_page1 = new GatewayPage(*m_engine, m_folders);
     m_page2 = new Terminal1Page(*m_engine);
     m_page3 = new Terminal2Page(*m_engine);
     m_page4 = new RouterPage(*m_engine);

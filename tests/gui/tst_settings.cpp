@@ -1,4 +1,5 @@
 // Settings kept between runs: set, close, reopen; what names something gone is skipped.
+#include "app/LastFolder.h"
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/link/UdpLink.h"
@@ -9,7 +10,6 @@
 #include "support/WindowFixture.h"
 #include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
-#include "widgets/LastFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -66,9 +66,9 @@ QHBoxLayout* Row(std::initializer_list<Cell> cells) {
 
 } // namespace
 
-GatewayPage::GatewayPage(PageCommands& commands, QWidget* parent)
+GatewayPage::GatewayPage(PageCommands& commands, FolderMemory& folders, QWidget* parent)
     : QWidget(parent), m_commands(commands), m_state(GatewayTable()),
-      m_chooseSource([this] { return ChooseCloneSource(window()); }) {
+      m_chooseSource([this, &folders] { return ChooseCloneSource(window(), folders); }) {
     setObjectName(QStringLiteral("CDialog1"));
     LoadAccessCode();
 

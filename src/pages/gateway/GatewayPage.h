@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class FolderMemory;
 class HexByteEdit;
 class PageCommands;
 class QComboBox;
@@ -22,7 +23,8 @@ class CloneProgressView;
 class GatewayPage : public QWidget {
     Q_OBJECT
 public:
-    explicit GatewayPage(PageCommands& commands, QWidget* parent = nullptr);
+    // folders: where the clone source dialog starts.
+    GatewayPage(PageCommands& commands, FolderMemory& folders, QWidget* parent = nullptr);
     void InitPage();
 
     // Asks for the clone source to write; empty when the operator cancelled. The file

@@ -5,7 +5,7 @@
 #include "protocol/overview/RosterColumns.h"
 #include "protocol/overview/RosterCsv.h"
 #include "session/OutputFile.h"
-#include "widgets/LastFolder.h"
+#include "widgets/FolderMemory.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/overview/FrozenIdColumn.h"
 #include "widgets/overview/OverviewActions.h"
@@ -64,8 +64,10 @@ constexpr int kColumnWidths[varno::overview::kColumns - 1] = {
 } // namespace
 
 TerminalOverview::TerminalOverview(varno::Guarded<varno::overview::TerminalRoster>& roster,
-                                   const varno::health::AlarmThresholds& thresholds, QWidget* parent)
-    : QWidget(parent), m_source(roster), m_roster(roster.Copy()), m_thresholds(thresholds.Bounded()) {
+                                   const varno::health::AlarmThresholds& thresholds, FolderMemory* folders,
+                                   QWidget* parent)
+    : QWidget(parent), m_source(roster), m_roster(roster.Copy()), m_thresholds(thresholds.Bounded()),
+      m_folders(folders ? folders : &m_ownFolders) {
     setObjectName(QStringLiteral("TerminalOverview"));
     m_model = new TerminalTableModel(m_roster, this);
     m_proxy = new TerminalFilterProxy(*m_model, this);
@@ -270,9 +272,9 @@ bool TerminalOverview::ExportPlotData(const QString& path) const {
 QString TerminalOverview::AskExportPath(const QString& title, const QString& fileName,
                                         const QString& filter) {
     const QString path = QFileDialog::getSaveFileName(
-        this, title, QDir(last_folder::Get(QStringLiteral("export"), QDir::currentPath())).filePath(fileName),
+        this, title, QDir(m_folders->Get(QStringLiteral("export"), QDir::currentPath())).filePath(fileName),
         filter);
-    last_folder::RememberFile(QStringLiteral("export"), path);
+    m_folders->RememberFile(QStringLiteral("export"), path);
     return path;
 }
 
