@@ -3,7 +3,9 @@
 #include <QObject>
 
 class CaptureSwitch;
-class Engine;
+namespace varno::client {
+class ConsoleClient;
+}
 class ConsoleStatusBar;
 class LogView;
 class QWidget;
@@ -13,7 +15,8 @@ class QWidget;
 class LogMenu : public QObject {
     Q_OBJECT
 public:
-    LogMenu(Engine& engine, LogView& logView, ConsoleStatusBar& statusBar, QWidget* window);
+    LogMenu(varno::client::ConsoleClient& client, LogView& logView, ConsoleStatusBar& statusBar,
+            QWidget* window);
 
     CaptureSwitch& capture() const { return *m_capture; }
 

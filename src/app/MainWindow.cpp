@@ -20,8 +20,6 @@
 #include "pages/terminal/RouterPage.h"
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
-#include "session/traffic/AlarmWatch.h"
-#include "session/traffic/TransactionWatch.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/LogFolder.h"
 #include "session/transcript/Transcript.h"
@@ -54,22 +52,20 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     const QSettings stored;
     m_sessionSettings = varno::StoredSessionSettings(stored);
     m_folders = last_folder::Stored();
-    m_engine = std::make_unique<Engine>(
+    m_client = std::make_unique<varno::client::ConsoleClient>(
         threading,
         [store = varno::StoredScrollback(stored), folder = varno::LogFolderPath()]() mutable {
             return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, std::move(store), folder);
         },
         m_sessionSettings);
-    m_session = &m_engine->session();
-    m_transcript = &m_engine->transcript();
     BuildLayout();
-    m_log = new DisplayLog(m_logView, *m_engine, this);
+    m_log = new DisplayLog(m_logView, *m_client, this);
     KeepDisplayLogTicks(*m_log);
-    m_transcriptBinder = new TranscriptBinder(*m_engine, this);
+    m_transcriptBinder = new TranscriptBinder(*m_client, this);
     connect(m_transcriptBinder, &TranscriptBinder::statusMessage, m_statusBar,
             &ConsoleStatusBar::ShowMessage);
     m_housekeeping =
-        new Housekeeping(*m_session, *m_statusBar, m_hidden->statsPanel(), *m_udpPanel, *m_serialPanel, this);
+        new Housekeeping(*m_client, *m_statusBar, m_hidden->statsPanel(), *m_udpPanel, *m_serialPanel, this);
     BindSession();
     BindLinkPanels();
     BindDataView();
@@ -80,7 +76,7 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     m_page3->InitPage();
     m_page4->InitPage();
 
-    m_logMenu = new LogMenu(*m_engine, *m_logView, *m_statusBar, this);
+    m_logMenu = new LogMenu(*m_client, *m_logView, *m_statusBar, this);
     InstallKeyboardFilter();
     resize(kDefaultSize);
     m_settings =
@@ -93,25 +89,27 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
 
 // The engine goes first: nothing it reports can reach a view that has gone.
 MainWindow::~MainWindow() {
-    m_engine.reset();
+    m_client.reset();
 }
 
 // The session reports; the window shows.
 void MainWindow::BindSession() {
-    ConsoleSession* session = m_session;
-    connect(m_engine.get(), &Engine::prompt, this,
-            [this](const QString& text) { varno::ShowPrompt(this, text); });
-    connect(session, &ConsoleSession::oversizeDatagram, this, &MainWindow::ShowOversizeDatagram);
-    connect(session, &ConsoleSession::dropsChanged, this, &MainWindow::ShowDrops);
-    connect(session, &ConsoleSession::serviceModeEntered, this, [this] { m_page2->ShowHiddenControls(); });
-    connect(session, &ConsoleSession::serialOpened, m_log, &DisplayLog::ShowComplete);
-    BindClonePrompts(*m_engine, this);
-    const TransactionWatch* transactions = &session->transactions();
-    connect(transactions, &TransactionWatch::changed, m_transactionView, &TransactionView::Apply);
-    connect(&session->alarms(), &AlarmWatch::alarmsChanged, &m_overview->alarmList(), &AlarmList::Show);
-    connect(transactions, &TransactionWatch::unansweredCountChanged, m_statusBar,
-            &ConsoleStatusBar::ShowUnanswered);
-    BindCloneProgress(*m_engine, *m_page1->cloneProgress());
+    namespace vc = varno::client;
+    vc::ConsoleClient& client = *m_client;
+    client.On<vc::PromptRaised>(this, [this](const vc::PromptRaised& e) { varno::ShowPrompt(this, e.text); });
+    client.On<vc::DatagramTooLong>(this, [this](const auto&) { ShowOversizeDatagram(); });
+    client.On<vc::DropsChanged>(this, [this](const vc::DropsChanged& e) { ShowDrops(e.totals); });
+    client.On<vc::ServiceModeEntered>(this, [this](const auto&) { m_page2->ShowHiddenControls(); });
+    client.On<vc::SerialOpened>(m_log, [this](const auto&) { m_log->ShowComplete(); });
+    BindClonePrompts(client, this);
+    client.On<vc::TransactionChanged>(m_transactionView, [this](const vc::TransactionChanged& e) {
+        m_transactionView->Apply(e.transaction);
+    });
+    client.On<vc::AlarmsChanged>(
+        m_overview, [this](const vc::AlarmsChanged& e) { m_overview->alarmList().Show(e.alarms); });
+    client.On<vc::UnansweredCount>(
+        m_statusBar, [this](const vc::UnansweredCount& e) { m_statusBar->ShowUnanswered(e.count); });
+    BindCloneProgress(client, *m_page1->cloneProgress());
 }
 
 // The panels' presses and the engine's own changes (a device opened again) show the same
@@ -119,7 +117,7 @@ void MainWindow::BindSession() {
 void MainWindow::BindLinkPanels() {
     connect(m_udpPanel, &UdpPanel::linkChanged, this, &MainWindow::ShowLinkControls);
     connect(m_serialPanel, &SerialPanel::linkChanged, this, &MainWindow::ShowLinkControls);
-    connect(m_session, &ConsoleSession::linkChanged, this, &MainWindow::ShowLinkControls);
+    m_client->On<varno::client::LinkChanged>(this, [this](const auto&) { ShowLinkControls(); });
     connect(m_serialPanel, &SerialPanel::linkStateChanged, m_housekeeping, &Housekeeping::ShowLinkState);
     connect(m_serialPanel, &SerialPanel::notice, this,
             [this](const QString& text) { AppendToDisplayLog(text); });
@@ -129,7 +127,7 @@ void MainWindow::BindLinkPanels() {
 // One link at a time, as the session's state has it. A control is set only when what it
 // allows changed: the panels keep their own rules meanwhile (打开串口 waits for a device).
 void MainWindow::ShowLinkControls() {
-    const varno::LinkControls now = varno::LinkControlsFor(m_session->linkMode(), m_session->connected());
+    const varno::LinkControls now = varno::LinkControlsFor(m_client->linkMode(), m_client->connected());
     if (now.serialOpen != m_linkControls.serialOpen)
         m_serialPanel->SetUdpUp(!now.serialOpen);
     if (now.udpConnect != m_linkControls.udpConnect)
@@ -172,11 +170,11 @@ void MainWindow::ShowOversizeDatagram() {
 }
 
 void MainWindow::AppendToDisplayLog(const QString& text, varno::LineKind kind) {
-    m_engine->Run([this, text, kind] { m_transcript->Append(text, kind); });
+    m_client->Do(varno::client::AppendLine{text, kind});
 }
 
 void MainWindow::SaveDisplayLog() {
-    m_engine->Run([this] { m_transcript->Save(); });
+    m_client->Do(varno::client::SaveLog{});
 }
 
 void MainWindow::ShowDrops(const QString& totals) {
@@ -184,7 +182,7 @@ void MainWindow::ShowDrops(const QString& totals) {
 }
 
 void MainWindow::ClearDisplay() {
-    m_engine->Run([this] { m_session->ClearRecords(); });
+    m_client->Do(varno::client::ClearRecords{});
     m_log->Clear();
 }
 

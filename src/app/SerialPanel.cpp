@@ -3,8 +3,6 @@
 #include "app/StoredSettings.h"
 #include "app/WindowControls.h"
 #include "protocol/LinkInterlock.h"
-#include "session/ConsoleSession.h"
-#include "session/Engine.h"
 #include "session/link/SerialLink.h"
 #include "session/link/SerialReconnect.h"
 #include "widgets/ConsoleStatusBar.h"
@@ -51,8 +49,8 @@ private:
 
 } // namespace
 
-SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* parent)
-    : QGroupBox(QStringLiteral("串口设置"), parent), m_engine(engine), m_session(engine.session()) {
+SerialPanel::SerialPanel(varno::client::ConsoleClient& client, WindowControls& controls, QWidget* parent)
+    : QGroupBox(QStringLiteral("串口设置"), parent), m_client(client) {
     using namespace window_ids;
     m_ports = controls.Add(kSerialPort, new QComboBox(this));
     varno::TakeTypedText(*m_ports);
@@ -74,12 +72,12 @@ SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* pare
     row->addWidget(m_open);
     row->addWidget(m_autoReconnect);
     connect(m_open, &QPushButton::clicked, this, &SerialPanel::OnOpenClicked);
-    connect(&m_session, &ConsoleSession::serialGone, this, &SerialPanel::RefreshPortList);
-    connect(&m_session, &ConsoleSession::serialPortsChanged, this, &SerialPanel::OnPortsChanged);
+    client.On<varno::client::SerialGone>(this, [this](const auto&) { RefreshPortList(); });
+    client.On<varno::client::SerialPortsListed>(this, [this](const auto&) { OnPortsChanged(); });
     m_reconnect.setInterval(kReconnectPollMs);
     connect(&m_reconnect, &QTimer::timeout, this, &SerialPanel::TryReconnect);
     connect(m_autoReconnect, &QCheckBox::toggled, this, [this](bool on) {
-        m_engine.Run([this, on] { m_engine.serialReconnect().SetEnabled(on); });
+        m_client.Do(varno::client::SetAutoReconnect{on});
         if (!on)
             StopWaiting();
     });
@@ -87,7 +85,7 @@ SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* pare
     // The list is rescanned once the drop-down has closed, not while it closes.
     auto* watcher = new HideWatcher(m_ports, [this] {
         QTimer::singleShot(0, this, [this] {
-            if (m_session.linkMode() != varno::LinkMode::Udp)
+            if (m_client.linkMode() != varno::LinkMode::Udp)
                 RefreshPortList();
         });
     });
@@ -97,7 +95,7 @@ SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* pare
 }
 
 bool SerialPanel::serialUp() const {
-    return varno::LinkControlsFor(m_session.linkMode(), m_session.connected()).serialUp;
+    return varno::LinkControlsFor(m_client.linkMode(), m_client.connected()).serialUp;
 }
 
 void SerialPanel::OnOpenClicked() {
@@ -110,8 +108,7 @@ void SerialPanel::OnOpenClicked() {
 // The line settings are the gateway's, whatever the baud rate box shows.
 void SerialPanel::OpenPort() {
     m_openedPort = m_ports->currentText().trimmed();
-    const auto [opened, error] = m_engine.Try(
-        [this, port = m_openedPort](QString* reason) { return m_session.OpenSerial(port, reason); });
+    const auto [opened, error] = m_client.Do(varno::client::OpenSerial{m_openedPort});
     if (!opened) {
         varno::ShowPrompt(window(), error);
         emit linkChanged();
@@ -129,8 +126,7 @@ void SerialPanel::ShowPortInUse() {
 }
 
 void SerialPanel::ClosePort() {
-    const auto [closed, error] =
-        m_engine.Try([this](QString* reason) { return m_session.CloseSerial(reason); });
+    const auto [closed, error] = m_client.Do(varno::client::CloseSerial{});
     emit linkChanged();
     if (!closed)
         varno::ShowPrompt(window(), error);
@@ -143,8 +139,8 @@ void SerialPanel::ClosePort() {
 bool SerialPanel::IsPortPresent(const QString& port, const QStringList& listed) const {
     if (port.isEmpty())
         return false;
-    const bool serialUp = m_session.connected() && m_session.linkMode() == varno::LinkMode::Serial;
-    if (serialUp && !m_engine.Get([this] { return m_session.serialPortOpen(); }))
+    const bool serialUp = m_client.connected() && m_client.linkMode() == varno::LinkMode::Serial;
+    if (serialUp && !m_client.Do(varno::client::IsSerialPortOpen{}))
         return false;
     return listed.contains(port) || SerialLink::DeviceExists(port);
 }
@@ -159,8 +155,8 @@ void SerialPanel::RefreshPortList() {
     const bool vanished = !openedPresent && DropLink(opened);
     const bool changed = vanished || present != m_knownPorts;
     m_knownPorts = present;
-    if (m_session.connected()) {
-        if (m_session.linkMode() == varno::LinkMode::Serial)
+    if (m_client.connected()) {
+        if (m_client.linkMode() == varno::LinkMode::Serial)
             ShowPortInUse();
         return;
     }
@@ -191,8 +187,7 @@ QString SerialPanel::TypedPath() const {
 // True when a serial link was up.
 bool SerialPanel::DropLink(const QString& device) {
     m_openedPort.clear();
-    const SerialReconnect::Dropped dropped =
-        m_engine.Get([this, device] { return m_engine.serialReconnect().Drop(device); });
+    const SerialReconnect::Dropped dropped = m_client.Do(varno::client::DropSerialDevice{device});
     if (dropped.waiting) {
         m_awaitedPort = device;
         m_reconnect.start();
@@ -206,14 +201,14 @@ bool SerialPanel::DropLink(const QString& device) {
 // Usable whenever the box names a device, and always to close an open port; never while
 // the UDP link is up.
 void SerialPanel::UpdateOpenButton() {
-    const bool udpUp = m_session.connected() && m_session.linkMode() == varno::LinkMode::Udp;
+    const bool udpUp = m_client.connected() && m_client.linkMode() == varno::LinkMode::Udp;
     m_open->setEnabled(!udpUp && (serialUp() || !m_ports->currentText().trimmed().isEmpty()));
 }
 
 // The system's list changed: the box follows, unless its drop-down is open or the UDP link
 // is in use.
 void SerialPanel::OnPortsChanged() {
-    if (m_session.linkMode() == varno::LinkMode::Udp || m_ports->view()->isVisible())
+    if (m_client.linkMode() == varno::LinkMode::Udp || m_ports->view()->isVisible())
         return;
     RefreshPortList();
 }
@@ -230,7 +225,7 @@ void SerialPanel::StopWaiting() {
 // look is the engine's; its outcome is in place here before anyone sees the link up.
 void SerialPanel::TryReconnect() {
     using Step = varno::serial::ReconnectPolicy::Step;
-    const SerialReconnect::Looked looked = m_engine.Get([this] { return m_engine.serialReconnect().Look(); });
+    const SerialReconnect::Looked looked = m_client.Do(varno::client::LookForAwaitedDevice{});
     if (looked.step == Step::Wait)
         return;
     if (looked.step != Step::Open) {

@@ -1,8 +1,5 @@
 #include "session/Engine.h"
 
-#include "session/link/SerialReconnect.h"
-#include "session/send/CommandBarSender.h"
-
 Engine::Engine(Threading threading, const MakeTranscript& makeTranscript, const SessionSettings& settings) {
     if (threading == Threading::Own)
         m_thread = std::make_unique<varno::EngineThread>("engine");
@@ -13,17 +10,11 @@ Engine::Engine(Threading threading, const MakeTranscript& makeTranscript, const 
         m_transcript->Listen(*m_session);
         connect(m_session.get(), &ConsoleSession::prompt, m_session.get(),
                 [this](const QString& text) { OnSessionPrompt(text); });
-        m_commandBar = std::make_unique<CommandBarSender>(
-            *m_session, [this](const std::function<void()>& job) { return HoldPrompts(job); });
-        connect(m_commandBar.get(), &CommandBarSender::timedPrompts, this, &Engine::ShowTimedPrompts);
-        m_serialReconnect = std::make_unique<SerialReconnect>(*m_session);
     });
 }
 
 Engine::~Engine() {
     Run([this] {
-        m_serialReconnect.reset();
-        m_commandBar.reset();
         m_transcript.reset();
         m_session.reset();
     });
@@ -59,13 +50,6 @@ QStringList Engine::HoldPrompts(const std::function<void()>& job) {
     if (--m_callDepth == 0)
         held.swap(m_heldPrompts);
     return held;
-}
-
-// Each box waits for its answer, so the sender hears back once all were answered.
-void Engine::ShowTimedPrompts(const QStringList& texts) {
-    for (const QString& text : texts)
-        emit prompt(text);
-    Post([this] { m_commandBar->TimedPromptsClosed(); });
 }
 
 void Engine::OnSessionPrompt(const QString& text) {
@@ -117,32 +101,4 @@ void Engine::OpenCloneSource(const QString& path) {
 
 void Engine::StartCloneWrite() {
     Run([this] { m_session->StartCloneWrite(); });
-}
-
-void Engine::SetCommandBarRowCount(int count) {
-    Post([this, count] { m_commandBar->SetRowCount(count); });
-}
-
-void Engine::SetCommandBarRow(int index, const varno::commandbar::RowEntry& entry) {
-    Post([this, index, entry] { m_commandBar->SetRow(index, entry); });
-}
-
-CommandBarPress Engine::SendCommandBarRow(int index) {
-    return Get([this, index] { return m_commandBar->SendRow(index); });
-}
-
-CommandBarPreview Engine::PreviewCommandBarRow(int index) {
-    return Get([this, index] { return m_commandBar->PreviewRow(index); });
-}
-
-varno::commandbar::RowBuild Engine::BuildCommandBarRow(int row) {
-    return Get([this, row] { return m_commandBar->BuildForSend(row); });
-}
-
-void Engine::CountCommandBarRowSent(int row) {
-    Run([this, row] { m_commandBar->CountRowSent(row); });
-}
-
-bool Engine::ClickTimedBox(int index, bool checked) {
-    return Get([this, index, checked] { return m_commandBar->ClickTimedBox(index, checked); });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "session/ConsoleSession.h"
-#include "session/send/CommandBarCommands.h"
 #include "session/send/PageCommands.h"
 #include "session/thread/EngineThread.h"
 #include "session/transcript/Transcript.h"
@@ -20,10 +19,7 @@
 // caller's own (tests that reach into them). Views connect to their signals freely; every
 // call crosses by Run or Get, which wait for the engine and run at once on its own thread.
 // Pages send through it as through the session itself.
-class CommandBarSender;
-class SerialReconnect;
-
-class Engine : public QObject, public PageCommands, public CommandBarCommands {
+class Engine : public QObject, public PageCommands {
     Q_OBJECT
 public:
     enum class Threading { Caller, Own };
@@ -67,18 +63,8 @@ public:
     void OpenCloneSource(const QString& path) override;
     void StartCloneWrite() override;
 
-    // CommandBarCommands, each on the engine; only the rows' updates do not wait.
-    void SetCommandBarRowCount(int count) override;
-    void SetCommandBarRow(int index, const varno::commandbar::RowEntry& entry) override;
-    CommandBarPress SendCommandBarRow(int index) override;
-    CommandBarPreview PreviewCommandBarRow(int index) override;
-    varno::commandbar::RowBuild BuildCommandBarRow(int row) override;
-    void CountCommandBarRowSent(int row) override;
-    bool ClickTimedBox(int index, bool checked) override;
-    // On the engine's thread.
-    CommandBarSender& commandBar() { return *m_commandBar; }
-    // 自动重连, on the engine's thread.
-    SerialReconnect& serialReconnect() { return *m_serialReconnect; }
+    // On the engine's thread: job's prompts come back instead of going to the window.
+    QStringList HoldPrompts(const std::function<void()>& job);
 
 signals:
     // The session's prompts, on the window's thread. One raised by a call from the window
@@ -89,10 +75,6 @@ signals:
 
 private:
     void OnSessionPrompt(const QString& text);
-    // On the engine's thread: job's prompts come back instead of going to the window.
-    QStringList HoldPrompts(const std::function<void()>& job);
-    // On the window's thread: the boxes of a timed send, one after the other.
-    void ShowTimedPrompts(const QStringList& texts);
 
     // On the engine's thread: calls from the window under way, and the prompts they raised.
     int m_callDepth = 0;
@@ -100,6 +82,4 @@ private:
     std::unique_ptr<varno::EngineThread> m_thread;
     std::unique_ptr<ConsoleSession> m_session;
     std::unique_ptr<varno::Transcript> m_transcript;
-    std::unique_ptr<CommandBarSender> m_commandBar;
-    std::unique_ptr<SerialReconnect> m_serialReconnect;
 };

@@ -2,7 +2,6 @@
 #include "app/MainWindow.h"
 #include "pages/commandbar/CommandBarPage.h"
 #include "session/ConsoleSession.h"
-#include "session/send/CommandBarSender.h"
 #include "session/transcript/CodePage.h"
 #include "support/FakeGateway.h"
 #include "support/MessageBoxCatcher.h"
@@ -479,8 +478,7 @@ void CommandBarTest::timedSendingHoldsShortPeriodsAt200() {
     find<QCheckBox>(11800)->click();
     QVERIFY(!button(11180)->isEnabled());
     QCOMPARE(edit(11601)->text(), QStringLiteral("50"));
-    Engine& engine = m_window->engine();
-    const std::optional<int> period = engine.Get([&] { return engine.commandBar().timedPeriodMs(); });
+    const std::optional<int> period = m_window->client().Do(varno::client::GetTimedPeriod{});
     QVERIFY(period.has_value());
     QCOMPARE(*period, CommandBarPage::kMinTimedPeriodMs);
 

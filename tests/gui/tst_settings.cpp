@@ -3,7 +3,6 @@
 #include "app/MainWindow.h"
 #include "pages/gateway/GatewayPage.h"
 #include "session/link/UdpLink.h"
-#include "session/send/CommandBarSender.h"
 #include "session/transcript/DailyLog.h"
 #include "support/FileDialogAnswer.h"
 #include "support/PtyPair.h"
@@ -306,8 +305,7 @@ void SettingsTest::rowsAndTicksSurviveAClose() {
     QCOMPARE(shown, expected);
     QCOMPARE(ReadParamFile(), file);
     // A timed tick that comes back starts nothing.
-    Engine& engine = m_window->engine();
-    QVERIFY(!engine.Get([&] { return engine.commandBar().timedPeriodMs(); }).has_value());
+    QVERIFY(!m_window->client().Do(varno::client::GetTimedPeriod{}).has_value());
 }
 
 // 加载 still puts the file's texts into the rows, over the restored unsaved ones.

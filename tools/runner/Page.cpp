@@ -4,9 +4,6 @@
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayTable.h"
 #include "protocol/page/FieldRules.h"
-#include "protocol/terminal/RouterPage.h"
-#include "protocol/terminal/Terminal1Page.h"
-#include "protocol/terminal/Terminal2Page.h"
 
 #include <cstdlib>
 
@@ -23,18 +20,6 @@ gateway::AccessCode AccessCodeInUse() {
 }
 
 } // namespace
-
-std::vector<const page::PageTable*> Page::Tables() {
-    return {&gateway::GatewayTable(), &terminal::Terminal1Table(), &terminal::Terminal2Table(),
-            &terminal::RouterTable()};
-}
-
-const page::PageTable* Page::FindTable(const std::string& name) {
-    for (const page::PageTable* table : Tables())
-        if (table->name == name)
-            return table;
-    return nullptr;
-}
 
 std::optional<std::string> Page::Type(int field, const std::string& text) {
     const page::FieldSpec* known = m_table.FindField(field);

@@ -15,10 +15,6 @@ class Page {
 public:
     explicit Page(const page::PageTable& table) : m_table(table), m_state(table) {}
 
-    // Every command page in window order, and one by its runner name; nothing when unknown.
-    static std::vector<const page::PageTable*> Tables();
-    static const page::PageTable* FindTable(const std::string& name);
-
     const page::PageTable& table() const { return m_table; }
     const page::PageState& state() const { return m_state; }
 

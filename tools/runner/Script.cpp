@@ -7,6 +7,7 @@
 #include "ScriptSource.h"
 #include "ShownText.h"
 
+#include "protocol/CommandPages.h"
 #include "protocol/automation/ReplyTemplate.h"
 #include "protocol/page/ScriptNames.h"
 
@@ -153,7 +154,7 @@ private:
         }
         if (!ok)
             return false;
-        if (const page::PageTable* table = Page::FindTable(words[0].toStdString()))
+        if (const page::PageTable* table = varno::FindCommandPage(words[0].toStdString()))
             return ParsePagePress(step, *table, words[1].toStdString(), fields);
         Fail(step,
              QStringLiteral("unknown page \"%1\" (gateway, terminal1, terminal2, router)").arg(words[0]));

@@ -1,8 +1,8 @@
 #include "pages/commandbar/CommandBarPage.h"
 
+#include "client/ConsoleClient.h"
 #include "pages/commandbar/AutoReplyTable.h"
 #include "pages/commandbar/FrameHelperDialog.h"
-#include "session/send/CommandBarCommands.h"
 #include "session/send/PageCommands.h"
 #include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
@@ -107,9 +107,8 @@ QCheckBox* NewRowCheck(QWidget* frame, int id) {
 
 } // namespace
 
-CommandBarPage::CommandBarPage(PageCommands& commands, CommandBarCommands& bar, CommandBarStart start,
-                               QWidget* parent)
-    : QWidget(parent), m_commands(commands), m_bar(bar), m_start(std::move(start)) {
+CommandBarPage::CommandBarPage(varno::client::ConsoleClient& client, CommandBarStart start, QWidget* parent)
+    : QWidget(parent), m_commands(client.rowCommands()), m_client(client), m_start(std::move(start)) {
     setObjectName(QStringLiteral("CDialog5"));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -130,8 +129,8 @@ CommandBarPage::CommandBarPage(PageCommands& commands, CommandBarCommands& bar, 
             *refusal = varno::commandbar::RefusalOnOneLine(*refusal);
             return out;
         },
-        [this](int row) { m_bar.CountCommandBarRowSent(row); }, m_start.autoRepliesPerSecond,
-        m_start.autoReplies, this);
+        [this](int row) { m_client.Do(varno::client::CountCommandBarRowSent{row}); },
+        m_start.autoRepliesPerSecond, m_start.autoReplies, this);
     // One line under the rows: how the sequence stands, and the rules shown on demand.
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(15, 2, 10, 2);
@@ -153,6 +152,8 @@ CommandBarPage::CommandBarPage(PageCommands& commands, CommandBarCommands& bar, 
     BuildSequenceControls();
     LayOutContent();
     Watch(this);
+    client.On<varno::client::TimedSendPrompts>(
+        this, [this](const varno::client::TimedSendPrompts& prompts) { ShowTimedPrompts(prompts.texts); });
 }
 
 void CommandBarPage::PostCreate() {
@@ -297,7 +298,7 @@ bool CommandBarPage::AppendRow() {
     FrameHelperDialog::AttachTo(row.command, row.hex);
     connect(row.timed, &QCheckBox::clicked, this, [this, k](bool checked) { OnTimedBoxClicked(k, checked); });
     m_rows.push_back(row);
-    m_bar.SetCommandBarRowCount(rowCount());
+    m_client.Post(varno::client::SetCommandBarRowCount{rowCount()});
     WatchRowEdits(k);
     LayOutContent();
     row.frame->show();
@@ -310,7 +311,7 @@ void CommandBarPage::RemoveLastRow() {
         return;
     delete m_rows.back().frame;
     m_rows.pop_back();
-    m_bar.SetCommandBarRowCount(rowCount());
+    m_client.Post(varno::client::SetCommandBarRowCount{rowCount()});
     LayOutContent();
     UpdateScrollBar();
 }

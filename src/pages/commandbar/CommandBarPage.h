@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
-class CommandBarCommands;
 class PageCommands;
+namespace varno::client {
+class ConsoleClient;
+}
 class QCheckBox;
 class QFile;
 class QGroupBox;
@@ -34,8 +36,7 @@ class SequenceDriver;
 class CommandBarPage : public QWidget {
     Q_OBJECT
 public:
-    CommandBarPage(PageCommands& commands, CommandBarCommands& bar, CommandBarStart start,
-                   QWidget* parent = nullptr);
+    CommandBarPage(varno::client::ConsoleClient& client, CommandBarStart start, QWidget* parent = nullptr);
     // Post-creation set-up and the start-up load of the parameter file.
     void PostCreate();
 
@@ -97,6 +98,7 @@ private:
     // Row (1-based) as a sequence or an auto-reply sends it, nothing with the reason when it cannot go.
     std::optional<Outgoing> BuildForSend(int row, std::string* refusal);
     void OnTimedBoxClicked(int index, bool checked);
+    void ShowTimedPrompts(const QStringList& texts);
     // 运行序列 and 停止 (CommandBarPageSequence.cpp)
     void BuildSequenceControls();
     void RunSequence();
@@ -126,7 +128,7 @@ private:
     static QByteArray ReadParamFileQuietly();
 
     PageCommands& m_commands;
-    CommandBarCommands& m_bar;
+    varno::client::ConsoleClient& m_client;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     QPushButton* m_addButton = nullptr;

@@ -2,9 +2,10 @@
 // engine's answers.
 #include "pages/commandbar/CommandBarPage.h"
 
+#include "client/ConsoleClient.h"
+
 #include "pages/SendPreview.h"
 #include "pages/commandbar/FrameHelperDialog.h"
-#include "session/send/CommandBarCommands.h"
 #include "session/send/CommandBarSender.h"
 #include "widgets/MessageBoxes.h"
 
@@ -18,7 +19,7 @@ varno::commandbar::RowEntry CommandBarPage::EntryOf(const Row& row) {
 }
 
 void CommandBarPage::HandOverRow(int index) {
-    m_bar.SetCommandBarRow(index, EntryOf(m_rows[static_cast<std::size_t>(index)]));
+    m_client.Post(varno::client::SetCommandBarRow{index, EntryOf(m_rows[static_cast<std::size_t>(index)])});
 }
 
 void CommandBarPage::WatchRowEdits(int index) {
@@ -33,13 +34,13 @@ void CommandBarPage::WatchRowEdits(int index) {
 void CommandBarPage::SendRow(int index) {
     if (index < 0 || index >= rowCount())
         return;
-    const CommandBarPress press = m_bar.SendCommandBarRow(index);
+    const CommandBarPress press = m_client.Do(varno::client::SendCommandBarRow{index});
     if (!press.refusal.empty())
         varno::ShowPrompt(this, QString::fromStdString(press.refusal));
 }
 
 std::optional<Outgoing> CommandBarPage::BuildForSend(int row, std::string* refusal) {
-    const varno::commandbar::RowBuild built = m_bar.BuildCommandBarRow(row);
+    const varno::commandbar::RowBuild built = m_client.Do(varno::client::BuildCommandBarRow{row});
     if (!built.bytes) {
         *refusal = built.refusal;
         return std::nullopt;
@@ -51,7 +52,7 @@ QString CommandBarPage::RowPreview(int index) const {
     if (index < 0 || index >= rowCount())
         return {};
     const Row& row = m_rows[static_cast<std::size_t>(index)];
-    const CommandBarPreview preview = m_bar.PreviewCommandBarRow(index);
+    const CommandBarPreview preview = m_client.Do(varno::client::PreviewCommandBarRow{index});
     const std::optional<Outgoing> out =
         preview.built.bytes ? std::optional(CommandBarSender::ToOutgoing(preview.built)) : std::nullopt;
     const QString text = SendPreviewText(m_commands, out, QString::fromStdString(preview.built.refusal));
@@ -60,8 +61,15 @@ QString CommandBarPage::RowPreview(int index) const {
     return problems.isEmpty() ? text : text + QStringLiteral("\n按帧检查：\n") + problems;
 }
 
+// Each box waits for its answer; timed sending sends again once all were answered.
+void CommandBarPage::ShowTimedPrompts(const QStringList& texts) {
+    for (const QString& text : texts)
+        varno::ShowPrompt(this, text);
+    m_client.Do(varno::client::AnswerTimedPrompts{});
+}
+
 void CommandBarPage::OnTimedBoxClicked(int index, bool checked) {
-    if (!m_bar.ClickTimedBox(index, checked))
+    if (!m_client.Do(varno::client::ClickTimedBox{index, checked}))
         return;
     m_rows[static_cast<std::size_t>(index)].send->setEnabled(!checked);
 }

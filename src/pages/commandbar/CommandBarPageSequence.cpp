@@ -2,8 +2,9 @@
 // driver sends; the page only hands it the rows' bytes and shows how far it is.
 #include "pages/commandbar/CommandBarPage.h"
 
+#include "client/ConsoleClient.h"
+
 #include "protocol/DownlinkFrame.h"
-#include "session/send/CommandBarCommands.h"
 #include "session/send/PageCommands.h"
 #include "session/send/SequenceDriver.h"
 
@@ -87,5 +88,5 @@ void CommandBarPage::RunSequence() {
         return {std::move(out), varno::commandbar::RefusalInBrackets(refusal)};
     };
     m_sequence->Start(std::move(steps), m_rounds->value(), build,
-                      [this](int row) { m_bar.CountCommandBarRowSent(row); });
+                      [this](int row) { m_client.Do(varno::client::CountCommandBarRowSent{row}); });
 }

@@ -10,7 +10,9 @@
 
 class FolderMemory;
 class HexByteEdit;
-class PageCommands;
+namespace varno::client {
+class ConsoleClient;
+}
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
@@ -24,7 +26,7 @@ class GatewayPage : public QWidget {
     Q_OBJECT
 public:
     // folders: where the clone source dialog starts.
-    GatewayPage(PageCommands& commands, FolderMemory& folders, QWidget* parent = nullptr);
+    GatewayPage(varno::client::ConsoleClient& client, FolderMemory& folders, QWidget* parent = nullptr);
     void InitPage();
 
     // Asks for the clone source to write; empty when the operator cancelled. The file
@@ -56,8 +58,7 @@ private:
     void SetCloneGroupVisible(bool visible);
     void LoadAccessCode();
 
-    PageCommands& m_commands;
-    varno::page::PageState m_state;
+    varno::client::ConsoleClient& m_client;
     varno::gateway::AccessCode m_accessCode;
     SourceChooser m_chooseSource;
     CloneProgressView* m_cloneProgress = nullptr;

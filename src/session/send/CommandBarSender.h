@@ -1,7 +1,6 @@
 #pragma once
 
 #include "protocol/commandbar/CommandBarRows.h"
-#include "session/send/CommandBarCommands.h"
 #include "session/send/Outgoing.h"
 
 #include <QObject>
@@ -15,6 +14,19 @@
 #include <vector>
 
 class PageCommands;
+
+// What a press of a row's send button came to: the refusal's text when its build refused
+// (the link check's and the link's own prompts are the session's).
+struct CommandBarPress {
+    bool sent = false;
+    std::string refusal; // UTF-8
+};
+
+// A row's build now with the counter it was built with, for a tooltip.
+struct CommandBarPreview {
+    varno::commandbar::RowBuild built;
+    std::uint32_t counter = 0;
+};
 
 // The command bar's rows as the engine keeps them, their sends and timed sending, on the
 // engine's thread. The page hands over what its controls hold and shows what comes back.

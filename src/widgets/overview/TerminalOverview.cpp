@@ -1,5 +1,6 @@
 #include "widgets/overview/TerminalOverview.h"
 
+#include "client/ConsoleClient.h"
 #include "widgets/overview/AlarmList.h"
 
 #include "protocol/overview/RosterColumns.h"
@@ -63,11 +64,11 @@ constexpr int kColumnWidths[varno::overview::kColumns - 1] = {
 
 } // namespace
 
-TerminalOverview::TerminalOverview(varno::Guarded<varno::overview::TerminalRoster>& roster,
+TerminalOverview::TerminalOverview(varno::client::ConsoleClient& client,
                                    const varno::health::AlarmThresholds& thresholds, FolderMemory* folders,
                                    QWidget* parent)
-    : QWidget(parent), m_source(roster), m_roster(roster.Copy()), m_thresholds(thresholds.Bounded()),
-      m_folders(folders ? folders : &m_ownFolders) {
+    : QWidget(parent), m_client(client), m_source(client.roster()), m_roster(m_source.Copy()),
+      m_thresholds(thresholds.Bounded()), m_folders(folders ? folders : &m_ownFolders) {
     setObjectName(QStringLiteral("TerminalOverview"));
     m_model = new TerminalTableModel(m_roster, this);
     m_proxy = new TerminalFilterProxy(*m_model, this);
@@ -146,9 +147,7 @@ QWidget* TerminalOverview::BuildToolBar() {
 
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &TerminalFilterProxy::SetFilterText);
     connect(m_silence, &QSpinBox::valueChanged, this, [this](int seconds) {
-        m_source.Write([seconds](varno::overview::TerminalRoster& roster) {
-            roster.SetSilenceMs(std::int64_t{seconds} * 1000);
-        });
+        m_client.Do(varno::client::SetRosterSilence{seconds});
         Refresh();
     });
     connect(csv, &QPushButton::clicked, this, &TerminalOverview::OnExportCsvClicked);
@@ -304,10 +303,6 @@ void TerminalOverview::OnExportPlotDataClicked() {
 
 // The session's roster starts afresh, with the silence setting kept.
 void TerminalOverview::Clear() {
-    m_source.Write([](varno::overview::TerminalRoster& roster) {
-        const std::int64_t silence = roster.silenceMs();
-        roster = varno::overview::TerminalRoster{};
-        roster.SetSilenceMs(silence);
-    });
+    m_client.Do(varno::client::ClearRoster{});
     Refresh();
 }

@@ -11,6 +11,10 @@
 
 #include <vector>
 
+namespace varno::client {
+class ConsoleClient;
+}
+
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -31,7 +35,7 @@ public:
     static constexpr int kRefreshMs = 500;
 
     // thresholds: when a terminal's row and plots show it as silent or losing frames.
-    explicit TerminalOverview(varno::Guarded<varno::overview::TerminalRoster>& roster,
+    explicit TerminalOverview(varno::client::ConsoleClient& client,
                               const varno::health::AlarmThresholds& thresholds = {},
                               FolderMemory* folders = nullptr, QWidget* parent = nullptr);
 
@@ -68,7 +72,8 @@ private:
     void OnRefreshTick();
     void HoldOrderWhileAimedAt();
 
-    varno::Guarded<varno::overview::TerminalRoster>& m_source;
+    varno::client::ConsoleClient& m_client;
+    const varno::Guarded<varno::overview::TerminalRoster>& m_source;
     // What the table, the charts and the export show: the session's roster as of the last
     // refresh, so painting never waits for the traffic.
     varno::overview::TerminalRoster m_roster;
