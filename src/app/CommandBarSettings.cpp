@@ -1,6 +1,7 @@
 #include "app/CommandBarSettings.h"
 
 #include "app/NumberSettings.h"
+#include "app/StoredSettings.h"
 
 #include <QSettings>
 #include <QString>
@@ -153,6 +154,7 @@ CommandBarStart StoredCommandBar(QSettings& stored) {
         start.oldTicks = StoredOldTicks(stored);
     start.autoReplies = StoredRules(stored);
     start.autoRepliesPerSecond = static_cast<int>(ReadNumberSetting(stored, settings::kAutoReplyPerSecond));
+    start.logFolder = StoredLogFolder(stored);
     return start;
 }
 

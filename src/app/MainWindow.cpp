@@ -54,7 +54,8 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     m_folders = last_folder::Stored();
     m_client = std::make_unique<varno::client::ConsoleClient>(
         threading,
-        [store = varno::StoredScrollback(stored), folder = varno::LogFolderPath()]() mutable {
+        [store = varno::StoredScrollback(stored),
+         folder = varno::LogFolderPath(m_sessionSettings.logFolder)]() mutable {
             return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, std::move(store), folder);
         },
         m_sessionSettings);

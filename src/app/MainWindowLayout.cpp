@@ -14,6 +14,7 @@
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
 #include "session/send/AutoReplyEngine.h"
+#include "session/transcript/LogFolder.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/LogFilterBox.h"
 #include "widgets/LogView.h"
@@ -78,7 +79,7 @@ void MainWindow::BuildLayout() {
 }
 
 void MainWindow::BuildPages() {
-    m_page1 = new GatewayPage(*m_client, m_folders);
+    m_page1 = new GatewayPage(*m_client, m_folders, varno::LogFolderPath(m_sessionSettings.logFolder));
     m_page2 = new Terminal1Page(*m_client);
     m_page3 = new Terminal2Page(*m_client);
     m_page4 = new RouterPage(*m_client);

@@ -41,7 +41,8 @@ health::AlarmThresholds StoredAlarmThresholds(const QSettings& stored) {
 }
 
 SessionSettings StoredSessionSettings(const QSettings& stored) {
-    return {ReadNumberSetting(stored, settings::kReceiveQueueBytes), StoredAlarmThresholds(stored)};
+    return {ReadNumberSetting(stored, settings::kReceiveQueueBytes), StoredAlarmThresholds(stored),
+            StoredLogFolder(stored)};
 }
 
 LineStore StoredScrollback(const QSettings& stored) {

@@ -2,6 +2,7 @@
 
 #include "app/NumberSettings.h"
 #include "protocol/LinkFields.h"
+#include "session/transcript/LogFolder.h"
 
 #include <QSettings>
 
@@ -47,6 +48,10 @@ std::optional<QString> ReadRemoteAddressSetting(const QSettings& stored) {
     if (!ParseIpv4(text.toStdString()))
         return std::nullopt;
     return text;
+}
+
+QString StoredLogFolder(const QSettings& stored) {
+    return LogFolderNamed(stored.value(QLatin1String(kLogFolderSetting)).toString());
 }
 
 QString IgnoredSettingLine(const QString& key, const QVariant& stored, const QString& expected,

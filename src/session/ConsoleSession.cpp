@@ -65,7 +65,7 @@ ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* s
     : QObject(parent), m_udp(udp ? udp : new UdpLink(this)),
       m_serial(serial ? serial : new SerialLink(this, settings.receiveQueueBytes)),
       m_gate(new SendGate(this)), m_capture(std::make_unique<varno::CaptureRecorder>()) {
-    m_clone = new CloneController(*this, this);
+    m_clone = new CloneController(*this, this, settings.logFolder);
     m_transactions = new TransactionWatch(this);
     connect(m_transactions, &TransactionWatch::unanswered, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Info); });

@@ -2,6 +2,7 @@
 
 #include "protocol/health/Alarms.h"
 
+#include <QString>
 #include <QtGlobal>
 
 // What the session takes from the stored settings, as plain values: the window reads them,
@@ -13,4 +14,6 @@ struct SessionSettings {
 
     qint64 receiveQueueBytes = kDefaultReceiveQueueBytes;
     varno::health::AlarmThresholds alarms{};
+    // Where the clone files and captures go (relative to the working directory or absolute).
+    QString logFolder = QStringLiteral("log");
 };

@@ -125,7 +125,9 @@ private:
     void ShowRows(const std::vector<varno::commandbar::RowState>& rows);
     // The rows the file's content names, its texts converted from the legacy code page.
     static std::vector<varno::commandbar::RowState> FileRows(const QByteArray& content);
-    static QByteArray ReadParamFileQuietly();
+    QByteArray ReadParamFileQuietly() const;
+    // log/param.txt in the console's folder.
+    QString ParamFilePath() const;
 
     PageCommands& m_commands;
     varno::client::ConsoleClient& m_client;

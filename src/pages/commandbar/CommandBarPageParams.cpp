@@ -13,11 +13,11 @@ namespace {
 
 constexpr int kValuesPerRow = 3;
 
-QString ParamFilePath() {
-    return varno::LogFilePath(QStringLiteral("param.txt"));
-}
-
 } // namespace
+
+QString CommandBarPage::ParamFilePath() const {
+    return varno::LogFilePath(m_start.logFolder, QStringLiteral("param.txt"));
+}
 
 void CommandBarPage::ReportFileError(const QFile& file, const QString& failureText) {
     varno::ShowPrompt(this, file.errorString());
@@ -67,7 +67,7 @@ void CommandBarPage::SaveParams() {
     for (int i = 0; i < kValuesPerRow * rowCount(); ++i)
         values.push_back(varno::ToLegacyCodePage(ValueEdit(i)->text()).toStdString());
     const std::string bytes = varno::commandbar::SerializeParamFile(values);
-    varno::LogFolder(); // without the folder the open below fails and says why
+    varno::MakeLogFolder(m_start.logFolder); // without the folder the open below fails and says why
     QFile file(ParamFilePath());
     if (!file.open(QIODevice::ReadWrite)) {
         ReportFileError(file, QStringLiteral("错误！"));
@@ -119,7 +119,7 @@ std::vector<varno::commandbar::RowState> CommandBarPage::FileRows(const QByteArr
 }
 
 // At close no box may stop the console: a file that cannot be read names no rows.
-QByteArray CommandBarPage::ReadParamFileQuietly() {
+QByteArray CommandBarPage::ReadParamFileQuietly() const {
     QFile file(ParamFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};

@@ -3,6 +3,8 @@
 #include "protocol/commandbar/KeptRows.h"
 #include "session/send/AutoReplyEngine.h"
 
+#include <QString>
+
 #include <optional>
 #include <vector>
 
@@ -12,6 +14,7 @@ struct CommandBarStart {
     std::optional<varno::commandbar::OldTicks> oldTicks; // by an older console, when nothing else was kept
     std::vector<AutoReplyRule> autoReplies;              // each off until ticked
     int autoRepliesPerSecond = AutoReplyEngine::kDefaultPerSecond;
+    QString logFolder = QStringLiteral("log"); // where param.txt is
 };
 
 // What a close keeps of the command bar.
