@@ -67,7 +67,7 @@ public:
     const Guarded<overview::TerminalRoster>& roster() const;
     const Guarded<LineStore>& lines() const;
 
-    // The command bar's rows are built by its page: it reaches the send pipeline through this.
+    // The command bar's sequences and auto-replies reach the send pipeline through this.
     PageCommands& rowCommands();
     // Auto-replies listen to what the engine shows.
     void ListenForAutoReplies(AutoReplyEngine& replies);
