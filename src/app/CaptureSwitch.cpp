@@ -1,5 +1,6 @@
 #include "app/CaptureSwitch.h"
 
+#include "app/StoredSettings.h"
 #include "client/ConsoleClient.h"
 #include "session/recording/CaptureRecorder.h"
 #include "widgets/MessageBoxes.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QWidget>
 
@@ -38,8 +40,8 @@ void CaptureSwitch::Stop() {
 }
 
 void CaptureSwitch::Start() {
-    const QString path =
-        varno::CaptureRecorder::DefaultPath(QDir::currentPath(), QDateTime::currentDateTime());
+    const QString path = varno::CaptureRecorder::DefaultPath(
+        QDir::currentPath(), varno::StoredLogFolder(QSettings()), QDateTime::currentDateTime());
     const auto [started, error] = m_client.Do(varno::client::StartCapture{path});
     if (!started) {
         ShowChecked(false);

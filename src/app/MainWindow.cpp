@@ -3,11 +3,15 @@
 #include "Version.h"
 #include "app/CaptureSwitch.h"
 #include "app/ClonePrompts.h"
+#include "app/CommandBarSettings.h"
 #include "app/DataViewBar.h"
+#include "app/DisplayLogTicks.h"
 #include "app/HiddenControls.h"
 #include "app/Housekeeping.h"
+#include "app/LastFolder.h"
 #include "app/LogMenu.h"
 #include "app/ReplayControls.h"
+#include "app/NumberSettings.h"
 #include "app/SerialPanel.h"
 #include "app/TranscriptBinder.h"
 #include "app/UdpPanel.h"
@@ -32,6 +36,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTabWidget>
 
 // The icons are linked in from a static library, where nothing else would pull them in;
@@ -45,12 +50,19 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     setObjectName(QStringLiteral("CVarnoDlg"));
     setWindowTitle(QStringLiteral("Varno_网关模块测试工具V") + QLatin1String(varno::kVersion));
     setWindowIcon(QIcon(QStringLiteral(":/varno.png")));
+    const QSettings stored;
+    m_sessionSettings = varno::StoredSessionSettings(stored);
+    m_folders = last_folder::Stored();
     m_client = std::make_unique<varno::client::ConsoleClient>(
-        threading, [store = DisplayLog::StoreFromSettings(), folder = varno::LogFolderPath()]() mutable {
+        threading,
+        [store = varno::StoredScrollback(stored),
+         folder = varno::LogFolderPath(m_sessionSettings.logFolder)]() mutable {
             return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, std::move(store), folder);
-        });
+        },
+        m_sessionSettings);
     BuildLayout();
     m_log = new DisplayLog(m_logView, *m_client, this);
+    KeepDisplayLogTicks(*m_log);
     m_transcriptBinder = new TranscriptBinder(*m_client, this);
     connect(m_transcriptBinder, &TranscriptBinder::statusMessage, m_statusBar,
             &ConsoleStatusBar::ShowMessage);
@@ -68,7 +80,8 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
 
     m_logMenu = new LogMenu(*m_client, *m_logView, *m_statusBar, this);
     m_replay = new ReplayControls(*m_client, *m_replayBar,
-                                  {*m_logView, *m_log, *m_transactionView, *m_overview, *m_statusBar}, this);
+                                  {*m_logView, *m_log, *m_transactionView, *m_overview, *m_statusBar},
+                                  varno::LogFolderPath(m_sessionSettings.logFolder), this);
     InstallKeyboardFilter();
     resize(kDefaultSize);
     m_settings =
@@ -104,20 +117,30 @@ void MainWindow::BindSession() {
     BindCloneProgress(client, *m_page1->cloneProgress());
 }
 
-// One link at a time: while one is in use the other's opening and 查找 wait.
+// The panels' presses and the engine's own changes (a device opened again) show the same
+// way: at once after a press, and when the engine reports.
 void MainWindow::BindLinkPanels() {
-    connect(m_udpPanel, &UdpPanel::linkToggled, this, [this](bool up) {
-        m_serialPanel->SetUdpUp(up);
-        m_dataView->SetFindEnabled(!up);
-        m_housekeeping->ShowLinkState();
-    });
-    connect(m_serialPanel, &SerialPanel::linkToggled, this, [this](bool open) {
-        m_udpPanel->SetSerialOpen(open);
-        m_dataView->SetFindEnabled(!open);
-    });
+    connect(m_udpPanel, &UdpPanel::linkChanged, this, &MainWindow::ShowLinkControls);
+    connect(m_serialPanel, &SerialPanel::linkChanged, this, &MainWindow::ShowLinkControls);
+    m_client->On<varno::client::LinkChanged>(this, [this](const auto&) { ShowLinkControls(); });
     connect(m_serialPanel, &SerialPanel::linkStateChanged, m_housekeeping, &Housekeeping::ShowLinkState);
     connect(m_serialPanel, &SerialPanel::notice, this,
             [this](const QString& text) { AppendToDisplayLog(text); });
+    m_housekeeping->ShowLinkState();
+}
+
+// One link at a time, as the session's state has it. A control is set only when what it
+// allows changed: the panels keep their own rules meanwhile (打开串口 waits for a device).
+void MainWindow::ShowLinkControls() {
+    const varno::LinkControls now = varno::LinkControlsFor(m_client->linkMode(), m_client->connected());
+    if (now.serialOpen != m_linkControls.serialOpen)
+        m_serialPanel->SetUdpUp(!now.serialOpen);
+    if (now.udpConnect != m_linkControls.udpConnect)
+        m_udpPanel->SetSerialOpen(!now.udpConnect);
+    if (now.find != m_linkControls.find)
+        m_dataView->SetFindEnabled(now.find);
+    m_serialPanel->ShowSerialUp(now.serialUp);
+    m_linkControls = now;
     m_housekeeping->ShowLinkState();
 }
 
@@ -170,7 +193,8 @@ void MainWindow::ClearDisplay() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     m_settings->Store();
-    m_page5->KeepRowsAtClose();
+    QSettings stored;
+    varno::commandbar::StoreCommandBar(stored, m_page5->KeptAtClose());
     m_logMenu->capture().Stop();
     m_transcriptBinder->SaveBeforeClosing();
     event->accept();

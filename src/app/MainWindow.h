@@ -2,9 +2,11 @@
 
 #include "app/WindowControls.h"
 #include "client/ConsoleClient.h"
+#include "protocol/LinkInterlock.h"
 #include "protocol/LinkMode.h"
 #include "protocol/OutgoingCommand.h"
 #include "session/transcript/LineKind.h"
+#include "widgets/FolderMemory.h"
 
 #include <QWidget>
 
@@ -84,6 +86,7 @@ private:
 
     void BindSession();
     void BindLinkPanels();
+    void ShowLinkControls();
     void BindDataView();
     void ClearDisplay();
     void ShowOversizeDatagram();
@@ -95,6 +98,7 @@ private:
     UdpPanel* m_udpPanel = nullptr;
     SerialPanel* m_serialPanel = nullptr;
     DataViewBar* m_dataView = nullptr;
+    varno::LinkControls m_linkControls; // as last shown
     HiddenControls* m_hidden = nullptr;
     LogView* m_logView = nullptr;
     LogFilterBox* m_logFilter = nullptr;
@@ -109,6 +113,8 @@ private:
     RouterPage* m_page4 = nullptr;
     CommandBarPage* m_page5 = nullptr;
 
+    SessionSettings m_sessionSettings; // as stored at the start
+    FolderMemory m_folders;            // where the pages' and widgets' file dialogs start
     std::unique_ptr<varno::client::ConsoleClient> m_client;
     DisplayLog* m_log = nullptr;
 

@@ -4,6 +4,7 @@
 
 #include "app/ActivationKeyFilter.h"
 #include "app/BottomRow.h"
+#include "app/CommandBarSettings.h"
 #include "app/DataViewBar.h"
 #include "app/HiddenControls.h"
 #include "app/SerialPanel.h"
@@ -14,6 +15,7 @@
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
 #include "session/send/AutoReplyEngine.h"
+#include "session/transcript/LogFolder.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/LogFilterBox.h"
 #include "widgets/LogView.h"
@@ -21,6 +23,7 @@
 #include "widgets/transactions/TransactionView.h"
 
 #include <QAbstractButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -48,11 +51,11 @@ void MainWindow::BuildLayout() {
     right->addWidget(m_dataView);
     m_replayBar = new ReplayBar(*m_client, this);
     right->addWidget(m_replayBar);
-    m_overview = new TerminalOverview(*m_client, this);
+    m_overview = new TerminalOverview(*m_client, m_sessionSettings.alarms, &m_folders, this);
     m_logTabs = new QTabWidget(this);
     m_logTabs->addTab(m_logView, QStringLiteral("显示"));
     m_logTabs->addTab(m_overview, QStringLiteral("终端总览"));
-    m_transactionView = new TransactionView(this);
+    m_transactionView = new TransactionView(&m_folders, this);
     m_logTabs->addTab(m_transactionView, QStringLiteral("交互"));
     m_logFilter = new LogFilterBox(this);
     m_logTabs->setCornerWidget(m_logFilter, Qt::TopRightCorner);
@@ -79,11 +82,12 @@ void MainWindow::BuildLayout() {
 }
 
 void MainWindow::BuildPages() {
-    m_page1 = new GatewayPage(*m_client);
+    m_page1 = new GatewayPage(*m_client, m_folders, varno::LogFolderPath(m_sessionSettings.logFolder));
     m_page2 = new Terminal1Page(*m_client);
     m_page3 = new Terminal2Page(*m_client);
     m_page4 = new RouterPage(*m_client);
-    m_page5 = new CommandBarPage(*m_client);
+    QSettings stored;
+    m_page5 = new CommandBarPage(*m_client, varno::commandbar::StoredCommandBar(stored));
     m_client->ListenForAutoReplies(m_page5->autoReplies());
     m_tabs->addTab(m_page1, QStringLiteral("网关模块"));
     m_tabs->addTab(m_page2, QStringLiteral("一级终端"));

@@ -1,9 +1,9 @@
 #include "app/RecordingMenu.h"
 
+#include "app/LastFolder.h"
 #include "client/ConsoleClient.h"
 #include "session/OutputFile.h"
 #include "session/recording/ScriptRecorder.h"
-#include "widgets/LastFolder.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
 

@@ -5,7 +5,7 @@
 #include "session/transcript/LogFolder.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/DisplayLog.h"
-#include "widgets/LastFolder.h"
+#include "app/LastFolder.h"
 #include "widgets/LogView.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/overview/TerminalOverview.h"
@@ -22,8 +22,9 @@ const QString kDialogName = QStringLiteral("openRecord");
 
 } // namespace
 
-ReplayControls::ReplayControls(vc::ConsoleClient& client, ReplayBar& bar, const Views& views, QWidget* window)
-    : QObject(window), m_client(client), m_window(window) {
+ReplayControls::ReplayControls(vc::ConsoleClient& client, ReplayBar& bar, const Views& views, QString logFolder,
+                               QWidget* window)
+    : QObject(window), m_logFolder(std::move(logFolder)), m_client(client), m_window(window) {
     m_open = new QAction(QStringLiteral("打开记录…"), window);
     m_open->setObjectName(QStringLiteral("openRecordAction"));
     connect(m_open, &QAction::triggered, this, &ReplayControls::ChooseAndOpen);
@@ -50,7 +51,7 @@ bool ReplayControls::Open(const QString& path) {
 
 void ReplayControls::ChooseAndOpen() {
     const QString path = QFileDialog::getOpenFileName(
-        m_window, QStringLiteral("打开记录"), last_folder::Get(kDialogName, varno::LogFolderPath()),
+        m_window, QStringLiteral("打开记录"), last_folder::Get(kDialogName, m_logFolder),
         QStringLiteral("记录 (*.pcapng *.pcap *.txt);;所有文件 (*)"));
     if (path.isEmpty())
         return;

@@ -26,13 +26,16 @@ public:
         TerminalOverview& overview;
         ConsoleStatusBar& statusBar;
     };
-    ReplayControls(varno::client::ConsoleClient& client, ReplayBar& bar, const Views& views, QWidget* window);
+    // logFolder: where the open dialog starts the first time.
+    ReplayControls(varno::client::ConsoleClient& client, ReplayBar& bar, const Views& views, QString logFolder,
+                   QWidget* window);
 
     // Opens path paused at its start; a refusal (a link is up, the file cannot be read) is shown.
     bool Open(const QString& path);
     QAction* openAction() const { return m_open; }
 
 private:
+    QString m_logFolder;
     void ChooseAndOpen();
 
     varno::client::ConsoleClient& m_client;

@@ -1,8 +1,10 @@
 #include "app/SerialPanel.h"
 
+#include "app/StoredSettings.h"
 #include "app/WindowControls.h"
-#include "session/StoredSettings.h"
+#include "protocol/LinkInterlock.h"
 #include "session/link/SerialLink.h"
+#include "session/link/SerialReconnect.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/TypedText.h"
@@ -75,6 +77,7 @@ SerialPanel::SerialPanel(varno::client::ConsoleClient& client, WindowControls& c
     m_reconnect.setInterval(kReconnectPollMs);
     connect(&m_reconnect, &QTimer::timeout, this, &SerialPanel::TryReconnect);
     connect(m_autoReconnect, &QCheckBox::toggled, this, [this](bool on) {
+        m_client.Do(varno::client::SetAutoReconnect{on});
         if (!on)
             StopWaiting();
     });
@@ -91,26 +94,27 @@ SerialPanel::SerialPanel(varno::client::ConsoleClient& client, WindowControls& c
     baud->setText(QString::number(SerialLink::kBaudRate));
 }
 
+bool SerialPanel::serialUp() const {
+    return varno::LinkControlsFor(m_client.linkMode(), m_client.connected()).serialUp;
+}
+
 void SerialPanel::OnOpenClicked() {
-    if (m_open->text() == kOpenText)
-        OpenPort();
-    else
+    if (serialUp())
         ClosePort();
+    else
+        OpenPort();
 }
 
 // The line settings are the gateway's, whatever the baud rate box shows.
 void SerialPanel::OpenPort() {
-    emit linkToggled(true);
     m_openedPort = m_ports->currentText().trimmed();
     const auto [opened, error] = m_client.Do(varno::client::OpenSerial{m_openedPort});
     if (!opened) {
         varno::ShowPrompt(window(), error);
-        emit linkToggled(false);
+        emit linkChanged();
         return;
     }
-    // Here, not on the session's serialOpened: that comes a turn later from the engine's
-    // thread, and a second click meanwhile would open the port again.
-    m_open->setText(kCloseText);
+    emit linkChanged();
     emit linkStateChanged();
     ShowPortInUse();
 }
@@ -122,11 +126,10 @@ void SerialPanel::ShowPortInUse() {
 }
 
 void SerialPanel::ClosePort() {
-    emit linkToggled(false);
     const auto [closed, error] = m_client.Do(varno::client::CloseSerial{});
+    emit linkChanged();
     if (!closed)
         varno::ShowPrompt(window(), error);
-    m_open->setText(kOpenText);
     UpdateOpenButton();
     emit linkStateChanged();
 }
@@ -149,9 +152,7 @@ void SerialPanel::RefreshPortList() {
     if (openedPresent && !present.contains(m_openedPort))
         present << m_openedPort;
     // A vanished port always refills the box, so its button offers opening again.
-    const bool vanished = !openedPresent && DropLink();
-    if (vanished)
-        OnVanished(opened);
+    const bool vanished = !openedPresent && DropLink(opened);
     const bool changed = vanished || present != m_knownPorts;
     m_knownPorts = present;
     if (m_client.connected()) {
@@ -172,7 +173,6 @@ void SerialPanel::FillPortBox(const QString& kept) {
     m_ports->setCurrentIndex(0);
     if (!kept.isEmpty())
         m_ports->setEditText(kept);
-    m_open->setText(kOpenText);
     UpdateOpenButton();
 }
 
@@ -185,21 +185,24 @@ QString SerialPanel::TypedPath() const {
 // The serial link is down (its device went away): stop cutting and let the device go.
 // The UDP link and 查找 are usable again at once, as after closing the port by hand.
 // True when a serial link was up.
-bool SerialPanel::DropLink() {
+bool SerialPanel::DropLink(const QString& device) {
     m_openedPort.clear();
-    const bool wasUp = m_client.Do(varno::client::DropSerial{});
-    if (wasUp)
-        emit linkToggled(false);
+    const SerialReconnect::Dropped dropped = m_client.Do(varno::client::DropSerialDevice{device});
+    if (dropped.waiting) {
+        m_awaitedPort = device;
+        m_reconnect.start();
+    }
+    if (dropped.wasUp)
+        emit linkChanged();
     emit linkStateChanged();
-    return wasUp;
+    return dropped.wasUp;
 }
 
 // Usable whenever the box names a device, and always to close an open port; never while
 // the UDP link is up.
 void SerialPanel::UpdateOpenButton() {
     const bool udpUp = m_client.connected() && m_client.linkMode() == varno::LinkMode::Udp;
-    const bool serialOpen = m_open->text() == kCloseText;
-    m_open->setEnabled(!udpUp && (serialOpen || !m_ports->currentText().trimmed().isEmpty()));
+    m_open->setEnabled(!udpUp && (serialUp() || !m_ports->currentText().trimmed().isEmpty()));
 }
 
 // The system's list changed: the box follows, unless its drop-down is open or the UDP link
@@ -210,41 +213,29 @@ void SerialPanel::OnPortsChanged() {
     RefreshPortList();
 }
 
-void SerialPanel::OnVanished(const QString& port) {
-    if (!m_autoReconnect->isChecked() || port.isEmpty())
-        return;
-    m_lostPort = port;
-    m_reconnect.start();
-    emit linkStateChanged();
-}
-
 void SerialPanel::StopWaiting() {
     m_reconnect.stop();
-    if (m_lostPort.isEmpty())
+    if (m_awaitedPort.isEmpty())
         return;
-    m_lostPort.clear();
+    m_awaitedPort.clear();
     emit linkStateChanged();
 }
 
-// Quietly, while the device is away: a box every half second would bury the operator.
+// Quietly, while the device is away: a box every half second would bury the operator. The
+// look is the engine's; its outcome is in place here before anyone sees the link up.
 void SerialPanel::TryReconnect() {
-    const bool otherLinkUp = m_client.connected();
-    if (m_lostPort.isEmpty() || otherLinkUp) {
+    using Step = varno::serial::ReconnectPolicy::Step;
+    const SerialReconnect::Looked looked = m_client.Do(varno::client::LookForAwaitedDevice{});
+    if (looked.step == Step::Wait)
+        return;
+    if (looked.step != Step::Open) {
         StopWaiting();
         return;
     }
-    if (!SerialLink::DeviceExists(m_lostPort) && !SerialLink::ListedPorts().contains(m_lostPort))
-        return;
-    emit linkToggled(true);
-    // Tried again on the next poll; the reason is not worth a box each time.
-    const bool reopened = m_client.Do(varno::client::OpenSerial{m_lostPort}).ok;
-    if (!reopened) {
-        emit linkToggled(false);
-        return;
-    }
     m_reconnect.stop();
-    m_open->setText(kCloseText);
-    m_openedPort = std::exchange(m_lostPort, QString());
+    m_awaitedPort.clear();
+    m_openedPort = looked.reopened;
+    emit linkChanged();
     ShowPortInUse();
     m_open->setEnabled(true);
     emit linkStateChanged();
@@ -255,9 +246,13 @@ void SerialPanel::SetUdpUp(bool up) {
     m_open->setEnabled(!up);
 }
 
+void SerialPanel::ShowSerialUp(bool up) {
+    m_open->setText(up ? kCloseText : kOpenText);
+}
+
 QString SerialPanel::LinkText() const {
     if (awaitingDevice())
-        return ConsoleStatusBar::AwaitedDeviceText(SerialLink::DevicePath(m_lostPort));
+        return ConsoleStatusBar::AwaitedDeviceText(SerialLink::DevicePath(m_awaitedPort));
     return ConsoleStatusBar::SerialLinkText(SerialLink::DevicePath(m_openedPort));
 }
 

@@ -13,7 +13,8 @@ class QSettings;
 class WindowControls;
 
 // 串口设置: the device box with the system's ports, the baud rate box, 打开串口 / 关闭串口 and
-// 自动重连, which opens a device that vanished again once it is back.
+// 自动重连, which opens a device that vanished again once it is back. Whether the port is
+// open and which device is awaited are the engine's; the panel shows them.
 class SerialPanel : public QGroupBox {
     Q_OBJECT
 public:
@@ -21,16 +22,18 @@ public:
 
     // While the UDP link is up the port cannot be opened.
     void SetUdpUp(bool up);
+    // 打开串口 or, while the port is open, 关闭串口.
+    void ShowSerialUp(bool up);
     // The open device, or the one 自动重连 waits for.
     QString LinkText() const;
     // A device went away while open and 自动重连 waits for it to come back.
-    bool awaitingDevice() const { return !m_lostPort.isEmpty(); }
+    bool awaitingDevice() const { return !m_awaitedPort.isEmpty(); }
     void Restore(const QSettings& settings);
     void Store(QSettings& settings) const;
 
 signals:
-    // Opening starts (true) or the port was closed or failed to open (false).
-    void linkToggled(bool open);
+    // A press or a vanish may have brought the link up or down.
+    void linkChanged();
     // The port opened, closed or vanished.
     void linkStateChanged();
     // A line for the log.
@@ -44,11 +47,11 @@ private:
     void FillPortBox(const QString& kept);
     QString TypedPath() const;
     bool IsPortPresent(const QString& port, const QStringList& listed) const;
-    bool DropLink();
+    bool DropLink(const QString& device);
+    bool serialUp() const;
     void ShowPortInUse();
     void UpdateOpenButton();
     void OnPortsChanged();
-    void OnVanished(const QString& port);
     void TryReconnect();
     void StopWaiting();
 
@@ -58,6 +61,6 @@ private:
     QStringList m_knownPorts; // mirrors the items of the port box
     QString m_openedPort;     // the port opened last, empty when none
     QCheckBox* m_autoReconnect = nullptr;
-    QString m_lostPort; // vanished while open; reopened when back while 自动重连 is ticked
-    QTimer m_reconnect;
+    QString m_awaitedPort; // as the engine awaits it, shown in the status bar
+    QTimer m_reconnect;    // looks for the awaited device
 };

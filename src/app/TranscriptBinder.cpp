@@ -1,8 +1,8 @@
 #include "app/TranscriptBinder.h"
 
+#include "app/LastFolder.h"
 #include "client/ConsoleClient.h"
 #include "session/transcript/Transcript.h"
-#include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QAbstractButton>

@@ -1,11 +1,10 @@
 #include "app/UdpPanel.h"
 
+#include "app/NumberSettings.h"
+#include "app/StoredSettings.h"
 #include "app/WindowControls.h"
 #include "protocol/CommandCatalogue.h"
 #include "protocol/LinkFields.h"
-#include "session/ConsoleSession.h"
-#include "session/NumberSettings.h"
-#include "session/StoredSettings.h"
 #include "session/link/Link.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
@@ -103,7 +102,7 @@ void UdpPanel::OnConnectClicked() {
     if (m_client.connected()) {
         m_connect->setText(QStringLiteral("连接"));
         m_client.Do(varno::client::DisconnectUdp{});
-        emit linkToggled(false);
+        emit linkChanged();
         return;
     }
     if (!CheckFields())
@@ -117,7 +116,7 @@ void UdpPanel::OnConnectClicked() {
         return;
     }
     m_connect->setText(QStringLiteral("已连接"));
-    emit linkToggled(true);
+    emit linkChanged();
 }
 
 // Nothing is bound while a box holds something that is no port or address: the gateway would

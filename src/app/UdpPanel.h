@@ -23,8 +23,8 @@ public:
     void Store(QSettings& settings) const;
 
 signals:
-    // The UDP link came up or went down by the operator's hand.
-    void linkToggled(bool up);
+    // A press brought the UDP link up or down.
+    void linkChanged();
 
 private:
     void OnConnectClicked();

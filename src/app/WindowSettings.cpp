@@ -1,8 +1,8 @@
 #include "app/WindowSettings.h"
 
 #include "app/SerialPanel.h"
+#include "app/StoredSettings.h"
 #include "app/UdpPanel.h"
-#include "session/StoredSettings.h"
 
 #include <algorithm>
 

@@ -8,12 +8,16 @@
 
 namespace varno::client {
 
-ConsoleClient::ConsoleClient(Threading threading, const MakeTranscript& makeTranscript, QObject* parent)
-    : QObject(parent), m_engine(std::make_unique<Engine>(threading, makeTranscript)) {
+ConsoleClient::ConsoleClient(Threading threading, const MakeTranscript& makeTranscript,
+                             const SessionSettings& settings, QObject* parent)
+    : QObject(parent), m_engine(std::make_unique<Engine>(threading, makeTranscript, settings)) {
     static const int registered = qRegisterMetaType<Event>();
     (void)registered;
-    m_engine->Run(
-        [this] { m_parts = std::make_unique<EngineParts>(m_engine->session(), m_engine->transcript()); });
+    m_engine->Run([this] {
+        m_parts = std::make_unique<EngineParts>(
+            m_engine->session(), m_engine->transcript(),
+            [this](const std::function<void()>& job) { return m_engine->HoldPrompts(job); });
+    });
     ForwardEvents();
 }
 
@@ -39,6 +43,9 @@ void ConsoleClient::ForwardEvents() {
             [this](const QString& totals) { Emit(DropsChanged{totals}); });
     connect(session, &ConsoleSession::serviceModeEntered, this, [this] { Emit(ServiceModeEntered{}); });
     connect(session, &ConsoleSession::serialOpened, this, [this] { Emit(SerialOpened{}); });
+    connect(session, &ConsoleSession::linkChanged, this, [this] { Emit(LinkChanged{}); });
+    connect(&m_parts->commandBar, &CommandBarSender::timedPrompts, this,
+            [this](const QStringList& texts) { Emit(TimedSendPrompts{texts}); });
     connect(session, &ConsoleSession::serialGone, this, [this] { Emit(SerialGone{}); });
     connect(session, &ConsoleSession::serialPortsChanged, this,
             [this](const QStringList& listed) { Emit(SerialPortsListed{listed}); });

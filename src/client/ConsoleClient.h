@@ -2,6 +2,7 @@
 
 #include "client/Commands.h"
 #include "client/Events.h"
+#include "client/SessionCommands.h"
 #include "protocol/PacketRecords.h"
 #include "protocol/overview/TerminalRoster.h"
 #include "session/Engine.h"
@@ -28,10 +29,17 @@ public:
     using Threading = Engine::Threading;
     using MakeTranscript = Engine::MakeTranscript;
 
-    ConsoleClient(Threading threading, const MakeTranscript& makeTranscript, QObject* parent = nullptr);
+    ConsoleClient(Threading threading, const MakeTranscript& makeTranscript,
+                  const SessionSettings& settings = {}, QObject* parent = nullptr);
     ~ConsoleClient() override;
 
     template <class Command> typename Command::Result Do(const Command& command);
+    // A command that answers nothing, run after everything given before without waiting for it
+    // (what a keystroke hands over).
+    template <class Command> void Post(const Command& command) {
+        static_assert(std::is_void_v<typename Command::Result>);
+        m_engine->Post([parts = m_parts.get(), command] { Apply(*parts, command); });
+    }
 
     // Calls f with each event of kind E, on the client's thread while context lives.
     template <class E, class F> QMetaObject::Connection On(const QObject* context, F&& f) {
@@ -59,7 +67,7 @@ public:
     const Guarded<overview::TerminalRoster>& roster() const;
     const Guarded<LineStore>& lines() const;
 
-    // The command bar's rows are built by its page: it reaches the send pipeline through this.
+    // The command bar's sequences and auto-replies reach the send pipeline through this.
     PageCommands& rowCommands();
     // Auto-replies listen to what the engine shows.
     void ListenForAutoReplies(AutoReplyEngine& replies);

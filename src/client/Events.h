@@ -73,12 +73,17 @@ struct LogFailed { // a write of the day's file failed
 struct ReplayChanged { // an open record played on, paused, started again or closed
     ReplayState state;
 };
+struct LinkChanged {};    // a link went up or down: linkMode() and connected() tell how it stands
+struct TimedSendPrompts { // what a timed send has to say, each box in turn; then AnswerTimedPrompts
+    QStringList texts;
+};
 
 using Event =
     std::variant<LinesAppended, PromptRaised, DatagramTooLong, DropsChanged, ServiceModeEntered, SerialOpened,
                  SerialGone, SerialPortsListed, ResultIndicator, SentCount, ReceivedCount, BusyStarted,
                  CaptureFailed, TransactionChanged, UnansweredCount, AlarmsChanged, CloneQuestion,
-                 CloneProgress, LogSaved, LogWroteAhead, LogFailed, ReplayChanged>;
+                 CloneProgress, LogSaved, LogWroteAhead, LogFailed, ReplayChanged, LinkChanged,
+                 TimedSendPrompts>;
 
 } // namespace varno::client
 

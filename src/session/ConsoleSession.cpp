@@ -60,14 +60,16 @@ QString HexLine(varno::ByteView bytes) {
 
 } // namespace
 
-ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* serial)
-    : QObject(parent), m_udp(udp ? udp : new UdpLink(this)), m_serial(serial ? serial : new SerialLink(this)),
+ConsoleSession::ConsoleSession(QObject* parent, varno::Link* udp, varno::Link* serial,
+                               const SessionSettings& settings)
+    : QObject(parent), m_udp(udp ? udp : new UdpLink(this)),
+      m_serial(serial ? serial : new SerialLink(this, settings.receiveQueueBytes)),
       m_gate(new SendGate(this)), m_capture(std::make_unique<varno::CaptureRecorder>()) {
-    m_clone = new CloneController(*this, this);
+    m_clone = new CloneController(*this, this, settings.logFolder);
     m_transactions = new TransactionWatch(this);
     connect(m_transactions, &TransactionWatch::unanswered, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Info); });
-    m_alarms = new AlarmWatch(m_roster, *m_transactions, this);
+    m_alarms = new AlarmWatch(m_roster, *m_transactions, settings.alarms, this);
     connect(m_alarms, &AlarmWatch::changed, this,
             [this](const QString& text) { emit line(text, varno::LineKind::Info); });
     m_udp->SetCaptureRecorder(m_capture.get());
@@ -155,6 +157,7 @@ bool ConsoleSession::ConnectUdp(const QString& localPort, QString* error) {
     m_watchdog.start();
     m_gate->SetBusy(false);
     m_gate->SetBusyMessage(QString());
+    emit linkChanged();
     return true;
 }
 
@@ -162,6 +165,7 @@ void ConsoleSession::DisconnectUdp() {
     m_connected = false;
     m_udp->Close();
     m_clone->OnLinkLost();
+    emit linkChanged();
 }
 
 // The line settings are the gateway's, whatever the baud rate box shows.
@@ -175,6 +179,7 @@ bool ConsoleSession::OpenSerial(const QString& device, QString* error) {
     if (!m_serial->Open(device)) {
         m_connected = false;
         *error = m_serial->lastError();
+        emit linkChanged();
         return false;
     }
     emit serialOpened();
@@ -183,6 +188,7 @@ bool ConsoleSession::OpenSerial(const QString& device, QString* error) {
     SendCommand(GetCurrentTimeCommand());
     m_gate->SetBusy(false);
     m_gate->SetBusyMessage(QString());
+    emit linkChanged();
     return true;
 }
 
@@ -193,12 +199,14 @@ bool ConsoleSession::CloseSerial(QString* error) {
     m_mode = varno::LinkMode::SerialClosed;
     *error = m_serial->lastError();
     m_clone->OnLinkLost();
+    emit linkChanged();
     return error->isEmpty();
 }
 
 bool ConsoleSession::DropSerial() {
     const bool serialUp = m_connected && m_mode == varno::LinkMode::Serial;
     m_connected = false;
+    emit linkChanged();
     if (!serialUp)
         return false;
     m_serial->Close(); // the device is gone; a failure to let go has nobody to tell

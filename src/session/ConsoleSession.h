@@ -4,6 +4,7 @@
 #include "protocol/PacketStats.h"
 #include "protocol/overview/TerminalRoster.h"
 #include "protocol/uplink/UplinkDecoder.h"
+#include "session/SessionSettings.h"
 #include "session/clone/CloneEngine.h"
 #include "session/receive/DropTally.h"
 #include "session/receive/TurnReport.h"
@@ -42,7 +43,7 @@ class ConsoleSession : public QObject, public PageCommands, public CloneEngine {
 public:
     // Links are made by the session unless given (tests hand in their own).
     explicit ConsoleSession(QObject* parent = nullptr, varno::Link* udp = nullptr,
-                            varno::Link* serial = nullptr);
+                            varno::Link* serial = nullptr, const SessionSettings& settings = {});
     ~ConsoleSession() override;
 
     // --- links ---------------------------------------------------------------
@@ -177,6 +178,8 @@ signals:
     void dropsChanged(const QString& totals);
     // A long gateway procedure started; the gate reports its end through busy().
     void busyStarted();
+    // A link went up or down: what the link controls allow follows from linkMode() and connected().
+    void linkChanged();
     // The serial port is open, just before the opening query goes out.
     void serialOpened();
     // The serial device went away.

@@ -1,11 +1,11 @@
 #include "session/Engine.h"
 
-Engine::Engine(Threading threading, const MakeTranscript& makeTranscript) {
+Engine::Engine(Threading threading, const MakeTranscript& makeTranscript, const SessionSettings& settings) {
     if (threading == Threading::Own)
         m_thread = std::make_unique<varno::EngineThread>("engine");
     connect(this, &Engine::promptRaised, this, &Engine::prompt);
-    Run([this, makeTranscript] {
-        m_session = std::make_unique<ConsoleSession>();
+    Run([this, makeTranscript, settings] {
+        m_session = std::make_unique<ConsoleSession>(nullptr, nullptr, nullptr, settings);
         m_transcript = makeTranscript();
         m_transcript->Listen(*m_session);
         connect(m_session.get(), &ConsoleSession::prompt, m_session.get(),
@@ -34,6 +34,22 @@ void Engine::Run(const std::function<void()>& job) {
         call();
     for (const QString& text : held)
         emit prompt(text);
+}
+
+void Engine::Post(std::function<void()> job) {
+    if (m_thread)
+        m_thread->Post(std::move(job));
+    else
+        job();
+}
+
+QStringList Engine::HoldPrompts(const std::function<void()>& job) {
+    QStringList held;
+    ++m_callDepth;
+    job();
+    if (--m_callDepth == 0)
+        held.swap(m_heldPrompts);
+    return held;
 }
 
 void Engine::OnSessionPrompt(const QString& text) {

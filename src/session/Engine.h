@@ -25,7 +25,7 @@ public:
     enum class Threading { Caller, Own };
     using MakeTranscript = std::function<std::unique_ptr<varno::Transcript>()>;
 
-    Engine(Threading threading, const MakeTranscript& makeTranscript);
+    Engine(Threading threading, const MakeTranscript& makeTranscript, const SessionSettings& settings = {});
     // The session and the transcript go on their own thread, then the thread.
     ~Engine();
 
@@ -33,6 +33,8 @@ public:
     varno::Transcript& transcript() { return *m_transcript; }
 
     void Run(const std::function<void()>& job);
+    // Runs job on the engine after everything posted before it, without waiting.
+    void Post(std::function<void()> job);
     template <class Read> auto Get(Read&& read) -> std::invoke_result_t<Read> {
         std::optional<std::invoke_result_t<Read>> result;
         Run([&] { result.emplace(read()); });
@@ -60,6 +62,9 @@ public:
     void StartCloneRead() override;
     void OpenCloneSource(const QString& path) override;
     void StartCloneWrite() override;
+
+    // On the engine's thread: job's prompts come back instead of going to the window.
+    QStringList HoldPrompts(const std::function<void()>& job);
 
 signals:
     // The session's prompts, on the window's thread. One raised by a call from the window

@@ -1,21 +1,12 @@
 #include "widgets/DisplayLog.h"
 
 #include "client/ConsoleClient.h"
-#include "session/NumberSettings.h"
-#include "session/StoredSettings.h"
 #include "session/transcript/Transcript.h"
 #include "widgets/FilteredSource.h"
 #include "widgets/LogView.h"
 #include "widgets/RecordSelection.h"
 
-#include <QSettings>
 #include <QStringList>
-
-varno::LineStore DisplayLog::StoreFromSettings() {
-    const QSettings settings;
-    return varno::LineStore(varno::ReadNumberSetting(settings, varno::settings::kScrollbackLines),
-                            varno::ReadNumberSetting(settings, varno::settings::kScrollbackBytes));
-}
 
 DisplayLog::DisplayLog(LogView* view, varno::client::ConsoleClient& client, QObject* parent)
     : QObject(parent), m_view(view), m_client(client), m_scrollback(client.lines()) {
@@ -27,15 +18,7 @@ DisplayLog::DisplayLog(LogView* view, varno::client::ConsoleClient& client, QObj
             m_repaint.start();
     });
     m_view->SetSource(&m_scrollback);
-    SetShowTime(varno::ReadFlagSetting(QSettings(), varno::settings::kShowTime));
-    connect(m_view, &LogView::showTimeToggled, this, [this](bool on) {
-        SetShowTime(on);
-        QSettings().setValue(QLatin1String(kShowTimeKey), on);
-    });
-    // Relative times are the view's alone: the day's file keeps the time of day.
-    m_view->SetRelativeTime(varno::ReadFlagSetting(QSettings(), varno::settings::kRelativeTime));
-    connect(m_view, &LogView::relativeTimeToggled, this,
-            [](bool on) { QSettings().setValue(QLatin1String(kRelativeTimeKey), on); });
+    connect(m_view, &LogView::showTimeToggled, this, &DisplayLog::SetShowTime);
     connect(m_view, &LogView::noteEntered, this, [this](const QString& note) {
         m_client.Do(varno::client::AppendLine{QStringLiteral("\r\n") + note, varno::LineKind::Note});
     });

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "session/NumberSettings.h"
-#include "session/StoredSettings.h"
 #include "session/thread/Guarded.h"
 #include "session/transcript/LineStore.h"
 #include "widgets/LineFilter.h"
@@ -34,9 +32,6 @@ public:
     DisplayLog(LogView* view, varno::client::ConsoleClient& client, QObject* parent = nullptr);
     ~DisplayLog() override;
 
-    // The scrollback's bounds from the settings.
-    static varno::LineStore StoreFromSettings();
-
     // Repaints the view now with everything appended.
     void Flush();
 
@@ -65,18 +60,16 @@ public:
     LogView* view() const { return m_view; }
     const varno::Guarded<varno::LineStore>& store() const;
 
+    // 显示时间 on every line, in the view and in the day's file.
+    void SetShowTime(bool on);
+
     static constexpr int kRepaintMs = 200;
-    static constexpr auto kShowTimeKey = varno::settings::kShowTime.key;
-    static constexpr auto kRelativeTimeKey = varno::settings::kRelativeTime.key;
-    static constexpr auto kScrollbackKey = varno::settings::kScrollbackLines.key;
-    static constexpr auto kScrollbackBytesKey = varno::settings::kScrollbackBytes.key;
 
 signals:
     // After each repaint while a live filter is set.
     void hiddenLinesChanged(qint64 lines);
 
 private:
-    void SetShowTime(bool on);
     // The shown source: the base as it is, or through the live filter.
     void ShowBase(const LogSource* base);
 

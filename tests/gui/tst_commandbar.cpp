@@ -115,6 +115,7 @@ private slots:
     void checkingASecondRowMovesTimedSending();
     void removingTheTimedRowStopsTimedSending();
     void linkFailureOnExpiryDoesNotStackBoxes();
+    void timedSendingOnTheEngineThreadTakesEditsAndStacksNoBoxes();
 
     void saveAndLoadRoundTripByteForByte();
     void shorterSaveKeepsTheOldRemainderAndLoadIgnoresIt();
@@ -126,7 +127,7 @@ private slots:
     void unopenableFileReportsTheError();
 
 private:
-    void StartWindow();
+    void StartWindow(Engine::Threading threading = Engine::Threading::Caller);
     void ConnectUdp();
     QWidget* page() const { return m_window->findChild<QWidget*>(QStringLiteral("CDialog5")); }
     template <class W> W* find(int id) const {
@@ -162,8 +163,8 @@ void CommandBarTest::cleanup() {
     m_folder.reset();
 }
 
-void CommandBarTest::StartWindow() {
-    m_window = std::make_unique<MainWindow>();
+void CommandBarTest::StartWindow(Engine::Threading threading) {
+    m_window = std::make_unique<MainWindow>(threading);
     m_window->show();
     qobject_cast<QTabWidget*>(m_window->control(window_ids::kPageTabs))->setCurrentIndex(4);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -478,9 +479,9 @@ void CommandBarTest::timedSendingHoldsShortPeriodsAt200() {
     find<QCheckBox>(11800)->click();
     QVERIFY(!button(11180)->isEnabled());
     QCOMPARE(edit(11601)->text(), QStringLiteral("50"));
-    auto* timer = page()->findChild<QTimer*>(QStringLiteral("timedSending"));
-    QVERIFY(timer && timer->isActive());
-    QCOMPARE(timer->interval(), CommandBarPage::kMinTimedPeriodMs);
+    const std::optional<int> period = m_window->client().Do(varno::client::GetTimedPeriod{});
+    QVERIFY(period.has_value());
+    QCOMPARE(*period, CommandBarPage::kMinTimedPeriodMs);
 
     constexpr int kFrames = 5;
     QVERIFY(m_gateway->WaitForDatagrams(kFrames, 30000));
@@ -553,6 +554,28 @@ void CommandBarTest::linkFailureOnExpiryDoesNotStackBoxes() {
     qobject_cast<QPushButton*>(m_window->control(1005))->click(); // link down, timer still running
     QTest::qWait(2000);
     QTRY_VERIFY_WITH_TIMEOUT(answerer.answered >= 1, 10000);
+    QCOMPARE(answerer.maxOpen, 1);
+    m_window.reset();
+}
+
+// As the program runs: the timer is the engine's, a row edited while it runs sends its new
+// text from the next expiry on, and a link lost meanwhile still shows one box at a time.
+void CommandBarTest::timedSendingOnTheEngineThreadTakesEditsAndStacksNoBoxes() {
+    StartWindow(Engine::Threading::Own);
+    ConnectUdp();
+    AddRows(1);
+    SetRow(0, true, QStringLiteral("01"), QStringLiteral("200"), QString());
+    find<QCheckBox>(11800)->click();
+    QVERIFY(m_gateway->WaitForDatagrams(1));
+    QCOMPARE(m_gateway->received().first(), kPrefix + QByteArray("\x01"));
+    edit(11600)->setText(QStringLiteral("02 03"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_gateway->received().contains(kPrefix + QByteArray("\x02\x03")), 10000);
+    QVERIFY(m_catcher->texts().isEmpty());
+
+    m_catcher.reset();
+    SlowBoxAnswerer answerer(700);
+    qobject_cast<QPushButton*>(m_window->control(1005))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(answerer.answered >= 2, 10000);
     QCOMPARE(answerer.maxOpen, 1);
     m_window.reset();
 }

@@ -285,7 +285,7 @@ void DecodingTest::backBringsEverythingShownMeanwhile() {
     varno::OutgoingCommand query;
     query.label = "\r\n指令发送：获取无线属性 ";
     query.header = {0x02, 0x00, 0x04, 0x03};
-    QVERIFY(SessionOf(*m_window).SendCommand(query));
+    QVERIFY(SendThroughEngine(*m_window, query));
     QVERIFY(m_gateway->WaitForDatagrams(1));
     const QString echo = QStringLiteral("4E 54 55 59 02 00 04 03 06 47 ");
     m_window->displayLog().Flush();

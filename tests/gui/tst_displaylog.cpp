@@ -1,4 +1,7 @@
 // The display log on its own: scrollback, scroll lock, find, time, notes, kinds, the data view.
+#include "app/DisplayLogTicks.h"
+#include "app/NumberSettings.h"
+#include "app/StoredSettings.h"
 #include "client/ConsoleClient.h"
 #include "protocol/PacketRecords.h"
 #include "session/transcript/CodePage.h"
@@ -95,11 +98,12 @@ void DisplayLogTest::MakeLog() {
     m_log.reset();
     m_client.reset();
     m_client = std::make_unique<varno::client::ConsoleClient>(Engine::Threading::Own, [] {
-        return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(),
-                                                   QStringLiteral("log"));
+        return std::make_unique<varno::Transcript>(
+            &varno::ToLegacyCodePage, varno::StoredScrollback(QSettings()), QStringLiteral("log"));
     });
     m_transcript = &m_client->engine().transcript();
     m_log = std::make_unique<DisplayLog>(m_view.get(), *m_client);
+    KeepDisplayLogTicks(*m_log);
 }
 
 void DisplayLogTest::cleanup() {
@@ -127,7 +131,7 @@ void DisplayLogTest::appendsKeepOrderAndLineEnds() {
 
 // 100 000 lines by default; here a small setting shows the ring at work.
 void DisplayLogTest::scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryLine() {
-    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackKey), 100);
+    QSettings().setValue(QLatin1String(varno::settings::kScrollbackLines.key), 100);
     MakeLog();
     QCOMPARE(m_log->store().Copy().scrollback(), 100);
     Append(Lines(0, 2500, QStringLiteral("line")));
@@ -143,7 +147,7 @@ void DisplayLogTest::scrollbackDropsTheOldestFromTheViewOnlyAndTheFileGetsEveryL
 // handed on past its bound without waiting for a save, and the file still gets every line.
 void DisplayLogTest::scrollbackBoundInBytesFromTheSettingAndTheFileGetsEveryLine() {
     constexpr qint64 kBound = 1024 * 1024;
-    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackBytesKey), kBound);
+    QSettings().setValue(QLatin1String(varno::settings::kScrollbackBytes.key), kBound);
     MakeLog();
     QCOMPARE(m_log->store().Copy().scrollbackBytes(), kBound);
     int queueFull = 0;
@@ -298,7 +302,7 @@ void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
     Append(QStringLiteral("\r\nwithout time"));
     emit m_view->showTimeToggled(true);
     m_view->SetShowTime(true);
-    QVERIFY(QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
+    QVERIFY(QSettings().value(QLatin1String(varno::settings::kShowTime.key)).toBool());
     Append(QStringLiteral("\r\n\r\nwith time"), varno::LineKind::Sent);
     m_log->Flush();
     m_view->SelectLines(m_log->store().Copy().endNumber() - 1, m_log->store().Copy().endNumber() - 1);
@@ -316,9 +320,10 @@ void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
     // A new window remembers the choice.
     LogView other;
     DisplayLog again(&other, *m_client);
+    KeepDisplayLogTicks(again);
     QVERIFY(other.showTime());
     emit other.showTimeToggled(false);
-    QVERIFY(!QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
+    QVERIFY(!QSettings().value(QLatin1String(varno::settings::kShowTime.key)).toBool());
 }
 
 // 相对上一行: each line shows the time since the line above that has a time (continuations
@@ -343,9 +348,10 @@ void DisplayLogTest::relativeTimeSinceTheLineAboveInTheViewOnly() {
     QVERIFY(view.SelectedText().contains(varno::DailyLog::TimePrefix(1'000'125) + QStringLiteral("second")));
 
     emit m_view->relativeTimeToggled(true);
-    QVERIFY(QSettings().value(QLatin1String(DisplayLog::kRelativeTimeKey)).toBool());
+    QVERIFY(QSettings().value(QLatin1String(varno::settings::kRelativeTime.key)).toBool());
     LogView other;
     DisplayLog otherLog(&other, *m_client);
+    KeepDisplayLogTicks(otherLog);
     QVERIFY(other.relativeTime());
 }
 

@@ -108,7 +108,8 @@ void EndToEndAlarmsTest::silentTerminalIsRaisedAndResolved() {
              qPrintable(bench.Log().mid(from)));
     // The silence may raise 丢包 first: the 失联 item is looked for by its text.
     QTRY_VERIFY(!AlarmItems(bench).filter(QStringLiteral("失联 ID=0001")).isEmpty());
-    QVERIFY(!AlarmItems(bench).filter(QStringLiteral("失联 ID=0001")).front().contains(QStringLiteral("解除")));
+    QVERIFY(
+        !AlarmItems(bench).filter(QStringLiteral("失联 ID=0001")).front().contains(QStringLiteral("解除")));
 
     QVERIFY(bench.WaitUntilSendable());
     bench.Click(kUpdateReportsOn, kGatewayPage);

@@ -360,7 +360,7 @@ void EndToEndWiresharkTest::catalogueNamesEveryGatewayCommandAsEchoed() {
 
 void EndToEndWiresharkTest::recorderNamesItsFileAndReportsAnUnwritableOne() {
     const QDateTime moment(QDate(2026, 12, 15), QTime(9, 5, 7));
-    QCOMPARE(CaptureRecorder::DefaultPath(QStringLiteral("/work"), moment),
+    QCOMPARE(CaptureRecorder::DefaultPath(QStringLiteral("/work"), QStringLiteral("log"), moment),
              QStringLiteral("/work/log/capture20261215-090507.pcapng"));
 
     QTemporaryDir folder;

@@ -4,6 +4,7 @@
 #include "app/Housekeeping.h"
 #include "support/EngineInnards.h"
 #include "app/MainWindow.h"
+#include "app/NumberSettings.h"
 #include "session/ConsoleSession.h"
 #include "session/link/Link.h"
 #include "session/link/SerialLink.h"
@@ -377,8 +378,9 @@ void FaultsTest::datagramsOfAnySize() {
 // log once a second at most and as a running total in the status line.
 void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
     constexpr qint64 kLimit = 2 * 1024 * 1024;
-    QSettings().setValue(QLatin1String(ReceiveQueue::kLimitKey), kLimit);
-    auto forgetLimit = qScopeGuard([] { QSettings().remove(QLatin1String(ReceiveQueue::kLimitKey)); });
+    QSettings().setValue(QLatin1String(varno::settings::kReceiveQueueBytes.key), kLimit);
+    auto forgetLimit =
+        qScopeGuard([] { QSettings().remove(QLatin1String(varno::settings::kReceiveQueueBytes.key)); });
     StartWindow();
     ConnectUdp();
     const double idleMiB = ResidentMiB();
@@ -426,8 +428,9 @@ void FaultsTest::udpFloodIsBoundedAndEveryDropIsReported() {
 // from the first lead is decoded, shown as skipped or counted as a dropped block, and the
 // line reads on after it.
 void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
-    QSettings().setValue(QLatin1String(ReceiveQueue::kLimitKey), 1024 * 1024);
-    auto forgetLimit = qScopeGuard([] { QSettings().remove(QLatin1String(ReceiveQueue::kLimitKey)); });
+    QSettings().setValue(QLatin1String(varno::settings::kReceiveQueueBytes.key), 1024 * 1024);
+    auto forgetLimit =
+        qScopeGuard([] { QSettings().remove(QLatin1String(varno::settings::kReceiveQueueBytes.key)); });
     StartWindow();
     PtyPair pty;
     QVERIFY(pty.ok());
@@ -466,9 +469,9 @@ void FaultsTest::serialBurstBeyondTheBoundIsCountedNotHeld() {
 // the file still gets every line once, in order.
 void FaultsTest::veryLargeDatagramsStayBoundedAndReachTheFileWhole() {
     constexpr qint64 kScrollbackBytes = 2 * 1024 * 1024;
-    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackBytesKey), kScrollbackBytes);
+    QSettings().setValue(QLatin1String(varno::settings::kScrollbackBytes.key), kScrollbackBytes);
     auto forgetBound =
-        qScopeGuard([] { QSettings().remove(QLatin1String(DisplayLog::kScrollbackBytesKey)); });
+        qScopeGuard([] { QSettings().remove(QLatin1String(varno::settings::kScrollbackBytes.key)); });
     StartWindow();
     ConnectUdp();
     const varno::Guarded<varno::LineStore>& store = m_window->displayLog().store();

@@ -1,5 +1,6 @@
 // The live filter over the display log: what a typed filter lets through, lines arriving and
 // leaving the scrollback while it is set, the count of hidden lines, Escape.
+#include "app/NumberSettings.h"
 #include "client/ConsoleClient.h"
 #include "protocol/PacketRecords.h"
 #include "session/transcript/CodePage.h"
@@ -55,8 +56,8 @@ void LogFilterTest::MakeLog() {
     m_log.reset();
     m_client.reset();
     m_client = std::make_unique<varno::client::ConsoleClient>(Engine::Threading::Own, [] {
-        return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(),
-                                                   QStringLiteral("log"));
+        return std::make_unique<varno::Transcript>(
+            &varno::ToLegacyCodePage, varno::StoredScrollback(QSettings()), QStringLiteral("log"));
     });
     m_log = std::make_unique<DisplayLog>(m_view.get(), *m_client);
 }
@@ -162,7 +163,7 @@ void LogFilterTest::lineStillGrowingIsTestedAgain() {
 }
 
 void LogFilterTest::linesLeavingTheScrollbackLeaveTheFilteredView() {
-    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackKey), 100);
+    QSettings().setValue(QLatin1String(varno::settings::kScrollbackLines.key), 100);
     MakeLog();
     m_log->SetLineFilter(QStringLiteral("/7$/"));
     for (int i = 0; i < 1000; ++i)

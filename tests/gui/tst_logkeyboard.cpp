@@ -1,6 +1,7 @@
 // The display log in the real window: find from anywhere, a click against a drag, and a
 // held view while its lines leave the scrollback.
 #include "app/MainWindow.h"
+#include "app/NumberSettings.h"
 #include "support/WindowFixture.h"
 #include "widgets/DisplayLog.h"
 #include "widgets/LogFindBar.h"
@@ -59,7 +60,7 @@ protected:
 
 void LogKeyboardTest::init() {
     m_fixture = std::make_unique<WindowFixture>(QMessageBox::Ok, WindowStart::Later);
-    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackKey), kScrollback);
+    QSettings().setValue(QLatin1String(varno::settings::kScrollbackLines.key), kScrollback);
     m_fixture->StartWindow();
     m_window = &m_fixture->window();
     m_window->activateWindow();

@@ -149,8 +149,9 @@ private slots:
         seek->setSliderDown(true);
         seek->setValue(0);
         seek->setSliderDown(false);
-        QTRY_VERIFY(!bar().state().playing);
-        QCOMPARE(bar().state().position, 0);
+        // It was not playing before the seek either: the record back at its start says it went.
+        QTRY_COMPARE(bar().state().position, 0);
+        QVERIFY(!bar().state().playing);
         QCOMPARE(window().transactionView().model().rows().size(), std::size_t{0});
         QCOMPARE(window().client().records().Read([](const PacketRecords& r) { return r.size(); }),
                  std::size_t{0});

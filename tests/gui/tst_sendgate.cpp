@@ -87,14 +87,14 @@ void SendGateTest::spacingLetsOneOfTwoQuickSendsThrough() {
     connectLink();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(SessionOf(*m_window).SendCommand(Query()));
+    QVERIFY(SendThroughEngine(*m_window, Query()));
     QTest::qWait(gapMs);
     if (gapMs < SendGate::kSpacingMs && clock.elapsed() >= SendGate::kSpacingMs)
         QSKIP("the machine was too slow to send within the spacing");
     // Past the spacing, the gate's timer may still wait for a loaded machine to run it.
     if (gapMs >= SendGate::kSpacingMs)
         QTRY_VERIFY_WITH_TIMEOUT(!GateState::Of(*m_window).spacing(), 10000);
-    QCOMPARE(SessionOf(*m_window).SendCommand(Query()), frames == 2);
+    QCOMPARE(SendThroughEngine(*m_window, Query()), frames == 2);
     QTRY_COMPARE_WITH_TIMEOUT(m_gateway->received().size(), frames, 10000);
     QTest::qWait(100); // and no further one
     QCOMPARE(m_gateway->received().size(), frames);
@@ -114,8 +114,8 @@ void SendGateTest::busyDropsSends() {
         SessionOf(*m_window).MarkBusy();
         SessionOf(*m_window).sendGate().SetBusyMessage(message);
     });
-    QVERIFY(!SessionOf(*m_window).SendCommand(Query()));
-    QVERIFY(!SessionOf(*m_window).SendCommand(Query()));
+    QVERIFY(!SendThroughEngine(*m_window, Query()));
+    QVERIFY(!SendThroughEngine(*m_window, Query()));
     const QStringList expected = message.isEmpty() ? QStringList{} : QStringList{message, message};
     QCOMPARE(m_boxes->texts(), expected);
     for (const auto& seen : m_boxes->seen()) {
@@ -128,7 +128,7 @@ void SendGateTest::busyDropsSends() {
 
     // The decoder saw the procedure end.
     EngineOf(*m_window).Run([&] { SessionOf(*m_window).sendGate().SetBusy(false); });
-    QVERIFY(SessionOf(*m_window).SendCommand(Query()));
+    QVERIFY(SendThroughEngine(*m_window, Query()));
     QVERIFY(m_gateway->WaitForDatagrams(1));
 }
 
@@ -149,7 +149,7 @@ void SendGateTest::linkChecksRefuseTheSend() {
     if (connected)
         connectLink();
     setText(1010, remotePort);
-    QVERIFY(!SessionOf(*m_window).SendCommand(Query()));
+    QVERIFY(!SendThroughEngine(*m_window, Query()));
     QCOMPARE(m_boxes->texts(), messages);
     QTRY_COMPARE(text(1014), QStringLiteral("无")); // the destination is reloaded all the same
     QCOMPARE(text(1015), QStringLiteral("0"));
@@ -161,7 +161,7 @@ void SendGateTest::postSendOptionsRunInOrder() {
     varno::OutgoingCommand command = Query(3, true);
     command.post.busyMessage = "正在复位,请稍等！";
     command.post.markBusy = true;
-    QVERIFY(SessionOf(*m_window).SendCommand(command));
+    QVERIFY(SendThroughEngine(*m_window, command));
     const GateState gate = GateState::Of(*m_window);
     QCOMPARE(gate.pendingKind(), 3);
     QVERIFY(gate.responseTimerActive());
@@ -175,7 +175,7 @@ void SendGateTest::responseTimerExpiryShowsTimeout() {
     connectLink();
     TimeoutOrder order(EngineOf(*m_window), SessionOf(*m_window).sendGate());
     order.StartMarker(SendGate::kResponseMs - 300);
-    QVERIFY(SessionOf(*m_window).SendCommand(Query(5, true)));
+    QVERIFY(SendThroughEngine(*m_window, Query(5, true)));
     QTRY_COMPARE(text(1014), QStringLiteral("无")); // shown from the engine's thread
     QTRY_COMPARE_WITH_TIMEOUT(order.events().size(), 2, 20000);
     QCOMPARE(order.events(),
@@ -190,7 +190,7 @@ void SendGateTest::failedUdpSendSkipsThePostSendOptions() {
     setText(1010, QStringLiteral("0")); // the system refuses to send to port 0 (连接 refuses it too)
     varno::OutgoingCommand command = Query(7, true);
     command.post.markBusy = true;
-    QVERIFY(!SessionOf(*m_window).SendCommand(command));
+    QVERIFY(!SendThroughEngine(*m_window, command));
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("发送失败！")});
     QTRY_COMPARE(text(1015), QStringLiteral("10")); // echoed and counted all the same
     QCOMPARE(GateState::Of(*m_window).pendingKind(), 0);

@@ -208,7 +208,7 @@ void SerialLinkTest::sendingKeepsBytesAlreadyReceived() {
     const QByteArray frame = UplinkFrame(7);
     m_pty->Write(frame.left(20));
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
-    QVERIFY(SessionOf(*m_window).SendCommand(Command()));
+    QVERIFY(SendThroughEngine(*m_window, Command()));
     QCOMPARE(m_pty->Read(7), QByteArray::fromHex("59020001010347"));
     m_pty->Write(frame.mid(20));
     QTRY_COMPARE(label(1016), QStringLiteral("32"));
@@ -221,7 +221,7 @@ void SerialLinkTest::sendingKeepsBytesAlreadyReceived() {
 void SerialLinkTest::aCommandIsOnTheLineWhenItsSendReturns() {
     openPort();
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
-    QVERIFY(SessionOf(*m_window).SendCommand(Command()));
+    QVERIFY(SendThroughEngine(*m_window, Command()));
     QCOMPARE(m_pty->Read(7, 5000, PtyPair::Events::Hold), QByteArray::fromHex("59020001010347"));
 }
 
@@ -232,7 +232,7 @@ void SerialLinkTest::longFramesGoOutWhole() {
         payload[i] = static_cast<std::uint8_t>(i * 7);
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     const varno::OutgoingCommand command = Command(payload);
-    QVERIFY(SessionOf(*m_window).SendCommand(command));
+    QVERIFY(SendThroughEngine(*m_window, command));
     const varno::Bytes frame = varno::BuildDownlinkFrame(command.header, command.payload);
     const QByteArray expected(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
     QCOMPARE(m_pty->Read(expected.size(), 10000), expected);
@@ -244,9 +244,9 @@ void SerialLinkTest::aCommandBehindAFullLineWaitsItsTurn() {
     openPort();
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
     const varno::OutgoingCommand longCommand = Command(varno::Bytes(65536, 0x5A));
-    QVERIFY(SessionOf(*m_window).SendCommand(longCommand));
+    QVERIFY(SendThroughEngine(*m_window, longCommand));
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
-    QVERIFY(SessionOf(*m_window).SendCommand(Command()));
+    QVERIFY(SendThroughEngine(*m_window, Command()));
     QVERIFY(m_window->client().connected());
     QCOMPARE(m_boxes->texts(), QStringList{});
 
@@ -289,7 +289,7 @@ void SerialLinkTest::farEndClosingDropsTheLink() {
         QVERIFY(button(1166)->isEnabled());
     }
     QCOMPARE(m_boxes->texts(), QStringList{});
-    QVERIFY(!SessionOf(*m_window).SendCommand(Command()));
+    QVERIFY(!SendThroughEngine(*m_window, Command()));
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请先连接！")});
 }
 
@@ -412,7 +412,7 @@ void SerialLinkTest::receivedBytesWaitForTheFirstSend() {
 
     qobject_cast<QLineEdit*>(m_window->control(1010))->setText(QStringLiteral("3100"));
     QTRY_VERIFY(!GateState::Of(*m_window).spacing());
-    QVERIFY(SessionOf(*m_window).SendCommand(Command()));
+    QVERIFY(SendThroughEngine(*m_window, Command()));
     QTRY_COMPARE(label(1016), QStringLiteral("32"));
     QVERIFY(log().endsWith(HexLine(frame)));
 }

@@ -1,4 +1,5 @@
 // Settings kept between runs: set, close, reopen; what names something gone is skipped.
+#include "app/LastFolder.h"
 #include "app/MainWindow.h"
 #include "support/EngineInnards.h"
 #include "pages/gateway/GatewayPage.h"
@@ -9,7 +10,6 @@
 #include "support/WindowFixture.h"
 #include "widgets/ControlById.h"
 #include "widgets/DisplayLog.h"
-#include "widgets/LastFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -306,7 +306,7 @@ void SettingsTest::rowsAndTicksSurviveAClose() {
     QCOMPARE(shown, expected);
     QCOMPARE(ReadParamFile(), file);
     // A timed tick that comes back starts nothing.
-    QVERIFY(!m_window->findChild<QTimer*>(QStringLiteral("timedSending"))->isActive());
+    QVERIFY(!m_window->client().Do(varno::client::GetTimedPeriod{}).has_value());
 }
 
 // 加载 still puts the file's texts into the rows, over the restored unsaved ones.

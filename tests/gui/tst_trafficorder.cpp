@@ -3,6 +3,7 @@
 // the close; presses on several pages leave in the order they were made; find in the log
 // keeps up with lines arriving and leaving.
 #include "app/MainWindow.h"
+#include "app/NumberSettings.h"
 #include "support/EngineInnards.h"
 #include "session/ConsoleSession.h"
 #include "session/receive/ReceiveQueue.h"
@@ -104,8 +105,9 @@ void TrafficOrderTest::ConnectUdp() {
 // Bursts larger than the smallest queue, so drops fall between the lines kept, with pauses
 // long enough for saves to fall among them.
 void TrafficOrderTest::everyTakenReportReachesTheFileOnceInOrder() {
-    QSettings().setValue(QLatin1String(ReceiveQueue::kLimitKey), 64 * 1024);
-    auto forgetLimit = qScopeGuard([] { QSettings().remove(QLatin1String(ReceiveQueue::kLimitKey)); });
+    QSettings().setValue(QLatin1String(varno::settings::kReceiveQueueBytes.key), 64 * 1024);
+    auto forgetLimit =
+        qScopeGuard([] { QSettings().remove(QLatin1String(varno::settings::kReceiveQueueBytes.key)); });
     m_fixture->StartWindow();
     ConnectUdp();
     MainWindow& window = m_fixture->window();
@@ -218,8 +220,9 @@ QString TrafficOrderTest::FindMismatch(const QString& needle) {
 // A small scrollback, so lines leave while the flood comes; the matches are checked between
 // the slices in which the lines arrive, and at the end.
 void TrafficOrderTest::findKeepsUpWithLinesArrivingAndLeaving() {
-    QSettings().setValue(QLatin1String(DisplayLog::kScrollbackKey), 3000);
-    auto forgetBound = qScopeGuard([] { QSettings().remove(QLatin1String(DisplayLog::kScrollbackKey)); });
+    QSettings().setValue(QLatin1String(varno::settings::kScrollbackLines.key), 3000);
+    auto forgetBound =
+        qScopeGuard([] { QSettings().remove(QLatin1String(varno::settings::kScrollbackLines.key)); });
     m_fixture->StartWindow();
     ConnectUdp();
     // Reports whose number ends in 0F (or 0F00): a few in every scrollback's worth.

@@ -138,7 +138,7 @@ void UdpLinkTest::framesGoOutWithThePrefix() {
     connectLink();
     varno::CommandHeader bytes{};
     std::copy(header.begin(), header.end(), bytes.begin());
-    QVERIFY(SessionOf(*m_window).SendCommand(Command(label.toStdString().c_str(), bytes)));
+    QVERIFY(SendThroughEngine(*m_window, Command(label.toStdString().c_str(), bytes)));
     QVERIFY(m_gateway->WaitForDatagrams(1));
     QCOMPARE(m_gateway->received().first(), datagram);
     QTRY_COMPARE(text(1015), QString::number(datagram.size()));
@@ -294,7 +294,7 @@ void UdpLinkTest::connectRefusesWhatIsNoPortOrAddress() {
 void UdpLinkTest::aLeadingZeroIsDecimalOnTheWire() {
     setText(1009, QStringLiteral("127.000.000.001"));
     connectLink();
-    QVERIFY(SessionOf(*m_window).SendCommand(Command("\r\n指令发送：查询版本 ", {0x02, 0x00, 0x04, 0x06})));
+    QVERIFY(SendThroughEngine(*m_window, Command("\r\n指令发送：查询版本 ", {0x02, 0x00, 0x04, 0x06})));
     QVERIFY(m_gateway->WaitForDatagrams(1));
 }
 
@@ -315,7 +315,7 @@ void UdpLinkTest::failedBindLeavesTheLinkDown() {
 
     // Nothing leaves from another port.
     m_boxes->Clear();
-    QVERIFY(!SessionOf(*m_window).SendCommand(Command("\r\n指令发送：查询版本 ", {0x02, 0x00, 0x04, 0x06})));
+    QVERIFY(!SendThroughEngine(*m_window, Command("\r\n指令发送：查询版本 ", {0x02, 0x00, 0x04, 0x06})));
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("请先连接！")});
     QTest::qWait(100);
     QVERIFY(m_gateway->received().isEmpty());

@@ -14,3 +14,9 @@ inline Engine& EngineOf(MainWindow& window) {
 inline ConsoleSession& SessionOf(MainWindow& window) {
     return EngineOf(window).session();
 }
+
+// The whole send of one command through the engine's pipeline, as a page's press made it
+// before the front door; true when the frame left.
+inline bool SendThroughEngine(MainWindow& window, const varno::OutgoingCommand& command) {
+    return EngineOf(window).Send(SendRequest::Of(command));
+}

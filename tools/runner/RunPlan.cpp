@@ -33,7 +33,9 @@ QString FileFor(const QString& file, const QString& target) {
 } // namespace
 
 std::vector<TargetSetup> PlanTargets(const RunOptions& options) {
-    const QString logDir = options.logDir.isEmpty() ? varno::LogFolderPath() : options.logDir;
+    const QString logDir = options.logDir.isEmpty()
+                               ? varno::LogFolderPath(QString::fromUtf16(varno::kLogFolderName))
+                               : options.logDir;
     const bool several = options.targets.size() > 1;
     std::vector<TargetSetup> setups;
     for (const TargetAddress& target : options.targets) {
@@ -72,7 +74,9 @@ QStringList PrepareOutputs(const RunOptions& options, const std::vector<TargetSe
     };
     checkFile(options.junitFile);
     checkFile(options.htmlFile);
-    const QString logDir = options.logDir.isEmpty() ? varno::LogFolderPath() : options.logDir;
+    const QString logDir = options.logDir.isEmpty()
+                               ? varno::LogFolderPath(QString::fromUtf16(varno::kLogFolderName))
+                               : options.logDir;
     makeFolder(logDir);
     for (const TargetSetup& setup : setups) {
         checkFile(setup.pcapFile);

@@ -12,6 +12,7 @@
 #include "protocol/page/ScriptNames.h"
 
 #include "protocol/DownlinkFrame.h"
+#include "protocol/commandbar/CommandBarRows.h"
 #include "protocol/gateway/GatewayControlIds.h"
 
 #include <map>
@@ -19,9 +20,6 @@
 namespace varno::runner {
 
 namespace {
-
-// A command-bar row takes fewer bytes than this.
-constexpr std::size_t kRowByteLimit = 1024;
 
 // Words of a press: blanks separate them except inside double quotes; \n is a line break,
 // \" a quote and \\ a backslash. Nothing when a quote is left open.
@@ -215,12 +213,14 @@ private:
 
     bool ParseSendHex(Step& step, const QString& rest) {
         step.kind = Step::Kind::SendHex;
-        const HexParse parsed = HexToBytesKeepTail(rest.toStdU32String());
-        if (rest.isEmpty() || !parsed.valid() || parsed.count >= kRowByteLimit) {
-            Fail(step, QStringLiteral("send-hex needs hex bytes, fewer than %1").arg(kRowByteLimit));
+        // Sent as a command-bar row with its HEX box ticked would be.
+        commandbar::RowBuild row = commandbar::BuildHexRow(rest.toStdU32String());
+        if (rest.isEmpty() || !row.bytes) {
+            Fail(step,
+                 QStringLiteral("send-hex needs hex bytes, fewer than %1").arg(commandbar::kRowByteLimit));
             return false;
         }
-        step.bytes = parsed.bytes;
+        step.bytes = std::move(*row.bytes);
         step.hexText = rest;
         return true;
     }
@@ -263,8 +263,8 @@ private:
             automation::FillReply(step.replyHex.toStdU32String(), standIns, 0);
         if (reply.error)
             return QStringLiteral("auto-reply: %1").arg(QString::fromStdString(*reply.error));
-        if (reply.bytes.empty() || reply.bytes.size() >= kRowByteLimit)
-            return QStringLiteral("auto-reply needs hex bytes, fewer than %1").arg(kRowByteLimit);
+        if (reply.bytes.empty() || reply.bytes.size() >= commandbar::kRowByteLimit)
+            return QStringLiteral("auto-reply needs hex bytes, fewer than %1").arg(commandbar::kRowByteLimit);
         return std::nullopt;
     }
 

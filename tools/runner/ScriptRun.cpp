@@ -5,6 +5,7 @@
 #include "ScriptSource.h"
 
 #include "platform/StopSignal.h"
+#include "protocol/commandbar/CommandBarRows.h"
 #include "session/ConsoleSession.h"
 #include "session/send/AutoReplyEngine.h"
 #include "session/send/Outgoing.h"
@@ -352,8 +353,7 @@ void ScriptRun::SendHex() {
     }
     const bool sent = m_session.Send({[&s] {
                                           Outgoing out;
-                                          out.label =
-                                              (QStringLiteral("\r\n发送指令：") + s.hexText).toStdString();
+                                          out.label = varno::commandbar::EchoLabel(s.hexText.toStdString());
                                           out.bytes = s.bytes;
                                           return std::optional<Outgoing>(std::move(out));
                                       },
@@ -394,8 +394,7 @@ void ScriptRun::CheckAnswer() {
 
 void ScriptRun::AddAutoReply() {
     if (!m_autoReplies) {
-        m_autoReplies = new AutoReplyEngine(
-            m_session, static_cast<int>(varno::settings::kAutoReplyPerSecond.fallback), this);
+        m_autoReplies = new AutoReplyEngine(m_session, AutoReplyEngine::kDefaultPerSecond, this);
         m_autoReplies->ListenTo(m_session);
         // Against a record nothing is ever sent: the rules stay silent.
         m_autoReplies->SetReplaying(m_record != nullptr);

@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -16,58 +15,21 @@ namespace {
 struct MatchName {
     AutoReplyRule::Match match;
     const char* text;
-    const char* key; // in the settings
 };
 
-constexpr MatchName kMatchNames[] = {{AutoReplyRule::Match::Contains, "包含", "contains"},
-                                     {AutoReplyRule::Match::StartsWith, "开头是", "startsWith"},
-                                     {AutoReplyRule::Match::Regex, "正则", "regex"},
-                                     {AutoReplyRule::Match::Hex, "十六进制", "hex"}};
+constexpr MatchName kMatchNames[] = {{AutoReplyRule::Match::Contains, "包含"},
+                                     {AutoReplyRule::Match::StartsWith, "开头是"},
+                                     {AutoReplyRule::Match::Regex, "正则"},
+                                     {AutoReplyRule::Match::Hex, "十六进制"}};
 
-const QString kRulesKey = QStringLiteral("autoReply/rules");
 constexpr int kMaxRules = 50;
-
-AutoReplyRule::Match MatchOfKey(const QString& key) {
-    for (const MatchName& name : kMatchNames)
-        if (key == QLatin1String(name.key))
-            return name.match;
-    return AutoReplyRule::Match::Contains;
-}
-
-const char* KeyOf(AutoReplyRule::Match match) {
-    for (const MatchName& name : kMatchNames)
-        if (name.match == match)
-            return name.key;
-    return kMatchNames[0].key;
-}
-
-std::vector<AutoReplyRule> StoredRules() {
-    QSettings settings;
-    std::vector<AutoReplyRule> rules;
-    const int count = std::min(settings.beginReadArray(kRulesKey), kMaxRules);
-    for (int i = 0; i < count; ++i) {
-        settings.setArrayIndex(i);
-        AutoReplyRule rule;
-        rule.match = MatchOfKey(settings.value(QStringLiteral("match")).toString());
-        rule.pattern = settings.value(QStringLiteral("pattern")).toString();
-        rule.replyRow = settings.value(QStringLiteral("replyRow")).toInt();
-        rule.replyHex = settings.value(QStringLiteral("replyHex")).toString();
-        rule.delayMs = settings.value(QStringLiteral("delayMs")).toInt();
-        rules.push_back(rule);
-    }
-    settings.endArray();
-    return rules;
-}
-
-int PerSecondSetting() {
-    return static_cast<int>(varno::ReadNumberSetting(QSettings(), varno::settings::kAutoReplyPerSecond));
-}
 
 } // namespace
 
 AutoReplyTable::AutoReplyTable(PageCommands& commands, AutoReplyEngine::BuildRow buildRow,
-                               AutoReplyEngine::RowSent rowSent, QWidget* parent)
-    : QFrame(parent), m_engine(new AutoReplyEngine(commands, PerSecondSetting(), this)) {
+                               AutoReplyEngine::RowSent rowSent, int perSecond,
+                               const std::vector<AutoReplyRule>& rules, QWidget* parent)
+    : QFrame(parent), m_engine(new AutoReplyEngine(commands, perSecond, this)) {
     m_engine->SetRowBuilder(std::move(buildRow), std::move(rowSent));
     m_table = new QTableWidget(0, kColumns, this);
     m_table->setObjectName(QStringLiteral("autoReplyTable"));
@@ -101,7 +63,7 @@ AutoReplyTable::AutoReplyTable(PageCommands& commands, AutoReplyEngine::BuildRow
     connect(remove, &QPushButton::clicked, this, &AutoReplyTable::RemoveRule);
     connect(m_table, &QTableWidget::itemChanged, this, [this] { ApplyRules(); });
     connect(m_engine, &AutoReplyEngine::ruleStopped, this, [this](int index) { OnRuleStopped(index); });
-    for (const AutoReplyRule& rule : StoredRules())
+    for (const AutoReplyRule& rule : rules)
         AddRule(rule);
 }
 
@@ -180,19 +142,6 @@ void AutoReplyTable::OnRuleStopped(int index) {
     m_filling = false;
 }
 
-void AutoReplyTable::KeepRules() const {
-    QSettings settings;
-    settings.remove(kRulesKey);
-    const std::vector<AutoReplyRule> rules = RulesOfTable();
-    settings.beginWriteArray(kRulesKey, static_cast<int>(rules.size()));
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-        const AutoReplyRule& rule = rules[i];
-        settings.setArrayIndex(static_cast<int>(i));
-        settings.setValue(QStringLiteral("match"), QLatin1String(KeyOf(rule.match)));
-        settings.setValue(QStringLiteral("pattern"), rule.pattern);
-        settings.setValue(QStringLiteral("replyRow"), rule.replyRow);
-        settings.setValue(QStringLiteral("replyHex"), rule.replyHex);
-        settings.setValue(QStringLiteral("delayMs"), rule.delayMs);
-    }
-    settings.endArray();
+std::vector<AutoReplyRule> AutoReplyTable::keptRules() const {
+    return RulesOfTable();
 }

@@ -15,12 +15,14 @@ class QTableWidget;
 class AutoReplyTable : public QFrame {
     Q_OBJECT
 public:
+    // perSecond: how often a second one rule may fire; rules: as kept, each off.
     AutoReplyTable(PageCommands& commands, AutoReplyEngine::BuildRow buildRow,
-                   AutoReplyEngine::RowSent rowSent, QWidget* parent = nullptr);
+                   AutoReplyEngine::RowSent rowSent, int perSecond, const std::vector<AutoReplyRule>& rules,
+                   QWidget* parent = nullptr);
 
     AutoReplyEngine& engine() { return *m_engine; }
-    // At close: the rules, without their ticks, go to the settings.
-    void KeepRules() const;
+    // At close: the rules, without their ticks, to keep.
+    std::vector<AutoReplyRule> keptRules() const;
 
     enum Column { kOn, kMatch, kPattern, kReplyRow, kReplyHex, kDelay, kColumns };
 

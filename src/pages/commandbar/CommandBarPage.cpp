@@ -107,8 +107,8 @@ QCheckBox* NewRowCheck(QWidget* frame, int id) {
 
 } // namespace
 
-CommandBarPage::CommandBarPage(varno::client::ConsoleClient& client, QWidget* parent)
-    : QWidget(parent), m_commands(client.rowCommands()) {
+CommandBarPage::CommandBarPage(varno::client::ConsoleClient& client, CommandBarStart start, QWidget* parent)
+    : QWidget(parent), m_commands(client.rowCommands()), m_client(client), m_start(std::move(start)) {
     setObjectName(QStringLiteral("CDialog5"));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -122,15 +122,15 @@ CommandBarPage::CommandBarPage(varno::client::ConsoleClient& client, QWidget* pa
         m_commands,
         [this](int row, std::string* refusal) -> std::optional<Outgoing> {
             if (row > rowCount()) {
-                *refusal = "命令栏没有第 " + std::to_string(row) + " 行";
+                *refusal = varno::commandbar::MissingRowRefusal(row);
                 return std::nullopt;
             }
-            RowBuild built = BuildForSend(row - 1);
-            if (!built.out)
-                *refusal = built.refusal.replace(u'\n', u' ').toStdString();
-            return std::move(built.out);
+            std::optional<Outgoing> out = BuildForSend(row, refusal);
+            *refusal = varno::commandbar::RefusalOnOneLine(*refusal);
+            return out;
         },
-        [this](int row) { CountRowSent(row); }, this);
+        [this](int row) { m_client.Do(varno::client::CountCommandBarRowSent{row}); },
+        m_start.autoRepliesPerSecond, m_start.autoReplies, this);
     // One line under the rows: how the sequence stands, and the rules shown on demand.
     auto* bottom = new QHBoxLayout;
     bottom->setContentsMargins(15, 2, 10, 2);
@@ -151,12 +151,9 @@ CommandBarPage::CommandBarPage(varno::client::ConsoleClient& client, QWidget* pa
     SetUpScrolling();
     BuildSequenceControls();
     LayOutContent();
-    // A child by name, so its period can be read from outside.
-    m_timer.setParent(this);
-    m_timer.setObjectName(QStringLiteral("timedSending"));
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &CommandBarPage::OnTimedExpiry);
     Watch(this);
+    client.On<varno::client::TimedSendPrompts>(
+        this, [this](const varno::client::TimedSendPrompts& prompts) { ShowTimedPrompts(prompts.texts); });
 }
 
 void CommandBarPage::PostCreate() {
@@ -264,7 +261,7 @@ bool CommandBarPage::OnWheel(int delta) {
 
 void CommandBarPage::OnAddClicked() {
     if (!AppendRow())
-        varno::ShowPrompt(this, QStringLiteral("不能再添加！"));
+        varno::ShowPrompt(this, QString::fromUtf8(varno::commandbar::kCannotAddRow));
 }
 
 bool CommandBarPage::AppendRow() {
@@ -301,6 +298,8 @@ bool CommandBarPage::AppendRow() {
     FrameHelperDialog::AttachTo(row.command, row.hex);
     connect(row.timed, &QCheckBox::clicked, this, [this, k](bool checked) { OnTimedBoxClicked(k, checked); });
     m_rows.push_back(row);
+    m_client.Post(varno::client::SetCommandBarRowCount{rowCount()});
+    WatchRowEdits(k);
     LayOutContent();
     row.frame->show();
     UpdateScrollBar();
@@ -310,13 +309,9 @@ bool CommandBarPage::AppendRow() {
 void CommandBarPage::RemoveLastRow() {
     if (m_rows.empty())
         return;
-    // Nothing is left to send once the timed row is gone.
-    if (m_timedRow == rowCount() - 1) {
-        m_timer.stop();
-        m_timedRow = -1;
-    }
     delete m_rows.back().frame;
     m_rows.pop_back();
+    m_client.Post(varno::client::SetCommandBarRowCount{rowCount()});
     LayOutContent();
     UpdateScrollBar();
 }

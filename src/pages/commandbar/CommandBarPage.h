@@ -1,11 +1,12 @@
 #pragma once
 
+#include "pages/commandbar/CommandBarStart.h"
+#include "protocol/commandbar/CommandBarRows.h"
 #include "protocol/commandbar/KeptRows.h"
 #include "session/send/Outgoing.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -31,29 +32,27 @@ class AutoReplyTable;
 class SequenceDriver;
 
 // Tab "命令栏": up to 50 operator-defined rows, each sent once or periodically as
-// it stands, kept in log/param.txt.
+// it stands, kept in log/param.txt. What a row sends, and timed sending, are the engine's.
 class CommandBarPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CommandBarPage(varno::client::ConsoleClient& client, QWidget* parent = nullptr);
+    CommandBarPage(varno::client::ConsoleClient& client, CommandBarStart start, QWidget* parent = nullptr);
     // Post-creation set-up and the start-up load of the parameter file.
     void PostCreate();
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
-    // At close: the rows with their ticks go to the settings, to come back at the next
-    // start in place of log/param.txt when their texts were not saved.
-    void KeepRowsAtClose() const;
+    // At close: the rows with their ticks, to come back at the next start in place of
+    // log/param.txt when their texts were not saved, and the auto-reply rules.
+    CommandBarKept KeptAtClose() const;
     // What the start-up load has to tell: rows restored in place of log/param.txt; else empty.
     QString startUpNotice() const { return m_startUpNotice; }
     // 自动应答: fed with the received frames by the window.
     AutoReplyEngine& autoReplies();
 
-    static constexpr int kMaxRows = 50;
+    static constexpr int kMaxRows = varno::commandbar::kMaxRows;
     // More rows than this bring up the vertical scroll bar.
     static constexpr int kRowsWithoutScrollBar = 16;
-    static constexpr int kMinTimedPeriodMs = 200;
-    // A row of this many bytes or more is refused.
-    static constexpr int kFrameLimit = 1024;
+    static constexpr int kMinTimedPeriodMs = varno::commandbar::kMinTimedPeriodMs;
     // Ctrl+1 to Ctrl+9 send rows 1 to 9.
     static constexpr int kHotKeyRows = 9;
 
@@ -71,10 +70,9 @@ private:
         QLineEdit* period;
         QLineEdit* description;
         QPushButton* send;
-        QCheckBox* sequence;       // sent by 运行序列
-        QLineEdit* delay;          // after the row in a sequence, ms
-        QLabel* hotKey;            // "Ctrl+1" beside the send button of rows 1 to 9, else nullptr
-        std::uint32_t counter = 0; // {n}: moves on with each send of the row
+        QCheckBox* sequence; // sent by 运行序列
+        QLineEdit* delay;    // after the row in a sequence, ms
+        QLabel* hotKey;      // "Ctrl+1" beside the send button of rows 1 to 9, else nullptr
     };
 
     void BuildFixedControls();
@@ -90,26 +88,21 @@ private:
     void UpdateScrollBar();
 
     // Sending (CommandBarPageSend.cpp)
-    struct RowBuild {
-        std::optional<Outgoing> out;
-        QString refusal;      // when out is empty
-        bool counted = false; // the row holds {n}
-    };
-    RowBuild BuildRow(const Row& row) const;
-    static RowBuild BuildPlaceholderRow(const std::u32string& text, std::uint32_t counter, Outgoing out);
+    static varno::commandbar::RowEntry EntryOf(const Row& row);
+    // The engine hears of every change to a row's texts and HEX box.
+    void WatchRowEdits(int index);
+    void HandOverRow(int index);
     void SendRow(int index);
     // The sent button's tooltip: what the row would put on the link now.
     QString RowPreview(int index) const;
-    // The build of a send, recorded as a script step when it can go.
-    RowBuild BuildForSend(int index) const;
-    // Row (1-based) left by a sequence or an auto-reply: its {n} moves on.
-    void CountRowSent(int row);
+    // Row (1-based) as a sequence or an auto-reply sends it, nothing with the reason when it cannot go.
+    std::optional<Outgoing> BuildForSend(int row, std::string* refusal);
     void OnTimedBoxClicked(int index, bool checked);
+    void ShowTimedPrompts(const QStringList& texts);
     // 运行序列 and 停止 (CommandBarPageSequence.cpp)
     void BuildSequenceControls();
     void RunSequence();
     void ShowSequenceRunning(bool running);
-    void OnTimedExpiry();
     // Ctrl+N anywhere in the window sends row N as its sent button does (CommandBarHotKeys.cpp).
     void SetUpHotKeys();
     static QString HotKeyText(int index);
@@ -132,9 +125,12 @@ private:
     void ShowRows(const std::vector<varno::commandbar::RowState>& rows);
     // The rows the file's content names, its texts converted from the legacy code page.
     static std::vector<varno::commandbar::RowState> FileRows(const QByteArray& content);
-    static QByteArray ReadParamFileQuietly();
+    QByteArray ReadParamFileQuietly() const;
+    // log/param.txt in the console's folder.
+    QString ParamFilePath() const;
 
     PageCommands& m_commands;
+    varno::client::ConsoleClient& m_client;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     QPushButton* m_addButton = nullptr;
@@ -147,10 +143,7 @@ private:
     AutoReplyTable* m_autoReplyTable = nullptr;
     std::vector<Row> m_rows;
 
-    QTimer m_timer;
-    int m_timedRow = -1;
-    // True while a timed send runs, including any message box it shows.
-    bool m_timedSendRunning = false;
     int m_wheelRemainder = 0;
     QString m_startUpNotice;
+    CommandBarStart m_start;
 };

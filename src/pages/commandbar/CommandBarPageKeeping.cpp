@@ -2,7 +2,6 @@
 #include "pages/commandbar/CommandBarPage.h"
 
 #include "pages/commandbar/AutoReplyTable.h"
-#include "pages/commandbar/KeptRowsSettings.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -52,7 +51,6 @@ void CommandBarPage::ShowRows(const std::vector<vc::RowState>& rows) {
     }
 }
 
-void CommandBarPage::KeepRowsAtClose() const {
-    vc::WriteKeptRows(vc::KeepAtClose(CurrentRows(), FileRows(ReadParamFileQuietly())));
-    m_autoReplyTable->KeepRules();
+CommandBarKept CommandBarPage::KeptAtClose() const {
+    return {vc::KeepAtClose(CurrentRows(), FileRows(ReadParamFileQuietly())), m_autoReplyTable->keptRules()};
 }

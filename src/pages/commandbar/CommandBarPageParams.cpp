@@ -1,7 +1,6 @@
 // The parameter file log/param.txt: "参数保存", "加载" and the start-up load.
 #include "pages/commandbar/CommandBarPage.h"
 
-#include "pages/commandbar/KeptRowsSettings.h"
 #include "protocol/commandbar/ParamFile.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/LogFolder.h"
@@ -14,11 +13,11 @@ namespace {
 
 constexpr int kValuesPerRow = 3;
 
-QString ParamFilePath() {
-    return varno::LogFilePath(QStringLiteral("param.txt"));
-}
-
 } // namespace
+
+QString CommandBarPage::ParamFilePath() const {
+    return varno::LogFilePath(m_start.logFolder, QStringLiteral("param.txt"));
+}
 
 void CommandBarPage::ReportFileError(const QFile& file, const QString& failureText) {
     varno::ShowPrompt(this, file.errorString());
@@ -68,7 +67,7 @@ void CommandBarPage::SaveParams() {
     for (int i = 0; i < kValuesPerRow * rowCount(); ++i)
         values.push_back(varno::ToLegacyCodePage(ValueEdit(i)->text()).toStdString());
     const std::string bytes = varno::commandbar::SerializeParamFile(values);
-    varno::LogFolder(); // without the folder the open below fails and says why
+    varno::MakeLogFolder(m_start.logFolder); // without the folder the open below fails and says why
     QFile file(ParamFilePath());
     if (!file.open(QIODevice::ReadWrite)) {
         ReportFileError(file, QStringLiteral("错误！"));
@@ -100,7 +99,9 @@ void CommandBarPage::LoadParams() {
 void CommandBarPage::LoadParamsAtStartUp() {
     const std::optional<QByteArray> content = ReadParamFile(QStringLiteral("参数错误！"));
     const std::vector<varno::commandbar::RowState> fileRows = FileRows(content.value_or(QByteArray()));
-    const std::optional<varno::commandbar::KeptRows> kept = varno::commandbar::ReadKeptRows(fileRows);
+    std::optional<varno::commandbar::KeptRows> kept = m_start.kept;
+    if (!kept && m_start.oldTicks)
+        kept = varno::commandbar::KeptFromOldTicks(fileRows, *m_start.oldTicks);
     ShowRows(varno::commandbar::RowsAtStart(fileRows, kept));
     if (kept && kept->unsaved)
         m_startUpNotice = QStringLiteral("命令栏：恢复了上次关闭时的 %1 行（未用 参数保存 写入 %2）")
@@ -118,7 +119,7 @@ std::vector<varno::commandbar::RowState> CommandBarPage::FileRows(const QByteArr
 }
 
 // At close no box may stop the console: a file that cannot be read names no rows.
-QByteArray CommandBarPage::ReadParamFileQuietly() {
+QByteArray CommandBarPage::ReadParamFileQuietly() const {
     QFile file(ParamFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};

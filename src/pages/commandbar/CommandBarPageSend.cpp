@@ -1,130 +1,75 @@
-// Sending a row once or on the page's timer.
+// Sending a row once or on the engine's timer: the page hands over its rows and shows the
+// engine's answers.
 #include "pages/commandbar/CommandBarPage.h"
+
+#include "client/ConsoleClient.h"
 
 #include "pages/SendPreview.h"
 #include "pages/commandbar/FrameHelperDialog.h"
-#include "protocol/DownlinkFrame.h"
-#include "protocol/commandbar/HexRefusal.h"
-#include "protocol/commandbar/RowPlaceholders.h"
-#include "session/send/PageCommands.h"
-#include "session/transcript/CodePage.h"
+#include "session/send/CommandBarSender.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
-
-// A row's bytes leave as they stand: no frame envelope, only the link's own framing.
-// A refusal comes back as its text instead.
-CommandBarPage::RowBuild CommandBarPage::BuildRow(const Row& row) const {
-    Outgoing out;
-    out.label = (QStringLiteral("\r\n发送指令：") + row.description->text()).toStdString();
-    if (row.hex->isChecked()) {
-        const std::u32string text = row.command->text().toStdU32String();
-        if (varno::commandbar::HasPlaceholders(text))
-            return BuildPlaceholderRow(text, row.counter, std::move(out));
-        if (const auto reason = varno::commandbar::HexRefusalReason(text, std::size_t{kFrameLimit}))
-            return {std::nullopt,
-                    QStringLiteral("发送数据长度超出范围！\n") + QString::fromStdString(*reason)};
-        const varno::HexParse parsed = varno::HexToBytesKeepTail(text);
-        out.bytes = parsed.bytes;
-        return {std::move(out), {}};
-    }
-    const QByteArray text = varno::ToLegacyCodePage(row.command->text());
-    if (text.size() >= kFrameLimit)
-        return {std::nullopt, QStringLiteral("发送数据长度超出范围")};
-    out.bytes.assign(text.begin(), text.end());
-    return {std::move(out), {}};
+varno::commandbar::RowEntry CommandBarPage::EntryOf(const Row& row) {
+    return {row.command->text().toStdU32String(), row.hex->isChecked(), row.description->text().toStdString(),
+            row.period->text().toStdU32String()};
 }
 
-// A row with placeholders builds its bytes per send, its counter as it stands now.
-CommandBarPage::RowBuild CommandBarPage::BuildPlaceholderRow(const std::u32string& text,
-                                                             std::uint32_t counter, Outgoing out) {
-    const QString heading = QStringLiteral("发送数据长度超出范围！\n");
-    varno::commandbar::ExpandedRow expanded = varno::commandbar::ExpandPlaceholders(text, counter);
-    if (expanded.error)
-        return {std::nullopt, heading + QString::fromStdString(*expanded.error)};
-    if (expanded.bytes.size() >= std::size_t{kFrameLimit})
-        return {
-            std::nullopt,
-            heading +
-                QStringLiteral("共 %1 字节，最多 %2 字节").arg(expanded.bytes.size()).arg(kFrameLimit - 1)};
-    out.bytes = std::move(expanded.bytes);
-    return {std::move(out), {}, expanded.counted};
+void CommandBarPage::HandOverRow(int index) {
+    m_client.Post(varno::client::SetCommandBarRow{index, EntryOf(m_rows[static_cast<std::size_t>(index)])});
 }
 
-CommandBarPage::RowBuild CommandBarPage::BuildForSend(int index) const {
-    RowBuild built = BuildRow(m_rows[static_cast<std::size_t>(index)]);
-    if (!built.out || built.out->bytes.empty())
-        return built;
-    const varno::Bytes& bytes = built.out->bytes;
-    const QByteArray raw(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    m_commands.NoteSent("send-hex " + raw.toHex(' ').toUpper().toStdString());
-    return built;
+void CommandBarPage::WatchRowEdits(int index) {
+    const Row& row = m_rows[static_cast<std::size_t>(index)];
+    const auto handOver = [this, index] { HandOverRow(index); };
+    for (QLineEdit* edit : {row.command, row.period, row.description})
+        connect(edit, &QLineEdit::textChanged, this, handOver);
+    connect(row.hex, &QCheckBox::toggled, this, handOver);
+    HandOverRow(index);
 }
 
-void CommandBarPage::CountRowSent(int row) {
-    if (row < 1 || row > rowCount())
-        return;
-    Row& sent = m_rows[static_cast<std::size_t>(row - 1)];
-    if (BuildRow(sent).counted)
-        ++sent.counter;
-}
-
-// The command bar does not wait for the send gate.
 void CommandBarPage::SendRow(int index) {
     if (index < 0 || index >= rowCount())
         return;
-    bool counted = false;
-    const bool sent = m_commands.Send({[&]() -> std::optional<Outgoing> {
-                                           RowBuild built = BuildForSend(index);
-                                           counted = built.counted;
-                                           if (!built.out)
-                                               varno::ShowPrompt(this, built.refusal);
-                                           return std::move(built.out);
-                                       },
-                                       SendRequest::Gate::Skip});
-    if (sent && counted)
-        ++m_rows[static_cast<std::size_t>(index)].counter;
+    const CommandBarPress press = m_client.Do(varno::client::SendCommandBarRow{index});
+    if (!press.refusal.empty())
+        varno::ShowPrompt(this, QString::fromStdString(press.refusal));
+}
+
+std::optional<Outgoing> CommandBarPage::BuildForSend(int row, std::string* refusal) {
+    const varno::commandbar::RowBuild built = m_client.Do(varno::client::BuildCommandBarRow{row});
+    if (!built.bytes) {
+        *refusal = built.refusal;
+        return std::nullopt;
+    }
+    return CommandBarSender::ToOutgoing(built);
 }
 
 QString CommandBarPage::RowPreview(int index) const {
     if (index < 0 || index >= rowCount())
         return {};
     const Row& row = m_rows[static_cast<std::size_t>(index)];
-    const RowBuild built = BuildRow(row);
-    const QString preview = SendPreviewText(m_commands, built.out, built.refusal);
+    const CommandBarPreview preview = m_client.Do(varno::client::PreviewCommandBarRow{index});
+    const std::optional<Outgoing> out =
+        preview.built.bytes ? std::optional(CommandBarSender::ToOutgoing(preview.built)) : std::nullopt;
+    const QString text = SendPreviewText(m_commands, out, QString::fromStdString(preview.built.refusal));
     // Broken frames stay sendable on purpose; the tooltip only says what is off.
-    const QString problems = FrameHelperDialog::RowDiagnosis(*row.command, *row.hex, row.counter);
-    return problems.isEmpty() ? preview : preview + QStringLiteral("\n按帧检查：\n") + problems;
+    const QString problems = FrameHelperDialog::RowDiagnosis(*row.command, *row.hex, preview.counter);
+    return problems.isEmpty() ? text : text + QStringLiteral("\n按帧检查：\n") + problems;
 }
 
-// One page timer: checking a box moves timed sending to its row (other checked
-// boxes stay as they are), unchecking any box stops it.
+// Each box waits for its answer; timed sending sends again once all were answered.
+void CommandBarPage::ShowTimedPrompts(const QStringList& texts) {
+    for (const QString& text : texts)
+        varno::ShowPrompt(this, text);
+    m_client.Do(varno::client::AnswerTimedPrompts{});
+}
+
 void CommandBarPage::OnTimedBoxClicked(int index, bool checked) {
-    if (!m_commands.CheckLink())
+    if (!m_client.Do(varno::client::ClickTimedBox{index, checked}))
         return;
-    const Row& row = m_rows[static_cast<std::size_t>(index)];
-    if (!checked) {
-        row.send->setEnabled(true);
-        m_timer.stop();
-        return;
-    }
-    row.send->setEnabled(false);
-    // The box keeps the operator's text; only the timer is held to the minimum.
-    const long long period = varno::LeadingDecimal(row.period->text().toStdU32String());
-    m_timer.start(static_cast<int>(std::max<long long>(period, kMinTimedPeriodMs)));
-    m_timedRow = index;
-}
-
-void CommandBarPage::OnTimedExpiry() {
-    // A message box from an earlier expiry is still open in its own event loop:
-    // sending from inside it would nest one more box per period.
-    if (m_timedSendRunning)
-        return;
-    m_timedSendRunning = true;
-    SendRow(m_timedRow);
-    m_timedSendRunning = false;
+    m_rows[static_cast<std::size_t>(index)].send->setEnabled(!checked);
 }

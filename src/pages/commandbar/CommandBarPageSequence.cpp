@@ -2,6 +2,8 @@
 // driver sends; the page only hands it the rows' bytes and shows how far it is.
 #include "pages/commandbar/CommandBarPage.h"
 
+#include "client/ConsoleClient.h"
+
 #include "protocol/DownlinkFrame.h"
 #include "session/send/PageCommands.h"
 #include "session/send/SequenceDriver.h"
@@ -79,13 +81,12 @@ void CommandBarPage::RunSequence() {
     ShowSequenceRunning(true);
     const auto build = [this](int row) -> SequenceDriver::RowSend {
         if (row > rowCount())
-            return {std::nullopt, "该行已删除"};
-        RowBuild built = BuildForSend(row - 1);
+            return {std::nullopt, std::string(varno::commandbar::kRowRemoved)};
+        std::string refusal;
+        std::optional<Outgoing> out = BuildForSend(row, &refusal);
         // One line in the log: the refusal's reason, when it has one, in brackets.
-        const qsizetype split = built.refusal.indexOf(u'\n');
-        if (split >= 0)
-            built.refusal = built.refusal.left(split) + u'（' + built.refusal.mid(split + 1) + u'）';
-        return {std::move(built.out), built.refusal.toStdString()};
+        return {std::move(out), varno::commandbar::RefusalInBrackets(refusal)};
     };
-    m_sequence->Start(std::move(steps), m_rounds->value(), build, [this](int row) { CountRowSent(row); });
+    m_sequence->Start(std::move(steps), m_rounds->value(), build,
+                      [this](int row) { m_client.Do(varno::client::CountCommandBarRowSent{row}); });
 }

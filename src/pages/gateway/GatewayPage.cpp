@@ -66,8 +66,11 @@ QHBoxLayout* Row(std::initializer_list<Cell> cells) {
 
 } // namespace
 
-GatewayPage::GatewayPage(varno::client::ConsoleClient& client, QWidget* parent)
-    : QWidget(parent), m_client(client), m_chooseSource([this] { return ChooseCloneSource(window()); }) {
+GatewayPage::GatewayPage(varno::client::ConsoleClient& client, FolderMemory& folders,
+                         const QString& logFolder, QWidget* parent)
+    : QWidget(parent), m_client(client), m_chooseSource([this, &folders, logFolder] {
+          return ChooseCloneSource(window(), folders, logFolder);
+      }) {
     setObjectName(QStringLiteral("CDialog1"));
     LoadAccessCode();
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class FolderMemory;
 class HexByteEdit;
 namespace varno::client {
 class ConsoleClient;
@@ -24,7 +25,9 @@ class CloneProgressView;
 class GatewayPage : public QWidget {
     Q_OBJECT
 public:
-    explicit GatewayPage(varno::client::ConsoleClient& client, QWidget* parent = nullptr);
+    // folders: where the clone source dialog starts; logFolder (absolute) the first time.
+    GatewayPage(varno::client::ConsoleClient& client, FolderMemory& folders, const QString& logFolder,
+                QWidget* parent = nullptr);
     void InitPage();
 
     // Asks for the clone source to write; empty when the operator cancelled. The file

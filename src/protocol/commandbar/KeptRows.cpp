@@ -67,4 +67,16 @@ std::vector<RowState> RowsAtStart(const std::vector<RowState>& fileRows,
     return rows;
 }
 
+KeptRows KeptFromOldTicks(const std::vector<RowState>& fileRows, const OldTicks& ticks) {
+    const auto tick = [](const std::vector<bool>& ticks, std::size_t row) {
+        return row < ticks.size() && ticks[row];
+    };
+    KeptRows kept{fileRows, false};
+    for (std::size_t row = 0; row < kept.rows.size(); ++row) {
+        kept.rows[row].hex = tick(ticks.hex, row);
+        kept.rows[row].timed = tick(ticks.timed, row);
+    }
+    return kept;
+}
+
 } // namespace varno::commandbar

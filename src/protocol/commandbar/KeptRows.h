@@ -36,6 +36,14 @@ struct KeptRows {
     bool unsaved = false;
 };
 
+// Ticks an older console kept by row number (they then landed on whatever row came next).
+struct OldTicks {
+    std::vector<bool> hex;
+    std::vector<bool> timed;
+};
+// The file's rows with those ticks, as saved.
+KeptRows KeptFromOldTicks(const std::vector<RowState>& fileRows, const OldTicks& ticks);
+
 // The rows a parameter file names: N / 3 rows, at most ROW_LIMIT (N is whatever the file
 // says), filled with the values present.
 std::vector<RowState> RowsOfParamFile(const std::vector<std::string>& values, long long declaredCount,

@@ -14,8 +14,8 @@ namespace {
 // A read file name is taken by at most this many reads started within one second.
 constexpr int kNameVariants = 100;
 
-QString LogPath(const std::string& name) {
-    return varno::LogFilePath(QString::fromStdString(name));
+QString LogPath(const QString& folder, const std::string& name) {
+    return varno::LogFilePath(folder, QString::fromStdString(name));
 }
 
 // Empty when path may be read as a clone source, else the box's text.
@@ -31,7 +31,8 @@ QString WhyNotCloneSource(const QString& path) {
 
 } // namespace
 
-CloneController::CloneController(CloneEngine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
+CloneController::CloneController(CloneEngine& engine, QObject* parent, QString logFolder)
+    : QObject(parent), m_engine(engine), m_logFolder(std::move(logFolder)) {
     m_retryTimer.setInterval(varno::CloneTransfer::kRetryPeriodMs);
     m_writeRetryTimer.setInterval(varno::CloneTransfer::kRetryPeriodMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &CloneController::OnRetryTick);
@@ -202,14 +203,15 @@ void CloneController::AnswerShortSource(bool write) {
 // is taken too, so marking this read unfinished later finds its name free.
 bool CloneController::CreateReadFile(const std::string& name) {
     m_readFile.close();
-    if (varno::LogFolder().isEmpty())
+    if (varno::MakeLogFolder(m_logFolder).isEmpty())
         return false;
     for (int variant = 1; variant <= kNameVariants; ++variant) {
         const std::string candidate =
             variant == 1 ? name : varno::MarkedCloneFileName(name, std::to_string(variant));
-        if (QFile::exists(LogPath(varno::MarkedCloneFileName(candidate, varno::kUnfinishedMark))))
+        if (QFile::exists(
+                LogPath(m_logFolder, varno::MarkedCloneFileName(candidate, varno::kUnfinishedMark))))
             continue;
-        m_readFile.setFileName(LogPath(candidate));
+        m_readFile.setFileName(LogPath(m_logFolder, candidate));
         if (m_readFile.open(QIODevice::ReadWrite | QIODevice::NewOnly))
             return true;
         if (!m_readFile.exists())

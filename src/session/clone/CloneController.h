@@ -21,7 +21,8 @@ struct CloneSteps;
 class CloneController : public QObject {
     Q_OBJECT
 public:
-    CloneController(CloneEngine& engine, QObject* parent);
+    // logFolder: where the read files go.
+    CloneController(CloneEngine& engine, QObject* parent, QString logFolder = QStringLiteral("log"));
 
     // Buttons
     void OnReadPressed();
@@ -76,4 +77,5 @@ private:
     QFile m_source;
     varno::CloneProgress m_readShown;
     varno::CloneProgress m_writeShown;
+    QString m_logFolder;
 };

@@ -11,8 +11,9 @@
 
 #include <type_traits>
 
-SerialLink::SerialLink(QObject* parent)
+SerialLink::SerialLink(QObject* parent, qint64 queueLimitBytes)
     : varno::Link(parent), m_receiver(new SerialReceiver(this)), m_queue(new ReceiveQueue(this)) {
+    m_queue->SetLimit(queueLimitBytes);
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLink::HandOnReceived);
     connect(&m_port, &QSerialPort::errorOccurred, this, &SerialLink::OnPortError);
     connect(m_receiver, &SerialReceiver::batchReady, this, &SerialLink::OnBatch);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/capture/PcapngFormat.h"
+#include "session/SessionSettings.h"
 #include "session/link/Link.h"
 
 #include <QSerialPort>
@@ -20,7 +21,8 @@ struct SerialBatch;
 class SerialLink : public varno::Link {
     Q_OBJECT
 public:
-    explicit SerialLink(QObject* parent = nullptr);
+    explicit SerialLink(QObject* parent = nullptr,
+                        qint64 queueLimitBytes = SessionSettings::kDefaultReceiveQueueBytes);
 
     // A listed port name ("ttyUSB0") or a typed device path ("/dev/pts/3"); an earlier
     // opening is closed first. False when the device is missing, locked or refuses the

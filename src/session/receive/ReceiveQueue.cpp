@@ -1,21 +1,14 @@
 #include "session/receive/ReceiveQueue.h"
 
-#include "session/NumberSettings.h"
-
 #include <QElapsedTimer>
 #include <QMutexLocker>
-#include <QSettings>
 #include <QThread>
 
 #include <algorithm>
 
-ReceiveQueue::ReceiveQueue(QObject* parent) : QObject(parent), m_limit(ConfiguredLimit()) {
+ReceiveQueue::ReceiveQueue(QObject* parent) : QObject(parent), m_limit(kDefaultLimit) {
     m_deliver.setSingleShot(true);
     connect(&m_deliver, &QTimer::timeout, this, &ReceiveQueue::Deliver);
-}
-
-qint64 ReceiveQueue::ConfiguredLimit() {
-    return varno::ReadNumberSetting(QSettings(), varno::settings::kReceiveQueueBytes);
 }
 
 void ReceiveQueue::SetLimit(qint64 bytes) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "session/NumberSettings.h"
+#include "session/SessionSettings.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -20,8 +20,7 @@ class ReceiveQueue : public QObject {
 public:
     explicit ReceiveQueue(QObject* parent = nullptr);
 
-    // The bound in bytes, as set in the settings (kLimitKey) or the default.
-    static qint64 ConfiguredLimit();
+    // The bound in bytes; kDefaultLimit until set.
     void SetLimit(qint64 bytes);
     qint64 limit() const;
 
@@ -43,8 +42,7 @@ public:
     qint64 heldBytes() const;
     bool empty() const;
 
-    static constexpr const char* kLimitKey = varno::settings::kReceiveQueueBytes.key;
-    static constexpr qint64 kDefaultLimit = varno::settings::kReceiveQueueBytes.fallback;
+    static constexpr qint64 kDefaultLimit = SessionSettings::kDefaultReceiveQueueBytes;
     // What an entry costs beyond its bytes (the array's header, the allocator, the slot).
     static constexpr qint64 kEntryOverhead = 96;
     static constexpr int kSliceMs = 5;

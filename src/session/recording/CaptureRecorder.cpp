@@ -37,9 +37,10 @@ CaptureRecorder::~CaptureRecorder() {
     stop();
 }
 
-QString CaptureRecorder::DefaultPath(const QString& folder, const QDateTime& moment) {
+QString CaptureRecorder::DefaultPath(const QString& folder, const QString& logFolder,
+                                     const QDateTime& moment) {
     return QDir(folder).filePath(
-        LogFilePath(QStringLiteral("capture%1.pcapng").arg(moment.toString("yyyyMMdd-HHmmss"))));
+        LogFilePath(logFolder, QStringLiteral("capture%1.pcapng").arg(moment.toString("yyyyMMdd-HHmmss"))));
 }
 
 bool CaptureRecorder::start(const QString& path) {

@@ -24,7 +24,7 @@ public:
     ~CaptureRecorder();
 
     // "log/captureYYYYMMDD-HHMMSS.pcapng" under folder for the moment given.
-    static QString DefaultPath(const QString& folder, const QDateTime& moment);
+    static QString DefaultPath(const QString& folder, const QString& logFolder, const QDateTime& moment);
 
     // Opens path and writes the file header; false with errorString() when the file cannot
     // be written. A file that is there is replaced as OutputFile does it.

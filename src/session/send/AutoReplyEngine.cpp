@@ -1,5 +1,6 @@
 #include "session/send/AutoReplyEngine.h"
 
+#include "protocol/commandbar/CommandBarRows.h"
 #include "session/ConsoleSession.h"
 #include "session/send/PageCommands.h"
 
@@ -192,7 +193,7 @@ std::optional<Outgoing> AutoReplyEngine::BuildReply(Active& active, int index,
     }
     *counted = reply.counted;
     Outgoing out;
-    out.label = (QStringLiteral("\r\n发送指令：") + Mark(index)).toStdString();
+    out.label = varno::commandbar::EchoLabel(Mark(index).toStdString());
     out.bytes = std::move(reply.bytes);
     return out;
 }

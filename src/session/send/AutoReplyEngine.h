@@ -3,7 +3,6 @@
 #include "protocol/automation/FloodGuard.h"
 #include "protocol/automation/HexPattern.h"
 #include "protocol/automation/ReplyTemplate.h"
-#include "session/NumberSettings.h"
 #include "session/send/Outgoing.h"
 
 #include <QElapsedTimer>
@@ -18,11 +17,6 @@
 
 class ConsoleSession;
 class PageCommands;
-
-namespace varno::settings {
-// How often a second one rule may fire before it is stopped.
-inline constexpr NumberSetting kAutoReplyPerSecond{"autoReply/perSecond", 1, 1000, 20};
-} // namespace varno::settings
 
 // One automatic reply: what it waits for and what it sends.
 struct AutoReplyRule {
@@ -46,6 +40,9 @@ public:
     using BuildRow = std::function<std::optional<Outgoing>(int row, std::string* refusal)>;
     // The row left as a reply (its counter moves on).
     using RowSent = std::function<void(int row)>;
+
+    // How often a second one rule may fire before it is stopped, unless the settings say.
+    static constexpr int kDefaultPerSecond = 20;
 
     AutoReplyEngine(PageCommands& commands, int perSecond, QObject* parent = nullptr);
 

@@ -1,14 +1,13 @@
 #include "session/traffic/AlarmWatch.h"
 
-#include "session/NumberSettings.h"
 #include "session/traffic/TransactionWatch.h"
 
 #include <QDateTime>
 
 AlarmWatch::AlarmWatch(varno::Guarded<varno::overview::TerminalRoster>& roster,
-                       const TransactionWatch& transactions, QObject* parent)
-    : QObject(parent), m_roster(roster), m_transactions(transactions),
-      m_thresholds(varno::StoredAlarmThresholds()) {
+                       const TransactionWatch& transactions, const varno::health::AlarmThresholds& thresholds,
+                       QObject* parent)
+    : QObject(parent), m_roster(roster), m_transactions(transactions), m_thresholds(thresholds.Bounded()) {
     m_check.setInterval(kCheckMs);
     connect(&m_check, &QTimer::timeout, this, &AlarmWatch::Check);
     m_check.start();

@@ -21,7 +21,7 @@ public:
     static constexpr int kCheckMs = 1000;
 
     AlarmWatch(varno::Guarded<varno::overview::TerminalRoster>& roster, const TransactionWatch& transactions,
-               QObject* parent = nullptr);
+               const varno::health::AlarmThresholds& thresholds, QObject* parent = nullptr);
 
     void SetThresholds(const varno::health::AlarmThresholds& thresholds) {
         m_thresholds = thresholds.Bounded();

@@ -1,33 +1,26 @@
 #include "session/transcript/LogFolder.h"
 
 #include <QDir>
-#include <QSettings>
 
 namespace varno {
 
-namespace {
-
-// Read at every use: the folder follows the setting without a restart of whatever holds it.
-QString FolderName() {
-    const QString chosen = QSettings().value(QLatin1String(kLogFolderSetting)).toString().trimmed();
-    return chosen.isEmpty() ? QString::fromUtf16(kLogFolderName) : QDir::cleanPath(chosen);
+QString LogFolderNamed(const QString& chosen) {
+    const QString trimmed = chosen.trimmed();
+    return trimmed.isEmpty() ? QString::fromUtf16(kLogFolderName) : QDir::cleanPath(trimmed);
 }
 
-} // namespace
-
-QString LogFolder() {
-    const QString name = FolderName();
-    if (!QDir::current().mkpath(name))
+QString MakeLogFolder(const QString& folder) {
+    if (!QDir::current().mkpath(folder))
         return {};
-    return QDir::current().filePath(name);
+    return QDir::current().filePath(folder);
 }
 
-QString LogFolderPath() {
-    return QDir::current().absoluteFilePath(FolderName());
+QString LogFolderPath(const QString& folder) {
+    return QDir::current().absoluteFilePath(folder);
 }
 
-QString LogFilePath(const QString& fileName) {
-    return FolderName() + u'/' + fileName;
+QString LogFilePath(const QString& folder, const QString& fileName) {
+    return folder + u'/' + fileName;
 }
 
 } // namespace varno

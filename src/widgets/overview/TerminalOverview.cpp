@@ -1,13 +1,12 @@
 #include "widgets/overview/TerminalOverview.h"
 
 #include "client/ConsoleClient.h"
-#include "session/NumberSettings.h"
 #include "widgets/overview/AlarmList.h"
 
 #include "protocol/overview/RosterColumns.h"
 #include "protocol/overview/RosterCsv.h"
 #include "session/OutputFile.h"
-#include "widgets/LastFolder.h"
+#include "widgets/FolderMemory.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/overview/FrozenIdColumn.h"
 #include "widgets/overview/OverviewActions.h"
@@ -65,9 +64,11 @@ constexpr int kColumnWidths[varno::overview::kColumns - 1] = {
 
 } // namespace
 
-TerminalOverview::TerminalOverview(varno::client::ConsoleClient& client, QWidget* parent)
+TerminalOverview::TerminalOverview(varno::client::ConsoleClient& client,
+                                   const varno::health::AlarmThresholds& thresholds, FolderMemory* folders,
+                                   QWidget* parent)
     : QWidget(parent), m_client(client), m_source(client.roster()), m_roster(m_source.Copy()),
-      m_thresholds(varno::StoredAlarmThresholds()) {
+      m_thresholds(thresholds.Bounded()), m_folders(folders ? folders : &m_ownFolders) {
     setObjectName(QStringLiteral("TerminalOverview"));
     m_model = new TerminalTableModel(m_roster, this);
     m_proxy = new TerminalFilterProxy(*m_model, this);
@@ -270,9 +271,9 @@ bool TerminalOverview::ExportPlotData(const QString& path) const {
 QString TerminalOverview::AskExportPath(const QString& title, const QString& fileName,
                                         const QString& filter) {
     const QString path = QFileDialog::getSaveFileName(
-        this, title, QDir(last_folder::Get(QStringLiteral("export"), QDir::currentPath())).filePath(fileName),
+        this, title, QDir(m_folders->Get(QStringLiteral("export"), QDir::currentPath())).filePath(fileName),
         filter);
-    last_folder::RememberFile(QStringLiteral("export"), path);
+    m_folders->RememberFile(QStringLiteral("export"), path);
     return path;
 }
 

@@ -3,6 +3,7 @@
 #include "protocol/health/Alarms.h"
 #include "protocol/overview/TerminalRoster.h"
 #include "session/thread/Guarded.h"
+#include "widgets/FolderMemory.h"
 
 #include <QSize>
 #include <QTimer>
@@ -33,7 +34,10 @@ class TerminalOverview : public QWidget {
 public:
     static constexpr int kRefreshMs = 500;
 
-    explicit TerminalOverview(varno::client::ConsoleClient& client, QWidget* parent = nullptr);
+    // thresholds: when a terminal's row and plots show it as silent or losing frames.
+    explicit TerminalOverview(varno::client::ConsoleClient& client,
+                              const varno::health::AlarmThresholds& thresholds = {},
+                              FolderMemory* folders = nullptr, QWidget* parent = nullptr);
 
     // Brings table and plots up to date now instead of at the next tick.
     void Refresh();
@@ -84,6 +88,8 @@ private:
     QLabel* m_summary = nullptr;
     QLabel* m_fleet = nullptr;
     varno::health::AlarmThresholds m_thresholds;
+    FolderMemory m_ownFolders; // without the window's
+    FolderMemory* m_folders;   // where the export dialogs start
     QTimer m_refresh;
     bool m_pointerOverTable = false;
 };

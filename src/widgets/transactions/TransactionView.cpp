@@ -3,7 +3,7 @@
 #include "protocol/transactions/TransactionColumns.h"
 #include "protocol/transactions/TransactionStats.h"
 #include "protocol/transactions/TransactionTracker.h"
-#include "widgets/LastFolder.h"
+#include "widgets/FolderMemory.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/transactions/TransactionTableModel.h"
 
@@ -61,7 +61,8 @@ QString SummaryText(const tx::AnswerSummary& s) {
 
 } // namespace
 
-TransactionView::TransactionView(QWidget* parent) : QWidget(parent) {
+TransactionView::TransactionView(FolderMemory* folders, QWidget* parent)
+    : QWidget(parent), m_folders(folders ? folders : &m_ownFolders) {
     setObjectName(QStringLiteral("transactionView"));
     m_model = new TransactionTableModel(tx::TransactionTracker::kKeep, this);
     auto* filter = new AnomalyFilter(this);
@@ -203,10 +204,10 @@ void TransactionView::OnExportCsvClicked() {
     // The overview's exports and this one share their folder.
     const QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("导出CSV"),
-                                     QDir(last_folder::Get(QStringLiteral("export"), QDir::currentPath()))
+                                     QDir(m_folders->Get(QStringLiteral("export"), QDir::currentPath()))
                                          .filePath(QStringLiteral("transactions.csv")),
                                      QStringLiteral("CSV (*.csv)"));
-    last_folder::RememberFile(QStringLiteral("export"), path);
+    m_folders->RememberFile(QStringLiteral("export"), path);
     if (!path.isEmpty() && !ExportCsv(path))
         varno::ShowPrompt(this, QStringLiteral("无法写入 %1").arg(path));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/transactions/Transaction.h"
+#include "widgets/FolderMemory.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -24,7 +25,8 @@ public:
     // Changes reach the table in batches: a burst of answers costs one update, not one each.
     static constexpr int kApplyMs = 100;
 
-    explicit TransactionView(QWidget* parent = nullptr);
+    // folders: where the export dialog starts; without, it remembers for itself.
+    explicit TransactionView(FolderMemory* folders = nullptr, QWidget* parent = nullptr);
 
     void Apply(const varno::transactions::Transaction& transaction);
     // The changes held back for the next batch, now.
@@ -55,4 +57,6 @@ private:
     QTimer m_apply;
     std::vector<varno::transactions::Transaction> m_pending;
     bool m_statsStale = false;
+    FolderMemory m_ownFolders; // without the window's
+    FolderMemory* m_folders;   // where the export dialog starts
 };

@@ -31,6 +31,9 @@ bool ReadFlagSetting(const QSettings& stored, const FlagSetting& setting);
 // (the box keeps the start-up address).
 std::optional<QString> ReadRemoteAddressSetting(const QSettings& stored);
 
+// The folder files/logFolder names, "log" when it names none.
+QString StoredLogFolder(const QSettings& stored);
+
 // The line for the log naming a stored value that is ignored: what it should be and what is
 // used instead.
 QString IgnoredSettingLine(const QString& key, const QVariant& stored, const QString& expected,

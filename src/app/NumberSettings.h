@@ -1,6 +1,8 @@
 #pragma once
 
 #include "protocol/health/Alarms.h"
+#include "session/SessionSettings.h"
+#include "session/send/AutoReplyEngine.h"
 #include "session/transcript/LineStore.h"
 
 #include <QString>
@@ -24,10 +26,8 @@ inline constexpr NumberSetting kScrollbackLines{"display/scrollbackLines", 1, 50
                                                 LineStore::kDefaultScrollback};
 inline constexpr NumberSetting kScrollbackBytes{"display/scrollbackBytes", 64 * 1024, 16LL << 30,
                                                 LineStore::kDefaultScrollbackBytes};
-// Sized for a 32-byte datagram flood: with the records and the scrollback at their own
-// bounds the console stays well under 300 MB resident.
 inline constexpr NumberSetting kReceiveQueueBytes{"receive/queueLimitBytes", 64 * 1024, 4LL << 30,
-                                                  48LL << 20};
+                                                  SessionSettings::kDefaultReceiveQueueBytes};
 inline constexpr NumberSetting kLocalPort{"link/localPort", 1, 65535, 3100};
 inline constexpr NumberSetting kRemotePort{"link/remotePort", 1, 65535, 3100};
 using Thresholds = health::AlarmThresholds;
@@ -35,10 +35,17 @@ inline constexpr NumberSetting kAlarmUnanswered{"alarms/unansweredInARow", Thres
                                                 Thresholds::kMaxUnanswered, Thresholds{}.unansweredInARow};
 inline constexpr NumberSetting kAlarmLossPercent{"alarms/lossPercent", Thresholds::kMinLossPercent,
                                                  Thresholds::kMaxLossPercent, Thresholds{}.lossPercent};
+// How often a second one rule may fire before it is stopped.
+inline constexpr NumberSetting kAutoReplyPerSecond{"autoReply/perSecond", 1, 1000,
+                                                   AutoReplyEngine::kDefaultPerSecond};
 } // namespace settings
 
 // The alarms' thresholds as stored, each within its bounds.
-health::AlarmThresholds StoredAlarmThresholds();
+health::AlarmThresholds StoredAlarmThresholds(const QSettings& stored);
+// What the session takes from the settings.
+SessionSettings StoredSessionSettings(const QSettings& stored);
+// The display log's scrollback, bounded as stored.
+LineStore StoredScrollback(const QSettings& stored);
 
 // The stored value when it is a whole decimal number within the range; otherwise (or when
 // nothing is stored) the fallback.

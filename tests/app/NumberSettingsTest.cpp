@@ -1,4 +1,4 @@
-#include "session/NumberSettings.h"
+#include "app/NumberSettings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

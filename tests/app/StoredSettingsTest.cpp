@@ -1,5 +1,5 @@
-#include "session/StoredSettings.h"
-#include "session/NumberSettings.h"
+#include "app/StoredSettings.h"
+#include "app/NumberSettings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

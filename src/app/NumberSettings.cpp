@@ -1,6 +1,6 @@
-#include "session/NumberSettings.h"
+#include "app/NumberSettings.h"
 
-#include "session/StoredSettings.h"
+#include "app/StoredSettings.h"
 
 #include <QSettings>
 
@@ -11,9 +11,10 @@ namespace varno {
 
 namespace {
 
-constexpr std::array kAll{settings::kScrollbackLines, settings::kScrollbackBytes,
-                          settings::kReceiveQueueBytes, settings::kLocalPort, settings::kRemotePort,
-                          settings::kAlarmUnanswered,   settings::kAlarmLossPercent};
+constexpr std::array kAll{settings::kScrollbackLines,   settings::kScrollbackBytes,
+                          settings::kReceiveQueueBytes, settings::kLocalPort,
+                          settings::kRemotePort,        settings::kAlarmUnanswered,
+                          settings::kAlarmLossPercent};
 
 // Whole decimal numbers only: "1e5", "12.5" or "100 lines" are not taken for anything.
 std::optional<qint64> CheckedValue(const QSettings& stored, const NumberSetting& setting) {
@@ -33,11 +34,20 @@ qint64 ReadNumberSetting(const QSettings& stored, const NumberSetting& setting) 
     return CheckedValue(stored, setting).value_or(setting.fallback);
 }
 
-health::AlarmThresholds StoredAlarmThresholds() {
-    const QSettings stored;
+health::AlarmThresholds StoredAlarmThresholds(const QSettings& stored) {
     return health::AlarmThresholds{static_cast<int>(ReadNumberSetting(stored, settings::kAlarmUnanswered)),
                                    static_cast<int>(ReadNumberSetting(stored, settings::kAlarmLossPercent))}
         .Bounded();
+}
+
+SessionSettings StoredSessionSettings(const QSettings& stored) {
+    return {ReadNumberSetting(stored, settings::kReceiveQueueBytes), StoredAlarmThresholds(stored),
+            StoredLogFolder(stored)};
+}
+
+LineStore StoredScrollback(const QSettings& stored) {
+    return LineStore(ReadNumberSetting(stored, settings::kScrollbackLines),
+                     ReadNumberSetting(stored, settings::kScrollbackBytes));
 }
 
 QStringList IgnoredNumberSettings(const QSettings& stored) {

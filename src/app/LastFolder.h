@@ -2,9 +2,13 @@
 
 #include <QString>
 
-// The folder a file dialog was last left in, kept in the settings per dialog.
+class FolderMemory;
+
+// The folder a file dialog was last left in, kept in the settings per dialog ("folders/NAME").
 namespace last_folder {
 
+// What the settings hold, each change written back at once.
+FolderMemory Stored();
 // The stored folder while it still exists, otherwise fallback.
 QString Get(const QString& dialog, const QString& fallback);
 // Remembers the folder of path (a file, or a folder itself); nothing for an empty path.

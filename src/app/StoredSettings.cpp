@@ -1,7 +1,8 @@
-#include "session/StoredSettings.h"
+#include "app/StoredSettings.h"
 
+#include "app/NumberSettings.h"
 #include "protocol/LinkFields.h"
-#include "session/NumberSettings.h"
+#include "session/transcript/LogFolder.h"
 
 #include <QSettings>
 
@@ -12,7 +13,7 @@ namespace varno {
 namespace {
 
 constexpr std::array kFlags{settings::kSerialAutoReconnect, settings::kShowTime, settings::kRelativeTime,
-                           settings::kRemotePortOnly};
+                            settings::kRemotePortOnly};
 // Enough to recognise a value; a hostile file's megabyte stays out of the log.
 constexpr int kShownCharacters = 60;
 
@@ -47,6 +48,10 @@ std::optional<QString> ReadRemoteAddressSetting(const QSettings& stored) {
     if (!ParseIpv4(text.toStdString()))
         return std::nullopt;
     return text;
+}
+
+QString StoredLogFolder(const QSettings& stored) {
+    return LogFolderNamed(stored.value(QLatin1String(kLogFolderSetting)).toString());
 }
 
 QString IgnoredSettingLine(const QString& key, const QVariant& stored, const QString& expected,
