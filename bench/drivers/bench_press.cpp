@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <pty.h>
+#include <random>
 #include <termios.h>
 
 namespace {
@@ -33,6 +34,7 @@ constexpr double kP99TargetMs = 5;
 // The day's file is a pipe read off as fast as it is written: an unpaced line fills gigabytes.
 constexpr int kNeverStallsMs = 1'000'000;
 constexpr std::size_t kPressesPerStream = 5;
+constexpr int kOffsetMaxMs = 12; // beyond two of the engine's turns
 
 struct Samples {
     std::vector<double> ms;
@@ -64,8 +66,13 @@ QByteArray LearnFrame(MainWindow& console, QAbstractButton* button, bench::WireP
 }
 
 // One press once the gate is open: ms from just before the click to the frame at the peer.
-std::optional<double> PressOnce(MainWindow& console, QAbstractButton* button, bench::WirePeer& peer) {
+// A look at the gate is a call into the engine, so a press right after it would always find
+// the engine at the start of a turn (up to 5 ms of received traffic under load); a user's
+// press comes at any moment of it.
+std::optional<double> PressOnce(MainWindow& console, QAbstractButton* button, bench::WirePeer& peer,
+                                std::mt19937& offsets) {
     bench::PumpUntil([&] { return GateOpen(console); });
+    bench::Pump(std::uniform_int_distribution<int>(1, kOffsetMaxMs)(offsets));
     const std::size_t before = peer.arrivals();
     const qint64 pressedAt = bench::NowNs();
     button->click();
@@ -78,8 +85,9 @@ std::optional<double> PressOnce(MainWindow& console, QAbstractButton* button, be
 template <class Going>
 void Sample(MainWindow& console, bench::WirePeer& peer, std::size_t count, Going going, Samples& samples) {
     QAbstractButton* button = QueryButton(console);
+    std::mt19937 offsets(static_cast<std::mt19937::result_type>(samples.taken()));
     while (samples.taken() < count && going()) {
-        if (const std::optional<double> ms = PressOnce(console, button, peer))
+        if (const std::optional<double> ms = PressOnce(console, button, peer, offsets))
             samples.ms.push_back(*ms);
         else
             ++samples.lost;
