@@ -174,8 +174,9 @@ inline ShownLines CountShown(MainWindow& console) {
     return shown;
 }
 
-// Shows the console, connects its UDP link on a free local port and returns the port.
-inline quint16 ConnectUdp(MainWindow& console) {
+// Shows the console, connects its UDP link on a free local port towards 127.0.0.1:remotePort
+// and returns the local port.
+inline quint16 ConnectUdp(MainWindow& console, quint16 remotePort = 9) {
     console.show();
     Pump(200);
     QUdpSocket probe;
@@ -184,7 +185,7 @@ inline quint16 ConnectUdp(MainWindow& console) {
     probe.close();
     qobject_cast<QLineEdit*>(console.control(1008))->setText(QString::number(port));
     qobject_cast<QLineEdit*>(console.control(1009))->setText(QStringLiteral("127.0.0.1"));
-    qobject_cast<QLineEdit*>(console.control(1010))->setText(QStringLiteral("9"));
+    qobject_cast<QLineEdit*>(console.control(1010))->setText(QString::number(remotePort));
     qobject_cast<QAbstractButton*>(console.control(1005))->click();
     Pump(100);
     return port;
