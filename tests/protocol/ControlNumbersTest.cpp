@@ -15,14 +15,13 @@ using namespace varno::page;
 
 namespace {
 
-// Every control a page table names: fields, buttons and what shows in service mode only.
-std::vector<int> ControlsOf(const PageTable& table) {
-    std::vector<int> controls;
+// The page table's fields and buttons.
+std::vector<std::string_view> ControlsOf(const PageTable& table) {
+    std::vector<std::string_view> controls;
     for (const FieldSpec& field : table.fields)
-        controls.push_back(field.id);
+        controls.push_back(field.key);
     for (const ButtonSpec& button : table.buttons)
-        controls.push_back(button.id);
-    controls.insert(controls.end(), table.serviceModeOnly.begin(), table.serviceModeOnly.end());
+        controls.push_back(button.key);
     return controls;
 }
 
@@ -31,7 +30,7 @@ std::vector<int> ControlsOf(const PageTable& table) {
 TEST(ControlNumbers, KeysArePageAndLowerCaseWordsUniqueAcrossPages) {
     const std::regex form("[a-z0-9]+\\.[a-z0-9]+(-[a-z0-9]+)*");
     std::set<std::string_view> keys;
-    for (const ControlNumber& control : ControlNumbers()) {
+    for (const ControlNumber& control : kControlNumbers) {
         EXPECT_TRUE(std::regex_match(std::string(control.key), form)) << control.key;
         EXPECT_NE(varno::FindCommandPage(PageOfKey(control.key)), nullptr) << control.key;
         EXPECT_TRUE(keys.insert(control.key).second) << control.key << " repeats";
@@ -41,7 +40,7 @@ TEST(ControlNumbers, KeysArePageAndLowerCaseWordsUniqueAcrossPages) {
 
 TEST(ControlNumbers, ANumberNamesOneControlPerPage) {
     std::map<std::pair<std::string_view, int>, std::string_view> seen;
-    for (const ControlNumber& control : ControlNumbers()) {
+    for (const ControlNumber& control : kControlNumbers) {
         EXPECT_GT(control.number, 0) << control.key;
         const auto [at, fresh] = seen.emplace(std::pair{PageOfKey(control.key), control.number}, control.key);
         EXPECT_TRUE(fresh) << control.key << " and " << at->second << " share " << control.number;
@@ -49,16 +48,26 @@ TEST(ControlNumbers, ANumberNamesOneControlPerPage) {
     }
 }
 
-TEST(ControlNumbers, EveryControlOfEveryPageHasAKeyAndANumberAndNoOtherIsListed) {
+TEST(ControlNumbers, EveryControlOfEveryPageHasItsPagesKeyAndANumberAndNoOtherIsListed) {
     std::set<std::string_view> named;
     for (const PageTable* table : varno::CommandPages()) {
-        for (int number : ControlsOf(*table)) {
-            const std::string_view key = KeyOf(table->name, number);
-            EXPECT_FALSE(key.empty()) << table->name << " " << number;
+        for (std::string_view key : ControlsOf(*table)) {
+            EXPECT_EQ(PageOfKey(key), table->name) << key;
+            EXPECT_NE(NumberOf(key), 0) << key << " has no number";
+            EXPECT_TRUE(named.insert(key).second) << key << " names two controls";
+        }
+        // What shows in service mode only: some of those and the labels of a few.
+        for (std::string_view key : table->serviceModeOnly) {
+            EXPECT_EQ(PageOfKey(key), table->name) << key;
+            EXPECT_NE(NumberOf(key), 0) << key << " has no number";
             named.insert(key);
         }
+        // What a button reads is a field of the same page.
+        for (const ButtonSpec& button : table->buttons)
+            for (std::string_view read : button.reads)
+                EXPECT_NE(table->FindField(read), nullptr) << button.key << " reads " << read;
     }
-    for (const ControlNumber& control : ControlNumbers())
+    for (const ControlNumber& control : kControlNumbers)
         EXPECT_TRUE(named.contains(control.key)) << control.key << " is on no page";
 }
 

@@ -5,7 +5,7 @@
 #include "pages/common/TableBinding.h"
 #include "pages/gateway/CloneSourceDialog.h"
 #include "pages/gateway/HexFormatTip.h"
-#include "protocol/gateway/GatewayControlIds.h"
+#include "protocol/gateway/GatewayControlKeys.h"
 #include "protocol/gateway/GatewayTable.h"
 #include "widgets/CloneProgressView.h"
 #include "widgets/ControlById.h"
@@ -24,7 +24,7 @@
 #include <span>
 
 using varno::gateway::GatewayTable;
-namespace ids = varno::gateway::ids;
+namespace ids = varno::gateway::keys;
 
 namespace {
 
@@ -93,11 +93,11 @@ GatewayPage::GatewayPage(varno::client::ConsoleClient& client, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
     page_kit::BindTable(client, *this, GatewayTable(), {ids::kSetTime});
-    connect(varno::Control<QPushButton>(*this, ids::kSetTime), &QPushButton::clicked, this,
+    connect(page_kit::Control<QPushButton>(*this, ids::kSetTime), &QPushButton::clicked, this,
             &GatewayPage::OnSetTimeClicked);
 }
 
-QPushButton* GatewayPage::CommandButton(int id, QWidget* parent) {
+QPushButton* GatewayPage::CommandButton(std::string_view id, QWidget* parent) {
     const std::string_view caption = GatewayTable().FindButton(id)->caption;
     auto* button = page_kit::Numbered(
         id,
@@ -106,7 +106,7 @@ QPushButton* GatewayPage::CommandButton(int id, QWidget* parent) {
     return button;
 }
 
-QLineEdit* GatewayPage::DigitEdit(int id, QWidget* parent) {
+QLineEdit* GatewayPage::DigitEdit(std::string_view id, QWidget* parent) {
     QLineEdit* edit = page_kit::DigitsEdit(id, {});
     edit->setParent(parent);
     edit->setAlignment(Qt::AlignCenter);
@@ -114,7 +114,7 @@ QLineEdit* GatewayPage::DigitEdit(int id, QWidget* parent) {
     return edit;
 }
 
-QComboBox* GatewayPage::List(int id, QWidget* parent) {
+QComboBox* GatewayPage::List(std::string_view id, QWidget* parent) {
     QComboBox* list = page_kit::Combo(id, {}, {}, true);
     list->setParent(parent);
     list->setMaxVisibleItems(12);
@@ -122,7 +122,7 @@ QComboBox* GatewayPage::List(int id, QWidget* parent) {
     return list;
 }
 
-HexByteEdit* GatewayPage::TimeBox(int id, QWidget* parent) {
+HexByteEdit* GatewayPage::TimeBox(std::string_view id, QWidget* parent) {
     auto* box = page_kit::Numbered(id, new HexByteEdit(parent));
     box->setAlignment(Qt::AlignCenter);
     box->setFixedWidth(34);
@@ -137,7 +137,7 @@ QGroupBox* GatewayPage::BuildConfigurationGroup() {
     auto* grid = new QGridLayout(group);
     QWidget* firstBox = TimeBox(ids::kTimeBoxes[0], group);
     auto* timeRow = Row({WithLabel(firstBox, group)});
-    for (int id : std::span(ids::kTimeBoxes).subspan(1))
+    for (std::string_view id : std::span(ids::kTimeBoxes).subspan(1))
         timeRow->insertWidget(timeRow->count() - 1, TimeBox(id, group));
     timeRow->insertWidget(timeRow->count() - 1, CommandButton(ids::kSetTime, group));
     grid->addLayout(timeRow, 0, 0);
@@ -191,8 +191,8 @@ QGroupBox* GatewayPage::BuildQueryGroup() {
     auto* group = new QGroupBox(QStringLiteral("查询类命令"));
     auto* layout = new QVBoxLayout(group);
     auto* plain = new QGridLayout;
-    const int queries[] = {ids::kGetCurrentTime,  ids::kGetWireless,  ids::kGetRunning,
-                           ids::kGetSerialNumber, ids::kQueryVersion, ids::kQueryDisplayNumbers};
+    const std::string_view queries[] = {ids::kGetCurrentTime,  ids::kGetWireless,  ids::kGetRunning,
+                                        ids::kGetSerialNumber, ids::kQueryVersion, ids::kQueryDisplayNumbers};
     for (int i = 0; i < 6; ++i)
         plain->addWidget(CommandButton(queries[i], group), i / 3, i % 3);
     layout->addLayout(plain);
@@ -229,17 +229,17 @@ QGroupBox* GatewayPage::BuildRetrievalGroup() {
 QGroupBox* GatewayPage::BuildCloneGroup() {
     auto* group = page_kit::Numbered(ids::kCloneGroup, new QGroupBox(QStringLiteral("备份与克隆类命令")));
     auto* grid = new QGridLayout(group);
-    const int buttons[] = {ids::kStartBackup,   ids::kStartRestore,  ids::kGetCloneParameters,
-                           ids::kReadCloneData, ids::kOpenCloneFile, ids::kWriteCloneData};
+    const std::string_view buttons[] = {ids::kStartBackup,   ids::kStartRestore,  ids::kGetCloneParameters,
+                                        ids::kReadCloneData, ids::kOpenCloneFile, ids::kWriteCloneData};
     for (int i = 0; i < 6; ++i)
         grid->addWidget(CommandButton(buttons[i], group), i / 3, i % 3);
     m_cloneProgress = new CloneProgressView(group);
     grid->addWidget(m_cloneProgress, 2, 0, 1, 3);
-    connect(varno::Control<QPushButton>(*group, ids::kReadCloneData), &QPushButton::clicked, this,
+    connect(page_kit::Control<QPushButton>(*group, ids::kReadCloneData), &QPushButton::clicked, this,
             [this] { m_client.Do(varno::client::StartCloneRead{}); });
-    connect(varno::Control<QPushButton>(*group, ids::kOpenCloneFile), &QPushButton::clicked, this,
+    connect(page_kit::Control<QPushButton>(*group, ids::kOpenCloneFile), &QPushButton::clicked, this,
             &GatewayPage::OnOpenCloneFileClicked);
-    connect(varno::Control<QPushButton>(*group, ids::kWriteCloneData), &QPushButton::clicked, this,
+    connect(page_kit::Control<QPushButton>(*group, ids::kWriteCloneData), &QPushButton::clicked, this,
             [this] { m_client.Do(varno::client::StartCloneWrite{}); });
     return group;
 }
@@ -247,9 +247,9 @@ QGroupBox* GatewayPage::BuildCloneGroup() {
 void GatewayPage::InitPage() {
     m_client.Do(varno::client::ResetPage{std::string(GatewayTable().name)});
     for (const varno::page::FieldSpec& field : GatewayTable().fields) {
-        auto* list = varno::Control<QComboBox>(*this, field.id);
+        auto* list = page_kit::Control<QComboBox>(*this, field.key);
         if (!list || field.items.empty()) {
-            varno::SetControlText(*this, field.id, QString::fromStdString(field.initial));
+            page_kit::SetControlText(*this, field.key, QString::fromStdString(field.initial));
             continue;
         }
         list->clear();
@@ -261,8 +261,8 @@ void GatewayPage::InitPage() {
     SetCloneGroupVisible(false);
 
     auto* tip = new HexFormatTip(this);
-    for (int id : ids::kTimeBoxes)
-        tip->Attach(varno::FindControl(*this, id));
+    for (std::string_view id : ids::kTimeBoxes)
+        tip->Attach(page_kit::FindControl(*this, id));
 }
 
 void GatewayPage::LoadAccessCode() {
@@ -278,8 +278,8 @@ void GatewayPage::LoadAccessCode() {
 }
 
 void GatewayPage::SetCloneGroupVisible(bool visible) {
-    for (int id : GatewayTable().serviceModeOnly)
-        varno::FindControl(*this, id)->setVisible(visible);
+    for (std::string_view id : GatewayTable().serviceModeOnly)
+        page_kit::FindControl(*this, id)->setVisible(visible);
 }
 
 // A new choice replaces the source; cancelling the dialog keeps the one open.
@@ -293,7 +293,7 @@ void GatewayPage::OnOpenCloneFileClicked() {
 void GatewayPage::OnSetTimeClicked() {
     varno::gateway::AccessCode typed;
     for (int i = 0; i < 4; ++i)
-        typed[i] = varno::ControlText(*this, ids::kTimeBoxes[i]).toStdU32String();
+        typed[i] = page_kit::ControlText(*this, ids::kTimeBoxes[i]).toStdU32String();
     if (!varno::gateway::MatchesAccessCode(m_accessCode, typed)) {
         page_kit::Press(m_client, *this, GatewayTable(), *GatewayTable().FindButton(ids::kSetTime));
         return;

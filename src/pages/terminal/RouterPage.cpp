@@ -16,13 +16,13 @@
 
 using namespace page_kit;
 using namespace terminal_page;
-namespace ids = varno::terminal::router_ids;
+namespace ids = varno::terminal::router_keys;
 using varno::terminal::RouterTable;
 
 namespace {
 
 // "一级ID" · "服务质量" at the start of a management row.
-void AddAddress(QGridLayout* grid, int row, int id, int quality) {
+void AddAddress(QGridLayout* grid, int row, std::string_view id, std::string_view quality) {
     AddLabelled(grid, RouterTable(), Field(RouterTable(), id), row, 0);
     AddLabelled(grid, RouterTable(), Field(RouterTable(), quality), row, 2);
 }
@@ -34,12 +34,13 @@ RouterPage::RouterPage(varno::client::ConsoleClient& client, QWidget* parent)
     setObjectName(QStringLiteral("CDialog4"));
     QVBoxLayout* layout = ScrollingContent(this);
     static const QuickGroupVariant quick{QStringLiteral("控制类命令"), ids::kQuickWriteButton,
-                                         varno::terminal::kRouterQuickBox};
+                                         varno::terminal::kRouterQuickBox,
+                                         varno::terminal::kRouterQuickGroup};
     layout->addWidget(BuildQuickGroup(RouterTable(), quick));
     layout->addWidget(BuildManagementGroup());
     auto* transport = new QGroupBox(QStringLiteral("传输类命令"));
     auto* transportLayout = new QVBoxLayout(transport);
-    transportLayout->addWidget(new PacketGroup(RouterTable()));
+    transportLayout->addWidget(new PacketGroup(RouterTable(), varno::terminal::kRouterPacketGroup));
     transportLayout->addWidget(BuildArchiveQueryRow());
     layout->addWidget(transport);
     layout->addStretch();
@@ -54,7 +55,7 @@ QWidget* RouterPage::BuildManagementGroup() {
     grid->setColumnStretch(3, 1);
 
     AddAddress(grid, 0, ids::kConfigId, ids::kConfigQuality);
-    const varno::terminal::ParameterBlockIds& block = varno::terminal::kRouterParameters;
+    const varno::terminal::ParameterBlockKeys& block = varno::terminal::kRouterParameters;
     auto* parameters = new QGridLayout;
     constexpr int kParameters = 4; // no heartbeat on the router
     for (int i = 0; i < kParameters; ++i)

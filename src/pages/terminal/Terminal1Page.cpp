@@ -15,7 +15,7 @@
 
 using namespace page_kit;
 using namespace terminal_page;
-namespace ids = varno::terminal::terminal1_ids;
+namespace ids = varno::terminal::terminal1_keys;
 using varno::terminal::Terminal1Table;
 
 namespace {
@@ -34,12 +34,14 @@ Terminal1Page::Terminal1Page(varno::client::ConsoleClient& client, QWidget* pare
     setObjectName(QStringLiteral("CDialog2"));
     QVBoxLayout* layout = ScrollingContent(this);
     static const QuickGroupVariant quick{QStringLiteral("快捷令"), ids::kQuickWriteButton,
-                                         varno::terminal::kTerminal1QuickBox};
+                                         varno::terminal::kTerminal1QuickBox,
+                                         varno::terminal::kTerminal1QuickGroup};
     layout->addWidget(BuildQuickGroup(Terminal1Table(), quick));
     layout->addWidget(BuildSyncWakeGroup());
     layout->addWidget(BuildAsyncWakeGroup());
     auto* transport = new QGroupBox(QStringLiteral("传输类命令"));
-    (new QVBoxLayout(transport))->addWidget(new PacketGroup(Terminal1Table()));
+    (new QVBoxLayout(transport))
+        ->addWidget(new PacketGroup(Terminal1Table(), varno::terminal::kTerminal1PacketGroup));
     layout->addWidget(transport);
     layout->addStretch();
     SetHiddenControlsVisible(false);
@@ -50,10 +52,11 @@ QWidget* Terminal1Page::BuildSyncWakeGroup() {
     const varno::page::PageTable& table = Terminal1Table();
     auto* group = new QGroupBox(QStringLiteral("同步唤醒令"));
     QGridLayout* grid = GroupGrid(group);
-    const auto row = [&](int r, int fieldId, int labelId, int comboId, int buttonId) {
-        AddLabelled(grid, table, Field(table, fieldId), r, 0);
-        AddLabelled(grid, table, Field(table, comboId), r, 2, 1, labelId);
-        grid->addWidget(Button(table, buttonId), r, 4);
+    const auto row = [&](int r, std::string_view field, std::string_view label, std::string_view combo,
+                         std::string_view button) {
+        AddLabelled(grid, table, Field(table, field), r, 0);
+        AddLabelled(grid, table, Field(table, combo), r, 2, 1, label);
+        grid->addWidget(Button(table, button), r, 4);
     };
     row(0, ids::kSingleWakeId, ids::kSingleWakeCommandLabel, ids::kSingleWakeCommand, ids::kSingleWakeButton);
     row(1, ids::kPowerClass, ids::kClassWakeCommandLabel, ids::kClassWakeCommand, ids::kClassWakeButton);
@@ -92,8 +95,8 @@ void Terminal1Page::ShowHiddenControls() {
 }
 
 void Terminal1Page::SetHiddenControlsVisible(bool visible) {
-    for (int id : Terminal1Table().serviceModeOnly) {
-        if (QWidget* w = varno::FindControl(*this, id))
+    for (std::string_view id : Terminal1Table().serviceModeOnly) {
+        if (QWidget* w = page_kit::FindControl(*this, id))
             w->setVisible(visible);
     }
 }

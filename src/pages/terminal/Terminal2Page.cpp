@@ -14,13 +14,14 @@
 #include <QVBoxLayout>
 
 using namespace page_kit;
-namespace ids = varno::terminal::terminal2_ids;
+namespace ids = varno::terminal::terminal2_keys;
 using varno::terminal::Terminal2Table;
 
 namespace {
 
 // "一级ID" · "服务质量" · "二级ID" at the start of a row.
-void AddAddress(QGridLayout* grid, int row, int id1, int quality, int id2) {
+void AddAddress(QGridLayout* grid, int row, std::string_view id1, std::string_view quality,
+                std::string_view id2) {
     const varno::page::PageTable& table = Terminal2Table();
     AddLabelled(grid, table, Field(table, id1), row, 0);
     AddLabelled(grid, table, Field(table, quality), row, 2);
@@ -50,7 +51,7 @@ QWidget* Terminal2Page::BuildConfigurationRow() {
     AddAddress(grid, 0, ids::kConfigId1, ids::kConfigQuality, ids::kConfigId2);
     AddLabelled(grid, table, Field(table, ids::kConfigCategory), 1, 0);
 
-    const varno::terminal::ParameterBlockIds& block = varno::terminal::kTerminal2Parameters;
+    const varno::terminal::ParameterBlockKeys& block = varno::terminal::kTerminal2Parameters;
     auto* parameters = new QGridLayout;
     for (std::size_t i = 0; i < block.checks.size(); ++i)
         parameters->addWidget(CheckBox(table, block.checks[i]), 0, static_cast<int>(i));
@@ -90,8 +91,8 @@ QWidget* Terminal2Page::BuildUPacketRow() {
 
     auto* boxes = new QGridLayout;
     constexpr int kPerRow = 6;
-    for (int i = 0; i < ids::kUHexBoxes; ++i) {
-        auto* hex = Numbered(ids::kFirstUHexBox + i, new HexByteEdit);
+    for (int i = 0; i < static_cast<int>(ids::kUHexBoxes.size()); ++i) {
+        auto* hex = Numbered(ids::kUHexBoxes[static_cast<std::size_t>(i)], new HexByteEdit);
         hex->setAlignment(Qt::AlignCenter);
         hex->setFixedWidth(34);
         StyleHexBox(hex);

@@ -13,7 +13,7 @@ std::vector<std::string> RouterControlTypes() {
 
 namespace {
 
-namespace ids = router_ids;
+namespace ids = router_keys;
 namespace rt = router;
 
 PageTable MakeTable() {
@@ -27,6 +27,7 @@ PageTable MakeTable() {
                           ids::kQuickWriteButton,
                           {},
                           kRouterQuickBox,
+                          kRouterQuickGroup,
                           rt::kSingleQuick,
                           rt::kCategoryQuick,
                           rt::kMultiQuick});
@@ -74,7 +75,7 @@ PageTable MakeTable() {
                              RowButton(ids::kArchiveButton, "发送查询档案令", rt::kArchiveQuery,
                                        {ids::kArchiveId, ids::kArchiveQuality, ids::kArchiveIndex}),
                          });
-    AddPacketGroup(table, kRouterPackets);
+    AddPacketGroup(table, kRouterPackets, kRouterPacketGroup);
     return table;
 }
 

@@ -10,13 +10,13 @@ using page::PageTable;
 namespace {
 
 PageTable MakeTable() {
-    namespace ids = terminal1_ids;
+    namespace ids = terminal1_keys;
     namespace fl = first_level;
     PageTable table;
     table.name = "terminal1";
     AddQuickGroup(table, {"快捷令", "业务类别", "命令数据", FieldKind::Text, FieldKind::Text,
-                          ids::kQuickWriteButton, "写入快捷令数据框", kTerminal1QuickBox, fl::kSingleQuick,
-                          fl::kCategoryQuick, fl::kMultiQuick});
+                          ids::kQuickWriteButton, "写入快捷令数据框", kTerminal1QuickBox,
+                          kTerminal1QuickGroup, fl::kSingleQuick, fl::kCategoryQuick, fl::kMultiQuick});
 
     const std::vector<std::string> hiddenCommands = NumberItems(0, 8);
     table.fields.insert(table.fields.end(), {Text(ids::kSingleWakeId, "0001", "一级ID"),
@@ -47,7 +47,7 @@ PageTable MakeTable() {
         RowButton(ids::kWakeStartButton, "终端唤醒启动", fl::kWakeStart, {ids::kAsyncWakeId}));
     table.buttons.push_back(RowButton(ids::kWakeStopButton, "终端唤醒停止", fl::kWakeStop, {}));
 
-    AddPacketGroup(table, kFirstLevelPackets);
+    AddPacketGroup(table, kFirstLevelPackets, kTerminal1PacketGroup);
     // The wake command combos, their labels and "全部唤醒令".
     table.serviceModeOnly = {
         ids::kWakeAllButton,          ids::kSingleWakeCommand,     ids::kWakeAllCommand,

@@ -10,27 +10,27 @@ using page::PageTable;
 
 namespace {
 
-namespace ids = terminal2_ids;
+namespace ids = terminal2_keys;
 namespace sl = second_level;
 
 page::Outcome SendUPacket(PageState& state) {
     sl::UPacketFields fields{state.FieldOf(ids::kUId1),      state.FieldOf(ids::kUQuality),
                              state.FieldOf(ids::kUId2),      state.FieldOf(ids::kUCategory),
                              state.FieldOf(ids::kUSequence), {}};
-    for (int i = 0; i < ids::kUHexBoxes; ++i)
-        fields.boxes[static_cast<std::size_t>(i)] = state.FieldOf(ids::kFirstUHexBox + i);
+    for (std::size_t i = 0; i < ids::kUHexBoxes.size(); ++i)
+        fields.boxes[i] = state.FieldOf(ids::kUHexBoxes[i]);
     return sl::BuildUPacket(fields, state.sequences());
 }
 
-std::vector<int> UPacketReads() {
-    std::vector<int> reads{ids::kUId1, ids::kUQuality, ids::kUId2, ids::kUCategory, ids::kUSequence};
-    for (int i = 0; i < ids::kUHexBoxes; ++i)
-        reads.push_back(ids::kFirstUHexBox + i);
+std::vector<std::string_view> UPacketReads() {
+    std::vector<std::string_view> reads{ids::kUId1, ids::kUQuality, ids::kUId2, ids::kUCategory,
+                                        ids::kUSequence};
+    reads.insert(reads.end(), ids::kUHexBoxes.begin(), ids::kUHexBoxes.end());
     return reads;
 }
 
 // A category other than 0 disables the row's ID2 (it is still sent).
-std::function<void(PageState&)> FollowCategory(int category, int id2) {
+std::function<void(PageState&)> FollowCategory(std::string_view category, std::string_view id2) {
     return [category, id2](PageState& state) {
         state.SetEnabled(id2, sl::IsCategoryZero(state.Text(category)));
     };
@@ -93,8 +93,8 @@ PageTable MakeTable() {
         List(ids::kUCategory, HexDigitItems(), "0", "类别"),
         Text(ids::kUSequence, "1", "流水"),
     };
-    for (int i = 0; i < ids::kUHexBoxes; ++i)
-        table.fields.push_back(HexBox(ids::kFirstUHexBox + i));
+    for (std::string_view box : ids::kUHexBoxes)
+        table.fields.push_back(HexBox(box));
 
     table.buttons = {
         RowButtonWithBlock(ids::kConfigButton, "发送配置令", sl::kConfiguration,
