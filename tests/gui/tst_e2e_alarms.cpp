@@ -58,9 +58,9 @@ void EndToEndAlarmsTest::silentTerminalIsRaisedAndResolved() {
     bench.Click(kUpdateReportsOff, kGatewayPage);
     QVERIFY2(bench.WaitForLog(QStringLiteral("告警 失联 ID=0001：静默 "), 30000, from),
              qPrintable(bench.Log().mid(from)));
-    QTRY_VERIFY(!AlarmItems(bench).isEmpty());
-    QVERIFY(AlarmItems(bench).front().contains(QStringLiteral("失联 ID=0001")));
-    QVERIFY(!AlarmItems(bench).front().contains(QStringLiteral("解除")));
+    // The silence may raise 丢包 first: the 失联 item is looked for by its text.
+    QTRY_VERIFY(!AlarmItems(bench).filter(QStringLiteral("失联 ID=0001")).isEmpty());
+    QVERIFY(!AlarmItems(bench).filter(QStringLiteral("失联 ID=0001")).front().contains(QStringLiteral("解除")));
 
     QVERIFY(bench.WaitUntilSendable());
     bench.Click(kUpdateReportsOn, kGatewayPage);
