@@ -52,10 +52,10 @@ private:
     QGroupBox* BuildRetrievalGroup();
     QGroupBox* BuildCloneGroup();
 
-    QPushButton* CommandButton(std::string_view id, QWidget* parent);
-    QLineEdit* DigitEdit(std::string_view id, QWidget* parent);
-    QComboBox* List(std::string_view id, QWidget* parent);
-    HexByteEdit* TimeBox(std::string_view id, QWidget* parent);
+    QPushButton* CommandButton(std::string_view key, QWidget* parent);
+    QLineEdit* DigitEdit(std::string_view key, QWidget* parent);
+    QComboBox* List(std::string_view key, QWidget* parent);
+    HexByteEdit* TimeBox(std::string_view key, QWidget* parent);
 
     void OnSetTimeClicked();
     void OnOpenCloneFileClicked();
