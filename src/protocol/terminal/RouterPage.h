@@ -67,6 +67,7 @@ inline constexpr ParameterBlockKeys kRouterParameters{
 // "命令类型" items.
 std::vector<std::string> RouterControlTypes();
 
+// The router's quick group and packet group.
 inline constexpr QuickGroupKeys kRouterQuickGroup{.id = "router.quick-id",
                                                   .command = "router.quick-command",
                                                   .singleButton = "router.quick-single-button",

@@ -52,6 +52,7 @@ inline constexpr CommandDataBoxKeys kTerminal1WakeBox{.command = terminal1_keys:
                                                       .count = terminal1_keys::kWakeCount,
                                                       .box = terminal1_keys::kWakeDataBox};
 
+// The page's quick group and packet group.
 inline constexpr QuickGroupKeys kTerminal1QuickGroup{.id = "terminal1.quick-id",
                                                      .command = "terminal1.quick-command",
                                                      .singleButton = "terminal1.quick-single-button",
