@@ -82,7 +82,7 @@ struct PreviewPress {
 struct ChooseItem {
     using Result = std::vector<page::FieldEdit>;
     page::PressRequest request;
-    int field = 0;
+    std::string field; // its key
 };
 struct ResetPage {
     using Result = void;

@@ -3,7 +3,7 @@
 #include "protocol/AwaitedAnswer.h"
 #include "protocol/PacketRecords.h"
 #include "protocol/gateway/GatewayCommands.h"
-#include "protocol/gateway/GatewayControlIds.h"
+#include "protocol/gateway/GatewayControlKeys.h"
 #include "protocol/serial/SerialStreamCutter.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "session/clone/CloneController.h"
@@ -28,8 +28,8 @@ qint64 Now() {
 
 // The gateway page's "获取当前时间" button, sent as soon as the serial port is open.
 varno::OutgoingCommand GetCurrentTimeCommand() {
-    return varno::gateway::BuildCommand(*varno::gateway::FindCommandRow(varno::gateway::ids::kGetCurrentTime),
-                                        {})
+    return varno::gateway::BuildCommand(
+               *varno::gateway::FindCommandRow(varno::gateway::keys::kGetCurrentTime), {})
         .command;
 }
 

@@ -20,11 +20,11 @@ using Status = vp::PressResult::Status;
 
 namespace {
 
-constexpr int kQueryVersion = 1035;
-constexpr int kFactoryReset = 1108;
-constexpr int kMultiTerminalSend = 1005;
-constexpr int kMultiTerminalData = 1012;
-constexpr int kMultiTerminalCount = 1151;
+constexpr std::string_view kQueryVersion = "gateway.query-version";
+constexpr std::string_view kFactoryReset = "gateway.factory-reset";
+constexpr std::string_view kMultiTerminalSend = "terminal1.multi-wake-button";
+constexpr const char* kMultiTerminalData = "terminal1.wake-data-box";
+constexpr const char* kMultiTerminalCount = "terminal1.wake-count";
 
 class ConsoleClientTest : public ::testing::Test {
 protected:
@@ -65,8 +65,9 @@ protected:
         return datagrams;
     }
 
-    vp::PressResult Press(const std::string& page, int button, std::vector<vp::Field> fields = {}) {
-        return m_client->Do(vc::Press{{page, button, std::move(fields)}});
+    vp::PressResult Press(const std::string& page, std::string_view button,
+                          std::vector<vp::Field> fields = {}) {
+        return m_client->Do(vc::Press{{page, std::string(button), std::move(fields)}});
     }
 
     int argc = 1;
@@ -124,7 +125,7 @@ TEST_F(ConsoleClientTest, AConfirmedPressGoesOnceConfirmed) {
 
 TEST_F(ConsoleClientTest, UnknownPagesAndButtonsAreNamedUnknown) {
     EXPECT_EQ(Press("nowhere", kQueryVersion).status, Status::Unknown);
-    EXPECT_EQ(Press("gateway", 1).status, Status::Unknown);
+    EXPECT_EQ(Press("gateway", "gateway.no-such-button").status, Status::Unknown);
 }
 
 } // namespace

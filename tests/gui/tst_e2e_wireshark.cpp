@@ -5,6 +5,7 @@
 #include "protocol/DownlinkFrame.h"
 #include "protocol/LinkMode.h"
 #include "protocol/gateway/GatewayCommands.h"
+#include "protocol/page/ControlNumbers.h"
 #include "protocol/terminal/PacketCommands.h"
 #include "protocol/uplink/UplinkDecoder.h"
 #include "session/recording/CaptureRecorder.h"
@@ -104,9 +105,10 @@ class Script {
 public:
     explicit Script(LinkMode mode) : m_mode(mode) {}
 
-    // A gateway page command as the console sends it; returns its frame number.
+    // A gateway page command, by its button's number, as the console sends it; returns its
+    // frame number.
     int Command(int button) {
-        const gateway::CommandRow* row = gateway::FindCommandRow(button);
+        const gateway::CommandRow* row = gateway::FindCommandRow(page::KeyOf("gateway", button));
         const gateway::BuiltCommand built = gateway::BuildCommand(*row, {});
         const int number =
             Frame(OnLink(m_mode, built.command.header, built.command.payload), built.command.header);

@@ -2,6 +2,7 @@
 // types into: lists with the same items and start, editable exactly where the table says, a
 // typed text kept as typed; boxes that end up with the text the runner takes.
 #include "protocol/gateway/GatewayTable.h"
+#include "protocol/page/ControlNumbers.h"
 #include "protocol/terminal/RouterPage.h"
 #include "protocol/terminal/Terminal1Page.h"
 #include "protocol/terminal/Terminal2Page.h"
@@ -80,8 +81,8 @@ void PageFieldsTest::listsAreTheTablesLists() {
         if (field.kind != vp::FieldKind::List && field.kind != vp::FieldKind::EditableList)
             continue;
         ++lists;
-        auto* combo = varno::Control<QComboBox>(Page(page), field.id);
-        QVERIFY2(combo, qPrintable(QString::number(field.id)));
+        auto* combo = varno::Control<QComboBox>(Page(page), varno::page::NumberOf(field.key));
+        QVERIFY2(combo, qPrintable(QString::number(varno::page::NumberOf(field.key))));
         QCOMPARE(combo->isEditable(), field.kind == vp::FieldKind::EditableList);
         QStringList items;
         for (const std::string& item : field.items)
@@ -110,7 +111,7 @@ void PageFieldsTest::typedTextStaysAsTypedAndAddsNoItem() {
         if (field.kind != vp::FieldKind::EditableList)
             continue;
         ++editable;
-        auto* combo = varno::Control<QComboBox>(shown, field.id);
+        auto* combo = varno::Control<QComboBox>(shown, varno::page::NumberOf(field.key));
         QVERIFY(combo);
         const QString item = QString::fromStdString(field.items.back());
         const QString typed = item.toLower() != item ? item.toLower() : item + QStringLiteral("9");
@@ -137,7 +138,7 @@ void PageFieldsTest::boxesEndWithWhatTheRunnerTakes() {
     int boxes = 0;
     for (const vp::FieldSpec& field : table->fields) {
         if (field.kind == vp::FieldKind::Check) {
-            auto* check = varno::Control<QCheckBox>(shown, field.id);
+            auto* check = varno::Control<QCheckBox>(shown, varno::page::NumberOf(field.key));
             QVERIFY(check);
             QCOMPARE(check->isChecked(), field.initial == "1");
             continue;
@@ -145,15 +146,16 @@ void PageFieldsTest::boxesEndWithWhatTheRunnerTakes() {
         if (field.kind != vp::FieldKind::Digits && field.kind != vp::FieldKind::Text &&
             field.kind != vp::FieldKind::HexBox)
             continue;
-        auto* box = varno::Control<QLineEdit>(shown, field.id);
-        QVERIFY2(box, qPrintable(QString::number(field.id)));
+        auto* box = varno::Control<QLineEdit>(shown, varno::page::NumberOf(field.key));
+        QVERIFY2(box, qPrintable(QString::number(varno::page::NumberOf(field.key))));
         QCOMPARE(box->text(), QString::fromStdString(field.initial));
         ++boxes;
         for (const QString& sample : samples) {
             box->clear();
             QTest::keyClicks(box, sample);
             const vp::TypedText runner = vp::Type(field, sample.toStdString());
-            const QString context = QStringLiteral("field %1, typed \"%2\"").arg(field.id).arg(sample);
+            const QString context =
+                QStringLiteral("field %1, typed \"%2\"").arg(varno::page::NumberOf(field.key)).arg(sample);
             if (runner.text)
                 QVERIFY2(box->text() == QString::fromStdString(*runner.text),
                          qPrintable(context + ": " + box->text()));
@@ -172,8 +174,8 @@ void PageFieldsTest::buttonsAreTheTablesButtons() {
     QFETCH(QString, page);
     QFETCH(const vp::PageTable*, table);
     for (const vp::ButtonSpec& button : table->buttons) {
-        auto* shown = varno::Control<QPushButton>(Page(page), button.id);
-        QVERIFY2(shown, qPrintable(QString::number(button.id)));
+        auto* shown = varno::Control<QPushButton>(Page(page), varno::page::NumberOf(button.key));
+        QVERIFY2(shown, qPrintable(QString::number(varno::page::NumberOf(button.key))));
         QCOMPARE(shown->text(), QString::fromUtf8(button.caption.data(), qsizetype(button.caption.size())));
     }
 }

@@ -2,6 +2,7 @@
 // each button by what the table says.
 #include "app/MainWindow.h"
 #include "protocol/gateway/GatewayTable.h"
+#include "protocol/page/ControlNumbers.h"
 #include "protocol/page/ScriptNames.h"
 #include "protocol/terminal/RouterPage.h"
 #include "protocol/terminal/Terminal1Page.h"
@@ -78,8 +79,8 @@ void PageTextsTest::tablesMatchTheScreen() {
     const QWidget* pageWidget = m_window->findChild<QWidget*>(page);
     QVERIFY(pageWidget);
     for (const varno::page::ButtonSpec& button : table->buttons) {
-        const auto* widget = varno::Control<QAbstractButton>(*pageWidget, button.id);
-        QVERIFY2(widget, qPrintable(QString::number(button.id)));
+        const auto* widget = varno::Control<QAbstractButton>(*pageWidget, varno::page::NumberOf(button.key));
+        QVERIFY2(widget, qPrintable(QString::number(varno::page::NumberOf(button.key))));
         QCOMPARE(widget->text(), FromView(button.caption));
         const std::string name = varno::page::ButtonName(*table, button);
         const varno::page::ButtonLookup found = varno::page::FindButton(*table, name);
@@ -90,8 +91,8 @@ void PageTextsTest::tablesMatchTheScreen() {
                      bare.error.c_str());
     }
     for (const varno::page::FieldSpec& field : table->fields) {
-        const QWidget* widget = varno::FindControl(*pageWidget, field.id);
-        QVERIFY2(widget, qPrintable(QString::number(field.id)));
+        const QWidget* widget = varno::FindControl(*pageWidget, varno::page::NumberOf(field.key));
+        QVERIFY2(widget, qPrintable(QString::number(varno::page::NumberOf(field.key))));
         if (const auto* check = qobject_cast<const QAbstractButton*>(widget)) {
             QCOMPARE(check->text(), FromView(field.label));
             continue;

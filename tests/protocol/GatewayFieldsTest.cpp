@@ -9,28 +9,35 @@ using namespace varno::gateway;
 // A command built from the defaults alone must read no field the table does not know.
 TEST(GatewayFields, EveryFieldACommandReadsHasADefault) {
     for (const CommandRow& row : CommandRows()) {
-        for (int id : FieldsOf(row))
-            EXPECT_NE(FindFieldDefault(id), nullptr) << "button " << row.button << " field " << id;
+        for (std::string_view key : FieldsOf(row))
+            EXPECT_NE(FindFieldDefault(key), nullptr) << "button " << row.button << " field " << key;
     }
 }
 
 struct ShownCase {
-    int id;
+    std::string_view key;
     const char* shown;
     std::size_t items;
 };
 
 TEST(GatewayFields, ShownTextsAndListSizes) {
     const ShownCase cases[] = {
-        {1104, "00", 0}, {1143, "30", 0}, {1144, "001", 0}, {1047, "0001", 0}, {1050, "1", 17},
-        {1054, "0", 16}, {1052, "F1", 3}, {1056, "0", 200}, {1058, "7", 8},
+        {"gateway.time-box-1", "00", 0},
+        {"gateway.heartbeat-period", "30", 0},
+        {"gateway.frequency-number", "001", 0},
+        {"gateway.attributes-terminal-id", "0001", 0},
+        {"gateway.display-number", "1", 17},
+        {"gateway.anomaly-class", "0", 16},
+        {"gateway.jump-with-terminals-target", "F1", 3},
+        {"gateway.anomaly-group", "0", 200},
+        {"gateway.power-level", "7", 8},
     };
     for (const ShownCase& c : cases) {
-        const FieldDefault* field = FindFieldDefault(c.id);
-        ASSERT_NE(field, nullptr) << c.id;
-        EXPECT_EQ(field->shown, c.shown) << c.id;
-        EXPECT_EQ(field->items.size(), c.items) << c.id;
+        const FieldDefault* field = FindFieldDefault(c.key);
+        ASSERT_NE(field, nullptr) << c.key;
+        EXPECT_EQ(field->shown, c.shown) << c.key;
+        EXPECT_EQ(field->items.size(), c.items) << c.key;
     }
-    EXPECT_EQ(FindFieldDefault(1054)->items.back(), "F");
-    EXPECT_EQ(FindFieldDefault(9999), nullptr);
+    EXPECT_EQ(FindFieldDefault("gateway.anomaly-class")->items.back(), "F");
+    EXPECT_EQ(FindFieldDefault("gateway.no-such-field"), nullptr);
 }

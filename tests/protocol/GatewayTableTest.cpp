@@ -17,7 +17,7 @@ namespace {
 FieldTexts TextsOf(const PageState& state) {
     FieldTexts texts;
     for (const FieldSpec& field : GatewayTable().fields)
-        texts[field.id] = varno::page::Utf8ToU32(state.Text(field.id));
+        texts.insert_or_assign(std::string(field.key), varno::page::Utf8ToU32(state.Text(field.key)));
     return texts;
 }
 
@@ -26,50 +26,59 @@ FieldTexts TextsOf(const PageState& state) {
 TEST(GatewayTable, EveryCommandButtonBuildsItsRowFromTheFields) {
     std::size_t sending = 0;
     for (const ButtonSpec& button : GatewayTable().buttons) {
-        const CommandRow* row = FindCommandRow(button.id);
-        EXPECT_EQ(button.sends(), row != nullptr) << button.id;
-        EXPECT_FALSE(button.edit) << button.id;
+        const CommandRow* row = FindCommandRow(button.key);
+        EXPECT_EQ(button.sends(), row != nullptr) << button.key;
+        EXPECT_FALSE(button.edit) << button.key;
         if (!row) {
-            EXPECT_TRUE(GatewayTable().ServiceModeOnly(button.id)) << button.id;
+            EXPECT_TRUE(GatewayTable().ServiceModeOnly(button.key)) << button.key;
             continue;
         }
         ++sending;
         PageState state(GatewayTable());
         const BuiltCommand expected = BuildCommand(*row, TextsOf(state));
         const varno::page::Outcome outcome = button.build(state);
-        ASSERT_TRUE(outcome.send) << button.id;
-        EXPECT_EQ(outcome.send->command.payload, expected.command.payload) << button.id;
-        EXPECT_EQ(outcome.send->command.label, expected.command.label) << button.id;
-        EXPECT_EQ(outcome.send->command.post.pendingKind, expected.command.post.pendingKind) << button.id;
-        EXPECT_FALSE(outcome.send->awaitsBeforeTransmit) << button.id;
-        EXPECT_EQ(button.reads, FieldsOf(*row)) << button.id;
-        EXPECT_EQ(button.confirm, row->confirm) << button.id;
-        for (int id : button.reads)
-            EXPECT_NE(GatewayTable().FindField(id), nullptr) << button.id << " reads " << id;
+        ASSERT_TRUE(outcome.send) << button.key;
+        EXPECT_EQ(outcome.send->command.payload, expected.command.payload) << button.key;
+        EXPECT_EQ(outcome.send->command.label, expected.command.label) << button.key;
+        EXPECT_EQ(outcome.send->command.post.pendingKind, expected.command.post.pendingKind) << button.key;
+        EXPECT_FALSE(outcome.send->awaitsBeforeTransmit) << button.key;
+        EXPECT_EQ(button.reads, FieldsOf(*row)) << button.key;
+        EXPECT_EQ(button.confirm, row->confirm) << button.key;
+        for (std::string_view id : button.reads)
+            EXPECT_NE(GatewayTable().FindField(id), nullptr) << button.key << " reads " << id;
     }
     EXPECT_EQ(sending, CommandRows().size());
 }
 
 TEST(GatewayTable, ClampIsWrittenBackIntoTheField) {
     PageState state(GatewayTable());
-    state.Load(1143, "999");
-    const varno::page::Outcome outcome = varno::page::PressSending(*GatewayTable().FindButton(1012), state);
+    state.Load("gateway.heartbeat-period", "999");
+    const varno::page::Outcome outcome =
+        varno::page::PressSending(*GatewayTable().FindButton("gateway.set-heartbeat-period"), state);
     ASSERT_TRUE(outcome.send);
     EXPECT_EQ(outcome.send->command.payload, (varno::Bytes{0x2C, 0x01}));
-    EXPECT_EQ(state.Text(1143), "300");
+    EXPECT_EQ(state.Text("gateway.heartbeat-period"), "300");
 }
 
 struct TypingCase {
-    int field;
+    std::string_view field;
     const char* typed;
     const char* gives; // nullptr: refused
 };
 
 TEST(GatewayTable, FieldsTakeWhatTheirBoxesTake) {
     const TypingCase cases[] = {
-        {1104, "5f", "5F"},      {1104, "G1", nullptr}, {1104, "123", nullptr}, {1104, "A ", "A "},
-        {1143, "300", "300"},    {1143, "3a", nullptr}, {1058, "3", "3"},       {1058, "8", "8"},
-        {1058, "1\n2", nullptr}, {1052, "F2", "F2"},    {1052, "f1", "f1"},
+        {"gateway.time-box-1", "5f", "5F"},
+        {"gateway.time-box-1", "G1", nullptr},
+        {"gateway.time-box-1", "123", nullptr},
+        {"gateway.time-box-1", "A ", "A "},
+        {"gateway.heartbeat-period", "300", "300"},
+        {"gateway.heartbeat-period", "3a", nullptr},
+        {"gateway.power-level", "3", "3"},
+        {"gateway.power-level", "8", "8"},
+        {"gateway.power-level", "1\n2", nullptr},
+        {"gateway.jump-with-terminals-target", "F2", "F2"},
+        {"gateway.jump-with-terminals-target", "f1", "f1"},
     };
     for (const TypingCase& c : cases) {
         const varno::page::TypedText typed = varno::page::Type(*GatewayTable().FindField(c.field), c.typed);

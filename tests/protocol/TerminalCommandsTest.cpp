@@ -4,6 +4,7 @@
 #include "protocol/terminal/PacketCommands.h"
 #include "protocol/terminal/RouterCommands.h"
 #include "protocol/terminal/SecondLevelCommands.h"
+#include "protocol/terminal/Terminal2Page.h"
 #include "support/UdpFramed.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ ParameterInputs Parameters(std::array<bool, 5> ticked, std::array<const char*, 5
     ParameterInputs inputs;
     inputs.ticked = ticked;
     for (std::size_t i = 0; i < values.size(); ++i)
-        inputs.values[i] = {static_cast<int>(1000 + i), values[i]};
+        inputs.values[i] = {std::string(kTerminal2Parameters.values[i]), values[i]};
     return inputs;
 }
 
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SentCase{"ReservedId2020PassesUnclamped",
                  [] {
-                     return Row(first_level::kSingleQuick, {{1143, "2020"}, {1073, "3"}});
+                     return Row(first_level::kSingleQuick,
+                                {{"terminal1.quick-id", "2020"}, {"terminal1.quick-command", "3"}});
                  },
                  "06 00 03 01 ",
                  "E4 07 03 00 ",
@@ -85,15 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         SentCase{"Id2500AndCommand9AreClamped",
                  [] {
-                     return Row(first_level::kSingleQuick, {{1143, "2500"}, {1073, "9"}});
+                     return Row(first_level::kSingleQuick,
+                                {{"terminal1.quick-id", "2500"}, {"terminal1.quick-command", "9"}});
                  },
                  "06 00 03 01 ",
                  "D0 07 08 00 ",
                  "\r\n发送指令：单终端快捷令 命令：9",
-                 {{1143, "2000"}, {1073, "8"}}},
+                 {{"terminal1.quick-id", "2000"}, {"terminal1.quick-command", "8"}}},
         SentCase{"CategoryBIsItsHexValue",
                  [] {
-                     return Row(first_level::kCategoryQuick, {{1101, "B"}, {1098, "4"}});
+                     return Row(first_level::kCategoryQuick, {{"terminal1.quick-category", "B"},
+                                                              {"terminal1.quick-category-command", "4"}});
                  },
                  "06 00 03 02 ",
                  "0B 00 04 00 ",
@@ -101,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         SentCase{"SingleWakeBeforeHiddenModeCarriesCommand0",
                  [] {
-                     return Row(first_level::kSingleWake, {{1010, "0001"}, {1053, "0"}});
+                     return Row(first_level::kSingleWake, {{"terminal1.single-wake-id", "0001"},
+                                                           {"terminal1.single-wake-command", "0"}});
                  },
                  "06 00 03 14 ",
                  "01 00 00 00 ",
@@ -109,15 +114,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         SentCase{"PowerClassAbove8IsClamped",
                  [] {
-                     return Row(first_level::kClassWake, {{1062, "9"}, {1059, "2"}});
+                     return Row(first_level::kClassWake,
+                                {{"terminal1.power-class", "9"}, {"terminal1.class-wake-command", "2"}});
                  },
                  "06 00 03 17 ",
                  "08 00 02 00 ",
                  "\r\n发送指令：同类型唤醒令 命令：2",
-                 {{1062, "8"}}},
+                 {{"terminal1.power-class", "8"}}},
         SentCase{"CountdownIsNotClamped",
                  [] {
-                     return Row(first_level::kBroadcastWake, {{1061, "15"}, {1057, "1"}});
+                     return Row(first_level::kBroadcastWake,
+                                {{"terminal1.countdown", "15"}, {"terminal1.broadcast-wake-command", "1"}});
                  },
                  "06 00 03 16 ",
                  "0F 00 01 00 ",
@@ -125,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         SentCase{"WakeAll",
                  [] {
-                     return Row(first_level::kWakeAll, {{1055, "7"}});
+                     return Row(first_level::kWakeAll, {{"terminal1.wake-all-command", "7"}});
                  },
                  "04 00 03 15 ",
                  "07 00 ",
@@ -133,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         SentCase{"WakeStartIdIsNotClamped",
                  [] {
-                     return Row(first_level::kWakeStart, {{1144, "3000"}});
+                     return Row(first_level::kWakeStart, {{"terminal1.async-wake-id", "3000"}});
                  },
                  "04 00 03 07 ",
                  "B8 0B ",
@@ -147,25 +154,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         SentCase{"TwoEntriesThenMultiQuick",
                  [] {
-                     return BuildMultiTerminal(first_level::kMultiQuick, {1148, "0002"},
-                                               {1145, " 01 01 00  01 02 00 "});
+                     return BuildMultiTerminal(first_level::kMultiQuick, {"terminal1.quick-count", "0002"},
+                                               {"terminal1.quick-data-box", " 01 01 00  01 02 00 "});
                  },
                  "0A 00 03 04 ",
                  "02 00 01 01 00 01 02 00 ",
                  "\r\n发送指令：多终端快捷令 命令： 01 01 00  01 02 00 ",
                  {}},
-        SentCase{
-            "CountNeedNotMatchEntries",
-            [] {
-                return BuildMultiTerminal(first_level::kMultiWake, {1151, "1"}, {1012, "01 01 00 02 02 00"});
-            },
-            "0A 00 03 05 ",
-            "01 00 01 01 00 02 02 00 ",
-            "\r\n发送指令：多终端唤醒令 命令：01 01 00 02 02 00",
-            {}},
+        SentCase{"CountNeedNotMatchEntries",
+                 [] {
+                     return BuildMultiTerminal(first_level::kMultiWake, {"terminal1.wake-count", "1"},
+                                               {"terminal1.wake-data-box", "01 01 00 02 02 00"});
+                 },
+                 "0A 00 03 05 ",
+                 "01 00 01 01 00 02 02 00 ",
+                 "\r\n发送指令：多终端唤醒令 命令：01 01 00 02 02 00",
+                 {}},
         SentCase{"NegativeCountIsSentAsItsLowBytes",
                  [] {
-                     return BuildMultiTerminal(first_level::kMultiWake, {1151, "-1"}, {1012, ""});
+                     return BuildMultiTerminal(first_level::kMultiWake, {"terminal1.wake-count", "-1"},
+                                               {"terminal1.wake-data-box", ""});
                  },
                  "04 00 03 05 ",
                  "FF FF ",
@@ -175,17 +183,19 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     RouterPage, SentCommand,
     testing::Values(
-        SentCase{"QuickLabelAsWritten",
-                 [] {
-                     return Row(router::kSingleQuick, {{1143, "5"}, {1073, "2"}});
-                 },
-                 "06 00 03 01 ",
-                 "05 00 02 00 ",
-                 "\r\n发送指令：单终終端快捷令 ",
-                 {}},
+        SentCase{
+            "QuickLabelAsWritten",
+            [] {
+                return Row(router::kSingleQuick, {{"router.quick-id", "5"}, {"router.quick-command", "2"}});
+            },
+            "06 00 03 01 ",
+            "05 00 02 00 ",
+            "\r\n发送指令：单终終端快捷令 ",
+            {}},
         SentCase{"CategoryQuickWithoutCommandText",
                  [] {
-                     return Row(router::kCategoryQuick, {{1101, "F"}, {1098, "8"}});
+                     return Row(router::kCategoryQuick,
+                                {{"router.quick-category", "F"}, {"router.quick-category-command", "8"}});
                  },
                  "06 00 03 02 ",
                  "0F 00 08 00 ",
@@ -193,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         SentCase{"MultiQuickWithoutBoxText",
                  [] {
-                     return BuildMultiTerminal(router::kMultiQuick, {1151, "0001"}, {1012, " 01 01 00 "});
+                     return BuildMultiTerminal(router::kMultiQuick, {"router.quick-count", "0001"},
+                                               {"router.quick-data-box", " 01 01 00 "});
                  },
                  "07 00 03 04 ",
                  "01 00 01 01 00 ",
@@ -201,33 +212,40 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         SentCase{"ControlRestoreFactorySettings",
                  [] {
-                     return Row(router::kControl, {{1075, "0001"}, {1076, "1"}, {1077, "恢复出厂设置"}});
+                     return Row(router::kControl, {{"router.control-id", "0001"},
+                                                   {"router.control-quality", "1"},
+                                                   {"router.control-type", "恢复出厂设置"}});
                  },
                  "16 00 06 0E ",
                  "01 00 01 00 3F 0D 00 00 02 " + Zeros(11),
                  "\r\n发送指令：发送控制令 恢复出厂设置",
                  {}},
-        SentCase{
-            "ControlOtherTextIsType3",
-            [] {
-                return Row(router::kControl, {{1075, "2"}, {1076, "1"}, {1077, "设置二级单终端组网模式"}});
-            },
-            "16 00 06 0E ",
-            "02 00 01 00 3F 0D 00 00 03 " + Zeros(11),
-            "\r\n发送指令：发送控制令 设置二级单终端组网模式",
-            {}},
+        SentCase{"ControlOtherTextIsType3",
+                 [] {
+                     return Row(router::kControl, {{"router.control-id", "2"},
+                                                   {"router.control-quality", "1"},
+                                                   {"router.control-type", "设置二级单终端组网模式"}});
+                 },
+                 "16 00 06 0E ",
+                 "02 00 01 00 3F 0D 00 00 03 " + Zeros(11),
+                 "\r\n发送指令：发送控制令 设置二级单终端组网模式",
+                 {}},
         SentCase{"ActivationId2Above32",
                  [] {
-                     return Row(router::kActivation, {{1067, "0001"}, {1068, "1"}, {1069, "40"}});
+                     return Row(router::kActivation, {{"router.activation-id", "0001"},
+                                                      {"router.activation-quality", "1"},
+                                                      {"router.activation-id2", "40"}});
                  },
                  "16 00 06 0E ",
                  "01 00 01 00 3F 0F 00 20 " + Zeros(12),
                  "\r\n发送指令：发送激活令 40",
-                 {{1069, "32"}},
+                 {{"router.activation-id2", "32"}},
                  401},
         SentCase{"LogoutId2Zero",
                  [] {
-                     return Row(router::kLogout, {{1162, "1"}, {1062, "1"}, {1063, "0"}});
+                     return Row(router::kLogout, {{"router.logout-id", "1"},
+                                                  {"router.logout-quality", "1"},
+                                                  {"router.logout-id2", "0"}});
                  },
                  "16 00 06 0E ",
                  "01 00 01 00 3F 02 00 00 " + Zeros(12),
@@ -235,15 +253,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         SentCase{"ArchiveIndexAbove32",
                  [] {
-                     return Row(router::kArchiveQuery, {{1064, "1"}, {1065, "20"}, {1066, "33"}});
+                     return Row(router::kArchiveQuery, {{"router.archive-id", "1"},
+                                                        {"router.archive-quality", "20"},
+                                                        {"router.archive-index", "33"}});
                  },
                  "16 00 06 0E ",
                  "01 00 0F 00 3F 0E 00 20 " + Zeros(12),
                  "\r\n发送指令：发送查询档案令 ",
-                 {{1065, "15"}, {1066, "32"}}},
+                 {{"router.archive-quality", "15"}, {"router.archive-index", "32"}}},
         SentCase{"AttributesEchoTheQuality",
                  [] {
-                     return Row(router::kAttributes, {{1164, "1"}, {1072, "1"}});
+                     return Row(router::kAttributes,
+                                {{"router.attributes-id", "1"}, {"router.attributes-quality", "1"}});
                  },
                  "16 00 06 0E ",
                  "01 00 01 00 3F 0C " + Zeros(14),
@@ -253,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                      const Bytes block = BuildParameterBlock(
                          Parameters({true, false, false, true, false}, {"3", "1", "0", "2", "0"}));
-                     return Row(router::kConfiguration, {{1047, "1"}, {1053, "1"}}, block);
+                     return Row(router::kConfiguration,
+                                {{"router.config-id", "1"}, {"router.config-quality", "1"}}, block);
                  },
                  "16 00 06 0E ",
                  "01 00 01 00 3F 01 00 00 09 03 00 00 02 00 00 " + Zeros(5),
@@ -262,55 +284,70 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     SecondLevelPage, SentCommand,
-    testing::Values(
-        SentCase{"ConfigurationHeartbeatOnly",
-                 [] {
-                     const Bytes block = BuildParameterBlock(
-                         Parameters({false, false, false, false, true}, {"1", "1", "0", "0", "43200"}));
-                     return Row(second_level::kConfiguration,
-                                {{1047, "1"}, {1053, "1"}, {1054, "1"}, {1070, "0"}}, block);
-                 },
-                 "16 00 06 0E ",
-                 "01 00 01 00 01 01 00 00 10 00 00 00 00 C0 A8 00 00 00 00 00 ",
-                 kConfigurationLabel,
-                 {}},
-        SentCase{"ConfigurationNothingTicked",
-                 [] {
-                     const Bytes block = BuildParameterBlock(
-                         Parameters({false, false, false, false, false}, {"8", "7", "7", "9", "43200"}));
-                     return Row(second_level::kConfiguration,
-                                {{1047, "2"}, {1053, "3"}, {1054, "4"}, {1070, "B"}}, block);
-                 },
-                 "16 00 06 0E ",
-                 "02 00 03 00 04 B1 00 00 " + Zeros(12),
-                 kConfigurationLabel,
-                 {}},
-        SentCase{"LogoutIndexAbove5AndCategoryA",
-                 [] {
-                     return Row(second_level::kLogout,
-                                {{1162, "1"}, {1062, "1"}, {1067, "3"}, {1073, "A"}, {1063, "9"}});
-                 },
-                 "16 00 06 0E ",
-                 "01 00 01 00 03 A2 00 05 " + Zeros(12),
-                 "\r\n发送指令：发送注销令 ",
-                 {{1063, "5"}}},
-        SentCase{
-            "ArchiveQueryIndexAbove4",
-            [] {
-                return Row(second_level::kArchiveQuery, {{1064, "1"}, {1065, "1"}, {1068, "1"}, {1066, "7"}});
-            },
-            "16 00 06 0E ",
-            "01 00 01 00 01 0E 00 04 " + Zeros(12),
-            "\r\n发送指令：发送档案查询令 ",
-            {{1066, "4"}}},
-        SentCase{"AttributesQualityAndId2Clamped",
-                 [] {
-                     return Row(second_level::kAttributes, {{1164, "300"}, {1072, "20"}, {1069, "40"}});
-                 },
-                 "16 00 06 0E ",
-                 "2C 01 0F 00 20 0C " + Zeros(14),
-                 "\r\n发送指令：发送获取属性令 ",
-                 {{1072, "15"}, {1069, "32"}}}));
+    testing::Values(SentCase{"ConfigurationHeartbeatOnly",
+                             [] {
+                                 const Bytes block = BuildParameterBlock(Parameters(
+                                     {false, false, false, false, true}, {"1", "1", "0", "0", "43200"}));
+                                 return Row(second_level::kConfiguration,
+                                            {{"terminal2.config-id1", "1"},
+                                             {"terminal2.config-quality", "1"},
+                                             {"terminal2.config-id2", "1"},
+                                             {"terminal2.config-category", "0"}},
+                                            block);
+                             },
+                             "16 00 06 0E ",
+                             "01 00 01 00 01 01 00 00 10 00 00 00 00 C0 A8 00 00 00 00 00 ",
+                             kConfigurationLabel,
+                             {}},
+                    SentCase{"ConfigurationNothingTicked",
+                             [] {
+                                 const Bytes block = BuildParameterBlock(Parameters(
+                                     {false, false, false, false, false}, {"8", "7", "7", "9", "43200"}));
+                                 return Row(second_level::kConfiguration,
+                                            {{"terminal2.config-id1", "2"},
+                                             {"terminal2.config-quality", "3"},
+                                             {"terminal2.config-id2", "4"},
+                                             {"terminal2.config-category", "B"}},
+                                            block);
+                             },
+                             "16 00 06 0E ",
+                             "02 00 03 00 04 B1 00 00 " + Zeros(12),
+                             kConfigurationLabel,
+                             {}},
+                    SentCase{"LogoutIndexAbove5AndCategoryA",
+                             [] {
+                                 return Row(second_level::kLogout, {{"terminal2.logout-id1", "1"},
+                                                                    {"terminal2.logout-quality", "1"},
+                                                                    {"terminal2.logout-id2", "3"},
+                                                                    {"terminal2.logout-category", "A"},
+                                                                    {"terminal2.logout-index", "9"}});
+                             },
+                             "16 00 06 0E ",
+                             "01 00 01 00 03 A2 00 05 " + Zeros(12),
+                             "\r\n发送指令：发送注销令 ",
+                             {{"terminal2.logout-index", "5"}}},
+                    SentCase{"ArchiveQueryIndexAbove4",
+                             [] {
+                                 return Row(second_level::kArchiveQuery, {{"terminal2.archive-id1", "1"},
+                                                                          {"terminal2.archive-quality", "1"},
+                                                                          {"terminal2.archive-id2", "1"},
+                                                                          {"terminal2.archive-index", "7"}});
+                             },
+                             "16 00 06 0E ",
+                             "01 00 01 00 01 0E 00 04 " + Zeros(12),
+                             "\r\n发送指令：发送档案查询令 ",
+                             {{"terminal2.archive-index", "4"}}},
+                    SentCase{"AttributesQualityAndId2Clamped",
+                             [] {
+                                 return Row(second_level::kAttributes,
+                                            {{"terminal2.attributes-id1", "300"},
+                                             {"terminal2.attributes-quality", "20"},
+                                             {"terminal2.attributes-id2", "40"}});
+                             },
+                             "16 00 06 0E ",
+                             "2C 01 0F 00 20 0C " + Zeros(14),
+                             "\r\n发送指令：发送获取属性令 ",
+                             {{"terminal2.attributes-quality", "15"}, {"terminal2.attributes-id2", "32"}}}));
 
 // --- refusals --------------------------------------------------------------------------
 
@@ -332,70 +369,77 @@ TEST_P(RefusedCommand, ShowsTheMessageAndBuildsNothing) {
     EXPECT_EQ(outcome.refusal, GetParam().message);
 }
 
-const page::Field kId{1, "0001"};
-const page::Field kQuality{2, "1"};
+const page::Field kId{"terminal1.u-id", "0001"};
+const page::Field kQuality{"terminal1.u-quality", "1"};
 
 INSTANTIATE_TEST_SUITE_P(
     AllPages, RefusedCommand,
     testing::Values(
-        RefusedCase{
-            "MultiCountZero",
-            [] {
-                return BuildMultiTerminal(first_level::kMultiWake, {1151, "0000"}, {1012, " 01 01 00 "});
-            },
-            "客包数量有误！"},
-        RefusedCase{"MultiCountAbove512",
+        RefusedCase{"MultiCountZero",
                     [] {
-                        return BuildMultiTerminal(router::kMultiQuick, {1151, "513"}, {1012, " 01 01 00 "});
+                        return BuildMultiTerminal(first_level::kMultiWake, {"terminal1.wake-count", "0000"},
+                                                  {"terminal1.wake-data-box", " 01 01 00 "});
                     },
                     "客包数量有误！"},
-        RefusedCase{
-            "MultiBoxNotHex",
-            [] {
-                return BuildMultiTerminal(first_level::kMultiQuick, {1148, "1"}, {1145, " 01 0x 00 "});
-            },
-            "异常字符，请更正！"},
-        RefusedCase{
-            "MultiBoxLongerThanOneFrameCarries",
-            [] {
-                return BuildMultiTerminal(first_level::kMultiQuick, {1148, "512"}, {1145, DataText(1601)});
-            },
-            "输入长度1601超出最大数据长度1600!"},
-        RefusedCase{"UDataNotHex",
+        RefusedCase{"MultiCountAbove512",
                     [] {
-                        return BuildUPacket(kFirstLevelPackets, kId, kQuality, {1019, "01 0G"});
+                        return BuildMultiTerminal(router::kMultiQuick, {"router.quick-count", "513"},
+                                                  {"router.quick-data-box", " 01 01 00 "});
+                    },
+                    "客包数量有误！"},
+        RefusedCase{"MultiBoxNotHex",
+                    [] {
+                        return BuildMultiTerminal(first_level::kMultiQuick, {"terminal1.quick-count", "1"},
+                                                  {"terminal1.quick-data-box", " 01 0x 00 "});
                     },
                     "异常字符，请更正！"},
-        RefusedCase{"UData13Bytes",
+        RefusedCase{"MultiBoxLongerThanOneFrameCarries",
                     [] {
-                        return BuildUPacket(kFirstLevelPackets, kId, kQuality, {1019, DataText(13)});
+                        return BuildMultiTerminal(first_level::kMultiQuick, {"terminal1.quick-count", "512"},
+                                                  {"terminal1.quick-data-box", DataText(1601)});
                     },
-                    "数据长度超出16，请更正！"},
+                    "输入长度1601超出最大数据长度1600!"},
+        RefusedCase{"UDataNotHex",
+                    [] {
+                        return BuildUPacket(kFirstLevelPackets, kId, kQuality, {"terminal1.u-data", "01 0G"});
+                    },
+                    "异常字符，请更正！"},
+        RefusedCase{
+            "UData13Bytes",
+            [] {
+                return BuildUPacket(kFirstLevelPackets, kId, kQuality, {"terminal1.u-data", DataText(13)});
+            },
+            "数据长度超出16，请更正！"},
         RefusedCase{"PDataAbove128",
                     [] {
-                        return BuildPPacket(kFirstLevelPackets, kId, {1041, "8"}, {1023, DataText(129)});
+                        return BuildPPacket(kFirstLevelPackets, kId, {"terminal1.p-count", "8"},
+                                            {"terminal1.p-data", DataText(129)});
                     },
                     "输入长度129超出最大数据长度128!"},
         RefusedCase{"PData20BytesWithCount1",
                     [] {
-                        return BuildPPacket(kRouterPackets, kId, {1041, "1"}, {1023, DataText(20)});
+                        return BuildPPacket(kRouterPackets, kId, {"router.p-count", "1"},
+                                            {"router.p-data", DataText(20)});
                     },
                     "输入长度20超出客包总数1*16!"},
-        RefusedCase{"PDataNotHex",
-                    [] {
-                        return BuildPPacket(kRouterPackets, kId, {1041, "1"}, {1023, "-1"});
-                    },
-                    "异常字符，请更正！"},
-        RefusedCase{"MDataAbove1024",
-                    [] {
-                        return BuildMPacket(kFirstLevelPackets, kId, kQuality, {1044, DataText(1025)});
-                    },
-                    "输入长度1025超出最大数据长度1024!"}));
+        RefusedCase{
+            "PDataNotHex",
+            [] {
+                return BuildPPacket(kRouterPackets, kId, {"router.p-count", "1"}, {"router.p-data", "-1"});
+            },
+            "异常字符，请更正！"},
+        RefusedCase{
+            "MDataAbove1024",
+            [] {
+                return BuildMPacket(kFirstLevelPackets, kId, kQuality, {"terminal1.m-data", DataText(1025)});
+            },
+            "输入长度1025超出最大数据长度1024!"}));
 
 // --- downlink packets ------------------------------------------------------------------
 
 TEST(UPacket, EmptyDataIsTwelveZeroBytesWithThePagesAddress) {
-    const page::Outcome first = BuildUPacket(kFirstLevelPackets, {1157, "0007"}, {1050, "3"}, {1019, ""});
+    const page::Outcome first = BuildUPacket(kFirstLevelPackets, {"terminal1.u-id", "0007"},
+                                             {"terminal1.u-quality", "3"}, {"terminal1.u-data", ""});
     ASSERT_TRUE(first.send);
     EXPECT_EQ(first.send->command.payload, Hex("07 00 03 00 00 00 00 00 " + Zeros(12)));
     EXPECT_EQ(first.send->command.label, "\r\n发送指令：发送下行U包 ");
@@ -404,7 +448,8 @@ TEST(UPacket, EmptyDataIsTwelveZeroBytesWithThePagesAddress) {
     EXPECT_EQ(first.send->note->line, "\n网关SG向 一级终端SF ID=7 下行U包 数据：");
     EXPECT_EQ(first.send->note->id, 7);
 
-    const page::Outcome router = BuildUPacket(kRouterPackets, {1157, "7"}, {1050, "3"}, {1019, "AB"});
+    const page::Outcome router = BuildUPacket(kRouterPackets, {"router.u-id", "7"}, {"router.u-quality", "3"},
+                                              {"router.u-data", "AB"});
     ASSERT_TRUE(router.send);
     EXPECT_EQ(router.send->command.payload, Hex("07 00 03 00 3F 00 00 00 AB " + Zeros(11)));
     EXPECT_EQ(router.send->command.label, "\r\n发送指令：发送U包 ");
@@ -412,19 +457,22 @@ TEST(UPacket, EmptyDataIsTwelveZeroBytesWithThePagesAddress) {
 }
 
 TEST(UPacket, TwelveBytesFitAndATrailingSingleDigitIsIgnored) {
-    const page::Outcome full = BuildUPacket(kFirstLevelPackets, kId, kQuality, {1019, DataText(12)});
+    const page::Outcome full =
+        BuildUPacket(kFirstLevelPackets, kId, kQuality, {"terminal1.u-data", DataText(12)});
     ASSERT_TRUE(full.send);
     EXPECT_EQ(full.send->command.payload.size(), 20u);
     EXPECT_EQ(full.send->command.payload.back(), 0x0B);
 
-    const page::Outcome digits = BuildUPacket(kFirstLevelPackets, kId, kQuality, {1019, "1 2 3"});
+    const page::Outcome digits =
+        BuildUPacket(kFirstLevelPackets, kId, kQuality, {"terminal1.u-data", "1 2 3"});
     ASSERT_TRUE(digits.send);
     EXPECT_EQ(digits.send->command.payload, Hex("01 00 01 00 00 00 00 00 01 02 " + Zeros(10)));
 }
 
 TEST(PPacket, SeventeenBytesWithCount2BecomeTwoPieces) {
     const std::string data = DataText(17);
-    const page::Outcome outcome = BuildPPacket(kFirstLevelPackets, {1161, "0005"}, {1041, "2"}, {1023, data});
+    const page::Outcome outcome = BuildPPacket(kFirstLevelPackets, {"terminal1.p-id", "0005"},
+                                               {"terminal1.p-count", "2"}, {"terminal1.p-data", data});
     ASSERT_TRUE(outcome.send);
     const page::PageSend& send = *outcome.send;
     EXPECT_EQ(Bytes(send.command.header.begin(), send.command.header.end()), Hex("26 00 06 10 "));
@@ -436,15 +484,17 @@ TEST(PPacket, SeventeenBytesWithCount2BecomeTwoPieces) {
 }
 
 TEST(PPacket, CountAbove8IsClampedAndTheIdIsNot) {
-    const page::Outcome outcome = BuildPPacket(kRouterPackets, {1161, "5000"}, {1041, "0012"}, {1023, ""});
+    const page::Outcome outcome = BuildPPacket(kRouterPackets, {"router.p-id", "5000"},
+                                               {"router.p-count", "0012"}, {"router.p-data", ""});
     ASSERT_TRUE(outcome.send);
     EXPECT_EQ(outcome.send->command.payload, Hex("88 13 08 00 " + Zeros(16)));
-    EXPECT_EQ(outcome.send->rewrites, (std::vector<page::Rewrite>{{1041, "8"}}));
+    EXPECT_EQ(outcome.send->rewrites, (std::vector<page::Rewrite>{{"router.p-count", "8"}}));
     EXPECT_EQ(outcome.send->note->line, "\n网关SG向    路由SR ID=5000 下行P包 数据：");
 }
 
 TEST(PPacket, EmptyDataWithCount0SendsOneZeroPiece) {
-    const page::Outcome outcome = BuildPPacket(kFirstLevelPackets, kId, {1041, "0000"}, {1023, ""});
+    const page::Outcome outcome =
+        BuildPPacket(kFirstLevelPackets, kId, {"terminal1.p-count", "0000"}, {"terminal1.p-data", ""});
     ASSERT_TRUE(outcome.send);
     EXPECT_EQ(outcome.send->command.payload, Hex("01 00 00 00 " + Zeros(16)));
     EXPECT_EQ(outcome.send->command.header[0], 0x16);
@@ -452,30 +502,32 @@ TEST(PPacket, EmptyDataWithCount0SendsOneZeroPiece) {
 
 TEST(MPacket, ExactlyMaximumLength) {
     const std::string data = DataText(1024);
-    const page::Outcome outcome = BuildMPacket(kFirstLevelPackets, {1042, "2500"}, {1052, "1"}, {1044, data});
+    const page::Outcome outcome = BuildMPacket(kFirstLevelPackets, {"terminal1.m-id", "2500"},
+                                               {"terminal1.m-quality", "1"}, {"terminal1.m-data", data});
     ASSERT_TRUE(outcome.send);
     const page::PageSend& send = *outcome.send;
     EXPECT_EQ(Bytes(send.command.header.begin(), send.command.header.end()), Hex("06 04 06 0C "));
     EXPECT_EQ(send.command.payload, Hex("D0 07 01 00 " + data));
-    EXPECT_EQ(send.rewrites, (std::vector<page::Rewrite>{{1042, "2000"}}));
+    EXPECT_EQ(send.rewrites, (std::vector<page::Rewrite>{{"terminal1.m-id", "2000"}}));
     EXPECT_EQ(send.countedKind, PacketKind::M);
     EXPECT_EQ(send.note->id, 2000);
     EXPECT_EQ(send.command.label, "\r\n发送指令：发送下行M包 ");
 }
 
 TEST(PChannel, OpenClampsTheIdAndCountsAsPCloseCountsNothing) {
-    const page::Outcome open = BuildOpenPChannel(kFirstLevelPackets, {1161, "5000"}, {1051, "2"});
+    const page::Outcome open =
+        BuildOpenPChannel(kFirstLevelPackets, {"terminal1.p-id", "5000"}, {"terminal1.p-quality", "2"});
     ASSERT_TRUE(open.send);
     EXPECT_EQ(Bytes(open.send->command.header.begin(), open.send->command.header.end()), Hex("06 00 06 0A "));
     EXPECT_EQ(open.send->command.payload, Hex("D0 07 02 00 "));
-    EXPECT_EQ(open.send->rewrites, (std::vector<page::Rewrite>{{1161, "2000"}}));
+    EXPECT_EQ(open.send->rewrites, (std::vector<page::Rewrite>{{"terminal1.p-id", "2000"}}));
     EXPECT_EQ(open.send->countedKind, PacketKind::P);
     EXPECT_FALSE(open.send->note);
     EXPECT_EQ(BuildOpenPChannel(kRouterPackets, kId, kQuality).send->command.label,
               "\r\n发送指令：启动下行P包通道 ");
     EXPECT_EQ(open.send->command.label, "\r\n发送指令：开启下行P包通道 ");
 
-    const page::Outcome close = BuildClosePChannel({1161, "3"}, {1051, "1"});
+    const page::Outcome close = BuildClosePChannel({"router.p-id", "3"}, {"router.p-quality", "1"});
     ASSERT_TRUE(close.send);
     EXPECT_EQ(Bytes(close.send->command.header.begin(), close.send->command.header.end()),
               Hex("06 00 06 14 "));
@@ -490,20 +542,24 @@ TEST(DataEditingArea, BoxesAreNormalisedToTwoCharacters) {
     EXPECT_EQ(NormalisedBoxText("AB"), "AB");
     const std::vector<std::string> boxes{"1", "", "FF"};
     EXPECT_EQ(JoinBoxTexts(boxes), "01 00 FF ");
-    EXPECT_EQ(NextPieceCount({1041, "0000"}), "0001");
-    EXPECT_EQ(NextPieceCount({1041, "0099"}), "0100");
+    EXPECT_EQ(NextPieceCount({"terminal1.p-count", "0000"}), "0001");
+    EXPECT_EQ(NextPieceCount({"terminal1.p-count", "0099"}), "0100");
 }
 
 TEST(CommandDataBox, EntriesAreLowerCaseHexAndTheCountHasFourDigits) {
-    const CommandEntry first = WriteCommandEntry({1063, "3"}, {1147, "1000"}, {1148, "0000"});
+    const CommandEntry first =
+        WriteCommandEntry({"terminal1.quick-entry-command", "3"}, {"terminal1.quick-entry-id", "1000"},
+                          {"terminal1.quick-count", "0000"});
     EXPECT_EQ(first.appended, " 03 e8 03 ");
     EXPECT_EQ(first.count, "0001");
     EXPECT_TRUE(first.rewrites.empty());
     // Entries clamp every ID above 2000, the reserved one included.
-    const CommandEntry clamped = WriteCommandEntry({1100, "0"}, {1008, "2020"}, {1151, "0009"});
+    const CommandEntry clamped =
+        WriteCommandEntry({"terminal1.wake-entry-command", "0"}, {"terminal1.wake-entry-id", "2020"},
+                          {"terminal1.wake-count", "0009"});
     EXPECT_EQ(clamped.appended, " 00 d0 07 ");
     EXPECT_EQ(clamped.count, "0010");
-    EXPECT_EQ(clamped.rewrites, (std::vector<page::Rewrite>{{1008, "2000"}}));
+    EXPECT_EQ(clamped.rewrites, (std::vector<page::Rewrite>{{"terminal1.wake-entry-id", "2000"}}));
 }
 
 TEST(DownlinkFrame, WakeStopChecksumCoversTheHeaderOnly) {
@@ -517,10 +573,11 @@ TEST(DownlinkFrame, WakeStopChecksumCoversTheHeaderOnly) {
 // --- second-level U packet and its sequence memory ---------------------------------------
 
 second_level::UPacketFields UFields(const char* id2, const char* category, const char* sequence) {
-    second_level::UPacketFields fields{{1157, "0001"},   {1050, "1"},      {1076, id2},
-                                       {1075, category}, {1168, sequence}, {}};
-    for (int i = 0; i < 12; ++i)
-        fields.boxes[static_cast<std::size_t>(i)] = {1083 + i, "00"};
+    second_level::UPacketFields fields{{"terminal2.u-id1", "0001"},        {"terminal2.u-quality", "1"},
+                                       {"terminal2.u-id2", id2},           {"terminal2.u-category", category},
+                                       {"terminal2.u-sequence", sequence}, {}};
+    for (std::size_t i = 0; i < terminal2_keys::kUHexBoxes.size(); ++i)
+        fields.boxes[i] = {std::string(terminal2_keys::kUHexBoxes[i]), "00"};
     return fields;
 }
 
@@ -530,7 +587,7 @@ TEST(SecondLevelUPacket, FirstPacketAdvancesTheSequence) {
     ASSERT_TRUE(outcome.send);
     const page::PageSend& send = *outcome.send;
     EXPECT_EQ(send.command.payload, Hex("01 00 01 00 01 00 02 00 " + Zeros(12)));
-    EXPECT_EQ(send.rewrites, (std::vector<page::Rewrite>{{1168, "2"}}));
+    EXPECT_EQ(send.rewrites, (std::vector<page::Rewrite>{{"terminal2.u-sequence", "2"}}));
     EXPECT_EQ(memory.Entry(1), 2);
     EXPECT_EQ(memory.Entry(3), 1);
     EXPECT_EQ(send.command.post.pendingKind, 201);
@@ -546,7 +603,7 @@ TEST(SecondLevelUPacket, Sequence255WrapsTo1) {
     const page::Outcome outcome = second_level::BuildUPacket(UFields("5", "0", "255"), memory);
     ASSERT_TRUE(outcome.send);
     EXPECT_EQ(outcome.send->command.payload[6], 0x01);
-    EXPECT_EQ(outcome.send->rewrites, (std::vector<page::Rewrite>{{1168, "1"}}));
+    EXPECT_EQ(outcome.send->rewrites, (std::vector<page::Rewrite>{{"terminal2.u-sequence", "1"}}));
     EXPECT_EQ(memory.Entry(5), 1);
 }
 

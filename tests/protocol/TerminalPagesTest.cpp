@@ -19,11 +19,11 @@ using namespace varno::terminal;
 
 namespace {
 
-using Typed = std::vector<std::pair<int, std::string>>;
+using Typed = std::vector<std::pair<std::string_view, std::string>>;
 
 struct Press {
     Typed typed;
-    int button = 0;
+    std::string_view button;
 };
 
 // Types as the page's user does, then presses; the last press must send.
@@ -66,23 +66,26 @@ TEST(TerminalPages, FramesTextsAndRewrites) {
     const FrameCase cases[] = {
         {"quick ID clamped",
          t1,
-         {{{{1143, "2500"}, {1073, "3"}}, 1095}},
+         {{{{"terminal1.quick-id", "2500"}, {"terminal1.quick-command", "3"}},
+           "terminal1.quick-single-button"}},
          "06 00 03 01",
          "D0 07 03 00",
          "\r\n发送指令：单终端快捷令 命令：3",
-         {{1143, "2000"}},
+         {{"terminal1.quick-id", "2000"}},
          {}},
         {"reserved ID 2020 kept",
          t1,
-         {{{{1143, "2020"}, {1073, "3"}}, 1095}},
+         {{{{"terminal1.quick-id", "2020"}, {"terminal1.quick-command", "3"}},
+           "terminal1.quick-single-button"}},
          "06 00 03 01",
          "E4 07 03 00",
          "\r\n发送指令：单终端快捷令 命令：3",
-         {{1143, "2020"}},
+         {{"terminal1.quick-id", "2020"}},
          {}},
         {"same category",
          t1,
-         {{{{1101, "B"}, {1098, "4"}}, 1096}},
+         {{{{"terminal1.quick-category", "B"}, {"terminal1.quick-category-command", "4"}},
+           "terminal1.quick-category-button"}},
          "06 00 03 02",
          "0B 00 04 00",
          "\r\n发送指令：同类别终端快捷令 命令：4",
@@ -90,16 +93,23 @@ TEST(TerminalPages, FramesTextsAndRewrites) {
          {}},
         {"single wake",
          t1,
-         {{{}, 1006}},
+         {{{}, "terminal1.single-wake-button"}},
          "06 00 03 14",
          "01 00 00 00",
          "\r\n发送指令：单终端唤醒令 命令：0",
          {},
          {}},
-        {"wake stop", t1, {{{}, 1018}}, "02 00 03 08", "", "\r\n发送指令：终端唤醒停止 命令：", {}, {}},
+        {"wake stop",
+         t1,
+         {{{}, "terminal1.wake-stop-button"}},
+         "02 00 03 08",
+         "",
+         "\r\n发送指令：终端唤醒停止 命令：",
+         {},
+         {}},
         {"wake all",
          t1,
-         {{{{1055, "5"}}, 1011}},
+         {{{{"terminal1.wake-all-command", "5"}}, "terminal1.wake-all-button"}},
          "04 00 03 15",
          "05 00",
          "\r\n发送指令：全部唤醒令 命令：5",
@@ -107,72 +117,80 @@ TEST(TerminalPages, FramesTextsAndRewrites) {
          {}},
         {"entries then multi-terminal quick",
          t1,
-         {{{{1063, "1"}, {1147, "1"}}, 1022}, {{{1147, "2"}}, 1022}, {{}, 1099}},
+         {{{{"terminal1.quick-entry-command", "1"}, {"terminal1.quick-entry-id", "1"}},
+           "terminal1.quick-write-button"},
+          {{{"terminal1.quick-entry-id", "2"}}, "terminal1.quick-write-button"},
+          {{}, "terminal1.quick-multi-button"}},
          "0A 00 03 04",
          "02 00 01 01 00 01 02 00",
          "\r\n发送指令：多终端快捷令 命令： 01 01 00  01 02 00 ",
-         {{1145, " 01 01 00  01 02 00 "}, {1148, "0002"}},
+         {{"terminal1.quick-data-box", " 01 01 00  01 02 00 "}, {"terminal1.quick-count", "0002"}},
          {}},
         {"U data from the editing area",
          t1,
-         {{{{1083, "a"}, {1094, "FF"}}, 1014}, {{}, 1020}},
+         {{{{"terminal1.hex-box-5", "a"}, {"terminal1.hex-box-16", "FF"}}, "terminal1.write-u-button"},
+          {{}, "terminal1.send-u-button"}},
          "16 00 06 0E",
          "01 00 01 00 00 00 00 00 0A 00 00 00 00 00 00 00 00 00 00 FF",
          "\r\n发送指令：发送下行U包 ",
-         {{1019, "0A 00 00 00 00 00 00 00 00 00 00 FF "}},
+         {{"terminal1.u-data", "0A 00 00 00 00 00 00 00 00 00 00 FF "}},
          201},
         {"open P clamps its ID",
          t1,
-         {{{{1161, "5000"}}, 1046}},
+         {{{{"terminal1.p-id", "5000"}}, "terminal1.open-p-button"}},
          "06 00 06 0A",
          "D0 07 01 00",
          "\r\n发送指令：开启下行P包通道 ",
-         {{1161, "2000"}},
+         {{"terminal1.p-id", "2000"}},
          {}},
         {"P pieces written twice, then cleared",
          t1,
-         {{{{1079, "11"}}, 1015}, {{}, 1015}, {{}, 1024}, {{{1161, "5000"}}, 1046}, {{}, 1040}},
+         {{{{"terminal1.hex-box-1", "11"}}, "terminal1.write-p-button"},
+          {{}, "terminal1.write-p-button"},
+          {{}, "terminal1.clear-button"},
+          {{{"terminal1.p-id", "5000"}}, "terminal1.open-p-button"},
+          {{}, "terminal1.send-p-button"}},
          "26 00 06 10",
          "D0 07 02 00 11 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
          "11 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
          "\r\n发送指令：发送P包 ",
-         {{1041, "0002"}, {1079, "00"}},
+         {{"terminal1.p-count", "0002"}, {"terminal1.hex-box-1", "00"}},
          {}},
         {"close P",
          t1,
-         {{{{1161, "5000"}}, 1054}},
+         {{{{"terminal1.p-id", "5000"}}, "terminal1.close-p-button"}},
          "06 00 06 14",
          "D0 07 01 00",
          "\r\n发送指令：关闭下行P包通道 ",
-         {{1161, "2000"}},
+         {{"terminal1.p-id", "2000"}},
          {}},
         {"second-level U packet advances its sequence",
          t2,
-         {{{}, 1020}},
+         {{{}, "terminal2.send-u-button"}},
          "16 00 06 0E",
          "01 00 01 00 01 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00",
          "\r\n发送指令：发送U包 ",
-         {{1168, "2"}},
+         {{"terminal2.u-sequence", "2"}},
          201},
         {"sequence above 255 starts at 1",
          t2,
-         {{{{1076, "5"}, {1168, "255"}}, 1020}},
+         {{{{"terminal2.u-id2", "5"}, {"terminal2.u-sequence", "255"}}, "terminal2.send-u-button"}},
          "16 00 06 0E",
          "01 00 01 00 05 00 01 00 00 00 00 00 00 00 00 00 00 00 00 00",
          "\r\n发送指令：发送U包 ",
-         {{1168, "1"}},
+         {{"terminal2.u-sequence", "1"}},
          201},
         {"category A sends no sequence",
          t2,
-         {{{}, 1020}, {{{1075, "A"}}, 1020}},
+         {{{}, "terminal2.send-u-button"}, {{{"terminal2.u-category", "A"}}, "terminal2.send-u-button"}},
          "16 00 06 0E",
          "01 00 01 00 01 A0 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
          "\r\n发送指令：发送U包 ",
-         {{1168, "0"}},
+         {{"terminal2.u-sequence", "0"}},
          201},
         {"configuration with heartbeat",
          t2,
-         {{{{1051, "1"}}, 1018}},
+         {{{{"terminal2.heartbeat-check", "1"}}, "terminal2.config-button"}},
          "16 00 06 0E",
          "01 00 01 00 01 01 00 00 10 00 00 00 00 C0 A8 00 00 00 00 00",
          "\r\n发送指令：发送配置令 ",
@@ -180,15 +198,15 @@ TEST(TerminalPages, FramesTextsAndRewrites) {
          {}},
         {"archive index clamped",
          t2,
-         {{{{1066, "7"}}, 1102}},
+         {{{{"terminal2.archive-index", "7"}}, "terminal2.archive-button"}},
          "16 00 06 0E",
          "01 00 01 00 01 0E 00 04 00 00 00 00 00 00 00 00 00 00 00 00",
          "\r\n发送指令：发送档案查询令 ",
-         {{1066, "4"}},
+         {{"terminal2.archive-index", "4"}},
          {}},
         {"router control type",
          rt,
-         {{{{1077, "恢复出厂设置"}}, 1078}},
+         {{{{"router.control-type", "恢复出厂设置"}}, "router.control-button"}},
          "16 00 06 0E",
          "01 00 01 00 3F 0D 00 00 02 00 00 00 00 00 00 00 00 00 00 00",
          "\r\n发送指令：发送控制令 恢复出厂设置",
@@ -196,15 +214,19 @@ TEST(TerminalPages, FramesTextsAndRewrites) {
          {}},
         {"router activation clamps ID2",
          rt,
-         {{{{1069, "40"}}, 1070}},
+         {{{{"router.activation-id2", "40"}}, "router.activation-button"}},
          "16 00 06 0E",
          "01 00 01 00 3F 0F 00 20 00 00 00 00 00 00 00 00 00 00 00 00",
          "\r\n发送指令：发送激活令 40",
-         {{1069, "32"}},
+         {{"router.activation-id2", "32"}},
          401},
         {"router configuration",
          rt,
-         {{{{1049, "1"}, {1060, "1"}, {1055, "3"}, {1061, "2"}}, 1018}},
+         {{{{"router.frequency-check", "1"},
+            {"router.retransmission-check", "1"},
+            {"router.frequency", "3"},
+            {"router.retransmissions", "2"}},
+           "router.config-button"}},
          "16 00 06 0E",
          "01 00 01 00 3F 01 00 00 09 03 00 00 02 00 00 00 00 00 00 00",
          "\r\n发送指令：发送配置令 ",
@@ -212,7 +234,7 @@ TEST(TerminalPages, FramesTextsAndRewrites) {
          {}},
         {"router quick",
          rt,
-         {{{{1143, "7"}}, 1095}},
+         {{{{"router.quick-id", "7"}}, "router.quick-single-button"}},
          "06 00 03 01",
          "07 00 01 00",
          "\r\n发送指令：单终終端快捷令 ",
@@ -220,7 +242,7 @@ TEST(TerminalPages, FramesTextsAndRewrites) {
          {}},
         {"router U packet",
          rt,
-         {{{}, 1020}},
+         {{{}, "router.send-u-button"}},
          "16 00 06 0E",
          "01 00 01 00 3F 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
          "\r\n发送指令：发送U包 ",
@@ -228,7 +250,7 @@ TEST(TerminalPages, FramesTextsAndRewrites) {
          201},
         {"router opens P",
          rt,
-         {{{}, 1046}},
+         {{{}, "router.open-p-button"}},
          "06 00 06 0A",
          "01 00 01 00",
          "\r\n发送指令：启动下行P包通道 ",
@@ -259,12 +281,24 @@ struct RefusalCase {
 
 TEST(TerminalPages, RefusalsLeaveTheFieldsAlone) {
     const RefusalCase cases[] = {
-        {"count 0", Terminal1Table(), {{{{1012, " 01 01 00 "}}, 1005}}, "客包数量有误！"},
-        {"not hex", Terminal1Table(), {{{{1151, "0001"}, {1012, " 01 0x 00 "}}, 1005}}, "异常字符，请更正！"},
-        {"U data not hex", Terminal1Table(), {{{{1019, "01 XY"}}, 1020}}, "异常字符，请更正！"},
+        {"count 0",
+         Terminal1Table(),
+         {{{{"terminal1.wake-data-box", " 01 01 00 "}}, "terminal1.multi-wake-button"}},
+         "客包数量有误！"},
+        {"not hex",
+         Terminal1Table(),
+         {{{{"terminal1.wake-count", "0001"}, {"terminal1.wake-data-box", " 01 0x 00 "}},
+           "terminal1.multi-wake-button"}},
+         "异常字符，请更正！"},
+        {"U data not hex",
+         Terminal1Table(),
+         {{{{"terminal1.u-data", "01 XY"}}, "terminal1.send-u-button"}},
+         "异常字符，请更正！"},
         {"P data beyond its pieces",
          Terminal1Table(),
-         {{{{1041, "1"}, {1023, "01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14"}}, 1040}},
+         {{{{"terminal1.p-count", "1"},
+            {"terminal1.p-data", "01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12 13 14"}},
+           "terminal1.send-p-button"}},
          "输入长度20超出客包总数1*16!"},
     };
     for (const RefusalCase& c : cases) {
@@ -280,25 +314,27 @@ TEST(TerminalPages, RefusalsLeaveTheFieldsAlone) {
 TEST(TerminalPages, UCategoryAndId2ChoicesFollowTheSequenceMemory) {
     const PageTable& table = Terminal2Table();
     PageState state(table);
-    ASSERT_TRUE(PressSending(*table.FindButton(1020), state).send); // ID2 1 remembers 2
+    ASSERT_TRUE(PressSending(*table.FindButton("terminal2.send-u-button"), state).send); // ID2 1 remembers 2
     state.TakeEdits();
 
-    TypeInto(table, state, 1075, "A");
-    EXPECT_FALSE(state.Enabled(1076));
-    EXPECT_FALSE(state.Enabled(1168));
-    EXPECT_EQ(state.TakeEdits(), (std::vector<FieldEdit>{{FieldEdit::Kind::Disable, 1076, {}},
-                                                         {FieldEdit::Kind::Disable, 1168, {}},
-                                                         {FieldEdit::Kind::Set, 1168, "0"}}));
-    TypeInto(table, state, 1075, "0");
-    EXPECT_TRUE(state.Enabled(1076));
-    EXPECT_EQ(state.Text(1168), "2");
+    TypeInto(table, state, "terminal2.u-category", "A");
+    EXPECT_FALSE(state.Enabled("terminal2.u-id2"));
+    EXPECT_FALSE(state.Enabled("terminal2.u-sequence"));
+    EXPECT_EQ(state.TakeEdits(),
+              (std::vector<FieldEdit>{{FieldEdit::Kind::Disable, "terminal2.u-id2", {}},
+                                      {FieldEdit::Kind::Disable, "terminal2.u-sequence", {}},
+                                      {FieldEdit::Kind::Set, "terminal2.u-sequence", "0"}}));
+    TypeInto(table, state, "terminal2.u-category", "0");
+    EXPECT_TRUE(state.Enabled("terminal2.u-id2"));
+    EXPECT_EQ(state.Text("terminal2.u-sequence"), "2");
 
-    TypeInto(table, state, 1076, "5");
-    EXPECT_EQ(state.Text(1168), "1");
-    TypeInto(table, state, 1076, "1");
-    EXPECT_EQ(state.Text(1168), "2");
+    TypeInto(table, state, "terminal2.u-id2", "5");
+    EXPECT_EQ(state.Text("terminal2.u-sequence"), "1");
+    TypeInto(table, state, "terminal2.u-id2", "1");
+    EXPECT_EQ(state.Text("terminal2.u-sequence"), "2");
 
-    for (const auto& [category, id2] : {std::pair{1070, 1054}, std::pair{1073, 1067}}) {
+    for (const auto& [category, id2] : {std::pair{"terminal2.config-category", "terminal2.config-id2"},
+                                        std::pair{"terminal2.logout-category", "terminal2.logout-id2"}}) {
         TypeInto(table, state, category, "3");
         EXPECT_FALSE(state.Enabled(id2)) << id2;
         TypeInto(table, state, category, "0");
@@ -325,7 +361,7 @@ TEST(TerminalPages, WhatEachKindOfFieldTakes) {
         {FieldKind::Check, "1", "1"},          {FieldKind::Check, "yes", nullptr},
     };
     for (const TypeCase& c : cases) {
-        const FieldSpec field{1, c.kind, {"1", "2", "3"}, {}, {}};
+        const FieldSpec field{"terminal1.quick-command", c.kind, {"1", "2", "3"}, {}, {}};
         const TypedText typed = Type(field, c.typed);
         if (c.gives)
             EXPECT_EQ(typed.text, std::optional<std::string>(c.gives)) << c.typed;
@@ -339,18 +375,18 @@ TEST(TerminalPages, WhatEachKindOfFieldTakes) {
 TEST(TerminalPages, TablesAreConsistent) {
     for (const PageTable* table : {&Terminal1Table(), &Terminal2Table(), &RouterTable()}) {
         SCOPED_TRACE(std::string(table->name));
-        std::set<int> ids;
+        std::set<std::string_view> ids;
         for (const FieldSpec& field : table->fields) {
-            EXPECT_TRUE(ids.insert(field.id).second) << field.id;
+            EXPECT_TRUE(ids.insert(field.key).second) << field.key;
             if (field.kind == FieldKind::List) {
                 EXPECT_NE(std::find(field.items.begin(), field.items.end(), field.initial), field.items.end())
-                    << field.id;
+                    << field.key;
             }
         }
         for (const ButtonSpec& button : table->buttons) {
-            EXPECT_TRUE(ids.insert(button.id).second) << button.id;
-            EXPECT_NE(button.sends(), static_cast<bool>(button.edit)) << button.id;
-            EXPECT_EQ(button.sends(), !button.echo.empty()) << button.id;
+            EXPECT_TRUE(ids.insert(button.key).second) << button.key;
+            EXPECT_NE(button.sends(), static_cast<bool>(button.edit)) << button.key;
+            EXPECT_EQ(button.sends(), !button.echo.empty()) << button.key;
         }
         // Pressing every button from the initial texts reads only tabled fields.
         for (const ButtonSpec& button : table->buttons) {
@@ -360,11 +396,11 @@ TEST(TerminalPages, TablesAreConsistent) {
             else
                 button.edit(state);
             for (const FieldEdit& edit : state.TakeEdits())
-                EXPECT_NE(table->FindField(edit.id), nullptr) << button.id << " edits " << edit.id;
+                EXPECT_NE(table->FindField(edit.key), nullptr) << button.key << " edits " << edit.key;
         }
     }
-    EXPECT_EQ(PageState(Terminal1Table()).Text(1061), "1");
-    EXPECT_EQ(PageState(Terminal2Table()).Text(1052), "43200");
-    EXPECT_EQ(PageState(RouterTable()).Text(1077), "复位");
-    EXPECT_EQ(PageState(RouterTable()).Text(1094), "00");
+    EXPECT_EQ(PageState(Terminal1Table()).Text("terminal1.countdown"), "1");
+    EXPECT_EQ(PageState(Terminal2Table()).Text("terminal2.heartbeat"), "43200");
+    EXPECT_EQ(PageState(RouterTable()).Text("router.control-type"), "复位");
+    EXPECT_EQ(PageState(RouterTable()).Text("router.hex-box-16"), "00");
 }

@@ -2,6 +2,7 @@
 // one button, or a field its button does not read, is an error found before anything is sent.
 #include "Script.h"
 #include "protocol/gateway/GatewayTable.h"
+#include "protocol/page/ControlNumbers.h"
 #include "protocol/page/ScriptNames.h"
 #include "protocol/terminal/Terminal1Page.h"
 
@@ -51,10 +52,10 @@ void ScriptNamesTest::pressesByScreenNames() {
     const Script script = ParseScript(press + QLatin1Char('\n'), QString());
     QVERIFY2(script.errors.isEmpty(), qPrintable(script.errors.join(QLatin1Char('\n'))));
     QCOMPARE(script.steps.size(), std::size_t{1});
-    QCOMPARE(script.steps[0].button, button);
+    QCOMPARE(varno::page::NumberOf(script.steps[0].button), button);
     Fields typed;
-    for (const auto& [id, text] : script.steps[0].fields)
-        typed.append({id, QString::fromStdU32String(text)});
+    for (const auto& [key, text] : script.steps[0].fields)
+        typed.append({varno::page::NumberOf(key), QString::fromStdU32String(text)});
     QCOMPARE(typed, fields);
 }
 
@@ -100,16 +101,17 @@ void ScriptNamesTest::namesThatAreErrors() {
 void ScriptNamesTest::recordedPressParsesBack() {
     const varno::page::PageTable& table = varno::terminal::Terminal1Table();
     varno::page::PageState state(table);
-    state.Load(1157, "2");
-    state.Load(1019, "01 02\n03");
-    const std::string step = varno::page::PressStep(table, *table.FindButton(1020), state);
+    state.Load("terminal1.u-id", "2");
+    state.Load("terminal1.u-data", "01 02\n03");
+    const std::string step =
+        varno::page::PressStep(table, *table.FindButton("terminal1.send-u-button"), state);
     QCOMPARE(QString::fromStdString(step),
              QStringLiteral("press terminal1 发送U包 一级ID=2 服务质量=1 U包数据=\"01 02\\n03\""));
     const Script script = ParseScript(QString::fromStdString(step), QString());
     QVERIFY2(script.errors.isEmpty(), qPrintable(script.errors.join(QLatin1Char('\n'))));
     Fields typed;
-    for (const auto& [id, text] : script.steps[0].fields)
-        typed.append({id, QString::fromStdU32String(text)});
+    for (const auto& [key, text] : script.steps[0].fields)
+        typed.append({varno::page::NumberOf(key), QString::fromStdU32String(text)});
     QCOMPARE(typed, (Fields{{1157, "2"}, {1050, "1"}, {1019, "01 02\n03"}}));
 }
 

@@ -1,8 +1,9 @@
 #include "Page.h"
 
 #include "protocol/gateway/AccessCode.h"
-#include "protocol/gateway/GatewayControlIds.h"
+#include "protocol/gateway/GatewayControlKeys.h"
 #include "protocol/gateway/GatewayTable.h"
+#include "protocol/page/ControlNumbers.h"
 #include "protocol/page/FieldRules.h"
 
 #include <cstdlib>
@@ -21,14 +22,15 @@ gateway::AccessCode AccessCodeInUse() {
 
 } // namespace
 
-std::optional<std::string> Page::Type(int field, const std::string& text) {
+std::optional<std::string> Page::Type(std::string_view field, const std::string& text) {
+    const std::string number = std::to_string(page::NumberOf(field));
     const page::FieldSpec* known = m_table.FindField(field);
     if (!known)
-        return "the " + std::string(m_table.name) + " page has no field " + std::to_string(field);
+        return "the " + std::string(m_table.name) + " page has no field " + number;
     if (m_table.ServiceModeOnly(field))
-        return "field " + std::to_string(field) + " is shown in service mode only";
+        return "field " + number + " is shown in service mode only";
     if (!m_state.Enabled(field))
-        return "field " + std::to_string(field) + " is disabled by the category chosen before";
+        return "field " + number + " is disabled by the category chosen before";
     const page::TypedText typed = page::Type(*known, text);
     if (!typed.text)
         return typed.refusal;
@@ -37,12 +39,12 @@ std::optional<std::string> Page::Type(int field, const std::string& text) {
     return std::nullopt;
 }
 
-void Page::Edit(int button) {
+void Page::Edit(std::string_view button) {
     m_table.FindButton(button)->edit(m_state);
     m_state.TakeEdits();
 }
 
-page::Outcome Page::Build(int button) {
+page::Outcome Page::Build(std::string_view button) {
     page::Outcome outcome = page::PressSending(*m_table.FindButton(button), m_state);
     m_state.TakeEdits();
     return outcome;
@@ -53,7 +55,7 @@ bool Page::HoldsAccessCode() const {
         return false;
     gateway::AccessCode typed;
     for (std::size_t i = 0; i < typed.size(); ++i)
-        typed[i] = page::Utf8ToU32(m_state.Text(gateway::ids::kTimeBoxes[i]));
+        typed[i] = page::Utf8ToU32(m_state.Text(gateway::keys::kTimeBoxes[i]));
     return gateway::MatchesAccessCode(AccessCodeInUse(), typed);
 }
 

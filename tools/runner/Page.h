@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varno::runner {
@@ -20,12 +21,12 @@ public:
 
     // Types TEXT into the field as the page's user would (a list's choice runs its
     // reaction), or says why the page does not take it.
-    std::optional<std::string> Type(int field, const std::string& text);
+    std::optional<std::string> Type(std::string_view field, const std::string& text);
     // Presses an editing button: its changes are made to the fields.
-    void Edit(int button);
+    void Edit(std::string_view button);
     // Builds a sending button's command; rewrites (clamps, the U sequence) go back into
     // the fields.
-    page::Outcome Build(int button);
+    page::Outcome Build(std::string_view button);
     // True on the gateway page when the time boxes hold the access code: 设定 then opens
     // service mode instead of sending.
     bool HoldsAccessCode() const;

@@ -7,7 +7,7 @@
 
 #include "protocol/DownlinkFrame.h"
 #include "protocol/gateway/GatewayCommands.h"
-#include "protocol/gateway/GatewayControlIds.h"
+#include "protocol/gateway/GatewayControlKeys.h"
 #include "protocol/replay/RecordedItem.h"
 
 namespace varno::runner {
@@ -17,7 +17,7 @@ namespace {
 // What opening the serial port sends before any step: the gateway page's "获取当前时间".
 Bytes OpeningQuery() {
     const gateway::BuiltCommand built =
-        gateway::BuildCommand(*gateway::FindCommandRow(gateway::ids::kGetCurrentTime), {});
+        gateway::BuildCommand(*gateway::FindCommandRow(gateway::keys::kGetCurrentTime), {});
     return BuildDownlinkFrame(built.command.header, built.command.payload);
 }
 

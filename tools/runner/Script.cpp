@@ -9,11 +9,12 @@
 
 #include "protocol/CommandPages.h"
 #include "protocol/automation/ReplyTemplate.h"
+#include "protocol/page/ControlNumbers.h"
 #include "protocol/page/ScriptNames.h"
 
 #include "protocol/DownlinkFrame.h"
 #include "protocol/commandbar/CommandBarRows.h"
-#include "protocol/gateway/GatewayControlIds.h"
+#include "protocol/gateway/GatewayControlKeys.h"
 
 #include <map>
 
@@ -170,43 +171,44 @@ private:
             return false;
         }
         const page::ButtonSpec& button = *found.button;
-        if (table.ServiceModeOnly(button.id)) {
-            Fail(step, QStringLiteral("button %1 is shown in service mode only").arg(button.id));
+        if (table.ServiceModeOnly(button.key)) {
+            Fail(step,
+                 QStringLiteral("button %1 is shown in service mode only").arg(page::NumberOf(button.key)));
             return false;
         }
         step.page = &table;
-        step.button = button.id;
+        step.button = button.key;
         step.gateWaitMs = m_busyWaitMs;
         step.sends = button.sends();
         Page& page = m_pages.try_emplace(&table, table).first->second;
         bool ok = true;
         for (const auto& [idOrLabel, text] : fields) {
             const page::FieldLookup field = page::FindField(table, button, idOrLabel);
-            std::optional<std::string> why = field.error.empty() ? page.Type(field.id, text) : field.error;
+            std::optional<std::string> why = field.error.empty() ? page.Type(field.key, text) : field.error;
             if (why) {
                 Fail(step, QString::fromStdString(*why));
                 ok = false;
                 continue;
             }
-            step.fields.emplace_back(field.id,
-                                     QString::fromStdString(page.state().Text(field.id)).toStdU32String());
+            step.fields.emplace_back(field.key,
+                                     QString::fromStdString(page.state().Text(field.key)).toStdU32String());
         }
         if (!ok)
             return false;
-        if (page.HoldsAccessCode() && button.id == gateway::ids::kSetTime) {
+        if (page.HoldsAccessCode() && button.key == gateway::keys::kSetTime) {
             Fail(step,
                  QStringLiteral("the time boxes hold the access code: service mode is not offered here"));
             return false;
         }
         if (!step.sends) {
-            page.Edit(button.id);
+            page.Edit(button.key);
             return true;
         }
-        const page::Outcome outcome = page.Build(button.id);
+        const page::Outcome outcome = page.Build(button.key);
         if (outcome.send)
             return true;
         Fail(step, QStringLiteral("the page refuses button %1 here: %2")
-                       .arg(button.id)
+                       .arg(page::NumberOf(button.key))
                        .arg(QString::fromStdString(outcome.refusal)));
         return false;
     }

@@ -41,10 +41,10 @@ struct Step {
     QString source; // the line as run (set values filled in, control characters escaped)
     // press
     const page::PageTable* page = nullptr;
-    int button = 0;
-    bool sends = true;  // false for buttons that only change fields
-    int gateWaitMs = 0; // how long it waits for the send gate (busy-wait)
-    std::vector<std::pair<int, std::u32string>> fields;
+    std::string_view button; // its key in the page table
+    bool sends = true;       // false for buttons that only change fields
+    int gateWaitMs = 0;      // how long it waits for the send gate (busy-wait)
+    std::vector<std::pair<std::string_view, std::u32string>> fields; // by key
     // send-hex
     Bytes bytes;
     QString hexText;

@@ -69,6 +69,42 @@ UpperCaseTextEdit* DataText(int id, bool scrollBar) {
     return edit;
 }
 
+QLineEdit* DigitsEdit(std::string_view key, const QString& text) {
+    return DigitsEdit(varno::page::NumberOf(key), text);
+}
+
+QLineEdit* TextEdit(std::string_view key, const QString& text) {
+    return TextEdit(varno::page::NumberOf(key), text);
+}
+
+QComboBox* Combo(std::string_view key, const QStringList& items, const QString& shown, bool editable) {
+    return Combo(varno::page::NumberOf(key), items, shown, editable);
+}
+
+QPushButton* Button(std::string_view key, const QString& text) {
+    return Button(varno::page::NumberOf(key), text);
+}
+
+QLabel* Label(const QString& text, std::string_view key) {
+    return Label(text, varno::page::NumberOf(key));
+}
+
+UpperCaseTextEdit* DataText(std::string_view key, bool scrollBar) {
+    return DataText(varno::page::NumberOf(key), scrollBar);
+}
+
+QString ControlText(const QWidget& page, std::string_view key) {
+    return varno::ControlText(page, varno::page::NumberOf(key));
+}
+
+void SetControlText(const QWidget& page, std::string_view key, const QString& text) {
+    varno::SetControlText(page, varno::page::NumberOf(key), text);
+}
+
+QWidget* FindControl(const QWidget& page, std::string_view key) {
+    return varno::FindControl(page, varno::page::NumberOf(key));
+}
+
 void AppendAndScroll(QPlainTextEdit* edit, const QString& text) {
     edit->moveCursor(QTextCursor::End);
     edit->insertPlainText(text);

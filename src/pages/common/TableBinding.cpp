@@ -40,7 +40,7 @@ void Press(varno::client::ConsoleClient& client, QWidget& page, const vp::PageTa
     const QString confirmText = FromView(button.confirmText);
     if (button.confirm == varno::Confirm::BeforeLinkCheck && !varno::AskConfirm(&page, confirmText))
         return;
-    vp::PressResult result = client.Do(vc::Press{PressOf(page, table, button.id)});
+    vp::PressResult result = client.Do(vc::Press{PressOf(page, table, button.key)});
     ApplyEdits(page, result.edits);
     if (result.status == vp::PressResult::Status::NeedsConfirm) {
         if (!varno::AskConfirm(&page, confirmText))
@@ -52,54 +52,57 @@ void Press(varno::client::ConsoleClient& client, QWidget& page, const vp::PageTa
         varno::ShowPrompt(&page, QString::fromStdString(result.refusal));
 }
 
-QWidget* Field(const vp::PageTable& table, int id) {
-    const vp::FieldSpec& field = *table.FindField(id);
+QWidget* Field(const vp::PageTable& table, std::string_view key) {
+    const vp::FieldSpec& field = *table.FindField(key);
     switch (field.kind) {
     case vp::FieldKind::Digits:
-        return DigitsEdit(id, {});
+        return DigitsEdit(key, {});
     case vp::FieldKind::List:
-        return Combo(id, ItemsOf(field), {});
+        return Combo(key, ItemsOf(field), {});
     case vp::FieldKind::EditableList:
-        return Combo(id, ItemsOf(field), {}, true);
+        return Combo(key, ItemsOf(field), {}, true);
     case vp::FieldKind::Text:
-        return TextEdit(id, {});
+        return TextEdit(key, {});
     case vp::FieldKind::HexBox:
     case vp::FieldKind::DataBox:
     case vp::FieldKind::Check:
         break;
     }
-    qFatal("field %d has a widget of its own kind", id);
+    qFatal("field %s has a widget of its own kind", std::string(key).c_str());
 }
 
-QPushButton* Button(const vp::PageTable& table, int id) {
-    return Button(id, FromView(table.FindButton(id)->caption));
+QPushButton* Button(const vp::PageTable& table, std::string_view key) {
+    return Button(key, FromView(table.FindButton(key)->caption));
 }
 
-QLabel* LabelFor(const vp::PageTable& table, QWidget* field, int labelId) {
-    QLabel* label = Label(FromView(table.FindField(field->objectName().toInt())->label), labelId);
+QLabel* LabelFor(const vp::PageTable& table, QWidget* field, std::string_view labelKey) {
+    const std::string_view key = vp::KeyOf(table.name, field->objectName().toInt());
+    QLabel* label = labelKey.empty() ? Label(FromView(table.FindField(key)->label))
+                                     : Label(FromView(table.FindField(key)->label), labelKey);
     label->setBuddy(field);
     return label;
 }
 
 void AddLabelled(QGridLayout* grid, const vp::PageTable& table, QWidget* field, int row, int column,
-                 int columns, int labelId) {
-    grid->addWidget(LabelFor(table, field, labelId), row, column);
+                 int columns, std::string_view labelKey) {
+    grid->addWidget(LabelFor(table, field, labelKey), row, column);
     grid->addWidget(field, row, column + 1, 1, columns);
 }
 
-QCheckBox* CheckBox(const vp::PageTable& table, int id) {
-    return Numbered(id, new QCheckBox(FromView(table.FindField(id)->label)));
+QCheckBox* CheckBox(const vp::PageTable& table, std::string_view key) {
+    return Numbered(key, new QCheckBox(FromView(table.FindField(key)->label)));
 }
 
-vp::PressRequest PressOf(const QWidget& page, const vp::PageTable& table, int button) {
-    vp::PressRequest request{std::string(table.name), button, {}};
+vp::PressRequest PressOf(const QWidget& page, const vp::PageTable& table, std::string_view button) {
+    vp::PressRequest request{std::string(table.name), std::string(button), {}};
     for (const vp::FieldSpec& field : table.fields) {
+        const std::string key(field.key);
         if (field.kind == vp::FieldKind::Check) {
-            auto* check = varno::Control<QCheckBox>(page, field.id);
-            request.fields.push_back({field.id, check && check->isChecked() ? "1" : "0"});
+            auto* check = Control<QCheckBox>(page, field.key);
+            request.fields.push_back({key, check && check->isChecked() ? "1" : "0"});
             continue;
         }
-        request.fields.push_back({field.id, ControlText(page, field.id).toStdString()});
+        request.fields.push_back({key, ControlText(page, field.key).toStdString()});
     }
     return request;
 }
@@ -109,14 +112,14 @@ void ApplyEdits(const QWidget& page, const std::vector<vp::FieldEdit>& edits) {
         const QString text = QString::fromStdString(edit.text);
         switch (edit.kind) {
         case vp::FieldEdit::Kind::Set:
-            SetControlText(page, edit.id, text);
+            SetControlText(page, edit.key, text);
             break;
         case vp::FieldEdit::Kind::Append:
-            AppendAndScroll(varno::Control<QPlainTextEdit>(page, edit.id), text);
+            AppendAndScroll(Control<QPlainTextEdit>(page, edit.key), text);
             break;
         case vp::FieldEdit::Kind::Enable:
         case vp::FieldEdit::Kind::Disable:
-            varno::FindControl(page, edit.id)->setEnabled(edit.kind == vp::FieldEdit::Kind::Enable);
+            FindControl(page, edit.key)->setEnabled(edit.kind == vp::FieldEdit::Kind::Enable);
             break;
         }
     }
@@ -124,34 +127,35 @@ void ApplyEdits(const QWidget& page, const std::vector<vp::FieldEdit>& edits) {
 
 void InitFields(const QWidget& page, const vp::PageTable& table) {
     for (const vp::FieldSpec& field : table.fields) {
-        if (auto* check = varno::Control<QCheckBox>(page, field.id))
+        if (auto* check = Control<QCheckBox>(page, field.key))
             check->setChecked(field.initial == "1");
         else
-            SetControlText(page, field.id, QString::fromStdString(field.initial));
+            SetControlText(page, field.key, QString::fromStdString(field.initial));
     }
 }
 
 void BindTable(varno::client::ConsoleClient& client, QWidget& page, const vp::PageTable& table,
-               std::initializer_list<int> boundByPage) {
+               std::initializer_list<std::string_view> boundByPage) {
     namespace vc = varno::client;
     for (const vp::ButtonSpec& button : table.buttons) {
-        auto* widget = varno::Control<QPushButton>(page, button.id);
+        auto* widget = Control<QPushButton>(page, button.key);
         const bool pageOwn =
-            std::find(boundByPage.begin(), boundByPage.end(), button.id) != boundByPage.end();
+            std::find(boundByPage.begin(), boundByPage.end(), button.key) != boundByPage.end();
         if (!pageOwn && (button.sends() || button.edit))
             QObject::connect(widget, &QPushButton::clicked, &page,
                              [&client, &page, &table, &button] { Press(client, page, table, button); });
         // What the button would send now, from a copy of the page's model in the engine.
         if (button.sends())
             ComputedTip::Attach(widget, [&client, &page, &table, &button] {
-                return QString::fromStdString(client.Do(vc::PreviewPress{PressOf(page, table, button.id)}))
+                return QString::fromStdString(client.Do(vc::PreviewPress{PressOf(page, table, button.key)}))
                     .trimmed();
             });
     }
     for (const vp::ChoiceReaction& reaction : table.reactions) {
-        auto* combo = varno::Control<QComboBox>(page, reaction.field);
+        auto* combo = Control<QComboBox>(page, reaction.field);
         QObject::connect(combo, &QComboBox::activated, &page, [&client, &page, &table, &reaction] {
-            ApplyEdits(page, client.Do(vc::ChooseItem{PressOf(page, table, 0), reaction.field}));
+            ApplyEdits(page,
+                       client.Do(vc::ChooseItem{PressOf(page, table, {}), std::string(reaction.field)}));
         });
     }
 }

@@ -4,6 +4,7 @@
 #include "protocol/page/Press.h"
 
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace varno::client {
@@ -21,19 +22,20 @@ namespace page_kit {
 
 // The widget of a line-edit or list field, made as the table describes it (hex boxes, data
 // boxes and check boxes are made by their pages).
-QWidget* Field(const varno::page::PageTable& table, int id);
+QWidget* Field(const varno::page::PageTable& table, std::string_view key);
 // A button with the table's caption.
-QPushButton* Button(const varno::page::PageTable& table, int id);
-// The label in front of FIELD with the table's text, FIELD its buddy; LABELID names the label.
-QLabel* LabelFor(const varno::page::PageTable& table, QWidget* field, int labelId = 0);
+QPushButton* Button(const varno::page::PageTable& table, std::string_view key);
+// The label in front of FIELD with the table's text, FIELD its buddy; LABEL, where given, names it.
+QLabel* LabelFor(const varno::page::PageTable& table, QWidget* field, std::string_view label = {});
 // FIELD in the grid at (ROW, COLUMN + 1) spanning COLUMNS, its label from the table in front.
 void AddLabelled(QGridLayout* grid, const varno::page::PageTable& table, QWidget* field, int row, int column,
-                 int columns = 1, int labelId = 0);
+                 int columns = 1, std::string_view label = {});
 // A check-box field with the table's caption.
-QCheckBox* CheckBox(const varno::page::PageTable& table, int id);
+QCheckBox* CheckBox(const varno::page::PageTable& table, std::string_view key);
 
 // The widgets' texts as a press hands them to the engine (check boxes as "1"/"0").
-varno::page::PressRequest PressOf(const QWidget& page, const varno::page::PageTable& table, int button);
+varno::page::PressRequest PressOf(const QWidget& page, const varno::page::PageTable& table,
+                                  std::string_view button);
 void ApplyEdits(const QWidget& page, const std::vector<varno::page::FieldEdit>& edits);
 // Every field of the table shows its initial text.
 void InitFields(const QWidget& page, const varno::page::PageTable& table);
@@ -47,6 +49,6 @@ void Press(varno::client::ConsoleClient& client, QWidget& page, const varno::pag
 // its own that neither send nor edit), and every list with a reaction; sending buttons show
 // what they would send as their tip.
 void BindTable(varno::client::ConsoleClient& client, QWidget& page, const varno::page::PageTable& table,
-               std::initializer_list<int> boundByPage = {});
+               std::initializer_list<std::string_view> boundByPage = {});
 
 } // namespace page_kit

@@ -5,7 +5,7 @@
 #include "pages/common/TableBinding.h"
 #include "pages/gateway/CloneSourceDialog.h"
 #include "pages/gateway/HexFormatTip.h"
-#include "protocol/gateway/GatewayControlIds.h"
+#include "protocol/gateway/GatewayControlKeys.h"
 #include "protocol/gateway/GatewayTable.h"
 #include "widgets/CloneProgressView.h"
 #include "widgets/ControlById.h"
@@ -24,7 +24,7 @@
 #include <span>
 
 using varno::gateway::GatewayTable;
-namespace ids = varno::gateway::ids;
+namespace keys = varno::gateway::keys;
 
 namespace {
 
@@ -95,38 +95,38 @@ GatewayPage::GatewayPage(varno::client::ConsoleClient& client, FolderMemory& fol
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
-    page_kit::BindTable(client, *this, GatewayTable(), {ids::kSetTime});
-    connect(varno::Control<QPushButton>(*this, ids::kSetTime), &QPushButton::clicked, this,
+    page_kit::BindTable(client, *this, GatewayTable(), {keys::kSetTime});
+    connect(page_kit::Control<QPushButton>(*this, keys::kSetTime), &QPushButton::clicked, this,
             &GatewayPage::OnSetTimeClicked);
 }
 
-QPushButton* GatewayPage::CommandButton(int id, QWidget* parent) {
-    const std::string_view caption = GatewayTable().FindButton(id)->caption;
+QPushButton* GatewayPage::CommandButton(std::string_view key, QWidget* parent) {
+    const std::string_view caption = GatewayTable().FindButton(key)->caption;
     auto* button = page_kit::Numbered(
-        id,
+        key,
         new QPushButton(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), parent));
     button->setAutoDefault(false);
     return button;
 }
 
-QLineEdit* GatewayPage::DigitEdit(int id, QWidget* parent) {
-    QLineEdit* edit = page_kit::DigitsEdit(id, {});
+QLineEdit* GatewayPage::DigitEdit(std::string_view key, QWidget* parent) {
+    QLineEdit* edit = page_kit::DigitsEdit(key, {});
     edit->setParent(parent);
     edit->setAlignment(Qt::AlignCenter);
     edit->setFixedWidth(56);
     return edit;
 }
 
-QComboBox* GatewayPage::List(int id, QWidget* parent) {
-    QComboBox* list = page_kit::Combo(id, {}, {}, true);
+QComboBox* GatewayPage::List(std::string_view key, QWidget* parent) {
+    QComboBox* list = page_kit::Combo(key, {}, {}, true);
     list->setParent(parent);
     list->setMaxVisibleItems(12);
     list->setFixedWidth(64);
     return list;
 }
 
-HexByteEdit* GatewayPage::TimeBox(int id, QWidget* parent) {
-    auto* box = page_kit::Numbered(id, new HexByteEdit(parent));
+HexByteEdit* GatewayPage::TimeBox(std::string_view key, QWidget* parent) {
+    auto* box = page_kit::Numbered(key, new HexByteEdit(parent));
     box->setAlignment(Qt::AlignCenter);
     box->setFixedWidth(34);
     QPalette palette = box->palette();
@@ -138,54 +138,54 @@ HexByteEdit* GatewayPage::TimeBox(int id, QWidget* parent) {
 QGroupBox* GatewayPage::BuildConfigurationGroup() {
     auto* group = new QGroupBox(QStringLiteral("配置类命令"));
     auto* grid = new QGridLayout(group);
-    QWidget* firstBox = TimeBox(ids::kTimeBoxes[0], group);
+    QWidget* firstBox = TimeBox(keys::kTimeBoxes[0], group);
     auto* timeRow = Row({WithLabel(firstBox, group)});
-    for (int id : std::span(ids::kTimeBoxes).subspan(1))
+    for (std::string_view id : std::span(keys::kTimeBoxes).subspan(1))
         timeRow->insertWidget(timeRow->count() - 1, TimeBox(id, group));
-    timeRow->insertWidget(timeRow->count() - 1, CommandButton(ids::kSetTime, group));
+    timeRow->insertWidget(timeRow->count() - 1, CommandButton(keys::kSetTime, group));
     grid->addLayout(timeRow, 0, 0);
     grid->addLayout(
-        Row({new QLabel(QStringLiteral("终端更新报告："), group), CommandButton(ids::kUpdateReportsOn, group),
-             CommandButton(ids::kUpdateReportsOff, group)}),
+        Row({new QLabel(QStringLiteral("终端更新报告："), group),
+             CommandButton(keys::kUpdateReportsOn, group), CommandButton(keys::kUpdateReportsOff, group)}),
         0, 1);
     grid->addLayout(
-        Row({WithLabel(List(ids::kDisplayNumber, group), group), CommandButton(ids::kDisplayNumberOn, group),
-             CommandButton(ids::kDisplayNumberOff, group)}),
+        Row({WithLabel(List(keys::kDisplayNumber, group), group),
+             CommandButton(keys::kDisplayNumberOn, group), CommandButton(keys::kDisplayNumberOff, group)}),
         1, 0);
-    grid->addLayout(Row({WithLabel(DigitEdit(ids::kHeartbeatPeriod, group), group),
-                         CommandButton(ids::kSetHeartbeatPeriod, group)}),
+    grid->addLayout(Row({WithLabel(DigitEdit(keys::kHeartbeatPeriod, group), group),
+                         CommandButton(keys::kSetHeartbeatPeriod, group)}),
                     1, 1);
     grid->addLayout(
-        Row({WithLabel(List(ids::kPowerLevel, group), group), CommandButton(ids::kSetPowerLevel, group)}), 2,
-        0);
-    grid->addLayout(Row({CommandButton(ids::kFactoryReset, group)}), 2, 1);
+        Row({WithLabel(List(keys::kPowerLevel, group), group), CommandButton(keys::kSetPowerLevel, group)}),
+        2, 0);
+    grid->addLayout(Row({CommandButton(keys::kFactoryReset, group)}), 2, 1);
     return group;
 }
 
 QGroupBox* GatewayPage::BuildWirelessGroup() {
     auto* group = new QGroupBox(QStringLiteral("无线类命令"));
     auto* grid = new QGridLayout(group);
-    grid->addLayout(Row({WithLabel(DigitEdit(ids::kFrequencyNumber, group), group),
-                         CommandButton(ids::kSetFrequencyNumber, group)}),
+    grid->addLayout(Row({WithLabel(DigitEdit(keys::kFrequencyNumber, group), group),
+                         CommandButton(keys::kSetFrequencyNumber, group)}),
                     0, 0);
     grid->addLayout(
-        Row({CommandButton(ids::kSingleNetworking, group), CommandButton(ids::kDeleteTerminals, group)}), 0,
+        Row({CommandButton(keys::kSingleNetworking, group), CommandButton(keys::kDeleteTerminals, group)}), 0,
         1);
-    grid->addLayout(Row({WithLabel(List(ids::kJumpWithTerminalsTarget, group), group),
-                         CommandButton(ids::kJumpWithTerminals, group)}),
+    grid->addLayout(Row({WithLabel(List(keys::kJumpWithTerminalsTarget, group), group),
+                         CommandButton(keys::kJumpWithTerminals, group)}),
                     1, 0);
     grid->addLayout(
-        Row({WithLabel(List(ids::kJumpAloneTarget, group), group), CommandButton(ids::kJumpAlone, group)}), 1,
-        1);
-    grid->addLayout(Row({WithLabel(DigitEdit(ids::kNetworkingRounds, group), group),
-                         CommandButton(ids::kMultiNetworking, group)}),
+        Row({WithLabel(List(keys::kJumpAloneTarget, group), group), CommandButton(keys::kJumpAlone, group)}),
+        1, 1);
+    grid->addLayout(Row({WithLabel(DigitEdit(keys::kNetworkingRounds, group), group),
+                         CommandButton(keys::kMultiNetworking, group)}),
                     2, 0);
-    grid->addLayout(Row({CommandButton(ids::kStopFrequencySearch, group)}), 2, 1);
-    grid->addLayout(Row({WithLabel(DigitEdit(ids::kOwnSearchRounds, group), group),
-                         CommandButton(ids::kOwnFrequencySearch, group)}),
+    grid->addLayout(Row({CommandButton(keys::kStopFrequencySearch, group)}), 2, 1);
+    grid->addLayout(Row({WithLabel(DigitEdit(keys::kOwnSearchRounds, group), group),
+                         CommandButton(keys::kOwnFrequencySearch, group)}),
                     3, 0);
-    grid->addLayout(Row({WithLabel(DigitEdit(ids::kBandSearchRounds, group), group),
-                         CommandButton(ids::kBandFrequencySearch, group)}),
+    grid->addLayout(Row({WithLabel(DigitEdit(keys::kBandSearchRounds, group), group),
+                         CommandButton(keys::kBandFrequencySearch, group)}),
                     3, 1);
     return group;
 }
@@ -194,26 +194,27 @@ QGroupBox* GatewayPage::BuildQueryGroup() {
     auto* group = new QGroupBox(QStringLiteral("查询类命令"));
     auto* layout = new QVBoxLayout(group);
     auto* plain = new QGridLayout;
-    const int queries[] = {ids::kGetCurrentTime,  ids::kGetWireless,  ids::kGetRunning,
-                           ids::kGetSerialNumber, ids::kQueryVersion, ids::kQueryDisplayNumbers};
+    const std::string_view queries[] = {keys::kGetCurrentTime, keys::kGetWireless,
+                                        keys::kGetRunning,     keys::kGetSerialNumber,
+                                        keys::kQueryVersion,   keys::kQueryDisplayNumbers};
     for (int i = 0; i < 6; ++i)
         plain->addWidget(CommandButton(queries[i], group), i / 3, i % 3);
     layout->addLayout(plain);
     layout->addLayout(
-        Row({WithLabel(List(ids::kAnomalyClass, group), group),
-             WithLabel(List(ids::kAnomalyGroup, group), group), CommandButton(ids::kAnomalyQuery, group)}));
-    layout->addLayout(Row({WithLabel(List(ids::kLostContactClass, group), group),
-                           WithLabel(List(ids::kLostContactGroup, group), group),
-                           CommandButton(ids::kLostContactQuery, group)}));
-    layout->addLayout(Row({WithLabel(DigitEdit(ids::kStatusTerminalId, group), group),
-                           CommandButton(ids::kGetTerminalStatus, group)}));
+        Row({WithLabel(List(keys::kAnomalyClass, group), group),
+             WithLabel(List(keys::kAnomalyGroup, group), group), CommandButton(keys::kAnomalyQuery, group)}));
+    layout->addLayout(Row({WithLabel(List(keys::kLostContactClass, group), group),
+                           WithLabel(List(keys::kLostContactGroup, group), group),
+                           CommandButton(keys::kLostContactQuery, group)}));
+    layout->addLayout(Row({WithLabel(DigitEdit(keys::kStatusTerminalId, group), group),
+                           CommandButton(keys::kGetTerminalStatus, group)}));
     return group;
 }
 
 QGroupBox* GatewayPage::BuildControlGroup() {
     auto* group = new QGroupBox(QStringLiteral("控制类命令"));
     auto* layout = new QVBoxLayout(group);
-    layout->addWidget(CommandButton(ids::kReset, group));
+    layout->addWidget(CommandButton(keys::kReset, group));
     layout->addStretch(1);
     return group;
 }
@@ -221,28 +222,28 @@ QGroupBox* GatewayPage::BuildControlGroup() {
 QGroupBox* GatewayPage::BuildRetrievalGroup() {
     auto* group = new QGroupBox(QStringLiteral("检索类命令"));
     auto* layout = new QVBoxLayout(group);
-    layout->addLayout(Row({CommandButton(ids::kBuildAttributeTable, group)}));
-    layout->addLayout(Row({WithLabel(DigitEdit(ids::kAttributesTerminalId, group), group),
-                           CommandButton(ids::kGetTerminalAttributes, group)}));
+    layout->addLayout(Row({CommandButton(keys::kBuildAttributeTable, group)}));
+    layout->addLayout(Row({WithLabel(DigitEdit(keys::kAttributesTerminalId, group), group),
+                           CommandButton(keys::kGetTerminalAttributes, group)}));
     return group;
 }
 
 // The transfer buttons call the session, which owns the clone transfer; the source is
 // chosen here, with the operator.
 QGroupBox* GatewayPage::BuildCloneGroup() {
-    auto* group = page_kit::Numbered(ids::kCloneGroup, new QGroupBox(QStringLiteral("备份与克隆类命令")));
+    auto* group = page_kit::Numbered(keys::kCloneGroup, new QGroupBox(QStringLiteral("备份与克隆类命令")));
     auto* grid = new QGridLayout(group);
-    const int buttons[] = {ids::kStartBackup,   ids::kStartRestore,  ids::kGetCloneParameters,
-                           ids::kReadCloneData, ids::kOpenCloneFile, ids::kWriteCloneData};
+    const std::string_view buttons[] = {keys::kStartBackup,   keys::kStartRestore,  keys::kGetCloneParameters,
+                                        keys::kReadCloneData, keys::kOpenCloneFile, keys::kWriteCloneData};
     for (int i = 0; i < 6; ++i)
         grid->addWidget(CommandButton(buttons[i], group), i / 3, i % 3);
     m_cloneProgress = new CloneProgressView(group);
     grid->addWidget(m_cloneProgress, 2, 0, 1, 3);
-    connect(varno::Control<QPushButton>(*group, ids::kReadCloneData), &QPushButton::clicked, this,
+    connect(page_kit::Control<QPushButton>(*group, keys::kReadCloneData), &QPushButton::clicked, this,
             [this] { m_client.Do(varno::client::StartCloneRead{}); });
-    connect(varno::Control<QPushButton>(*group, ids::kOpenCloneFile), &QPushButton::clicked, this,
+    connect(page_kit::Control<QPushButton>(*group, keys::kOpenCloneFile), &QPushButton::clicked, this,
             &GatewayPage::OnOpenCloneFileClicked);
-    connect(varno::Control<QPushButton>(*group, ids::kWriteCloneData), &QPushButton::clicked, this,
+    connect(page_kit::Control<QPushButton>(*group, keys::kWriteCloneData), &QPushButton::clicked, this,
             [this] { m_client.Do(varno::client::StartCloneWrite{}); });
     return group;
 }
@@ -250,9 +251,9 @@ QGroupBox* GatewayPage::BuildCloneGroup() {
 void GatewayPage::InitPage() {
     m_client.Do(varno::client::ResetPage{std::string(GatewayTable().name)});
     for (const varno::page::FieldSpec& field : GatewayTable().fields) {
-        auto* list = varno::Control<QComboBox>(*this, field.id);
+        auto* list = page_kit::Control<QComboBox>(*this, field.key);
         if (!list || field.items.empty()) {
-            varno::SetControlText(*this, field.id, QString::fromStdString(field.initial));
+            page_kit::SetControlText(*this, field.key, QString::fromStdString(field.initial));
             continue;
         }
         list->clear();
@@ -264,8 +265,8 @@ void GatewayPage::InitPage() {
     SetCloneGroupVisible(false);
 
     auto* tip = new HexFormatTip(this);
-    for (int id : ids::kTimeBoxes)
-        tip->Attach(varno::FindControl(*this, id));
+    for (std::string_view id : keys::kTimeBoxes)
+        tip->Attach(page_kit::FindControl(*this, id));
 }
 
 void GatewayPage::LoadAccessCode() {
@@ -281,8 +282,8 @@ void GatewayPage::LoadAccessCode() {
 }
 
 void GatewayPage::SetCloneGroupVisible(bool visible) {
-    for (int id : GatewayTable().serviceModeOnly)
-        varno::FindControl(*this, id)->setVisible(visible);
+    for (std::string_view id : GatewayTable().serviceModeOnly)
+        page_kit::FindControl(*this, id)->setVisible(visible);
 }
 
 // A new choice replaces the source; cancelling the dialog keeps the one open.
@@ -296,9 +297,9 @@ void GatewayPage::OnOpenCloneFileClicked() {
 void GatewayPage::OnSetTimeClicked() {
     varno::gateway::AccessCode typed;
     for (int i = 0; i < 4; ++i)
-        typed[i] = varno::ControlText(*this, ids::kTimeBoxes[i]).toStdU32String();
+        typed[i] = page_kit::ControlText(*this, keys::kTimeBoxes[i]).toStdU32String();
     if (!varno::gateway::MatchesAccessCode(m_accessCode, typed)) {
-        page_kit::Press(m_client, *this, GatewayTable(), *GatewayTable().FindButton(ids::kSetTime));
+        page_kit::Press(m_client, *this, GatewayTable(), *GatewayTable().FindButton(keys::kSetTime));
         return;
     }
     SetCloneGroupVisible(true);

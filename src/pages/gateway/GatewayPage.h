@@ -1,7 +1,8 @@
 #pragma once
 
 #include "protocol/gateway/AccessCode.h"
-#include "protocol/gateway/GatewayControlIds.h"
+#include "protocol/gateway/GatewayControlKeys.h"
+#include "protocol/page/ControlNumbers.h"
 #include "protocol/page/PageTable.h"
 
 #include <QWidget>
@@ -39,7 +40,12 @@ public:
 
     // Where the service-mode access code comes from, read once at start-up.
     static constexpr const char* kAccessCodeVariable = "VARNO_SERVICE_CODE";
-    static constexpr const std::array<int, 4>& kTimeBoxes = varno::gateway::ids::kTimeBoxes;
+    // The time boxes by number, as tests and outside scripts find them.
+    static constexpr std::array<int, 4> kTimeBoxes{
+        varno::page::NumberOf(varno::gateway::keys::kTimeBoxes[0]),
+        varno::page::NumberOf(varno::gateway::keys::kTimeBoxes[1]),
+        varno::page::NumberOf(varno::gateway::keys::kTimeBoxes[2]),
+        varno::page::NumberOf(varno::gateway::keys::kTimeBoxes[3])};
 
 private:
     QGroupBox* BuildConfigurationGroup();
@@ -49,10 +55,10 @@ private:
     QGroupBox* BuildRetrievalGroup();
     QGroupBox* BuildCloneGroup();
 
-    QPushButton* CommandButton(int id, QWidget* parent);
-    QLineEdit* DigitEdit(int id, QWidget* parent);
-    QComboBox* List(int id, QWidget* parent);
-    HexByteEdit* TimeBox(int id, QWidget* parent);
+    QPushButton* CommandButton(std::string_view key, QWidget* parent);
+    QLineEdit* DigitEdit(std::string_view key, QWidget* parent);
+    QComboBox* List(std::string_view key, QWidget* parent);
+    HexByteEdit* TimeBox(std::string_view key, QWidget* parent);
 
     void OnSetTimeClicked();
     void OnOpenCloneFileClicked();

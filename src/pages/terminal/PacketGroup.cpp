@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 
 using namespace page_kit;
-namespace p = varno::terminal::packet_group_ids;
 
-PacketGroup::PacketGroup(const varno::page::PageTable& table, QWidget* parent)
-    : QWidget(parent), m_table(table) {
+PacketGroup::PacketGroup(const varno::page::PageTable& table, const varno::terminal::PacketGroupKeys& keys,
+                         QWidget* parent)
+    : QWidget(parent), m_table(table), m_keys(keys) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(BuildEditingArea());
@@ -28,15 +28,16 @@ QWidget* PacketGroup::BuildEditingArea() {
     auto* grid = new QGridLayout(group);
     grid->setHorizontalSpacing(4);
     constexpr int kPerRow = 8;
-    for (int i = 0; i < p::kHexBoxes; ++i) {
-        auto* box = Numbered(p::kFirstHexBox + i, new HexByteEdit);
+    for (int i = 0; i < static_cast<int>(m_keys.hexBoxes.size()); ++i) {
+        auto* box = Numbered(m_keys.hexBoxes[static_cast<std::size_t>(i)], new HexByteEdit);
         box->setAlignment(Qt::AlignCenter);
         box->setFixedWidth(34);
         StyleHexBox(box);
         grid->addWidget(box, i / kPerRow, i % kPerRow);
     }
     auto* buttons = new QHBoxLayout;
-    for (int id : {p::kWriteUButton, p::kWritePButton, p::kWriteMButton, p::kClearButton})
+    for (std::string_view id :
+         {m_keys.writeUButton, m_keys.writePButton, m_keys.writeMButton, m_keys.clearButton})
         buttons->addWidget(Button(m_table, id));
     grid->addLayout(buttons, 2, 0, 1, kPerRow);
     return group;
@@ -47,24 +48,24 @@ QWidget* PacketGroup::BuildPacketRows() {
     auto* grid = new QGridLayout(rows);
     grid->setContentsMargins(0, 0, 0, 0);
 
-    AddLabelled(grid, m_table, Field(m_table, p::kUId), 0, 0);
-    AddLabelled(grid, m_table, Field(m_table, p::kUQuality), 0, 2);
-    grid->addWidget(Button(m_table, p::kSendUButton), 0, 4, 1, 2);
-    AddLabelled(grid, m_table, DataText(p::kUData, false), 1, 0, 5);
+    AddLabelled(grid, m_table, Field(m_table, m_keys.uId), 0, 0);
+    AddLabelled(grid, m_table, Field(m_table, m_keys.uQuality), 0, 2);
+    grid->addWidget(Button(m_table, m_keys.sendUButton), 0, 4, 1, 2);
+    AddLabelled(grid, m_table, DataText(m_keys.uData, false), 1, 0, 5);
 
-    AddLabelled(grid, m_table, Field(m_table, p::kPId), 2, 0);
-    AddLabelled(grid, m_table, Field(m_table, p::kPQuality), 2, 2);
-    AddLabelled(grid, m_table, Field(m_table, p::kPCount), 2, 4);
+    AddLabelled(grid, m_table, Field(m_table, m_keys.pId), 2, 0);
+    AddLabelled(grid, m_table, Field(m_table, m_keys.pQuality), 2, 2);
+    AddLabelled(grid, m_table, Field(m_table, m_keys.pCount), 2, 4);
     auto* pButtons = new QHBoxLayout;
-    for (int id : {p::kOpenPButton, p::kSendPButton, p::kClosePButton})
+    for (std::string_view id : {m_keys.openPButton, m_keys.sendPButton, m_keys.closePButton})
         pButtons->addWidget(Button(m_table, id));
-    AddLabelled(grid, m_table, DataText(p::kPData, true), 3, 0, 5);
+    AddLabelled(grid, m_table, DataText(m_keys.pData, true), 3, 0, 5);
     grid->addLayout(pButtons, 4, 1, 1, 5);
 
-    AddLabelled(grid, m_table, Field(m_table, p::kMId), 5, 0);
-    AddLabelled(grid, m_table, Field(m_table, p::kMQuality), 5, 2);
-    grid->addWidget(Button(m_table, p::kSendMButton), 5, 4, 1, 2);
-    AddLabelled(grid, m_table, DataText(p::kMData, true), 6, 0, 5);
+    AddLabelled(grid, m_table, Field(m_table, m_keys.mId), 5, 0);
+    AddLabelled(grid, m_table, Field(m_table, m_keys.mQuality), 5, 2);
+    grid->addWidget(Button(m_table, m_keys.sendMButton), 5, 4, 1, 2);
+    AddLabelled(grid, m_table, DataText(m_keys.mData, true), 6, 0, 5);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(5, 1);
     return rows;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/page/PageTable.h"
+#include "protocol/terminal/PageGroups.h"
 
 #include <QWidget>
 
@@ -9,11 +10,13 @@
 class PacketGroup : public QWidget {
     Q_OBJECT
 public:
-    explicit PacketGroup(const varno::page::PageTable& table, QWidget* parent = nullptr);
+    PacketGroup(const varno::page::PageTable& table, const varno::terminal::PacketGroupKeys& keys,
+                QWidget* parent = nullptr);
 
 private:
     QWidget* BuildEditingArea();
     QWidget* BuildPacketRows();
 
     const varno::page::PageTable& m_table;
+    const varno::terminal::PacketGroupKeys& m_keys;
 };

@@ -16,13 +16,13 @@
 
 using namespace page_kit;
 using namespace terminal_page;
-namespace ids = varno::terminal::router_ids;
+namespace keys = varno::terminal::router_keys;
 using varno::terminal::RouterTable;
 
 namespace {
 
 // "一级ID" · "服务质量" at the start of a management row.
-void AddAddress(QGridLayout* grid, int row, int id, int quality) {
+void AddAddress(QGridLayout* grid, int row, std::string_view id, std::string_view quality) {
     AddLabelled(grid, RouterTable(), Field(RouterTable(), id), row, 0);
     AddLabelled(grid, RouterTable(), Field(RouterTable(), quality), row, 2);
 }
@@ -33,13 +33,14 @@ RouterPage::RouterPage(varno::client::ConsoleClient& client, QWidget* parent)
     : QWidget(parent), m_client(client) {
     setObjectName(QStringLiteral("CDialog4"));
     QVBoxLayout* layout = ScrollingContent(this);
-    static const QuickGroupVariant quick{QStringLiteral("控制类命令"), ids::kQuickWriteButton,
-                                         varno::terminal::kRouterQuickBox};
+    static const QuickGroupVariant quick{QStringLiteral("控制类命令"), keys::kQuickWriteButton,
+                                         varno::terminal::kRouterQuickBox,
+                                         varno::terminal::kRouterQuickGroup};
     layout->addWidget(BuildQuickGroup(RouterTable(), quick));
     layout->addWidget(BuildManagementGroup());
     auto* transport = new QGroupBox(QStringLiteral("传输类命令"));
     auto* transportLayout = new QVBoxLayout(transport);
-    transportLayout->addWidget(new PacketGroup(RouterTable()));
+    transportLayout->addWidget(new PacketGroup(RouterTable(), varno::terminal::kRouterPacketGroup));
     transportLayout->addWidget(BuildArchiveQueryRow());
     layout->addWidget(transport);
     layout->addStretch();
@@ -53,8 +54,8 @@ QWidget* RouterPage::BuildManagementGroup() {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    AddAddress(grid, 0, ids::kConfigId, ids::kConfigQuality);
-    const varno::terminal::ParameterBlockIds& block = varno::terminal::kRouterParameters;
+    AddAddress(grid, 0, keys::kConfigId, keys::kConfigQuality);
+    const varno::terminal::ParameterBlockKeys& block = varno::terminal::kRouterParameters;
     auto* parameters = new QGridLayout;
     constexpr int kParameters = 4; // no heartbeat on the router
     for (int i = 0; i < kParameters; ++i)
@@ -62,22 +63,22 @@ QWidget* RouterPage::BuildManagementGroup() {
     for (int i = 0; i < kParameters; ++i)
         parameters->addWidget(Field(table, block.values[static_cast<std::size_t>(i)]), 1, i);
     grid->addLayout(parameters, 1, 0, 1, 4);
-    grid->addWidget(Button(table, ids::kConfigButton), 0, 6);
+    grid->addWidget(Button(table, keys::kConfigButton), 0, 6);
 
-    AddAddress(grid, 2, ids::kLogoutId, ids::kLogoutQuality);
-    AddLabelled(grid, table, Field(table, ids::kLogoutId2), 2, 4);
-    grid->addWidget(Button(table, ids::kLogoutButton), 2, 6);
+    AddAddress(grid, 2, keys::kLogoutId, keys::kLogoutQuality);
+    AddLabelled(grid, table, Field(table, keys::kLogoutId2), 2, 4);
+    grid->addWidget(Button(table, keys::kLogoutButton), 2, 6);
 
-    AddAddress(grid, 3, ids::kActivationId, ids::kActivationQuality);
-    AddLabelled(grid, table, Field(table, ids::kActivationId2), 3, 4);
-    grid->addWidget(Button(table, ids::kActivationButton), 3, 6);
+    AddAddress(grid, 3, keys::kActivationId, keys::kActivationQuality);
+    AddLabelled(grid, table, Field(table, keys::kActivationId2), 3, 4);
+    grid->addWidget(Button(table, keys::kActivationButton), 3, 6);
 
-    AddAddress(grid, 4, ids::kAttributesId, ids::kAttributesQuality);
-    grid->addWidget(Button(table, ids::kAttributesButton), 4, 6);
+    AddAddress(grid, 4, keys::kAttributesId, keys::kAttributesQuality);
+    grid->addWidget(Button(table, keys::kAttributesButton), 4, 6);
 
-    AddAddress(grid, 5, ids::kControlId, ids::kControlQuality);
-    AddLabelled(grid, table, Field(table, ids::kControlType), 6, 0, 5);
-    grid->addWidget(Button(table, ids::kControlButton), 5, 6);
+    AddAddress(grid, 5, keys::kControlId, keys::kControlQuality);
+    AddLabelled(grid, table, Field(table, keys::kControlType), 6, 0, 5);
+    grid->addWidget(Button(table, keys::kControlButton), 5, 6);
     return group;
 }
 
@@ -88,9 +89,9 @@ QWidget* RouterPage::BuildArchiveQueryRow() {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    AddAddress(grid, 0, ids::kArchiveId, ids::kArchiveQuality);
-    AddLabelled(grid, table, Field(table, ids::kArchiveIndex), 0, 4);
-    grid->addWidget(Button(table, ids::kArchiveButton), 0, 6);
+    AddAddress(grid, 0, keys::kArchiveId, keys::kArchiveQuality);
+    AddLabelled(grid, table, Field(table, keys::kArchiveIndex), 0, 4);
+    grid->addWidget(Button(table, keys::kArchiveButton), 0, 6);
     return row;
 }
 

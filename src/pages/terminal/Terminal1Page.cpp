@@ -15,7 +15,7 @@
 
 using namespace page_kit;
 using namespace terminal_page;
-namespace ids = varno::terminal::terminal1_ids;
+namespace keys = varno::terminal::terminal1_keys;
 using varno::terminal::Terminal1Table;
 
 namespace {
@@ -33,13 +33,15 @@ Terminal1Page::Terminal1Page(varno::client::ConsoleClient& client, QWidget* pare
     : QWidget(parent), m_client(client) {
     setObjectName(QStringLiteral("CDialog2"));
     QVBoxLayout* layout = ScrollingContent(this);
-    static const QuickGroupVariant quick{QStringLiteral("快捷令"), ids::kQuickWriteButton,
-                                         varno::terminal::kTerminal1QuickBox};
+    static const QuickGroupVariant quick{QStringLiteral("快捷令"), keys::kQuickWriteButton,
+                                         varno::terminal::kTerminal1QuickBox,
+                                         varno::terminal::kTerminal1QuickGroup};
     layout->addWidget(BuildQuickGroup(Terminal1Table(), quick));
     layout->addWidget(BuildSyncWakeGroup());
     layout->addWidget(BuildAsyncWakeGroup());
     auto* transport = new QGroupBox(QStringLiteral("传输类命令"));
-    (new QVBoxLayout(transport))->addWidget(new PacketGroup(Terminal1Table()));
+    (new QVBoxLayout(transport))
+        ->addWidget(new PacketGroup(Terminal1Table(), varno::terminal::kTerminal1PacketGroup));
     layout->addWidget(transport);
     layout->addStretch();
     SetHiddenControlsVisible(false);
@@ -50,24 +52,26 @@ QWidget* Terminal1Page::BuildSyncWakeGroup() {
     const varno::page::PageTable& table = Terminal1Table();
     auto* group = new QGroupBox(QStringLiteral("同步唤醒令"));
     QGridLayout* grid = GroupGrid(group);
-    const auto row = [&](int r, int fieldId, int labelId, int comboId, int buttonId) {
-        AddLabelled(grid, table, Field(table, fieldId), r, 0);
-        AddLabelled(grid, table, Field(table, comboId), r, 2, 1, labelId);
-        grid->addWidget(Button(table, buttonId), r, 4);
+    const auto row = [&](int r, std::string_view field, std::string_view label, std::string_view combo,
+                         std::string_view button) {
+        AddLabelled(grid, table, Field(table, field), r, 0);
+        AddLabelled(grid, table, Field(table, combo), r, 2, 1, label);
+        grid->addWidget(Button(table, button), r, 4);
     };
-    row(0, ids::kSingleWakeId, ids::kSingleWakeCommandLabel, ids::kSingleWakeCommand, ids::kSingleWakeButton);
-    row(1, ids::kPowerClass, ids::kClassWakeCommandLabel, ids::kClassWakeCommand, ids::kClassWakeButton);
-    row(2, ids::kCountdown, ids::kBroadcastWakeCommandLabel, ids::kBroadcastWakeCommand,
-        ids::kBroadcastWakeButton);
-    row(3, ids::kWakeEntryId, ids::kWakeEntryCommandLabel, ids::kWakeEntryCommand, ids::kWakeWriteButton);
+    row(0, keys::kSingleWakeId, keys::kSingleWakeCommandLabel, keys::kSingleWakeCommand,
+        keys::kSingleWakeButton);
+    row(1, keys::kPowerClass, keys::kClassWakeCommandLabel, keys::kClassWakeCommand, keys::kClassWakeButton);
+    row(2, keys::kCountdown, keys::kBroadcastWakeCommandLabel, keys::kBroadcastWakeCommand,
+        keys::kBroadcastWakeButton);
+    row(3, keys::kWakeEntryId, keys::kWakeEntryCommandLabel, keys::kWakeEntryCommand, keys::kWakeWriteButton);
 
-    AddLabelled(grid, table, Field(table, ids::kWakeCount), 4, 0);
+    AddLabelled(grid, table, Field(table, keys::kWakeCount), 4, 0);
 
-    AddLabelled(grid, table, DataText(ids::kWakeDataBox, true), 5, 0, 3);
-    grid->addWidget(Button(table, ids::kMultiWakeButton), 5, 4);
+    AddLabelled(grid, table, DataText(keys::kWakeDataBox, true), 5, 0, 3);
+    grid->addWidget(Button(table, keys::kMultiWakeButton), 5, 4);
 
-    grid->addWidget(Button(table, ids::kWakeAllButton), 6, 1);
-    AddLabelled(grid, table, Field(table, ids::kWakeAllCommand), 6, 2, 1, ids::kWakeAllCommandLabel);
+    grid->addWidget(Button(table, keys::kWakeAllButton), 6, 1);
+    AddLabelled(grid, table, Field(table, keys::kWakeAllCommand), 6, 2, 1, keys::kWakeAllCommandLabel);
     return group;
 }
 
@@ -76,9 +80,9 @@ QWidget* Terminal1Page::BuildAsyncWakeGroup() {
     auto* grid = new QGridLayout(group);
     grid->setColumnStretch(1, 1);
     const varno::page::PageTable& table = Terminal1Table();
-    AddLabelled(grid, table, Field(table, ids::kAsyncWakeId), 0, 0);
-    grid->addWidget(Button(table, ids::kWakeStartButton), 0, 2);
-    grid->addWidget(Button(table, ids::kWakeStopButton), 0, 3);
+    AddLabelled(grid, table, Field(table, keys::kAsyncWakeId), 0, 0);
+    grid->addWidget(Button(table, keys::kWakeStartButton), 0, 2);
+    grid->addWidget(Button(table, keys::kWakeStopButton), 0, 3);
     return group;
 }
 
@@ -92,8 +96,8 @@ void Terminal1Page::ShowHiddenControls() {
 }
 
 void Terminal1Page::SetHiddenControlsVisible(bool visible) {
-    for (int id : Terminal1Table().serviceModeOnly) {
-        if (QWidget* w = varno::FindControl(*this, id))
+    for (std::string_view id : Terminal1Table().serviceModeOnly) {
+        if (QWidget* w = page_kit::FindControl(*this, id))
             w->setVisible(visible);
     }
 }

@@ -14,13 +14,14 @@
 #include <QVBoxLayout>
 
 using namespace page_kit;
-namespace ids = varno::terminal::terminal2_ids;
+namespace keys = varno::terminal::terminal2_keys;
 using varno::terminal::Terminal2Table;
 
 namespace {
 
 // "一级ID" · "服务质量" · "二级ID" at the start of a row.
-void AddAddress(QGridLayout* grid, int row, int id1, int quality, int id2) {
+void AddAddress(QGridLayout* grid, int row, std::string_view id1, std::string_view quality,
+                std::string_view id2) {
     const varno::page::PageTable& table = Terminal2Table();
     AddLabelled(grid, table, Field(table, id1), row, 0);
     AddLabelled(grid, table, Field(table, quality), row, 2);
@@ -47,17 +48,17 @@ QWidget* Terminal2Page::BuildConfigurationRow() {
     const varno::page::PageTable& table = Terminal2Table();
     auto* box = new QGroupBox(QStringLiteral("配置"));
     auto* grid = new QGridLayout(box);
-    AddAddress(grid, 0, ids::kConfigId1, ids::kConfigQuality, ids::kConfigId2);
-    AddLabelled(grid, table, Field(table, ids::kConfigCategory), 1, 0);
+    AddAddress(grid, 0, keys::kConfigId1, keys::kConfigQuality, keys::kConfigId2);
+    AddLabelled(grid, table, Field(table, keys::kConfigCategory), 1, 0);
 
-    const varno::terminal::ParameterBlockIds& block = varno::terminal::kTerminal2Parameters;
+    const varno::terminal::ParameterBlockKeys& block = varno::terminal::kTerminal2Parameters;
     auto* parameters = new QGridLayout;
     for (std::size_t i = 0; i < block.checks.size(); ++i)
         parameters->addWidget(CheckBox(table, block.checks[i]), 0, static_cast<int>(i));
     for (std::size_t i = 0; i < block.values.size(); ++i)
         parameters->addWidget(Field(table, block.values[i]), 1, static_cast<int>(i));
     grid->addLayout(parameters, 2, 0, 1, 6);
-    grid->addWidget(Button(table, ids::kConfigButton), 1, 4, 1, 2);
+    grid->addWidget(Button(table, keys::kConfigButton), 1, 4, 1, 2);
     return box;
 }
 
@@ -66,17 +67,17 @@ QWidget* Terminal2Page::BuildManagementRows() {
     auto* box = new QGroupBox(QStringLiteral("管理"));
     auto* grid = new QGridLayout(box);
 
-    AddAddress(grid, 0, ids::kLogoutId1, ids::kLogoutQuality, ids::kLogoutId2);
-    AddLabelled(grid, table, Field(table, ids::kLogoutCategory), 1, 0);
-    AddLabelled(grid, table, Field(table, ids::kLogoutIndex), 1, 2);
-    grid->addWidget(Button(table, ids::kLogoutButton), 1, 4, 1, 2);
+    AddAddress(grid, 0, keys::kLogoutId1, keys::kLogoutQuality, keys::kLogoutId2);
+    AddLabelled(grid, table, Field(table, keys::kLogoutCategory), 1, 0);
+    AddLabelled(grid, table, Field(table, keys::kLogoutIndex), 1, 2);
+    grid->addWidget(Button(table, keys::kLogoutButton), 1, 4, 1, 2);
 
-    AddAddress(grid, 2, ids::kArchiveId1, ids::kArchiveQuality, ids::kArchiveId2);
-    AddLabelled(grid, table, Field(table, ids::kArchiveIndex), 3, 2);
-    grid->addWidget(Button(table, ids::kArchiveButton), 3, 4, 1, 2);
+    AddAddress(grid, 2, keys::kArchiveId1, keys::kArchiveQuality, keys::kArchiveId2);
+    AddLabelled(grid, table, Field(table, keys::kArchiveIndex), 3, 2);
+    grid->addWidget(Button(table, keys::kArchiveButton), 3, 4, 1, 2);
 
-    AddAddress(grid, 4, ids::kAttributesId1, ids::kAttributesQuality, ids::kAttributesId2);
-    grid->addWidget(Button(table, ids::kAttributesButton), 5, 4, 1, 2);
+    AddAddress(grid, 4, keys::kAttributesId1, keys::kAttributesQuality, keys::kAttributesId2);
+    grid->addWidget(Button(table, keys::kAttributesButton), 5, 4, 1, 2);
     return box;
 }
 
@@ -84,21 +85,21 @@ QWidget* Terminal2Page::BuildUPacketRow() {
     const varno::page::PageTable& table = Terminal2Table();
     auto* box = new QGroupBox(QStringLiteral("U包"));
     auto* grid = new QGridLayout(box);
-    AddAddress(grid, 0, ids::kUId1, ids::kUQuality, ids::kUId2);
-    AddLabelled(grid, table, Field(table, ids::kUCategory), 1, 0);
-    AddLabelled(grid, table, Field(table, ids::kUSequence), 1, 2);
+    AddAddress(grid, 0, keys::kUId1, keys::kUQuality, keys::kUId2);
+    AddLabelled(grid, table, Field(table, keys::kUCategory), 1, 0);
+    AddLabelled(grid, table, Field(table, keys::kUSequence), 1, 2);
 
     auto* boxes = new QGridLayout;
     constexpr int kPerRow = 6;
-    for (int i = 0; i < ids::kUHexBoxes; ++i) {
-        auto* hex = Numbered(ids::kFirstUHexBox + i, new HexByteEdit);
+    for (int i = 0; i < static_cast<int>(keys::kUHexBoxes.size()); ++i) {
+        auto* hex = Numbered(keys::kUHexBoxes[static_cast<std::size_t>(i)], new HexByteEdit);
         hex->setAlignment(Qt::AlignCenter);
         hex->setFixedWidth(34);
         StyleHexBox(hex);
         boxes->addWidget(hex, i / kPerRow, i % kPerRow);
     }
     grid->addLayout(boxes, 2, 0, 2, 4, Qt::AlignLeft);
-    grid->addWidget(Button(table, ids::kSendUButton), 3, 4, 1, 2);
+    grid->addWidget(Button(table, keys::kSendUButton), 3, 4, 1, 2);
     return box;
 }
 

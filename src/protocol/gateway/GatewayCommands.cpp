@@ -1,7 +1,7 @@
 #include "protocol/gateway/GatewayCommands.h"
 
 #include "protocol/Codes.h"
-#include "protocol/gateway/GatewayControlIds.h"
+#include "protocol/gateway/GatewayControlKeys.h"
 
 #include <algorithm>
 
@@ -13,24 +13,24 @@ namespace cls = command_class;
 namespace code = command_code;
 
 PayloadPart Zeros(std::size_t count) {
-    return {Source::Constant, 0, 0, 1, Bytes(count, 0x00)};
+    return {Source::Constant, {}, 0, 1, Bytes(count, 0x00)};
 }
 PayloadPart Fixed(Bytes bytes) {
-    return {Source::Constant, 0, 0, 1, std::move(bytes)};
+    return {Source::Constant, {}, 0, 1, std::move(bytes)};
 }
-PayloadPart Clamped(int field, long long limit, int width) {
+PayloadPart Clamped(std::string_view field, long long limit, int width) {
     return {Source::ClampedDecimal, field, limit, width, {}};
 }
-PayloadPart DecimalByte(int field) {
+PayloadPart DecimalByte(std::string_view field) {
     return {Source::Decimal, field, 0, 1, {}};
 }
-PayloadPart HexDigit(int field) {
+PayloadPart HexDigit(std::string_view field) {
     return {Source::FirstHexDigit, field, 0, 1, {}};
 }
-PayloadPart Jump(int field) {
+PayloadPart Jump(std::string_view field) {
     return {Source::JumpTarget, field, 0, 1, {}};
 }
-PayloadPart TimeByte(int field) {
+PayloadPart TimeByte(std::string_view field) {
     return {Source::HexByte, field, 0, 1, {}};
 }
 
@@ -46,9 +46,9 @@ PostSend Awaits(int kind) {
 
 std::vector<CommandRow> MakeRows() {
     std::vector<CommandRow> rows;
-    const auto add = [&rows](int button, const char* label, CommandHeader header,
+    const auto add = [&rows](std::string_view button, const char* label, CommandHeader header,
                              std::vector<PayloadPart> payload = {}, PostSend post = {},
-                             std::optional<int> echoField = std::nullopt) {
+                             std::optional<std::string_view> echoField = std::nullopt) {
         CommandRow row;
         row.button = button;
         row.label = label;
@@ -61,103 +61,103 @@ std::vector<CommandRow> MakeRows() {
     };
 
     // Configuration (class 01).
-    add(ids::kSetTime, "\r\n发送指令：设定时间 ",
+    add(keys::kSetTime, "\r\n发送指令：设定时间 ",
         {0x06, 0x00, cls::kConfiguration, code::configuration::kSetTime},
-        {TimeByte(ids::kTimeBoxes[0]), TimeByte(ids::kTimeBoxes[1]), TimeByte(ids::kTimeBoxes[2]),
-         TimeByte(ids::kTimeBoxes[3])});
-    add(ids::kUpdateReportsOn, "\r\n发送指令：终端更新报告 开启 ",
+        {TimeByte(keys::kTimeBoxes[0]), TimeByte(keys::kTimeBoxes[1]), TimeByte(keys::kTimeBoxes[2]),
+         TimeByte(keys::kTimeBoxes[3])});
+    add(keys::kUpdateReportsOn, "\r\n发送指令：终端更新报告 开启 ",
         {0x04, 0x00, cls::kConfiguration, code::configuration::kUpdateReports}, {Fixed({0x01, 0x00})});
-    add(ids::kUpdateReportsOff, "\r\n发送指令：终端更新报告 关闭 ",
+    add(keys::kUpdateReportsOff, "\r\n发送指令：终端更新报告 关闭 ",
         {0x04, 0x00, cls::kConfiguration, code::configuration::kUpdateReports}, {Fixed({0x02, 0x00})});
-    add(ids::kDisplayNumberOn, "\r\n发送指令：展示编号开启 ",
+    add(keys::kDisplayNumberOn, "\r\n发送指令：展示编号开启 ",
         {0x04, 0x00, cls::kConfiguration, code::configuration::kDisplayNumberOn},
-        {Clamped(ids::kDisplayNumber, 20, 1), Zeros(1)}, Busy());
-    add(ids::kDisplayNumberOff, "\r\n发送指令：展示编号 关闭 ",
+        {Clamped(keys::kDisplayNumber, 20, 1), Zeros(1)}, Busy());
+    add(keys::kDisplayNumberOff, "\r\n发送指令：展示编号 关闭 ",
         {0x04, 0x00, cls::kConfiguration, code::configuration::kDisplayNumberOff},
-        {Clamped(ids::kDisplayNumber, 20, 1), Zeros(1)}, Busy());
-    add(ids::kSetHeartbeatPeriod, "\r\n发送指令：设定心跳周期 ",
+        {Clamped(keys::kDisplayNumber, 20, 1), Zeros(1)}, Busy());
+    add(keys::kSetHeartbeatPeriod, "\r\n发送指令：设定心跳周期 ",
         {0x04, 0x00, cls::kConfiguration, code::configuration::kHeartbeatPeriod},
-        {Clamped(ids::kHeartbeatPeriod, 300, 2)}, Busy());
-    add(ids::kSetPowerLevel, "\r\n发送指令：设定功率等级 ",
+        {Clamped(keys::kHeartbeatPeriod, 300, 2)}, Busy());
+    add(keys::kSetPowerLevel, "\r\n发送指令：设定功率等级 ",
         {0x04, 0x00, cls::kConfiguration, code::configuration::kPowerLevel},
-        {HexDigit(ids::kPowerLevel), Zeros(1)}, Busy());
-    CommandRow* reset = add(ids::kFactoryReset, "\r\n发送指令：恢复出厂设置 ",
+        {HexDigit(keys::kPowerLevel), Zeros(1)}, Busy());
+    CommandRow* reset = add(keys::kFactoryReset, "\r\n发送指令：恢复出厂设置 ",
                             {0x02, 0x00, cls::kConfiguration, code::configuration::kFactoryReset}, {},
                             BusyWith("正在恢复出厂,请稍等！"));
     reset->confirm = Confirm::AfterBuild;
     reset->confirmText = "是否恢复出厂设置？";
 
     // Wireless (class 02).
-    add(ids::kSetFrequencyNumber, "\r\n发送指令：频率号设定 ",
+    add(keys::kSetFrequencyNumber, "\r\n发送指令：频率号设定 ",
         {0x04, 0x00, cls::kNetwork, code::network::kFrequencyNumber},
-        {Clamped(ids::kFrequencyNumber, 199, 2)}, Busy(), ids::kFrequencyNumber);
-    add(ids::kJumpWithTerminals, "\r\n发送指令：携带网内终端跳转到 ",
+        {Clamped(keys::kFrequencyNumber, 199, 2)}, Busy(), keys::kFrequencyNumber);
+    add(keys::kJumpWithTerminals, "\r\n发送指令：携带网内终端跳转到 ",
         {0x04, 0x00, cls::kNetwork, code::network::kJumpWithTerminals},
-        {Jump(ids::kJumpWithTerminalsTarget), Zeros(1)}, Busy(), ids::kJumpWithTerminalsTarget);
-    add(ids::kJumpAlone, "\r\n发送指令：单独跳转 ", {0x04, 0x00, cls::kNetwork, code::network::kJumpAlone},
-        {Jump(ids::kJumpAloneTarget), Zeros(1)}, Busy(), ids::kJumpAloneTarget);
-    add(ids::kSingleNetworking, "\r\n发送指令：单终端组网 ",
+        {Jump(keys::kJumpWithTerminalsTarget), Zeros(1)}, Busy(), keys::kJumpWithTerminalsTarget);
+    add(keys::kJumpAlone, "\r\n发送指令：单独跳转 ", {0x04, 0x00, cls::kNetwork, code::network::kJumpAlone},
+        {Jump(keys::kJumpAloneTarget), Zeros(1)}, Busy(), keys::kJumpAloneTarget);
+    add(keys::kSingleNetworking, "\r\n发送指令：单终端组网 ",
         {0x02, 0x00, cls::kNetwork, code::network::kSingleNetworking}, {},
         BusyWith("正在单终端组网,请稍等！"));
-    add(ids::kMultiNetworking, "\r\n发送指令：多终端组网 ",
+    add(keys::kMultiNetworking, "\r\n发送指令：多终端组网 ",
         {0x06, 0x00, cls::kNetwork, code::network::kMultiNetworking},
-        {Clamped(ids::kNetworkingRounds, 63, 1), Zeros(3)}, BusyWith("正在多终端组网,请稍等！"),
-        ids::kNetworkingRounds);
-    CommandRow* remove = add(ids::kDeleteTerminals, "\r\n发送指令：删除在网终端 ",
+        {Clamped(keys::kNetworkingRounds, 63, 1), Zeros(3)}, BusyWith("正在多终端组网,请稍等！"),
+        keys::kNetworkingRounds);
+    CommandRow* remove = add(keys::kDeleteTerminals, "\r\n发送指令：删除在网终端 ",
                              {0x02, 0x00, cls::kNetwork, code::network::kDeleteTerminals});
     remove->confirm = Confirm::BeforeLinkCheck;
     remove->confirmText = "是否删除在网终端？";
-    add(ids::kOwnFrequencySearch, "\r\n发送指令：自身可用频率搜索 ",
+    add(keys::kOwnFrequencySearch, "\r\n发送指令：自身可用频率搜索 ",
         {0x06, 0x00, cls::kNetwork, code::network::kOwnFrequencySearch},
-        {Clamped(ids::kOwnSearchRounds, 100, 1), Zeros(3)},
-        {std::nullopt, kQueryFrequencySearch, false, true}, ids::kOwnSearchRounds);
-    add(ids::kBandFrequencySearch, "\r\n发送指令：频段内可用频率搜索 ",
+        {Clamped(keys::kOwnSearchRounds, 100, 1), Zeros(3)},
+        {std::nullopt, kQueryFrequencySearch, false, true}, keys::kOwnSearchRounds);
+    add(keys::kBandFrequencySearch, "\r\n发送指令：频段内可用频率搜索 ",
         {0x06, 0x00, cls::kNetwork, code::network::kBandFrequencySearch},
-        {Clamped(ids::kBandSearchRounds, 100, 1), Zeros(3)}, {}, ids::kBandSearchRounds);
-    add(ids::kStopFrequencySearch, "\r\n发送指令：停止可用频率搜索 ",
+        {Clamped(keys::kBandSearchRounds, 100, 1), Zeros(3)}, {}, keys::kBandSearchRounds);
+    add(keys::kStopFrequencySearch, "\r\n发送指令：停止可用频率搜索 ",
         {0x02, 0x00, cls::kNetwork, code::network::kStopFrequencySearch});
 
     // Queries (class 04).
-    add(ids::kGetCurrentTime, "\r\n指令发送：获取当前时间 ", {0x02, 0x00, cls::kQuery, code::query::kTime});
-    add(ids::kGetWireless, "\r\n指令发送：获取无线属性 ", {0x02, 0x00, cls::kQuery, code::query::kWireless},
+    add(keys::kGetCurrentTime, "\r\n指令发送：获取当前时间 ", {0x02, 0x00, cls::kQuery, code::query::kTime});
+    add(keys::kGetWireless, "\r\n指令发送：获取无线属性 ", {0x02, 0x00, cls::kQuery, code::query::kWireless},
         {}, Awaits(kQueryWireless));
-    add(ids::kGetRunning, "\r\n指令发送：获取运行信息 ", {0x02, 0x00, cls::kQuery, code::query::kRunning}, {},
-        Awaits(kQueryRunning));
-    add(ids::kGetSerialNumber, "\r\n指令发送：获取序列号 ",
+    add(keys::kGetRunning, "\r\n指令发送：获取运行信息 ", {0x02, 0x00, cls::kQuery, code::query::kRunning},
+        {}, Awaits(kQueryRunning));
+    add(keys::kGetSerialNumber, "\r\n指令发送：获取序列号 ",
         {0x02, 0x00, cls::kQuery, code::query::kSerialNumber}, {}, Awaits(kQuerySerialNumber));
-    add(ids::kQueryVersion, "\r\n指令发送：查询版本号 ", {0x02, 0x00, cls::kQuery, code::query::kVersion}, {},
-        Awaits(kQueryVersion));
-    add(ids::kQueryDisplayNumbers, "\r\n指令发送：查询展示编号 ",
+    add(keys::kQueryVersion, "\r\n指令发送：查询版本号 ", {0x02, 0x00, cls::kQuery, code::query::kVersion},
+        {}, Awaits(kQueryVersion));
+    add(keys::kQueryDisplayNumbers, "\r\n指令发送：查询展示编号 ",
         {0x02, 0x00, cls::kQuery, code::query::kDisplayNumbers}, {}, Awaits(kQueryDisplayNumber));
-    add(ids::kAnomalyQuery, "\r\n发送指令：终端通信异常查询 组号",
+    add(keys::kAnomalyQuery, "\r\n发送指令：终端通信异常查询 组号",
         {0x06, 0x00, cls::kQuery, code::query::kAnomaly},
-        {HexDigit(ids::kAnomalyClass), Zeros(1), DecimalByte(ids::kAnomalyGroup), Zeros(1)},
-        Awaits(kQueryAnomaly), ids::kAnomalyGroup);
-    add(ids::kLostContactQuery, "\r\n发送指令：终端通信失联查询 组号",
+        {HexDigit(keys::kAnomalyClass), Zeros(1), DecimalByte(keys::kAnomalyGroup), Zeros(1)},
+        Awaits(kQueryAnomaly), keys::kAnomalyGroup);
+    add(keys::kLostContactQuery, "\r\n发送指令：终端通信失联查询 组号",
         {0x06, 0x00, cls::kQuery, code::query::kLostContact},
-        {HexDigit(ids::kLostContactClass), Zeros(1), DecimalByte(ids::kLostContactGroup), Zeros(1)},
-        Awaits(kQueryLostContact), ids::kLostContactGroup);
-    add(ids::kGetTerminalStatus, "\r\n发送指令：获取终端最新状态 ",
-        {0x04, 0x00, cls::kQuery, code::query::kTerminalStatus}, {Clamped(ids::kStatusTerminalId, 2000, 2)},
-        {std::nullopt, kQueryTerminalStatus, false, false}, ids::kStatusTerminalId);
+        {HexDigit(keys::kLostContactClass), Zeros(1), DecimalByte(keys::kLostContactGroup), Zeros(1)},
+        Awaits(kQueryLostContact), keys::kLostContactGroup);
+    add(keys::kGetTerminalStatus, "\r\n发送指令：获取终端最新状态 ",
+        {0x04, 0x00, cls::kQuery, code::query::kTerminalStatus}, {Clamped(keys::kStatusTerminalId, 2000, 2)},
+        {std::nullopt, kQueryTerminalStatus, false, false}, keys::kStatusTerminalId);
 
     // Control (class 03).
-    add(ids::kReset, "\r\n发送指令：复位 ", {0x02, 0x00, cls::kTerminal, code::terminal::kReset}, {},
+    add(keys::kReset, "\r\n发送指令：复位 ", {0x02, 0x00, cls::kTerminal, code::terminal::kReset}, {},
         BusyWith("正在复位,请稍等！"));
 
     // Retrieval (class 05).
-    add(ids::kBuildAttributeTable, "\r\n发送指令：建立终端静态属性表 ",
+    add(keys::kBuildAttributeTable, "\r\n发送指令：建立终端静态属性表 ",
         {0x02, 0x00, cls::kRetrieval, code::retrieval::kBuildAttributeTable}, {}, Busy());
-    add(ids::kGetTerminalAttributes, "\r\n发送指令：获取终端属性 ID：",
+    add(keys::kGetTerminalAttributes, "\r\n发送指令：获取终端属性 ID：",
         {0x04, 0x00, cls::kRetrieval, code::retrieval::kTerminalAttributes},
-        {Clamped(ids::kAttributesTerminalId, 2000, 2)}, {}, ids::kAttributesTerminalId);
+        {Clamped(keys::kAttributesTerminalId, 2000, 2)}, {}, keys::kAttributesTerminalId);
 
     // Backup and clone (class 0B), service mode only.
-    add(ids::kStartBackup, "\r\n发送指令：启动备份 ",
+    add(keys::kStartBackup, "\r\n发送指令：启动备份 ",
         {0x02, 0x00, cls::kBackupAndClone, code::backup_and_clone::kBackup}, {}, Busy());
-    add(ids::kStartRestore, "\r\n发送指令：启动复原 ",
+    add(keys::kStartRestore, "\r\n发送指令：启动复原 ",
         {0x02, 0x00, cls::kBackupAndClone, code::backup_and_clone::kRestore}, {}, Busy());
-    add(ids::kGetCloneParameters, "\r\n发送指令: 获取克隆参数 ",
+    add(keys::kGetCloneParameters, "\r\n发送指令: 获取克隆参数 ",
         {0x02, 0x00, cls::kBackupAndClone, code::backup_and_clone::kCloneParameters});
     return rows;
 }
@@ -204,18 +204,18 @@ std::span<const CommandRow> CommandRows() {
     return Rows();
 }
 
-const CommandRow* FindCommandRow(int button) {
+const CommandRow* FindCommandRow(std::string_view button) {
     const auto& rows = Rows();
     const auto it =
         std::find_if(rows.begin(), rows.end(), [button](const CommandRow& r) { return r.button == button; });
     return it == rows.end() ? nullptr : &*it;
 }
 
-std::vector<int> FieldsOf(const CommandRow& row) {
-    std::vector<int> fields;
-    const auto note = [&fields](int id) {
-        if (std::find(fields.begin(), fields.end(), id) == fields.end())
-            fields.push_back(id);
+std::vector<std::string_view> FieldsOf(const CommandRow& row) {
+    std::vector<std::string_view> fields;
+    const auto note = [&fields](std::string_view key) {
+        if (std::find(fields.begin(), fields.end(), key) == fields.end())
+            fields.push_back(key);
     };
     for (const PayloadPart& part : row.payload) {
         if (part.source != Source::Constant)
@@ -227,8 +227,8 @@ std::vector<int> FieldsOf(const CommandRow& row) {
 }
 
 BuiltCommand BuildCommand(const CommandRow& row, const FieldTexts& fields) {
-    const auto textOf = [&fields](int id) -> std::u32string {
-        const auto it = fields.find(id);
+    const auto textOf = [&fields](std::string_view key) -> std::u32string {
+        const auto it = fields.find(key);
         return it == fields.end() ? std::u32string{} : it->second;
     };
     BuiltCommand built;
@@ -243,7 +243,7 @@ BuiltCommand BuildCommand(const CommandRow& row, const FieldTexts& fields) {
             long long value = LeadingDecimal(text);
             if (value > part.limit) {
                 value = part.limit;
-                built.rewrites.emplace_back(part.field, DecimalText(value));
+                built.rewrites.emplace_back(std::string(part.field), DecimalText(value));
             }
             AppendNumber(payload, value, part.width);
             break;

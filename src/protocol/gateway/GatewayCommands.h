@@ -24,39 +24,39 @@ enum class Source {
 
 struct PayloadPart {
     Source source = Source::Constant;
-    int field = 0;       // control id the value comes from
-    long long limit = 0; // ClampedDecimal only
-    int width = 1;       // 1 = byte, 2 = u16 little-endian (numeric sources)
-    Bytes constant;      // Constant only
+    std::string_view field; // the field the value comes from
+    long long limit = 0;    // ClampedDecimal only
+    int width = 1;          // 1 = byte, 2 = u16 little-endian (numeric sources)
+    Bytes constant;         // Constant only
 };
 
 // One gateway command button.
 struct CommandRow {
-    int button = 0;
+    std::string_view button;
     std::string label; // UTF-8 echo label
     CommandHeader header{};
     std::vector<PayloadPart> payload;
-    std::optional<int> echoField; // its text, as typed, follows the label
+    std::optional<std::string_view> echoField; // its text, as typed, follows the label
     Confirm confirm = Confirm::None;
     std::string confirmText;
     PostSend post;
 };
 
-// Texts of the page's fields by control id.
-using FieldTexts = std::map<int, std::u32string>;
+// Texts of the page's fields by key.
+using FieldTexts = std::map<std::string, std::u32string, std::less<>>;
 
 struct BuiltCommand {
     OutgoingCommand command;
     // Fields whose value was clamped, with the text to write back.
-    std::vector<std::pair<int, std::u32string>> rewrites;
+    std::vector<std::pair<std::string, std::u32string>> rewrites;
 };
 
 // Every command button of the gateway page, in page order.
 std::span<const CommandRow> CommandRows();
-const CommandRow* FindCommandRow(int button);
+const CommandRow* FindCommandRow(std::string_view button);
 
-// The field ids a row reads, in payload order, the echo field included.
-std::vector<int> FieldsOf(const CommandRow& row);
+// The fields a row reads, in payload order, the echo field included.
+std::vector<std::string_view> FieldsOf(const CommandRow& row);
 
 // Converts the row's fields into its payload; missing fields count as empty text.
 BuiltCommand BuildCommand(const CommandRow& row, const FieldTexts& fields);

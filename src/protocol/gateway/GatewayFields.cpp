@@ -1,6 +1,6 @@
 #include "protocol/gateway/GatewayFields.h"
 
-#include "protocol/gateway/GatewayControlIds.h"
+#include "protocol/gateway/GatewayControlKeys.h"
 
 #include <algorithm>
 #include <functional>
@@ -16,9 +16,9 @@ std::vector<std::string> Items(int count, const std::function<std::string(int)>&
     return items;
 }
 
-FieldDefault List(int id, std::vector<std::string> items, std::size_t shown = 0) {
+FieldDefault List(std::string_view key, std::vector<std::string> items, std::size_t shown = 0) {
     std::string text = items[shown];
-    return {id, std::move(items), std::move(text)};
+    return {key, std::move(items), std::move(text)};
 }
 
 std::vector<FieldDefault> MakeDefaults() {
@@ -27,24 +27,24 @@ std::vector<FieldDefault> MakeDefaults() {
     // Appended, not "F" + ...: GCC 12 at -O3 warns of an overlapping copy in that operator+.
     const auto band = [](int i) { return std::string("F").append(std::to_string(i + 1)); };
     std::vector<FieldDefault> fields;
-    for (int id : ids::kTimeBoxes)
-        fields.push_back({id, {}, "00"});
-    for (const auto& [id, text] : {std::pair{ids::kHeartbeatPeriod, "30"},
-                                   {ids::kFrequencyNumber, "001"},
-                                   {ids::kNetworkingRounds, "05"},
-                                   {ids::kStatusTerminalId, "0001"},
-                                   {ids::kOwnSearchRounds, "01"},
-                                   {ids::kBandSearchRounds, "01"},
-                                   {ids::kAttributesTerminalId, "0001"}})
-        fields.push_back({id, {}, text});
-    fields.push_back(List(ids::kDisplayNumber, Items(17, [](int i) { return std::to_string(i + 1); })));
-    for (int id : {ids::kAnomalyClass, ids::kLostContactClass})
-        fields.push_back(List(id, Items(16, hexDigit)));
-    for (int id : {ids::kJumpWithTerminalsTarget, ids::kJumpAloneTarget})
-        fields.push_back(List(id, Items(3, band)));
-    for (int id : {ids::kAnomalyGroup, ids::kLostContactGroup})
-        fields.push_back(List(id, Items(200, decimal)));
-    fields.push_back(List(ids::kPowerLevel, Items(8, decimal), 7));
+    for (std::string_view key : keys::kTimeBoxes)
+        fields.push_back({key, {}, "00"});
+    for (const auto& [key, text] : {std::pair{keys::kHeartbeatPeriod, "30"},
+                                    {keys::kFrequencyNumber, "001"},
+                                    {keys::kNetworkingRounds, "05"},
+                                    {keys::kStatusTerminalId, "0001"},
+                                    {keys::kOwnSearchRounds, "01"},
+                                    {keys::kBandSearchRounds, "01"},
+                                    {keys::kAttributesTerminalId, "0001"}})
+        fields.push_back({key, {}, text});
+    fields.push_back(List(keys::kDisplayNumber, Items(17, [](int i) { return std::to_string(i + 1); })));
+    for (std::string_view key : {keys::kAnomalyClass, keys::kLostContactClass})
+        fields.push_back(List(key, Items(16, hexDigit)));
+    for (std::string_view key : {keys::kJumpWithTerminalsTarget, keys::kJumpAloneTarget})
+        fields.push_back(List(key, Items(3, band)));
+    for (std::string_view key : {keys::kAnomalyGroup, keys::kLostContactGroup})
+        fields.push_back(List(key, Items(200, decimal)));
+    fields.push_back(List(keys::kPowerLevel, Items(8, decimal), 7));
     return fields;
 }
 
@@ -55,10 +55,10 @@ std::span<const FieldDefault> FieldDefaults() {
     return fields;
 }
 
-const FieldDefault* FindFieldDefault(int id) {
+const FieldDefault* FindFieldDefault(std::string_view key) {
     const auto fields = FieldDefaults();
     const auto it =
-        std::find_if(fields.begin(), fields.end(), [id](const FieldDefault& f) { return f.id == id; });
+        std::find_if(fields.begin(), fields.end(), [key](const FieldDefault& f) { return f.key == key; });
     return it == fields.end() ? nullptr : &*it;
 }
 

@@ -30,7 +30,7 @@ long long ReadAtMost(const Field& field, long long limit, std::vector<Rewrite>& 
     const long long value = ReadDecimal(field);
     if (value <= limit)
         return value;
-    rewrites.push_back({field.id, Decimal(limit)});
+    rewrites.push_back({field.key, Decimal(limit)});
     return limit;
 }
 
@@ -53,7 +53,7 @@ std::uint8_t ReadCategory(const Field& field, std::vector<Rewrite>& rewrites) {
     const std::uint8_t value = FirstHexDigit(field.text);
     if (value <= 15)
         return value;
-    rewrites.push_back({field.id, "F"});
+    rewrites.push_back({field.key, "F"});
     return 15;
 }
 

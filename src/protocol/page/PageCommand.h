@@ -10,15 +10,15 @@
 
 namespace varno::page {
 
-// The text of one page control, named by its numeric id.
+// The text of one page control, named by its key ("gateway.query-version").
 struct Field {
-    int id = 0;
+    std::string key;
     std::string text; // UTF-8, as the control shows it
 };
 
 // A clamped value to write back into its control.
 struct Rewrite {
-    int id = 0;
+    std::string key;
     std::string text;
     bool operator==(const Rewrite&) const = default;
 };

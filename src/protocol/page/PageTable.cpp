@@ -1,5 +1,7 @@
 #include "protocol/page/PageTable.h"
 
+#include "protocol/page/ControlNumbers.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -7,8 +9,8 @@ namespace varno::page {
 
 namespace {
 
-template <class Row> const Row* FindById(const std::vector<Row>& rows, int id) {
-    const auto it = std::find_if(rows.begin(), rows.end(), [id](const Row& row) { return row.id == id; });
+template <class Row> const Row* FindByKey(const std::vector<Row>& rows, std::string_view key) {
+    const auto it = std::find_if(rows.begin(), rows.end(), [key](const Row& row) { return row.key == key; });
     return it == rows.end() ? nullptr : &*it;
 }
 
@@ -20,7 +22,7 @@ std::string UpperAscii(std::string text) {
 }
 
 TypedText Refuse(const FieldSpec& field, const std::string& why) {
-    return {std::nullopt, "field " + std::to_string(field.id) + " " + why};
+    return {std::nullopt, "field " + std::to_string(NumberOf(field.key)) + " " + why};
 }
 
 } // namespace
@@ -34,26 +36,26 @@ std::optional<char> HexBoxCharacter(char32_t c) {
     return static_cast<char>(c);
 }
 
-bool ButtonSpec::Reads(int field) const {
+bool ButtonSpec::Reads(std::string_view field) const {
     return std::find(reads.begin(), reads.end(), field) != reads.end();
 }
 
-const FieldSpec* PageTable::FindField(int id) const {
-    return FindById(fields, id);
+const FieldSpec* PageTable::FindField(std::string_view key) const {
+    return FindByKey(fields, key);
 }
 
-const ButtonSpec* PageTable::FindButton(int id) const {
-    return FindById(buttons, id);
+const ButtonSpec* PageTable::FindButton(std::string_view key) const {
+    return FindByKey(buttons, key);
 }
 
-const ChoiceReaction* PageTable::FindReaction(int field) const {
+const ChoiceReaction* PageTable::FindReaction(std::string_view field) const {
     const auto it = std::find_if(reactions.begin(), reactions.end(),
                                  [field](const ChoiceReaction& r) { return r.field == field; });
     return it == reactions.end() ? nullptr : &*it;
 }
 
-bool PageTable::ServiceModeOnly(int id) const {
-    return std::find(serviceModeOnly.begin(), serviceModeOnly.end(), id) != serviceModeOnly.end();
+bool PageTable::ServiceModeOnly(std::string_view key) const {
+    return std::find(serviceModeOnly.begin(), serviceModeOnly.end(), key) != serviceModeOnly.end();
 }
 
 PageState::PageState(const PageTable& table) : m_table(table) {
@@ -63,38 +65,47 @@ PageState::PageState(const PageTable& table) : m_table(table) {
 void PageState::Reset() {
     m_texts.clear();
     for (const FieldSpec& field : m_table.fields)
-        m_texts[field.id] = field.initial;
+        m_texts.insert_or_assign(std::string(field.key), field.initial);
     m_sequences.Reset();
     m_edits.clear();
 }
 
-const std::string& PageState::Text(int id) const {
+const std::string& PageState::Text(std::string_view key) const {
     static const std::string kNone;
-    const auto it = m_texts.find(id);
+    const auto it = m_texts.find(key);
     return it == m_texts.end() ? kNone : it->second;
 }
 
-void PageState::Set(int id, std::string text) {
-    m_texts[id] = text;
-    m_edits.push_back({FieldEdit::Kind::Set, id, std::move(text)});
+std::string& PageState::TextOf(std::string_view key) {
+    const auto it = m_texts.find(key);
+    return it != m_texts.end() ? it->second : m_texts[std::string(key)];
 }
 
-void PageState::Append(int id, const std::string& text) {
-    m_texts[id] += text;
-    m_edits.push_back({FieldEdit::Kind::Append, id, text});
+void PageState::Load(std::string_view key, std::string text) {
+    TextOf(key) = std::move(text);
 }
 
-void PageState::SetEnabled(int id, bool enabled) {
-    if (enabled)
-        m_disabled.erase(id);
-    else
-        m_disabled.insert(id);
-    m_edits.push_back({enabled ? FieldEdit::Kind::Enable : FieldEdit::Kind::Disable, id, {}});
+void PageState::Set(std::string_view key, std::string text) {
+    TextOf(key) = text;
+    m_edits.push_back({FieldEdit::Kind::Set, std::string(key), std::move(text)});
+}
+
+void PageState::Append(std::string_view key, const std::string& text) {
+    TextOf(key) += text;
+    m_edits.push_back({FieldEdit::Kind::Append, std::string(key), text});
+}
+
+void PageState::SetEnabled(std::string_view key, bool enabled) {
+    if (const auto it = m_disabled.find(key); enabled && it != m_disabled.end())
+        m_disabled.erase(it);
+    else if (!enabled)
+        m_disabled.emplace(key);
+    m_edits.push_back({enabled ? FieldEdit::Kind::Enable : FieldEdit::Kind::Disable, std::string(key), {}});
 }
 
 void PageState::Apply(const std::vector<Rewrite>& rewrites) {
     for (const Rewrite& rewrite : rewrites)
-        Set(rewrite.id, rewrite.text);
+        Set(rewrite.key, rewrite.text);
 }
 
 std::vector<FieldEdit> PageState::TakeEdits() {
@@ -135,7 +146,7 @@ TypedText Type(const FieldSpec& field, const std::string& text) {
     return Refuse(field, "is unknown");
 }
 
-void TypeInto(const PageTable& table, PageState& state, int field, std::string text) {
+void TypeInto(const PageTable& table, PageState& state, std::string_view field, std::string text) {
     state.Load(field, std::move(text));
     if (const ChoiceReaction* reaction = table.FindReaction(field))
         reaction->react(state);

@@ -25,7 +25,7 @@ enum class FieldKind {
 };
 
 struct FieldSpec {
-    int id = 0;
+    std::string_view key; // "gateway.power-level" (page/ControlNumbers.h has its number)
     FieldKind kind = FieldKind::Text;
     std::vector<std::string> items; // List and EditableList
     std::string initial;            // what the page shows once initialised
@@ -44,24 +44,24 @@ class PageState;
 // runs once the link and the send gate let it through); an editing button only changes
 // fields; a button with neither is the page's own (the gateway page's clone transfer).
 struct ButtonSpec {
-    int id = 0;
+    std::string_view key;     // "gateway.query-version"
     std::string_view caption; // as on screen
     std::string_view echo;    // echo label of a sending button
     std::string_view alias;   // an older runner name where neither echo nor caption served
     std::function<Outcome(PageState&)> build;
     std::function<void(PageState&)> edit;
-    std::vector<int> reads;     // the fields whose texts it uses
-    std::string_view qualifier; // the label or group title in front of it, where it has one
+    std::vector<std::string_view> reads; // the fields whose texts it uses
+    std::string_view qualifier;          // the label or group title in front of it, where it has one
     Confirm confirm = Confirm::None;
     std::string_view confirmText;
 
     bool sends() const { return static_cast<bool>(build); }
-    bool Reads(int field) const;
+    bool Reads(std::string_view field) const;
 };
 
 // What choosing an item in a list does to other fields.
 struct ChoiceReaction {
-    int field = 0;
+    std::string_view field;
     std::function<void(PageState&)> react;
 };
 
@@ -75,19 +75,19 @@ struct PageTable {
     std::vector<FieldSpec> fields;
     std::vector<ButtonSpec> buttons;
     std::vector<ChoiceReaction> reactions;
-    std::vector<int> serviceModeOnly; // controls shown in service mode only
+    std::vector<std::string_view> serviceModeOnly; // controls shown in service mode only
 
-    const FieldSpec* FindField(int id) const;
-    const ButtonSpec* FindButton(int id) const;
-    const ChoiceReaction* FindReaction(int field) const;
-    bool ServiceModeOnly(int id) const;
+    const FieldSpec* FindField(std::string_view key) const;
+    const ButtonSpec* FindButton(std::string_view key) const;
+    const ChoiceReaction* FindReaction(std::string_view field) const;
+    bool ServiceModeOnly(std::string_view key) const;
 };
 
 // A change of a page's control that the view carries out.
 struct FieldEdit {
     enum class Kind { Set, Append, Enable, Disable };
     Kind kind = Kind::Set;
-    int id = 0;
+    std::string key;
     std::string text;
     bool operator==(const FieldEdit&) const = default;
 };
@@ -101,16 +101,16 @@ public:
     // Every field back to its initial text, the sequence memory reset; no edits kept.
     void Reset();
 
-    const std::string& Text(int id) const;
-    Field FieldOf(int id) const { return {id, Text(id)}; }
-    bool Checked(int id) const { return Text(id) == "1"; }
-    bool Enabled(int id) const { return !m_disabled.contains(id); }
+    const std::string& Text(std::string_view key) const;
+    Field FieldOf(std::string_view key) const { return {std::string(key), Text(key)}; }
+    bool Checked(std::string_view key) const { return Text(key) == "1"; }
+    bool Enabled(std::string_view key) const { return !m_disabled.contains(key); }
 
     // The view's current text; not an edit.
-    void Load(int id, std::string text) { m_texts[id] = std::move(text); }
-    void Set(int id, std::string text);
-    void Append(int id, const std::string& text);
-    void SetEnabled(int id, bool enabled);
+    void Load(std::string_view key, std::string text);
+    void Set(std::string_view key, std::string text);
+    void Append(std::string_view key, const std::string& text);
+    void SetEnabled(std::string_view key, bool enabled);
     void Apply(const std::vector<Rewrite>& rewrites);
 
     SequenceMemory& sequences() { return m_sequences; }
@@ -119,9 +119,11 @@ public:
     std::vector<FieldEdit> TakeEdits();
 
 private:
+    std::string& TextOf(std::string_view key);
+
     const PageTable& m_table;
-    std::map<int, std::string> m_texts;
-    std::set<int> m_disabled;
+    std::map<std::string, std::string, std::less<>> m_texts;
+    std::set<std::string, std::less<>> m_disabled;
     SequenceMemory m_sequences;
     std::vector<FieldEdit> m_edits;
 };
@@ -135,7 +137,7 @@ struct TypedText {
 TypedText Type(const FieldSpec& field, const std::string& text);
 
 // Typing into a field as the page's user does: a list's choice runs its reaction.
-void TypeInto(const PageTable& table, PageState& state, int field, std::string text);
+void TypeInto(const PageTable& table, PageState& state, std::string_view field, std::string text);
 
 // A sending button's command: built, and on success its rewrites applied to the state.
 Outcome PressSending(const ButtonSpec& button, PageState& state);

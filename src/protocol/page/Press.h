@@ -9,10 +9,10 @@
 namespace varno::page {
 
 // A press of a page's button as a view hands it over: the page by its runner name, the
-// button by its id and the texts its fields show.
+// button by its key and the texts its fields show.
 struct PressRequest {
     std::string page;
-    int button = 0;
+    std::string button;
     std::vector<Field> fields;
 };
 

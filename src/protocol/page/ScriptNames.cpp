@@ -1,5 +1,7 @@
 #include "protocol/page/ScriptNames.h"
 
+#include "protocol/page/ControlNumbers.h"
+
 #include <algorithm>
 #include <charconv>
 #include <initializer_list>
@@ -36,7 +38,7 @@ std::string QualifiedName(const ButtonSpec& button) {
 }
 
 bool Offered(const PageTable& table, const ButtonSpec& button) {
-    return !table.ServiceModeOnly(button.id) && (button.sends() || button.edit);
+    return !table.ServiceModeOnly(button.key) && (button.sends() || button.edit);
 }
 
 std::string NoButton(const PageTable& table, const std::string& name) {
@@ -51,17 +53,22 @@ std::string Join(const std::vector<std::string>& parts, const std::string& separ
     return text;
 }
 
-std::string Described(const PageTable& table, int id) {
-    const std::string name = FieldName(*table.FindField(id));
-    return name.empty() ? std::to_string(id) : name + " (" + std::to_string(id) + ")";
+// Scripts give a control's number where its name does not tell it.
+std::string NumberText(std::string_view key) {
+    return std::to_string(NumberOf(key));
+}
+
+std::string Described(const PageTable& table, std::string_view key) {
+    const std::string name = FieldName(*table.FindField(key));
+    return name.empty() ? NumberText(key) : name + " (" + NumberText(key) + ")";
 }
 
 std::string ReadsText(const PageTable& table, const ButtonSpec& button) {
     if (button.reads.empty())
         return "it reads no field";
     std::vector<std::string> fields;
-    for (int id : button.reads)
-        fields.push_back(Described(table, id));
+    for (std::string_view key : button.reads)
+        fields.push_back(Described(table, key));
     return "it reads " + Join(fields, ", ");
 }
 
@@ -137,8 +144,8 @@ std::string OlderButtonName(const ButtonSpec& button) {
 }
 
 ButtonLookup FindButton(const PageTable& table, const std::string& name) {
-    if (const std::optional<int> id = Number(name)) {
-        const ButtonSpec* button = table.FindButton(*id);
+    if (const std::optional<int> number = Number(name)) {
+        const ButtonSpec* button = table.FindButton(KeyOf(table.name, *number));
         return button ? ButtonLookup{button, {}} : ButtonLookup{nullptr, NoButton(table, name)};
     }
     std::vector<std::string> sharing;
@@ -158,37 +165,42 @@ ButtonLookup FindButton(const PageTable& table, const std::string& name) {
 
 FieldLookup FindField(const PageTable& table, const ButtonSpec& button, const std::string& idOrLabel) {
     const std::string pressed =
-        Concat({"\"", ButtonName(table, button), "\" (", std::to_string(button.id), ")"});
-    if (const std::optional<int> id = Number(idOrLabel)) {
-        // Unknown and hidden fields are refused when typed into, with their own reasons.
-        if (!table.FindField(*id) || table.ServiceModeOnly(*id) || button.Reads(*id))
-            return {*id, {}};
-        return {0, "field " + idOrLabel + " is not read by " + pressed + "; " + ReadsText(table, button)};
+        Concat({"\"", ButtonName(table, button), "\" (", NumberText(button.key), ")"});
+    if (const std::optional<int> number = Number(idOrLabel)) {
+        const std::string_view key = KeyOf(table.name, *number);
+        if (!table.FindField(key))
+            return {{}, "the " + std::string(table.name) + " page has no field " + idOrLabel};
+        // Hidden fields are refused when typed into, with their own reason.
+        if (table.ServiceModeOnly(key) || button.Reads(key))
+            return {key, {}};
+        return {{}, "field " + idOrLabel + " is not read by " + pressed + "; " + ReadsText(table, button)};
     }
-    std::vector<int> named;
-    for (int id : button.reads)
-        if (FieldName(*table.FindField(id)) == idOrLabel)
-            named.push_back(id);
+    std::vector<std::string_view> named;
+    for (std::string_view key : button.reads)
+        if (FieldName(*table.FindField(key)) == idOrLabel)
+            named.push_back(key);
     if (named.size() == 1)
         return {named.front(), {}};
     if (named.empty())
-        return {0, "\"" + idOrLabel + "\" is no field " + pressed + " reads; " + ReadsText(table, button)};
+        return {{}, "\"" + idOrLabel + "\" is no field " + pressed + " reads; " + ReadsText(table, button)};
     std::vector<std::string> ids;
-    for (int id : named)
-        ids.push_back(std::to_string(id));
-    return {0, "\"" + idOrLabel + "\" labels several fields " + pressed + " reads: give the id, " +
-                   Join(ids, ", ")};
+    for (std::string_view key : named)
+        ids.push_back(NumberText(key));
+    return {{},
+            "\"" + idOrLabel + "\" labels several fields " + pressed + " reads: give the id, " +
+                Join(ids, ", ")};
 }
 
 namespace {
 
 // A field's name in a press: its label where that names it among the fields its button
-// reads, its id otherwise.
-std::string NameInPress(const PageTable& table, const ButtonSpec& button, int id) {
-    const std::string name = FieldName(*table.FindField(id));
-    const auto same = std::count_if(button.reads.begin(), button.reads.end(),
-                                    [&](int other) { return FieldName(*table.FindField(other)) == name; });
-    return name.empty() || same > 1 ? std::to_string(id) : name;
+// reads, its number otherwise.
+std::string NameInPress(const PageTable& table, const ButtonSpec& button, std::string_view key) {
+    const std::string name = FieldName(*table.FindField(key));
+    const auto same = std::count_if(button.reads.begin(), button.reads.end(), [&](std::string_view other) {
+        return FieldName(*table.FindField(other)) == name;
+    });
+    return name.empty() || same > 1 ? NumberText(key) : name;
 }
 
 // Quotes and escapes as a press's words are split.
@@ -211,11 +223,11 @@ std::string Quoted(const std::string& text) {
 
 std::string PressStep(const PageTable& table, const ButtonSpec& button, const PageState& state) {
     std::string step = Concat({"press ", table.name, " ", Quoted(ButtonName(table, button))});
-    for (int id : button.reads) {
+    for (std::string_view key : button.reads) {
         // Hidden and disabled fields cannot be typed into; they keep what they hold.
-        if (table.ServiceModeOnly(id) || !state.Enabled(id))
+        if (table.ServiceModeOnly(key) || !state.Enabled(key))
             continue;
-        step += Concat({" ", NameInPress(table, button, id), "=", Quoted(state.Text(id))});
+        step += Concat({" ", NameInPress(table, button, key), "=", Quoted(state.Text(key))});
     }
     return step;
 }
@@ -227,15 +239,15 @@ std::string ButtonListing(const PageTable& table) {
         if (!Offered(table, button))
             continue;
         const std::string older = OlderButtonName(button);
-        text += Concat({page, " ", std::to_string(button.id), " ", older});
+        text += Concat({page, " ", NumberText(button.key), " ", older});
         if (!CaptionRepeats(table, button) && button.caption != older)
             text += Concat({" ", button.caption});
         text += Concat({"\n    press ", page, " ", ButtonName(table, button), "\n"});
-        for (int id : button.reads) {
-            const FieldSpec& field = *table.FindField(id);
-            if (table.ServiceModeOnly(id))
+        for (std::string_view key : button.reads) {
+            const FieldSpec& field = *table.FindField(key);
+            if (table.ServiceModeOnly(key))
                 continue;
-            text += Concat({"    ", Described(table, id), ": ", TakesText(field)});
+            text += Concat({"    ", Described(table, key), ": ", TakesText(field)});
             if (field.kind != FieldKind::DataBox)
                 text += Concat({", initially \"", field.initial, "\""});
             text += "\n";

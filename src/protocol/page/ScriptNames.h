@@ -15,26 +15,26 @@ std::string ButtonName(const PageTable& table, const ButtonSpec& button);
 // name ("\r\n发送指令：单终端快捷令 命令：" -> "单终端快捷令"), else its caption.
 std::string OlderButtonName(const ButtonSpec& button);
 
-// A button by its id, its name as on screen or its older name; or why there is none.
+// A button by its number, its name as on screen or its older name; or why there is none.
 struct ButtonLookup {
     const ButtonSpec* button = nullptr;
     std::string error;
 };
 ButtonLookup FindButton(const PageTable& table, const std::string& name);
 
-// A field for a press of BUTTON, by its id or by its label among the fields the button
+// A field for a press of BUTTON, by its number or by its label among the fields the button
 // reads; or why it cannot be given to that press.
 struct FieldLookup {
-    int id = 0;
+    std::string_view key;
     std::string error;
 };
 FieldLookup FindField(const PageTable& table, const ButtonSpec& button, const std::string& idOrLabel);
 
 // The press step that gives what pressing BUTTON with the page's fields as they stand in
-// STATE does: the fields it reads by name (or id), each as typed (quoted where needed).
+// STATE does: the fields it reads by name (or number), each as typed (quoted where needed).
 std::string PressStep(const PageTable& table, const ButtonSpec& button, const PageState& state);
 
-// Every button of the page a script can press, with the fields each reads (label, id,
+// Every button of the page a script can press, with the fields each reads (label, number,
 // what it takes, its initial text): the text of `varno-run --buttons`.
 std::string ButtonListing(const PageTable& table);
 

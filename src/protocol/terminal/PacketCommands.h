@@ -36,17 +36,17 @@ inline constexpr std::size_t kMMaxBytes = 1024;
 inline constexpr std::size_t kPieceBytes = 16;
 inline constexpr int kUPacketPendingKind = kQueryUPacket;
 
-// U packet: fields ID 1157, quality 1050, data 1019.
+// U packet: fields ID, quality, data.
 page::Outcome BuildUPacket(const PacketVariant& variant, const page::Field& id, const page::Field& quality,
                            const page::Field& data);
-// Open and close the downlink P channel: fields ID 1161, quality 1051.
+// Open and close the downlink P channel: fields ID, quality.
 page::Outcome BuildOpenPChannel(const PacketVariant& variant, const page::Field& id,
                                 const page::Field& quality);
 page::Outcome BuildClosePChannel(const page::Field& id, const page::Field& quality);
-// P packet: fields ID 1161, client packet count 1041, data 1023.
+// P packet: fields ID, client packet count, data.
 page::Outcome BuildPPacket(const PacketVariant& variant, const page::Field& id, const page::Field& count,
                            const page::Field& data);
-// M packet: fields ID 1042, quality 1052, data 1044.
+// M packet: fields ID, quality, data.
 page::Outcome BuildMPacket(const PacketVariant& variant, const page::Field& id, const page::Field& quality,
                            const page::Field& data);
 

@@ -24,38 +24,41 @@ std::vector<std::string> HexDigitItems() {
     return items;
 }
 
-FieldSpec Digits(int id, std::string initial, std::string_view label) {
-    return {id, FieldKind::Digits, {}, std::move(initial), label};
+FieldSpec Digits(std::string_view key, std::string initial, std::string_view label) {
+    return {key, FieldKind::Digits, {}, std::move(initial), label};
 }
 
-FieldSpec Text(int id, std::string initial, std::string_view label) {
-    return {id, FieldKind::Text, {}, std::move(initial), label};
+FieldSpec Text(std::string_view key, std::string initial, std::string_view label) {
+    return {key, FieldKind::Text, {}, std::move(initial), label};
 }
 
-FieldSpec List(int id, std::vector<std::string> items, std::string initial, std::string_view label) {
-    return {id, FieldKind::List, std::move(items), std::move(initial), label};
+FieldSpec List(std::string_view key, std::vector<std::string> items, std::string initial,
+               std::string_view label) {
+    return {key, FieldKind::List, std::move(items), std::move(initial), label};
 }
 
-FieldSpec EditableList(int id, std::vector<std::string> items, std::string initial, std::string_view label) {
-    return {id, FieldKind::EditableList, std::move(items), std::move(initial), label};
+FieldSpec EditableList(std::string_view key, std::vector<std::string> items, std::string initial,
+                       std::string_view label) {
+    return {key, FieldKind::EditableList, std::move(items), std::move(initial), label};
 }
 
-FieldSpec DataBox(int id, std::string_view label) {
-    return {id, FieldKind::DataBox, {}, {}, label};
+FieldSpec DataBox(std::string_view key, std::string_view label) {
+    return {key, FieldKind::DataBox, {}, {}, label};
 }
 
-FieldSpec Check(int id, std::string_view caption) {
-    return {id, FieldKind::Check, {}, "0", caption};
+FieldSpec Check(std::string_view key, std::string_view caption) {
+    return {key, FieldKind::Check, {}, "0", caption};
 }
 
-FieldSpec HexBox(int id) {
-    return {id, FieldKind::HexBox, {}, "00", {}};
+FieldSpec HexBox(std::string_view key) {
+    return {key, FieldKind::HexBox, {}, "00", {}};
 }
 
-ButtonSpec SendingButton(int id, std::string_view caption, std::string_view echo, std::vector<int> reads,
+ButtonSpec SendingButton(std::string_view key, std::string_view caption, std::string_view echo,
+                         std::vector<std::string_view> reads,
                          std::function<page::Outcome(PageState&)> build) {
     ButtonSpec button;
-    button.id = id;
+    button.key = key;
     button.caption = caption;
     button.echo = echo;
     button.reads = std::move(reads);
@@ -63,10 +66,10 @@ ButtonSpec SendingButton(int id, std::string_view caption, std::string_view echo
     return button;
 }
 
-ButtonSpec EditButton(int id, std::string_view caption, std::vector<int> reads,
+ButtonSpec EditButton(std::string_view key, std::string_view caption, std::vector<std::string_view> reads,
                       std::function<void(PageState&)> edit) {
     ButtonSpec button;
-    button.id = id;
+    button.key = key;
     button.caption = caption;
     button.reads = std::move(reads);
     button.edit = std::move(edit);
@@ -75,158 +78,156 @@ ButtonSpec EditButton(int id, std::string_view caption, std::vector<int> reads,
 
 namespace {
 
-std::vector<page::Field> FieldsOf(const PageState& state, const std::vector<int>& ids) {
+std::vector<page::Field> FieldsOf(const PageState& state, const std::vector<std::string_view>& keys) {
     std::vector<page::Field> fields;
-    for (int id : ids)
-        fields.push_back(state.FieldOf(id));
+    for (std::string_view key : keys)
+        fields.push_back(state.FieldOf(key));
     return fields;
 }
 
 } // namespace
 
-ButtonSpec RowButton(int id, std::string_view caption, const CommandRow& row, std::vector<int> fieldIds) {
-    return SendingButton(id, caption, row.label, fieldIds, [&row, fieldIds](PageState& state) {
-        return page::Outcome::Send(BuildFromRow(row, FieldsOf(state, fieldIds)));
+ButtonSpec RowButton(std::string_view key, std::string_view caption, const CommandRow& row,
+                     std::vector<std::string_view> fields) {
+    return SendingButton(key, caption, row.label, fields, [&row, fields](PageState& state) {
+        return page::Outcome::Send(BuildFromRow(row, FieldsOf(state, fields)));
     });
 }
 
-ButtonSpec RowButtonWithBlock(int id, std::string_view caption, const CommandRow& row,
-                              std::vector<int> fieldIds, ParameterBlockIds block) {
+ButtonSpec RowButtonWithBlock(std::string_view key, std::string_view caption, const CommandRow& row,
+                              std::vector<std::string_view> fields, ParameterBlockKeys block) {
     ButtonSpec button =
-        SendingButton(id, caption, row.label, fieldIds, [&row, fieldIds, block](PageState& state) {
+        SendingButton(key, caption, row.label, fields, [&row, fields, block](PageState& state) {
             return page::Outcome::Send(
-                BuildFromRow(row, FieldsOf(state, fieldIds), ParameterBlockOf(state, block)));
+                BuildFromRow(row, FieldsOf(state, fields), ParameterBlockOf(state, block)));
         });
     for (std::size_t i = 0; i < kParameterCount; ++i)
-        if (block.checks[i] != 0)
+        if (!block.checks[i].empty())
             button.reads.insert(button.reads.end(), {block.checks[i], block.values[i]});
     return button;
 }
 
-Bytes ParameterBlockOf(const PageState& state, const ParameterBlockIds& ids) {
+Bytes ParameterBlockOf(const PageState& state, const ParameterBlockKeys& keys) {
     ParameterInputs inputs;
     for (std::size_t i = 0; i < kParameterCount; ++i) {
-        if (ids.checks[i] == 0)
+        if (keys.checks[i].empty())
             continue;
-        inputs.ticked[i] = state.Checked(ids.checks[i]);
-        inputs.values[i] = state.FieldOf(ids.values[i]);
+        inputs.ticked[i] = state.Checked(keys.checks[i]);
+        inputs.values[i] = state.FieldOf(keys.values[i]);
     }
     return BuildParameterBlock(inputs);
 }
 
-void WriteCommandEntry(PageState& state, const CommandDataBoxIds& ids) {
+void WriteCommandEntry(PageState& state, const CommandDataBoxKeys& keys) {
     const CommandEntry entry =
-        WriteCommandEntry(state.FieldOf(ids.command), state.FieldOf(ids.id), state.FieldOf(ids.count));
+        WriteCommandEntry(state.FieldOf(keys.command), state.FieldOf(keys.id), state.FieldOf(keys.count));
     state.Apply(entry.rewrites);
-    state.Append(ids.box, entry.appended);
-    state.Set(ids.count, entry.count);
+    state.Append(keys.box, entry.appended);
+    state.Set(keys.count, entry.count);
 }
 
-ButtonSpec WriteEntryButton(int id, std::string_view alias, std::string_view qualifier,
-                            const CommandDataBoxIds& ids) {
-    ButtonSpec button = EditButton(id, "写入命令数据框", {ids.id, ids.command, ids.count},
-                                   [ids](PageState& state) { WriteCommandEntry(state, ids); });
+ButtonSpec WriteEntryButton(std::string_view key, std::string_view alias, std::string_view qualifier,
+                            const CommandDataBoxKeys& keys) {
+    ButtonSpec button = EditButton(key, "写入命令数据框", {keys.id, keys.command, keys.count},
+                                   [keys](PageState& state) { WriteCommandEntry(state, keys); });
     button.alias = alias;
     button.qualifier = qualifier;
     return button;
 }
 
-ButtonSpec MultiTerminalButton(int id, std::string_view caption, const MultiTerminalRow& row,
-                               const CommandDataBoxIds& ids) {
-    return SendingButton(id, caption, row.label, {ids.count, ids.box}, [&row, ids](PageState& state) {
-        return BuildMultiTerminal(row, state.FieldOf(ids.count), state.FieldOf(ids.box));
+ButtonSpec MultiTerminalButton(std::string_view key, std::string_view caption, const MultiTerminalRow& row,
+                               const CommandDataBoxKeys& keys) {
+    return SendingButton(key, caption, row.label, {keys.count, keys.box}, [&row, keys](PageState& state) {
+        return BuildMultiTerminal(row, state.FieldOf(keys.count), state.FieldOf(keys.box));
     });
 }
 
 void AddQuickGroup(PageTable& table, const QuickGroupSpec& group) {
-    namespace q = quick_group_ids;
+    const QuickGroupKeys& q = group.keys;
     const std::vector<std::string> commands = NumberItems(1, 8);
-    const CommandDataBoxIds& box = group.box;
-    table.fields.insert(table.fields.end(), {Digits(q::kId, "0001", "一级ID"),
-                                             List(q::kCommand, commands, "1", "命令"),
-                                             List(q::kCategory, HexDigitItems(), "0", group.categoryLabel),
-                                             List(q::kCategoryCommand, commands, "1", "命令"),
+    const CommandDataBoxKeys& box = group.box;
+    table.fields.insert(table.fields.end(), {Digits(q.id, "0001", "一级ID"),
+                                             List(q.command, commands, "1", "命令"),
+                                             List(q.category, HexDigitItems(), "0", group.categoryLabel),
+                                             List(q.categoryCommand, commands, "1", "命令"),
                                              {box.id, group.entryIdKind, {}, "0001", "一级ID"},
                                              List(box.command, commands, "1", "命令"),
                                              {box.count, group.countKind, {}, "0000", "客包总数"},
                                              DataBox(box.box, group.dataLabel)});
-    table.buttons.push_back(RowButton(q::kSingleButton, "单终端快捷令", group.single, {q::kId, q::kCommand}));
+    table.buttons.push_back(RowButton(q.singleButton, "单终端快捷令", group.single, {q.id, q.command}));
     table.buttons.push_back(
-        RowButton(q::kCategoryButton, "同类别快捷令", group.category, {q::kCategory, q::kCategoryCommand}));
+        RowButton(q.categoryButton, "同类别快捷令", group.category, {q.category, q.categoryCommand}));
     table.buttons.push_back(WriteEntryButton(group.writeButton, group.writeAlias, group.title, box));
-    table.buttons.push_back(MultiTerminalButton(q::kMultiButton, "多终端快捷令", group.multi, box));
+    table.buttons.push_back(MultiTerminalButton(q.multiButton, "多终端快捷令", group.multi, box));
 }
 
 namespace {
 
 // The data-editing area's boxes from the first one on, as texts.
-std::vector<std::string> BoxTexts(const PageState& state, int first) {
+std::vector<std::string> BoxTexts(const PageState& state, const PacketGroupKeys& keys, std::size_t first) {
     std::vector<std::string> texts;
-    for (int i = first; i < packet_group_ids::kHexBoxes; ++i)
-        texts.push_back(state.Text(packet_group_ids::kFirstHexBox + i));
+    for (std::size_t i = first; i < kPacketHexBoxes; ++i)
+        texts.push_back(state.Text(keys.hexBoxes[i]));
     return texts;
 }
 
-std::vector<int> BoxIds(int first) {
-    std::vector<int> ids;
-    for (int i = first; i < packet_group_ids::kHexBoxes; ++i)
-        ids.push_back(packet_group_ids::kFirstHexBox + i);
-    return ids;
+std::vector<std::string_view> BoxKeys(const PacketGroupKeys& keys, std::size_t first) {
+    return {keys.hexBoxes.begin() + static_cast<std::ptrdiff_t>(first), keys.hexBoxes.end()};
 }
 
 } // namespace
 
-void AddPacketGroup(PageTable& table, const PacketVariant& variant) {
-    namespace p = packet_group_ids;
-    for (int i = 0; i < p::kHexBoxes; ++i)
-        table.fields.push_back(HexBox(p::kFirstHexBox + i));
+void AddPacketGroup(PageTable& table, const PacketVariant& variant, const PacketGroupKeys& keys) {
+    const PacketGroupKeys* p = &keys; // the page's, for good
+    for (std::string_view box : p->hexBoxes)
+        table.fields.push_back(HexBox(box));
     const std::vector<std::string> qualities = NumberItems(0, 15);
     table.fields.insert(table.fields.end(),
-                        {Digits(p::kUId, "0001", "一级ID"), List(p::kUQuality, qualities, "1", "服务质量"),
-                         DataBox(p::kUData, "U包数据"), Digits(p::kPId, "0001", "一级ID"),
-                         List(p::kPQuality, qualities, "1", "服务质量"),
-                         Digits(p::kPCount, "0000", "客包总数"), DataBox(p::kPData, "P包数据"),
-                         Digits(p::kMId, "0001", "一级ID"), List(p::kMQuality, qualities, "1", "服务质量"),
-                         DataBox(p::kMData, "M包数据")});
+                        {Digits(p->uId, "0001", "一级ID"), List(p->uQuality, qualities, "1", "服务质量"),
+                         DataBox(p->uData, "U包数据"), Digits(p->pId, "0001", "一级ID"),
+                         List(p->pQuality, qualities, "1", "服务质量"), Digits(p->pCount, "0000", "客包总数"),
+                         DataBox(p->pData, "P包数据"), Digits(p->mId, "0001", "一级ID"),
+                         List(p->mQuality, qualities, "1", "服务质量"), DataBox(p->mData, "M包数据")});
 
-    constexpr int kFirstUBox = 4; // the first four boxes are not U data
-    table.buttons.push_back(EditButton(p::kWriteUButton, "写入U包", BoxIds(kFirstUBox), [](PageState& state) {
-        state.Set(p::kUData, JoinBoxTexts(BoxTexts(state, kFirstUBox)));
+    constexpr std::size_t kFirstUBox = 4; // the first four boxes are not U data
+    table.buttons.push_back(
+        EditButton(p->writeUButton, "写入U包", BoxKeys(keys, kFirstUBox), [p](PageState& state) {
+            state.Set(p->uData, JoinBoxTexts(BoxTexts(state, *p, kFirstUBox)));
+        }));
+    std::vector<std::string_view> pReads = BoxKeys(keys, 0);
+    pReads.push_back(p->pCount);
+    table.buttons.push_back(EditButton(p->writePButton, "写入P包", pReads, [p](PageState& state) {
+        state.Append(p->pData, JoinBoxTexts(BoxTexts(state, *p, 0)));
+        state.Set(p->pCount, NextPieceCount(state.FieldOf(p->pCount)));
     }));
-    std::vector<int> pReads = BoxIds(0);
-    pReads.push_back(p::kPCount);
-    table.buttons.push_back(EditButton(p::kWritePButton, "写入P包", pReads, [](PageState& state) {
-        state.Append(p::kPData, JoinBoxTexts(BoxTexts(state, 0)));
-        state.Set(p::kPCount, NextPieceCount(state.FieldOf(p::kPCount)));
+    table.buttons.push_back(EditButton(p->writeMButton, "写入M包", BoxKeys(keys, 0), [p](PageState& state) {
+        state.Append(p->mData, JoinBoxTexts(BoxTexts(state, *p, 0)));
     }));
-    table.buttons.push_back(EditButton(p::kWriteMButton, "写入M包", BoxIds(0), [](PageState& state) {
-        state.Append(p::kMData, JoinBoxTexts(BoxTexts(state, 0)));
-    }));
-    table.buttons.push_back(EditButton(p::kClearButton, "清零", {}, [](PageState& state) {
-        for (int i = 0; i < p::kHexBoxes; ++i)
-            state.Set(p::kFirstHexBox + i, "00");
+    table.buttons.push_back(EditButton(p->clearButton, "清零", {}, [p](PageState& state) {
+        for (std::string_view box : p->hexBoxes)
+            state.Set(box, "00");
     }));
 
     const PacketVariant* v = &variant;
     table.buttons.push_back(SendingButton(
-        p::kSendUButton, "发送U包", v->uLabel, {p::kUId, p::kUQuality, p::kUData}, [v](PageState& s) {
-            return BuildUPacket(*v, s.FieldOf(p::kUId), s.FieldOf(p::kUQuality), s.FieldOf(p::kUData));
+        p->sendUButton, "发送U包", v->uLabel, {p->uId, p->uQuality, p->uData}, [v, p](PageState& s) {
+            return BuildUPacket(*v, s.FieldOf(p->uId), s.FieldOf(p->uQuality), s.FieldOf(p->uData));
         }));
     table.buttons.push_back(
-        SendingButton(p::kOpenPButton, "启动", v->openLabel, {p::kPId, p::kPQuality}, [v](PageState& s) {
-            return BuildOpenPChannel(*v, s.FieldOf(p::kPId), s.FieldOf(p::kPQuality));
+        SendingButton(p->openPButton, "启动", v->openLabel, {p->pId, p->pQuality}, [v, p](PageState& s) {
+            return BuildOpenPChannel(*v, s.FieldOf(p->pId), s.FieldOf(p->pQuality));
         }));
     table.buttons.push_back(SendingButton(
-        p::kSendPButton, "发送P包", kPPacketLabel, {p::kPId, p::kPCount, p::kPData}, [v](PageState& s) {
-            return BuildPPacket(*v, s.FieldOf(p::kPId), s.FieldOf(p::kPCount), s.FieldOf(p::kPData));
+        p->sendPButton, "发送P包", kPPacketLabel, {p->pId, p->pCount, p->pData}, [v, p](PageState& s) {
+            return BuildPPacket(*v, s.FieldOf(p->pId), s.FieldOf(p->pCount), s.FieldOf(p->pData));
         }));
     table.buttons.push_back(
-        SendingButton(p::kClosePButton, "停止", kClosePLabel, {p::kPId, p::kPQuality}, [](PageState& s) {
-            return BuildClosePChannel(s.FieldOf(p::kPId), s.FieldOf(p::kPQuality));
+        SendingButton(p->closePButton, "停止", kClosePLabel, {p->pId, p->pQuality}, [p](PageState& s) {
+            return BuildClosePChannel(s.FieldOf(p->pId), s.FieldOf(p->pQuality));
         }));
     table.buttons.push_back(SendingButton(
-        p::kSendMButton, "发送M包", v->mLabel, {p::kMId, p::kMQuality, p::kMData}, [v](PageState& s) {
-            return BuildMPacket(*v, s.FieldOf(p::kMId), s.FieldOf(p::kMQuality), s.FieldOf(p::kMData));
+        p->sendMButton, "发送M包", v->mLabel, {p->mId, p->mQuality, p->mData}, [v, p](PageState& s) {
+            return BuildMPacket(*v, s.FieldOf(p->mId), s.FieldOf(p->mQuality), s.FieldOf(p->mData));
         }));
 }
 

@@ -14,89 +14,90 @@
 // groups the first-level page and the router page both carry.
 namespace varno::terminal {
 
-// The quick group's controls, the same on both pages that carry it.
-namespace quick_group_ids {
-inline constexpr int kId = 1143;
-inline constexpr int kCommand = 1073;
-inline constexpr int kSingleButton = 1095;
-inline constexpr int kCategory = 1101;
-inline constexpr int kCategoryCommand = 1098;
-inline constexpr int kCategoryButton = 1096;
-inline constexpr int kMultiButton = 1099;
-} // namespace quick_group_ids
+// The quick group's controls; the first-level page and the router each carry one.
+struct QuickGroupKeys {
+    std::string_view id;
+    std::string_view command;
+    std::string_view singleButton;
+    std::string_view category;
+    std::string_view categoryCommand;
+    std::string_view categoryButton;
+    std::string_view multiButton;
+};
 
-// The data-editing area and the U, P and M packet rows.
-namespace packet_group_ids {
-inline constexpr int kFirstHexBox = 1079;
-inline constexpr int kHexBoxes = 16;
-inline constexpr int kWriteUButton = 1014;
-inline constexpr int kWritePButton = 1015;
-inline constexpr int kWriteMButton = 1016;
-inline constexpr int kClearButton = 1024;
-inline constexpr int kUId = 1157;
-inline constexpr int kUQuality = 1050;
-inline constexpr int kSendUButton = 1020;
-inline constexpr int kUData = 1019;
-inline constexpr int kPId = 1161;
-inline constexpr int kPQuality = 1051;
-inline constexpr int kPCount = 1041;
-inline constexpr int kOpenPButton = 1046;
-inline constexpr int kSendPButton = 1040;
-inline constexpr int kClosePButton = 1054;
-inline constexpr int kPData = 1023;
-inline constexpr int kMId = 1042;
-inline constexpr int kMQuality = 1052;
-inline constexpr int kSendMButton = 1045;
-inline constexpr int kMData = 1044;
-} // namespace packet_group_ids
+// The data-editing area and the U, P and M packet rows, on the same two pages.
+inline constexpr std::size_t kPacketHexBoxes = 16;
+struct PacketGroupKeys {
+    std::array<std::string_view, kPacketHexBoxes> hexBoxes;
+    std::string_view writeUButton;
+    std::string_view writePButton;
+    std::string_view writeMButton;
+    std::string_view clearButton;
+    std::string_view uId;
+    std::string_view uQuality;
+    std::string_view sendUButton;
+    std::string_view uData;
+    std::string_view pId;
+    std::string_view pQuality;
+    std::string_view pCount;
+    std::string_view openPButton;
+    std::string_view sendPButton;
+    std::string_view closePButton;
+    std::string_view pData;
+    std::string_view mId;
+    std::string_view mQuality;
+    std::string_view sendMButton;
+    std::string_view mData;
+};
 
 // The controls of one command data box: its "写入命令数据框" fields and the box.
-struct CommandDataBoxIds {
-    int command = 0;
-    int id = 0;
-    int count = 0;
-    int box = 0;
+struct CommandDataBoxKeys {
+    std::string_view command;
+    std::string_view id;
+    std::string_view count;
+    std::string_view box;
 };
 
 std::vector<std::string> NumberItems(int first, int last);
 std::vector<std::string> HexDigitItems();
 
 // Fields of each kind; LABEL is the text in front of the field on screen.
-page::FieldSpec Digits(int id, std::string initial, std::string_view label = {});
-page::FieldSpec Text(int id, std::string initial, std::string_view label = {});
-page::FieldSpec List(int id, std::vector<std::string> items, std::string initial,
+page::FieldSpec Digits(std::string_view key, std::string initial, std::string_view label = {});
+page::FieldSpec Text(std::string_view key, std::string initial, std::string_view label = {});
+page::FieldSpec List(std::string_view key, std::vector<std::string> items, std::string initial,
                      std::string_view label = {});
-page::FieldSpec EditableList(int id, std::vector<std::string> items, std::string initial,
+page::FieldSpec EditableList(std::string_view key, std::vector<std::string> items, std::string initial,
                              std::string_view label = {});
-page::FieldSpec DataBox(int id, std::string_view label = {});
-page::FieldSpec Check(int id, std::string_view caption);
-page::FieldSpec HexBox(int id);
+page::FieldSpec DataBox(std::string_view key, std::string_view label = {});
+page::FieldSpec Check(std::string_view key, std::string_view caption);
+page::FieldSpec HexBox(std::string_view key);
 
-// A button sending a table row with the texts of fieldIds in the row's order; block ids are
-// the parameter block's check boxes and values in flag-bit order (0 = not on the page).
-struct ParameterBlockIds {
-    std::array<int, kParameterCount> checks{};
-    std::array<int, kParameterCount> values{};
+// A button sending a table row with the texts of FIELDS in the row's order; block keys are
+// the parameter block's check boxes and values in flag-bit order (empty = not on the page).
+struct ParameterBlockKeys {
+    std::array<std::string_view, kParameterCount> checks{};
+    std::array<std::string_view, kParameterCount> values{};
 };
 // A button that sends what BUILD makes of the fields it READS, and one that only edits fields.
-page::ButtonSpec SendingButton(int id, std::string_view caption, std::string_view echo,
-                               std::vector<int> reads, std::function<page::Outcome(page::PageState&)> build);
-page::ButtonSpec EditButton(int id, std::string_view caption, std::vector<int> reads,
-                            std::function<void(page::PageState&)> edit);
-page::ButtonSpec RowButton(int id, std::string_view caption, const CommandRow& row,
-                           std::vector<int> fieldIds);
-page::ButtonSpec RowButtonWithBlock(int id, std::string_view caption, const CommandRow& row,
-                                    std::vector<int> fieldIds, ParameterBlockIds block);
+page::ButtonSpec SendingButton(std::string_view key, std::string_view caption, std::string_view echo,
+                               std::vector<std::string_view> reads,
+                               std::function<page::Outcome(page::PageState&)> build);
+page::ButtonSpec EditButton(std::string_view key, std::string_view caption,
+                            std::vector<std::string_view> reads, std::function<void(page::PageState&)> edit);
+page::ButtonSpec RowButton(std::string_view key, std::string_view caption, const CommandRow& row,
+                           std::vector<std::string_view> fields);
+page::ButtonSpec RowButtonWithBlock(std::string_view key, std::string_view caption, const CommandRow& row,
+                                    std::vector<std::string_view> fields, ParameterBlockKeys block);
 
-Bytes ParameterBlockOf(const page::PageState& state, const ParameterBlockIds& ids);
+Bytes ParameterBlockOf(const page::PageState& state, const ParameterBlockKeys& keys);
 
 // "写入命令数据框": an entry appended to the box, the count advanced.
-void WriteCommandEntry(page::PageState& state, const CommandDataBoxIds& ids);
+void WriteCommandEntry(page::PageState& state, const CommandDataBoxKeys& keys);
 // QUALIFIER: the title of the group it is in, which tells it from the page's other such button.
-page::ButtonSpec WriteEntryButton(int id, std::string_view alias, std::string_view qualifier,
-                                  const CommandDataBoxIds& ids);
-page::ButtonSpec MultiTerminalButton(int id, std::string_view caption, const MultiTerminalRow& row,
-                                     const CommandDataBoxIds& ids);
+page::ButtonSpec WriteEntryButton(std::string_view key, std::string_view alias, std::string_view qualifier,
+                                  const CommandDataBoxKeys& keys);
+page::ButtonSpec MultiTerminalButton(std::string_view key, std::string_view caption,
+                                     const MultiTerminalRow& row, const CommandDataBoxKeys& keys);
 
 // What differs between the first-level page's and the router's quick group.
 struct QuickGroupSpec {
@@ -105,15 +106,16 @@ struct QuickGroupSpec {
     std::string_view dataLabel;  // the command data box's
     page::FieldKind entryIdKind; // the ID of a "写入命令数据框" entry
     page::FieldKind countKind;   // "客包总数"
-    int writeButton;
+    std::string_view writeButton;
     std::string_view writeAlias;
-    CommandDataBoxIds box;
+    CommandDataBoxKeys box;
+    QuickGroupKeys keys;
     const CommandRow& single;
     const CommandRow& category;
     const MultiTerminalRow& multi;
 };
 
 void AddQuickGroup(page::PageTable& table, const QuickGroupSpec& group);
-void AddPacketGroup(page::PageTable& table, const PacketVariant& variant);
+void AddPacketGroup(page::PageTable& table, const PacketVariant& variant, const PacketGroupKeys& keys);
 
 } // namespace varno::terminal

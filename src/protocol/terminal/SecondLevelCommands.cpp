@@ -92,7 +92,7 @@ page::Outcome BuildUPacket(const UPacketFields& fields, page::SequenceMemory& me
             sequence = 1;
         if (id2 != 0)
             memory.Store(id2, static_cast<int>(sequence));
-        rewrites.push_back({fields.sequence.id, page::Decimal(sequence)});
+        rewrites.push_back({fields.sequence.key, page::Decimal(sequence)});
     }
     const auto sequenceByte = static_cast<std::uint8_t>(sequence & 0xFF);
     Bytes& payload = send.command.payload;

@@ -10,27 +10,27 @@ using page::PageTable;
 
 namespace {
 
-namespace ids = terminal2_ids;
+namespace keys = terminal2_keys;
 namespace sl = second_level;
 
 page::Outcome SendUPacket(PageState& state) {
-    sl::UPacketFields fields{state.FieldOf(ids::kUId1),      state.FieldOf(ids::kUQuality),
-                             state.FieldOf(ids::kUId2),      state.FieldOf(ids::kUCategory),
-                             state.FieldOf(ids::kUSequence), {}};
-    for (int i = 0; i < ids::kUHexBoxes; ++i)
-        fields.boxes[static_cast<std::size_t>(i)] = state.FieldOf(ids::kFirstUHexBox + i);
+    sl::UPacketFields fields{state.FieldOf(keys::kUId1),      state.FieldOf(keys::kUQuality),
+                             state.FieldOf(keys::kUId2),      state.FieldOf(keys::kUCategory),
+                             state.FieldOf(keys::kUSequence), {}};
+    for (std::size_t i = 0; i < keys::kUHexBoxes.size(); ++i)
+        fields.boxes[i] = state.FieldOf(keys::kUHexBoxes[i]);
     return sl::BuildUPacket(fields, state.sequences());
 }
 
-std::vector<int> UPacketReads() {
-    std::vector<int> reads{ids::kUId1, ids::kUQuality, ids::kUId2, ids::kUCategory, ids::kUSequence};
-    for (int i = 0; i < ids::kUHexBoxes; ++i)
-        reads.push_back(ids::kFirstUHexBox + i);
+std::vector<std::string_view> UPacketReads() {
+    std::vector<std::string_view> reads{keys::kUId1, keys::kUQuality, keys::kUId2, keys::kUCategory,
+                                        keys::kUSequence};
+    reads.insert(reads.end(), keys::kUHexBoxes.begin(), keys::kUHexBoxes.end());
     return reads;
 }
 
 // A category other than 0 disables the row's ID2 (it is still sent).
-std::function<void(PageState&)> FollowCategory(int category, int id2) {
+std::function<void(PageState&)> FollowCategory(std::string_view category, std::string_view id2) {
     return [category, id2](PageState& state) {
         state.SetEnabled(id2, sl::IsCategoryZero(state.Text(category)));
     };
@@ -38,21 +38,21 @@ std::function<void(PageState&)> FollowCategory(int category, int id2) {
 
 // The U row's category: other than 0 there is no sequence; back at 0 the ID2's is shown.
 void UCategoryChosen(PageState& state) {
-    const bool zero = sl::IsCategoryZero(state.Text(ids::kUCategory));
-    state.SetEnabled(ids::kUId2, zero);
-    state.SetEnabled(ids::kUSequence, zero);
+    const bool zero = sl::IsCategoryZero(state.Text(keys::kUCategory));
+    state.SetEnabled(keys::kUId2, zero);
+    state.SetEnabled(keys::kUSequence, zero);
     if (!zero) {
-        state.Set(ids::kUSequence, "0");
+        state.Set(keys::kUSequence, "0");
         return;
     }
-    state.Set(ids::kUSequence,
-              page::Decimal(state.sequences().Entry(page::ReadDecimal(state.FieldOf(ids::kUId2)))));
+    state.Set(keys::kUSequence,
+              page::Decimal(state.sequences().Entry(page::ReadDecimal(state.FieldOf(keys::kUId2)))));
 }
 
 void UId2Chosen(PageState& state) {
-    const int entry = state.sequences().Entry(page::ReadDecimal(state.FieldOf(ids::kUId2)));
-    if (entry != page::ReadDecimal(state.FieldOf(ids::kUSequence)))
-        state.Set(ids::kUSequence, page::Decimal(entry));
+    const int entry = state.sequences().Entry(page::ReadDecimal(state.FieldOf(keys::kUId2)));
+    if (entry != page::ReadDecimal(state.FieldOf(keys::kUSequence)))
+        state.Set(keys::kUSequence, page::Decimal(entry));
 }
 
 PageTable MakeTable() {
@@ -61,59 +61,59 @@ PageTable MakeTable() {
     const std::vector<std::string> qualities = NumberItems(0, 15);
     const std::vector<std::string> id2s = NumberItems(1, page::kSecondLevelIds);
     table.fields = {
-        Digits(ids::kConfigId1, "0001", "一级ID"),
-        List(ids::kConfigQuality, qualities, "1", "服务质量"),
-        List(ids::kConfigId2, id2s, "1", "二级ID"),
-        List(ids::kConfigCategory, HexDigitItems(), "0", "类别"),
-        Check(ids::kFrequencyCheck, "频率号"),
-        Check(ids::kRateCheck, "发射速率"),
-        Check(ids::kPowerCheck, "发射功率等级"),
-        Check(ids::kRetransmissionCheck, "无线重发次数"),
-        Check(ids::kHeartbeatCheck, "心跳周期"),
-        EditableList(ids::kFrequency, NumberItems(1, 8), "1"),
-        EditableList(ids::kRate, NumberItems(1, 7), "1"),
-        EditableList(ids::kPower, NumberItems(0, 7), "0"),
-        EditableList(ids::kRetransmissions, NumberItems(0, 9), "0"),
-        Digits(ids::kHeartbeat, "43200"),
-        Digits(ids::kLogoutId1, "0001", "一级ID"),
-        List(ids::kLogoutQuality, qualities, "1", "服务质量"),
-        List(ids::kLogoutId2, id2s, "1", "二级ID"),
-        List(ids::kLogoutCategory, HexDigitItems(), "0", "类别"),
-        EditableList(ids::kLogoutIndex, NumberItems(0, 5), "0", "二级档案索引"),
-        Digits(ids::kArchiveId1, "0001", "一级ID"),
-        List(ids::kArchiveQuality, qualities, "1", "服务质量"),
-        List(ids::kArchiveId2, id2s, "1", "二级ID"),
-        EditableList(ids::kArchiveIndex, NumberItems(1, 4), "1", "二级档案索引"),
-        Digits(ids::kAttributesId1, "0001", "一级ID"),
-        List(ids::kAttributesQuality, qualities, "1", "服务质量"),
-        List(ids::kAttributesId2, id2s, "1", "二级ID"),
-        Digits(ids::kUId1, "0001", "一级ID"),
-        List(ids::kUQuality, qualities, "1", "服务质量"),
-        List(ids::kUId2, id2s, "1", "二级ID"),
-        List(ids::kUCategory, HexDigitItems(), "0", "类别"),
-        Text(ids::kUSequence, "1", "流水"),
+        Digits(keys::kConfigId1, "0001", "一级ID"),
+        List(keys::kConfigQuality, qualities, "1", "服务质量"),
+        List(keys::kConfigId2, id2s, "1", "二级ID"),
+        List(keys::kConfigCategory, HexDigitItems(), "0", "类别"),
+        Check(keys::kFrequencyCheck, "频率号"),
+        Check(keys::kRateCheck, "发射速率"),
+        Check(keys::kPowerCheck, "发射功率等级"),
+        Check(keys::kRetransmissionCheck, "无线重发次数"),
+        Check(keys::kHeartbeatCheck, "心跳周期"),
+        EditableList(keys::kFrequency, NumberItems(1, 8), "1"),
+        EditableList(keys::kRate, NumberItems(1, 7), "1"),
+        EditableList(keys::kPower, NumberItems(0, 7), "0"),
+        EditableList(keys::kRetransmissions, NumberItems(0, 9), "0"),
+        Digits(keys::kHeartbeat, "43200"),
+        Digits(keys::kLogoutId1, "0001", "一级ID"),
+        List(keys::kLogoutQuality, qualities, "1", "服务质量"),
+        List(keys::kLogoutId2, id2s, "1", "二级ID"),
+        List(keys::kLogoutCategory, HexDigitItems(), "0", "类别"),
+        EditableList(keys::kLogoutIndex, NumberItems(0, 5), "0", "二级档案索引"),
+        Digits(keys::kArchiveId1, "0001", "一级ID"),
+        List(keys::kArchiveQuality, qualities, "1", "服务质量"),
+        List(keys::kArchiveId2, id2s, "1", "二级ID"),
+        EditableList(keys::kArchiveIndex, NumberItems(1, 4), "1", "二级档案索引"),
+        Digits(keys::kAttributesId1, "0001", "一级ID"),
+        List(keys::kAttributesQuality, qualities, "1", "服务质量"),
+        List(keys::kAttributesId2, id2s, "1", "二级ID"),
+        Digits(keys::kUId1, "0001", "一级ID"),
+        List(keys::kUQuality, qualities, "1", "服务质量"),
+        List(keys::kUId2, id2s, "1", "二级ID"),
+        List(keys::kUCategory, HexDigitItems(), "0", "类别"),
+        Text(keys::kUSequence, "1", "流水"),
     };
-    for (int i = 0; i < ids::kUHexBoxes; ++i)
-        table.fields.push_back(HexBox(ids::kFirstUHexBox + i));
+    for (std::string_view box : keys::kUHexBoxes)
+        table.fields.push_back(HexBox(box));
 
     table.buttons = {
-        RowButtonWithBlock(ids::kConfigButton, "发送配置令", sl::kConfiguration,
-                           {ids::kConfigId1, ids::kConfigQuality, ids::kConfigId2, ids::kConfigCategory},
+        RowButtonWithBlock(keys::kConfigButton, "发送配置令", sl::kConfiguration,
+                           {keys::kConfigId1, keys::kConfigQuality, keys::kConfigId2, keys::kConfigCategory},
                            kTerminal2Parameters),
-        RowButton(
-            ids::kLogoutButton, "发送注销令", sl::kLogout,
-            {ids::kLogoutId1, ids::kLogoutQuality, ids::kLogoutId2, ids::kLogoutCategory, ids::kLogoutIndex}),
-        RowButton(ids::kArchiveButton, "发送查询档案令", sl::kArchiveQuery,
-                  {ids::kArchiveId1, ids::kArchiveQuality, ids::kArchiveId2, ids::kArchiveIndex}),
-        RowButton(ids::kAttributesButton, "发送获取属性令", sl::kAttributes,
-                  {ids::kAttributesId1, ids::kAttributesQuality, ids::kAttributesId2}),
-        SendingButton(ids::kSendUButton, "发送U包", sl::kUPacketLabel, UPacketReads(), SendUPacket),
+        RowButton(keys::kLogoutButton, "发送注销令", sl::kLogout,
+                  {keys::kLogoutId1, keys::kLogoutQuality, keys::kLogoutId2, keys::kLogoutCategory,
+                   keys::kLogoutIndex}),
+        RowButton(keys::kArchiveButton, "发送查询档案令", sl::kArchiveQuery,
+                  {keys::kArchiveId1, keys::kArchiveQuality, keys::kArchiveId2, keys::kArchiveIndex}),
+        RowButton(keys::kAttributesButton, "发送获取属性令", sl::kAttributes,
+                  {keys::kAttributesId1, keys::kAttributesQuality, keys::kAttributesId2}),
+        SendingButton(keys::kSendUButton, "发送U包", sl::kUPacketLabel, UPacketReads(), SendUPacket),
     };
     table.reactions = {
-        {ids::kConfigCategory, FollowCategory(ids::kConfigCategory, ids::kConfigId2)},
-        {ids::kLogoutCategory, FollowCategory(ids::kLogoutCategory, ids::kLogoutId2)},
-        {ids::kUCategory, UCategoryChosen},
-        {ids::kUId2, UId2Chosen},
+        {keys::kConfigCategory, FollowCategory(keys::kConfigCategory, keys::kConfigId2)},
+        {keys::kLogoutCategory, FollowCategory(keys::kLogoutCategory, keys::kLogoutId2)},
+        {keys::kUCategory, UCategoryChosen},
+        {keys::kUId2, UId2Chosen},
     };
     return table;
 }

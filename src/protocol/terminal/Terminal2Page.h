@@ -6,57 +6,59 @@
 // The second-level terminal page ("二级终端"): its controls and what its buttons do.
 namespace varno::terminal {
 
-namespace terminal2_ids {
+namespace terminal2_keys {
 // Configuration.
-inline constexpr int kConfigId1 = 1047;
-inline constexpr int kConfigQuality = 1053;
-inline constexpr int kConfigId2 = 1054;
-inline constexpr int kConfigCategory = 1070;
-inline constexpr int kFrequencyCheck = 1049;
-inline constexpr int kRateCheck = 1056;
-inline constexpr int kPowerCheck = 1058;
-inline constexpr int kRetransmissionCheck = 1060;
-inline constexpr int kHeartbeatCheck = 1051;
-inline constexpr int kFrequency = 1055;
-inline constexpr int kRate = 1057;
-inline constexpr int kPower = 1059;
-inline constexpr int kRetransmissions = 1061;
-inline constexpr int kHeartbeat = 1052;
-inline constexpr int kConfigButton = 1018;
+inline constexpr std::string_view kConfigId1 = "terminal2.config-id1";
+inline constexpr std::string_view kConfigQuality = "terminal2.config-quality";
+inline constexpr std::string_view kConfigId2 = "terminal2.config-id2";
+inline constexpr std::string_view kConfigCategory = "terminal2.config-category";
+inline constexpr std::string_view kFrequencyCheck = "terminal2.frequency-check";
+inline constexpr std::string_view kRateCheck = "terminal2.rate-check";
+inline constexpr std::string_view kPowerCheck = "terminal2.power-check";
+inline constexpr std::string_view kRetransmissionCheck = "terminal2.retransmission-check";
+inline constexpr std::string_view kHeartbeatCheck = "terminal2.heartbeat-check";
+inline constexpr std::string_view kFrequency = "terminal2.frequency";
+inline constexpr std::string_view kRate = "terminal2.rate";
+inline constexpr std::string_view kPower = "terminal2.power";
+inline constexpr std::string_view kRetransmissions = "terminal2.retransmissions";
+inline constexpr std::string_view kHeartbeat = "terminal2.heartbeat";
+inline constexpr std::string_view kConfigButton = "terminal2.config-button";
 // Logout.
-inline constexpr int kLogoutId1 = 1162;
-inline constexpr int kLogoutQuality = 1062;
-inline constexpr int kLogoutId2 = 1067;
-inline constexpr int kLogoutCategory = 1073;
-inline constexpr int kLogoutIndex = 1063;
-inline constexpr int kLogoutButton = 1022;
+inline constexpr std::string_view kLogoutId1 = "terminal2.logout-id1";
+inline constexpr std::string_view kLogoutQuality = "terminal2.logout-quality";
+inline constexpr std::string_view kLogoutId2 = "terminal2.logout-id2";
+inline constexpr std::string_view kLogoutCategory = "terminal2.logout-category";
+inline constexpr std::string_view kLogoutIndex = "terminal2.logout-index";
+inline constexpr std::string_view kLogoutButton = "terminal2.logout-button";
 // Archive query.
-inline constexpr int kArchiveId1 = 1064;
-inline constexpr int kArchiveQuality = 1065;
-inline constexpr int kArchiveId2 = 1068;
-inline constexpr int kArchiveIndex = 1066;
-inline constexpr int kArchiveButton = 1102;
+inline constexpr std::string_view kArchiveId1 = "terminal2.archive-id1";
+inline constexpr std::string_view kArchiveQuality = "terminal2.archive-quality";
+inline constexpr std::string_view kArchiveId2 = "terminal2.archive-id2";
+inline constexpr std::string_view kArchiveIndex = "terminal2.archive-index";
+inline constexpr std::string_view kArchiveButton = "terminal2.archive-button";
 // Attributes.
-inline constexpr int kAttributesId1 = 1164;
-inline constexpr int kAttributesQuality = 1072;
-inline constexpr int kAttributesId2 = 1069;
-inline constexpr int kAttributesButton = 1074;
+inline constexpr std::string_view kAttributesId1 = "terminal2.attributes-id1";
+inline constexpr std::string_view kAttributesQuality = "terminal2.attributes-quality";
+inline constexpr std::string_view kAttributesId2 = "terminal2.attributes-id2";
+inline constexpr std::string_view kAttributesButton = "terminal2.attributes-button";
 // U packet.
-inline constexpr int kUId1 = 1157;
-inline constexpr int kUQuality = 1050;
-inline constexpr int kUId2 = 1076;
-inline constexpr int kUCategory = 1075;
-inline constexpr int kUSequence = 1168;
-inline constexpr int kFirstUHexBox = 1083;
-inline constexpr int kUHexBoxes = 12;
-inline constexpr int kSendUButton = 1020;
-} // namespace terminal2_ids
+inline constexpr std::string_view kUId1 = "terminal2.u-id1";
+inline constexpr std::string_view kUQuality = "terminal2.u-quality";
+inline constexpr std::string_view kUId2 = "terminal2.u-id2";
+inline constexpr std::string_view kUCategory = "terminal2.u-category";
+inline constexpr std::string_view kUSequence = "terminal2.u-sequence";
+inline constexpr std::array<std::string_view, 12> kUHexBoxes{
+    "terminal2.u-hex-box-1", "terminal2.u-hex-box-2",  "terminal2.u-hex-box-3",  "terminal2.u-hex-box-4",
+    "terminal2.u-hex-box-5", "terminal2.u-hex-box-6",  "terminal2.u-hex-box-7",  "terminal2.u-hex-box-8",
+    "terminal2.u-hex-box-9", "terminal2.u-hex-box-10", "terminal2.u-hex-box-11", "terminal2.u-hex-box-12"};
+inline constexpr std::string_view kSendUButton = "terminal2.send-u-button";
+} // namespace terminal2_keys
 
-inline constexpr ParameterBlockIds kTerminal2Parameters{
-    {terminal2_ids::kFrequencyCheck, terminal2_ids::kRateCheck, terminal2_ids::kPowerCheck,
-     terminal2_ids::kRetransmissionCheck, terminal2_ids::kHeartbeatCheck},
-    {terminal2_ids::kFrequency, terminal2_ids::kRate, terminal2_ids::kPower, terminal2_ids::kRetransmissions,
-     terminal2_ids::kHeartbeat}};
+inline constexpr ParameterBlockKeys kTerminal2Parameters{
+    {terminal2_keys::kFrequencyCheck, terminal2_keys::kRateCheck, terminal2_keys::kPowerCheck,
+     terminal2_keys::kRetransmissionCheck, terminal2_keys::kHeartbeatCheck},
+    {terminal2_keys::kFrequency, terminal2_keys::kRate, terminal2_keys::kPower,
+     terminal2_keys::kRetransmissions, terminal2_keys::kHeartbeat}};
 
 const page::PageTable& Terminal2Table();
 

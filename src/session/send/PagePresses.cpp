@@ -22,7 +22,7 @@ std::optional<PagePresses::Pressed> PagePresses::Find(const vp::PressRequest& re
         return std::nullopt;
     vp::PageState& state = m_states.find(request.page)->second;
     for (const vp::Field& field : request.fields)
-        state.Load(field.id, field.text);
+        state.Load(field.key, field.text);
     return Pressed{table, button, &state};
 }
 
@@ -97,21 +97,21 @@ std::string PagePresses::Preview(const vp::PressRequest& request) {
         return {};
     vp::PageState trial = m_states.find(request.page)->second;
     for (const vp::Field& field : request.fields)
-        trial.Load(field.id, field.text);
+        trial.Load(field.key, field.text);
     const vp::Outcome outcome = vp::PressSending(*button, trial);
     if (!outcome.send)
         return outcome.refusal;
     return varno::BytesToHexText(m_session.PreviewBytes(Outgoing::Page(*outcome.send)));
 }
 
-std::vector<vp::FieldEdit> PagePresses::Choose(const vp::PressRequest& request, int field) {
+std::vector<vp::FieldEdit> PagePresses::Choose(const vp::PressRequest& request, std::string_view field) {
     const vp::PageTable* table = varno::FindCommandPage(request.page);
     const vp::ChoiceReaction* reaction = table ? table->FindReaction(field) : nullptr;
     if (!reaction)
         return {};
     vp::PageState& state = m_states.find(request.page)->second;
     for (const vp::Field& typed : request.fields)
-        state.Load(typed.id, typed.text);
+        state.Load(typed.key, typed.text);
     reaction->react(state);
     return state.TakeEdits();
 }

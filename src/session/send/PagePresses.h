@@ -23,7 +23,8 @@ public:
     // The bytes the button would put on the line now, or its refusal; the page stays as it is.
     std::string Preview(const varno::page::PressRequest& request);
     // A list's choice: the other fields it changes.
-    std::vector<varno::page::FieldEdit> Choose(const varno::page::PressRequest& request, int field);
+    std::vector<varno::page::FieldEdit> Choose(const varno::page::PressRequest& request,
+                                               std::string_view field);
     // The page back to its initial texts and sequence memory.
     void Reset(std::string_view page);
     const varno::page::PageState* State(std::string_view page) const;
