@@ -1,15 +1,15 @@
 # The cross build for Windows: the protocol and engine tests, one test a binary, run under Wine
 # by scripts/test-windows. The others need Linux (pseudo-terminals, the window under Xvfb, tshark).
-file(GLOB PROTOCOL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/protocol/*.cpp)
+file(GLOB_RECURSE PROTOCOL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/protocol/*.cpp)
 add_executable(protocol_tests ${PROTOCOL_TEST_SOURCES})
 target_include_directories(protocol_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(protocol_tests PRIVATE varno_protocol GTest::gtest_main)
 add_test(NAME protocol_tests COMMAND protocol_tests)
 
-file(GLOB SESSION_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/session/*Test.cpp)
+file(GLOB_RECURSE SESSION_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/session/*Test.cpp)
 # A full disk is made with a file size limit (setrlimit), which Windows lacks; the output
 # file's devices, FIFOs and links are Linux's (OutputFileReplaceTest covers what Windows does).
-list(REMOVE_ITEM SESSION_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/session/DailyLogTest.cpp
+list(REMOVE_ITEM SESSION_TEST_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/session/transcript/DailyLogTest.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/session/OutputFileTest.cpp)
 add_executable(session_tests ${SESSION_TEST_SOURCES})
 target_link_libraries(session_tests PRIVATE varno_session GTest::gtest_main)

@@ -9,6 +9,7 @@
 //   bench_press [--samples 100] [--flood-seconds 12] [--only udp|serial]
 #include "session/send/SendGate.h"
 #include "support/ConsoleHarness.h"
+#include "support/EngineInnards.h"
 #include "support/StallingDisk.h"
 #include "support/StampedTraffic.h"
 #include "support/UplinkMix.h"
@@ -48,8 +49,8 @@ QAbstractButton* QueryButton(MainWindow& console) {
 }
 
 bool GateOpen(MainWindow& console) {
-    SendGate& gate = console.sendGate();
-    return console.engine().Get([&] { return !gate.busy() && !gate.spacing(); });
+    SendGate& gate = SessionOf(console).sendGate();
+    return EngineOf(console).Get([&] { return !gate.busy() && !gate.spacing(); });
 }
 
 // The bytes one press puts on the wire, learnt on a quiet line; from then on the peer
@@ -213,9 +214,9 @@ struct SerialBench {
         qobject_cast<QComboBox*>(console.control(1050))->setEditText(QString::fromLocal8Bit(line.name));
         qobject_cast<QAbstractButton*>(console.control(1166))->click();
         bench::Pump(100);
-        if (!console.connected())
+        if (!console.client().connected())
             std::printf("the console did not open %s\n", line.name);
-        return console.connected();
+        return console.client().connected();
     }
 
     PseudoTerminal line;

@@ -1,5 +1,5 @@
 // A recorded step's expect is the answer the dissector pairs with its command, nothing else.
-#include "UplinkFrames.h"
+#include "protocol/UplinkFrames.h"
 
 #include "protocol/AnswerPairing.h"
 #include "protocol/Codes.h"

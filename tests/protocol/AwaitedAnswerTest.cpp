@@ -1,5 +1,5 @@
 // Raw frames are paired with the answer their buttons await, as the dissector pairs them.
-#include "HexBytes.h"
+#include "protocol/HexBytes.h"
 
 #include "protocol/AwaitedAnswer.h"
 #include "protocol/Codes.h"

@@ -1,5 +1,5 @@
 #include "protocol/DownlinkFrame.h"
-#include "HexBytes.h"
+#include "protocol/HexBytes.h"
 #include "support/UdpFramed.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "protocol/capture/PcapngFormat.h"
 
-#include "HexBytes.h"
+#include "protocol/HexBytes.h"
 
 #include <gtest/gtest.h>
 

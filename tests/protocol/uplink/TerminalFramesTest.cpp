@@ -1,5 +1,5 @@
 // Texts and records of what the terminals send through the gateway.
-#include "UplinkFrames.h"
+#include "protocol/UplinkFrames.h"
 #include "protocol/uplink/UplinkDecoder.h"
 
 #include <gtest/gtest.h>

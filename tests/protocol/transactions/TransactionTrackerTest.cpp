@@ -1,7 +1,7 @@
 // Commands paired with their answers: each answer kind, late, repeated, reordered, damaged
 // and unasked answers, long procedures, the time limits and the bound on memory.
-#include "HexBytes.h"
-#include "UplinkFrames.h"
+#include "protocol/HexBytes.h"
+#include "protocol/UplinkFrames.h"
 
 #include "protocol/Codes.h"
 #include "protocol/DownlinkFrame.h"

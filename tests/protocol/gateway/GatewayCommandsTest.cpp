@@ -1,5 +1,5 @@
 #include "protocol/gateway/GatewayCommands.h"
-#include "HexBytes.h"
+#include "protocol/HexBytes.h"
 #include "protocol/gateway/AccessCode.h"
 #include "support/UdpFramed.h"
 

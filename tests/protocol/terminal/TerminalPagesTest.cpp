@@ -1,7 +1,7 @@
 // The terminal pages' tables without widgets: typing into fields and pressing buttons gives
 // the frames, texts and field changes the pages give (expected bytes as the pages' tests
 // see them on the wire).
-#include "HexBytes.h"
+#include "protocol/HexBytes.h"
 
 #include "protocol/terminal/RouterPage.h"
 #include "protocol/terminal/Terminal1Page.h"

@@ -1,7 +1,7 @@
 // The terminal overview's bookkeeping: what each decoded frame adds to its terminal's
 // row, the gateway's marks, silence on an injected clock, and the traffic per second.
 #include "protocol/overview/TerminalRoster.h"
-#include "UplinkFrames.h"
+#include "protocol/UplinkFrames.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/overview/RosterColumns.h"
 

@@ -1,5 +1,5 @@
 // Button -> payload tables of the terminal pages' commands.
-#include "HexBytes.h"
+#include "protocol/HexBytes.h"
 #include "protocol/terminal/FirstLevelCommands.h"
 #include "protocol/terminal/PacketCommands.h"
 #include "protocol/terminal/RouterCommands.h"

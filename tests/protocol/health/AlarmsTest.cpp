@@ -1,6 +1,6 @@
 // Alarms latch: raised once when their condition starts to hold, resolved once when it stops.
-#include "HexBytes.h"
-#include "UplinkFrames.h"
+#include "protocol/HexBytes.h"
+#include "protocol/UplinkFrames.h"
 
 #include "protocol/Codes.h"
 #include "protocol/health/Alarms.h"

@@ -1,4 +1,4 @@
-#include "UplinkFrames.h"
+#include "protocol/UplinkFrames.h"
 #include "protocol/uplink/UplinkDecoder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // What a frame asks of the console besides its text: pending kind, response timer,
 // busy flag and message, packet failures, clone steps.
-#include "UplinkFrames.h"
+#include "protocol/UplinkFrames.h"
 #include "protocol/uplink/UplinkDecoder.h"
 
 #include <gtest/gtest.h>

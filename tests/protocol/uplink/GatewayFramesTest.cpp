@@ -1,5 +1,5 @@
 // Texts of the gateway's own frames: answers, data answers, indications, probe, clone blocks.
-#include "UplinkFrames.h"
+#include "protocol/UplinkFrames.h"
 #include "protocol/uplink/UplinkDecoder.h"
 
 #include <gtest/gtest.h>
