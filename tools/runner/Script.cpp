@@ -5,7 +5,7 @@
 #include "RetrySteps.h"
 #include "ScriptFile.h"
 #include "ScriptSource.h"
-#include "ShownText.h"
+#include "session/transcript/ShownText.h"
 
 #include "protocol/automation/ReplyTemplate.h"
 #include "protocol/page/ScriptNames.h"

@@ -3,7 +3,7 @@
 #include "AnswerReport.h"
 #include "CheckSteps.h"
 #include "ScriptSource.h"
-#include "ShownText.h"
+#include "session/transcript/ShownText.h"
 
 #include "platform/StopSignal.h"
 #include "session/ConsoleSession.h"

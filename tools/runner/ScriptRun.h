@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Captures.h"
-#include "LineMatcher.h"
+#include "session/transcript/LineMatcher.h"
 #include "Page.h"
 #include "RecentLines.h"
 #include "RunOutput.h"

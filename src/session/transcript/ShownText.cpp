@@ -1,8 +1,8 @@
-#include "ShownText.h"
+#include "session/transcript/ShownText.h"
 
 #include <QRegularExpression>
 
-namespace varno::runner {
+namespace varno {
 
 namespace {
 
@@ -53,4 +53,4 @@ QStringList ShownLines(const QString& text, LineKind kind) {
     return lines;
 }
 
-} // namespace varno::runner
+} // namespace varno
