@@ -1,6 +1,6 @@
 #include "ButtonList.h"
 
-#include "Page.h"
+#include "protocol/page/TypedPage.h"
 
 #include "protocol/page/ScriptNames.h"
 
@@ -9,10 +9,10 @@
 namespace varno::runner {
 
 bool PrintButtons(const QString& page) {
-    for (const varno::page::PageTable* table : Page::Tables())
+    for (const varno::page::PageTable* table : page::TypedPage::Tables())
         if (page.isEmpty() || page.toStdString() == table->name)
             std::fputs(varno::page::ButtonListing(*table).c_str(), stdout);
-    if (page.isEmpty() || Page::FindTable(page.toStdString()))
+    if (page.isEmpty() || page::TypedPage::FindTable(page.toStdString()))
         return true;
     std::fprintf(stderr, "varno-run: unknown page \"%s\" (gateway, terminal1, terminal2, router)\n",
                  page.toUtf8().constData());

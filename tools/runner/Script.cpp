@@ -1,7 +1,7 @@
 #include "Script.h"
 
 #include "CheckSteps.h"
-#include "Page.h"
+#include "protocol/page/TypedPage.h"
 #include "RetrySteps.h"
 #include "ScriptFile.h"
 #include "ScriptSource.h"
@@ -154,7 +154,7 @@ private:
         }
         if (!ok)
             return false;
-        if (const page::PageTable* table = Page::FindTable(words[0].toStdString()))
+        if (const page::PageTable* table = page::TypedPage::FindTable(words[0].toStdString()))
             return ParsePagePress(step, *table, words[1].toStdString(), fields);
         Fail(step,
              QStringLiteral("unknown page \"%1\" (gateway, terminal1, terminal2, router)").arg(words[0]));
@@ -178,7 +178,7 @@ private:
         step.button = button.id;
         step.gateWaitMs = m_busyWaitMs;
         step.sends = button.sends();
-        Page& page = m_pages.try_emplace(&table, table).first->second;
+        page::TypedPage& page = m_pages.try_emplace(&table, table).first->second;
         bool ok = true;
         for (const auto& [idOrLabel, text] : fields) {
             const page::FieldLookup field = page::FindField(table, button, idOrLabel);
@@ -290,7 +290,7 @@ private:
     int m_busyWaitMs;
     Script m_script;
     CheckSteps m_checks;
-    std::map<const page::PageTable*, Page> m_pages;
+    std::map<const page::PageTable*, page::TypedPage> m_pages;
 };
 
 } // namespace

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-namespace varno::runner {
+namespace varno::page {
 
-// One of the window's command pages as the runner types into it: its fields start at the
+// One of the window's command pages as a script or the control API types into it: its fields start at the
 // page's initial texts and keep what was typed, what buttons wrote into them and the
 // second-level page's sequence memory, like the page does.
-class Page {
+class TypedPage {
 public:
-    explicit Page(const page::PageTable& table) : m_table(table), m_state(table) {}
+    explicit TypedPage(const PageTable& table) : m_table(table), m_state(table) {}
 
     // Every command page in window order, and one by its runner name; nothing when unknown.
-    static std::vector<const page::PageTable*> Tables();
-    static const page::PageTable* FindTable(const std::string& name);
+    static std::vector<const PageTable*> Tables();
+    static const PageTable* FindTable(const std::string& name);
 
-    const page::PageTable& table() const { return m_table; }
-    const page::PageState& state() const { return m_state; }
+    const PageTable& table() const { return m_table; }
+    const PageState& state() const { return m_state; }
 
     // Types TEXT into the field as the page's user would (a list's choice runs its
     // reaction), or says why the page does not take it.
@@ -29,14 +29,14 @@ public:
     void Edit(int button);
     // Builds a sending button's command; rewrites (clamps, the U sequence) go back into
     // the fields.
-    page::Outcome Build(int button);
+    Outcome Build(int button);
     // True on the gateway page when the time boxes hold the access code: 设定 then opens
     // service mode instead of sending.
     bool HoldsAccessCode() const;
 
 private:
-    const page::PageTable& m_table;
-    page::PageState m_state;
+    const PageTable& m_table;
+    PageState m_state;
 };
 
-} // namespace varno::runner
+} // namespace varno::page

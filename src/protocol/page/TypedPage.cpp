@@ -1,4 +1,4 @@
-#include "Page.h"
+#include "protocol/page/TypedPage.h"
 
 #include "protocol/gateway/AccessCode.h"
 #include "protocol/gateway/GatewayControlIds.h"
@@ -10,66 +10,66 @@
 
 #include <cstdlib>
 
-namespace varno::runner {
+namespace varno::page {
 
 namespace {
 
 // The window reads the same variable once at start-up.
 gateway::AccessCode AccessCodeInUse() {
     if (const char* setting = std::getenv("VARNO_SERVICE_CODE"))
-        if (const auto code = gateway::ParseAccessCode(page::Utf8ToU32(setting)))
+        if (const auto code = gateway::ParseAccessCode(Utf8ToU32(setting)))
             return *code;
     return gateway::DefaultAccessCode();
 }
 
 } // namespace
 
-std::vector<const page::PageTable*> Page::Tables() {
+std::vector<const PageTable*> TypedPage::Tables() {
     return {&gateway::GatewayTable(), &terminal::Terminal1Table(), &terminal::Terminal2Table(),
             &terminal::RouterTable()};
 }
 
-const page::PageTable* Page::FindTable(const std::string& name) {
-    for (const page::PageTable* table : Tables())
+const PageTable* TypedPage::FindTable(const std::string& name) {
+    for (const PageTable* table : Tables())
         if (table->name == name)
             return table;
     return nullptr;
 }
 
-std::optional<std::string> Page::Type(int field, const std::string& text) {
-    const page::FieldSpec* known = m_table.FindField(field);
+std::optional<std::string> TypedPage::Type(int field, const std::string& text) {
+    const FieldSpec* known = m_table.FindField(field);
     if (!known)
         return "the " + std::string(m_table.name) + " page has no field " + std::to_string(field);
     if (m_table.ServiceModeOnly(field))
         return "field " + std::to_string(field) + " is shown in service mode only";
     if (!m_state.Enabled(field))
         return "field " + std::to_string(field) + " is disabled by the category chosen before";
-    const page::TypedText typed = page::Type(*known, text);
+    const TypedText typed = page::Type(*known, text);
     if (!typed.text)
         return typed.refusal;
-    page::TypeInto(m_table, m_state, field, *typed.text);
+    TypeInto(m_table, m_state, field, *typed.text);
     m_state.TakeEdits();
     return std::nullopt;
 }
 
-void Page::Edit(int button) {
+void TypedPage::Edit(int button) {
     m_table.FindButton(button)->edit(m_state);
     m_state.TakeEdits();
 }
 
-page::Outcome Page::Build(int button) {
-    page::Outcome outcome = page::PressSending(*m_table.FindButton(button), m_state);
+Outcome TypedPage::Build(int button) {
+    Outcome outcome = PressSending(*m_table.FindButton(button), m_state);
     m_state.TakeEdits();
     return outcome;
 }
 
-bool Page::HoldsAccessCode() const {
+bool TypedPage::HoldsAccessCode() const {
     if (&m_table != &gateway::GatewayTable())
         return false;
     gateway::AccessCode typed;
     for (std::size_t i = 0; i < typed.size(); ++i)
-        typed[i] = page::Utf8ToU32(m_state.Text(gateway::ids::kTimeBoxes[i]));
+        typed[i] = Utf8ToU32(m_state.Text(gateway::ids::kTimeBoxes[i]));
     return gateway::MatchesAccessCode(AccessCodeInUse(), typed);
 }
 
-} // namespace varno::runner
+} // namespace varno::page

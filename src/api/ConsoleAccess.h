@@ -1,0 +1,62 @@
+#pragma once
+
+#include "session/send/Outgoing.h"
+#include "session/transcript/LineKind.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class Engine;
+
+namespace varno::api {
+
+// Everything the control API asks of the console, in one place: the calls run on the engine's
+// thread, wait for it, and never raise a box in the window. The window's lines come out as one
+// signal on the caller's thread.
+class ConsoleAccess : public QObject {
+    Q_OBJECT
+public:
+    explicit ConsoleAccess(Engine& engine, QObject* parent = nullptr);
+
+    QJsonObject LinkStatus();
+    // Each an empty text when done, else the console's reason.
+    QString ConnectUdp(int localPort, const QString& remoteAddress, int remotePort);
+    void DisconnectUdp();
+    QString OpenSerial(const QString& device);
+    QString CloseSerial();
+    QString SendGatewayPort(const QString& localAddress, int localPort);
+
+    // One send through the pipeline. The build runs on the engine once the link and the gate
+    // let it; it may refuse with a reason.
+    using Build = std::function<std::optional<Outgoing>(std::string* refusal)>;
+    struct Sent {
+        bool left = false;
+        bool spacing = false; // the gate's spacing held it: try again shortly
+        QString frame;        // the bytes on the wire, as the echo shows them
+        QString echo;         // the echo line as the log shows it
+        QString refusal;
+    };
+    Sent Send(const Build& build, SendRequest::Gate gate);
+    void Note(const std::string& step);
+
+    QJsonObject Stats();
+    QJsonArray Roster();
+    QJsonArray Records(const QString& kind, int idFrom, int idTo);
+
+    QString StartCapture(const QString& path);
+    QJsonObject StopCapture();
+
+signals:
+    void line(const QString& text, varno::LineKind kind, qint64 timeMs);
+
+private:
+    Engine& m_engine;
+};
+
+} // namespace varno::api
