@@ -120,7 +120,7 @@ QString ConsoleAccess::SendGatewayPort(const QString& localAddress, int localPor
     });
 }
 
-ConsoleAccess::Sent ConsoleAccess::Send(const Build& build, SendRequest::Gate gate) {
+ConsoleAccess::Sent ConsoleAccess::Send(const Build& build, SendRequest::Gate gate, const std::string& step) {
     return m_engine.Get([&] {
         ConsoleSession& session = m_engine.session();
         Sent sent;
@@ -138,6 +138,8 @@ ConsoleAccess::Sent ConsoleAccess::Send(const Build& build, SendRequest::Gate ga
             sent.refusal = QString::fromStdString(refusal);
             return sent;
         }
+        if (!step.empty())
+            session.NoteSent(step);
         const QMetaObject::Connection echo =
             connect(&session, &ConsoleSession::line, &session, [&sent](const QString& text, LineKind kind) {
                 if (kind == LineKind::Sent && sent.echo.isEmpty())
@@ -152,8 +154,14 @@ ConsoleAccess::Sent ConsoleAccess::Send(const Build& build, SendRequest::Gate ga
     });
 }
 
-void ConsoleAccess::Note(const std::string& step) {
-    m_engine.Run([&] { m_engine.session().NoteSent(step); });
+QJsonObject ConsoleAccess::SaveLog() {
+    return m_engine.Get([this] {
+        const DailyLog::SaveResult saved = m_engine.transcript().Save();
+        QJsonObject result{{QStringLiteral("file"), saved.file}, {QStringLiteral("lines"), saved.lines}};
+        if (!saved.ok)
+            result.insert(QStringLiteral("error"), saved.error);
+        return result;
+    });
 }
 
 QJsonObject ConsoleAccess::Stats() {

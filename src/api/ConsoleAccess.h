@@ -42,13 +42,15 @@ public:
         QString echo;         // the echo line as the log shows it
         QString refusal;
     };
-    Sent Send(const Build& build, SendRequest::Gate gate);
-    void Note(const std::string& step);
+    // STEP (the script step doing the same) is noted once the checks passed, as the window does.
+    Sent Send(const Build& build, SendRequest::Gate gate, const std::string& step = {});
 
     QJsonObject Stats();
     QJsonArray Roster();
     QJsonArray Records(const QString& kind, int idFrom, int idTo);
 
+    // The day's log written as the window's save writes it: the file, the lines, or the reason.
+    QJsonObject SaveLog();
     QString StartCapture(const QString& path);
     QJsonObject StopCapture();
 

@@ -1,6 +1,7 @@
 #include "app/LogMenu.h"
 
 #include "app/AboutDialog.h"
+#include "app/ApiSwitch.h"
 #include "app/CaptureSwitch.h"
 #include "app/RecordingMenu.h"
 #include "session/Engine.h"
@@ -18,6 +19,8 @@ LogMenu::LogMenu(Engine& engine, LogView& logView, ConsoleStatusBar& statusBar, 
     m_capture = new CaptureSwitch(engine, window);
     connect(m_capture, &CaptureSwitch::statusMessage, &statusBar, &ConsoleStatusBar::ShowMessage);
     logView.AddMenuAction(m_capture->action());
+    m_api = new ApiSwitch(engine, statusBar, window);
+    logView.AddMenuAction(m_api->action());
     auto* recording = new RecordingMenu(engine, logView, window);
     connect(recording, &RecordingMenu::statusMessage, &statusBar, &ConsoleStatusBar::ShowMessage);
     auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), window);

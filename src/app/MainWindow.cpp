@@ -80,6 +80,10 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
         AppendToDisplayLog(QStringLiteral("\r\n") + m_page5->startUpNotice());
 }
 
+ApiSwitch& MainWindow::api() {
+    return m_logMenu->api();
+}
+
 // The engine goes first: nothing it reports can reach a view that has gone.
 MainWindow::~MainWindow() {
     m_engine.reset();

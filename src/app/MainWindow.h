@@ -15,6 +15,7 @@ class QSplitter;
 class QTabWidget;
 
 class CommandBarPage;
+class ApiSwitch;
 class ConsoleStatusBar;
 class DataViewBar;
 class DisplayLog;
@@ -65,6 +66,8 @@ public:
 
     void AppendToDisplayLog(const QString& text, varno::LineKind kind = varno::LineKind::Info);
     DisplayLog& displayLog() { return *m_log; }
+    // 控制接口: the control API of this window.
+    ApiSwitch& api();
     varno::Transcript& transcript() { return *m_transcript; }
     void SaveDisplayLog();
     // The total of datagrams dropped so far, in the status bar.

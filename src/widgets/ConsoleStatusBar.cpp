@@ -12,9 +12,11 @@ ConsoleStatusBar::ConsoleStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_message = NewField("statusLine", 1);
     m_drops = NewField("statusDrops", 0);
     m_unanswered = NewField("statusUnanswered", 0);
+    m_api = NewField("statusApi", 0);
     m_busy->hide();
     m_drops->hide();
     m_unanswered->hide();
+    m_api->hide();
     ShowLink(DownLinkText());
     ShowRates(0, 0);
 }
@@ -51,6 +53,11 @@ void ConsoleStatusBar::ShowDrops(const QString& totals) {
 void ConsoleStatusBar::ShowUnanswered(int count) {
     m_unanswered->setText(UnansweredText(count));
     m_unanswered->setVisible(count > 0);
+}
+
+void ConsoleStatusBar::ShowApi(const QString& text) {
+    m_api->setText(text);
+    m_api->setVisible(!text.isEmpty());
 }
 
 QString ConsoleStatusBar::UdpLinkText(const QString& localAddress, const QString& localPort,

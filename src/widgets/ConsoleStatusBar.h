@@ -21,6 +21,8 @@ public:
     void ShowDrops(const QString& totals);
     // Commands whose time limit passed without an answer; hidden while there are none.
     void ShowUnanswered(int count);
+    // Where the control API listens; hidden while it does not.
+    void ShowApi(const QString& text);
 
     static QString UdpLinkText(const QString& localAddress, const QString& localPort,
                                const QString& remoteAddress, const QString& remotePort);
@@ -41,4 +43,5 @@ private:
     QLabel* m_message = nullptr;
     QLabel* m_drops = nullptr;
     QLabel* m_unanswered = nullptr;
+    QLabel* m_api = nullptr;
 };

@@ -35,10 +35,6 @@ std::string QualifiedName(const ButtonSpec& button) {
     return std::string(button.qualifier) + "/" + std::string(button.caption);
 }
 
-bool Offered(const PageTable& table, const ButtonSpec& button) {
-    return !table.ServiceModeOnly(button.id) && (button.sends() || button.edit);
-}
-
 std::string NoButton(const PageTable& table, const std::string& name) {
     return "the " + std::string(table.name) + " page has no " + std::string(table.buttonNoun) + " \"" + name +
            "\"";
@@ -88,6 +84,12 @@ std::string ItemsText(const std::vector<std::string>& items) {
     return Join(items, " | ");
 }
 
+} // namespace
+
+bool Offered(const PageTable& table, const ButtonSpec& button) {
+    return !table.ServiceModeOnly(button.id) && (button.sends() || button.edit);
+}
+
 std::string TakesText(const FieldSpec& field) {
     switch (field.kind) {
     case FieldKind::Digits:
@@ -107,8 +109,6 @@ std::string TakesText(const FieldSpec& field) {
     }
     return {};
 }
-
-} // namespace
 
 std::string FieldName(const FieldSpec& field) {
     std::string name(field.label);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class ConsoleStatusBar;
+class Engine;
+class QAction;
+class QWidget;
+
+namespace varno::api {
+class ApiControl;
+}
+
+// 控制接口 in the display log's menu: the control API listens while it is ticked. The tick is
+// kept in the settings; the log and the status bar say where it listens.
+class ApiSwitch : public QObject {
+    Q_OBJECT
+public:
+    ApiSwitch(Engine& engine, ConsoleStatusBar& statusBar, QWidget* window);
+    ~ApiSwitch() override;
+
+    QAction* action() const { return m_action; }
+    // The socket the toggle listens at (the default one unless a start option named another).
+    void SetPath(const QString& path) { m_path = path; }
+    // Listens and ticks the toggle; false with the reason in error (said in the log too).
+    bool Start(QString* error);
+    void Stop();
+    bool listening() const;
+    QString path() const { return m_path; }
+
+private:
+    void ShowState(int clients);
+
+    Engine& m_engine;
+    ConsoleStatusBar& m_statusBar;
+    QWidget* m_window;
+    QAction* m_action;
+    varno::api::ApiControl* m_control;
+    QString m_path;
+};
