@@ -124,10 +124,10 @@ void ConsoleMethods::LinkStatus(ApiConnection&, const QJsonObject&, const Method
 }
 
 void ConsoleMethods::ConnectUdp(ApiConnection&, const QJsonObject& params, const MethodHandler::Done& done) {
-    done(RefusedOr(m_access.ConnectUdp(params.value(QLatin1String("localPort")).toInt(),
-                                  params.value(QLatin1String("remoteAddress")).toString(),
-                                  params.value(QLatin1String("remotePort")).toInt()),
-              m_access.LinkStatus()));
+    const QString refusal = m_access.ConnectUdp(params.value(QLatin1String("localPort")).toInt(),
+                                                params.value(QLatin1String("remoteAddress")).toString(),
+                                                params.value(QLatin1String("remotePort")).toInt());
+    done(RefusedOr(refusal, m_access.LinkStatus()));
 }
 
 void ConsoleMethods::Disconnect(ApiConnection&, const QJsonObject&, const MethodHandler::Done& done) {
@@ -136,11 +136,13 @@ void ConsoleMethods::Disconnect(ApiConnection&, const QJsonObject&, const Method
 }
 
 void ConsoleMethods::OpenSerial(ApiConnection&, const QJsonObject& params, const MethodHandler::Done& done) {
-    done(RefusedOr(m_access.OpenSerial(params.value(QLatin1String("device")).toString()), m_access.LinkStatus()));
+    const QString refusal = m_access.OpenSerial(params.value(QLatin1String("device")).toString());
+    done(RefusedOr(refusal, m_access.LinkStatus()));
 }
 
 void ConsoleMethods::CloseSerial(ApiConnection&, const QJsonObject&, const MethodHandler::Done& done) {
-    done(RefusedOr(m_access.CloseSerial(), m_access.LinkStatus()));
+    const QString refusal = m_access.CloseSerial();
+    done(RefusedOr(refusal, m_access.LinkStatus()));
 }
 
 void ConsoleMethods::SetGatewayPort(ApiConnection&, const QJsonObject& params, const MethodHandler::Done& done) {
