@@ -3,9 +3,9 @@
     from varno_client import Console
     with Console() as console:               # the default socket, or Console("/path/api.sock")
         console.call("link.connectUdp", localPort=3100, remoteAddress="127.0.0.1", remotePort=3101)
-        answer = console.press("terminal1", "读取终端版本号", fields={"终端ID": "1"})
+        answer = console.press("terminal1", "单终端快捷令", fields={"一级ID": "1", "命令": "3"})
         print(answer["frame"], answer["echo"])
-        print(console.wait_for(r"版本", timeout_ms=3000)["line"]["text"])
+        print(console.wait_for(r"基本应答--OK--", timeout_ms=3000)["line"]["text"])
 
 Every method of `varno --api-schema` is `console.call(name, **params)`; an error answer raises
 VarnoError with the console's code and text.
@@ -46,6 +46,7 @@ class Console:
         self._reader = self._socket.makefile("rb")
         self._next_id = 0
         self._lines = deque()
+        self._mark = None  # the last press's or send's mark: waits count the lines after it
         self.missed = 0  # lines the console dropped because this client read too slowly
 
     def close(self):
@@ -82,11 +83,23 @@ class Console:
             params["fields"] = fields
         if confirm:
             params["confirm"] = True
-        return self.call("press", **params)
+        result = self.call("press", **params)
+        self._mark = result.get("mark")
+        return result
+
+    def send_hex(self, hex_text):
+        """Sends bytes as a command-bar row with HEX ticked: {"frame", "echo"}."""
+        result = self.call("commandBar.send", hex=hex_text)
+        self._mark = result.get("mark")
+        return result
 
     def wait_for(self, regex, timeout_ms=5000):
-        """The first decoded line from now on that regex matches: {"line", "groups"}."""
-        return self.call("lines.waitFor", regex=regex, timeoutMs=timeout_ms)
+        """The first decoded line after this client's last press (or from now on, before any)
+        that regex matches: {"line", "groups"}; VarnoError TIMED_OUT when none comes in time."""
+        params = {"regex": regex, "timeoutMs": timeout_ms}
+        if self._mark is not None:
+            params["after"] = self._mark
+        return self.call("lines.waitFor", **params)
 
     def lines(self):
         """Every line of the log from now on, as {"time", "kind", "text"}; blocks between them."""

@@ -27,7 +27,10 @@ ApiConnection::ApiConnection(QLocalSocket* socket, MethodHandler& handler, QObje
         if (!m_lines.empty() && !m_batch.isActive())
             m_batch.start();
     });
-    connect(m_socket, &QLocalSocket::disconnected, this, &ApiConnection::Close);
+    connect(m_socket, &QLocalSocket::disconnected, this, [this] {
+        Close();
+        emit closed();
+    });
     QMetaObject::invokeMethod(this, &ApiConnection::OnReadable, Qt::QueuedConnection);
 }
 
@@ -122,13 +125,13 @@ void ApiConnection::FlushLines() {
         m_batch.start();
 }
 
+// The socket says when it is gone (closed) once what was written has left.
 void ApiConnection::Close() {
     if (m_closing)
         return;
     m_closing = true;
     m_batch.stop();
     m_socket->disconnectFromServer();
-    emit closed();
 }
 
 } // namespace varno::api

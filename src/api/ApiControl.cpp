@@ -11,10 +11,11 @@ ApiControl::ApiControl(Engine& engine, QObject* parent)
     : QObject(parent), m_access(std::make_unique<ConsoleAccess>(engine)), m_lines(std::make_unique<LineFeed>()),
       m_methods(std::make_unique<ConsoleMethods>(*m_access, *m_lines)),
       m_server(std::make_unique<ApiServer>(*m_methods)) {
-    connect(m_access.get(), &ConsoleAccess::line, m_lines.get(), [this](const QString& text, LineKind kind, qint64 ms) {
-        if (m_server->listening())
-            m_lines->Take(text, kind, ms);
-    });
+    connect(m_access.get(), &ConsoleAccess::line, m_lines.get(),
+            [this](const QString& text, LineKind kind, qint64 ms, qint64 number) {
+                if (m_server->listening())
+                    m_lines->Take(text, kind, ms, number);
+            });
     connect(m_lines.get(), &LineFeed::shown, m_server.get(), &ApiServer::PublishLine);
     connect(m_server.get(), &ApiServer::clientsChanged, this, &ApiControl::clientsChanged);
 }

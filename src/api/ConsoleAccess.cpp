@@ -5,6 +5,7 @@
 #include "protocol/overview/TerminalRoster.h"
 #include "session/ConsoleSession.h"
 #include "session/Engine.h"
+#include "session/transcript/ShownText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -63,9 +64,12 @@ QString ReadinessRefusal(ConsoleSession& session, PageCommands::Readiness readin
 } // namespace
 
 ConsoleAccess::ConsoleAccess(Engine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
-    connect(&engine.session(), &ConsoleSession::line, this, [this](const QString& text, LineKind kind) {
-        emit line(text, kind, QDateTime::currentMSecsSinceEpoch());
-    });
+    connect(
+        &engine.session(), &ConsoleSession::line, this,
+        [this](const QString& text, LineKind kind) {
+            emit line(text, kind, QDateTime::currentMSecsSinceEpoch(), ++m_lines);
+        },
+        Qt::DirectConnection);
 }
 
 QJsonObject ConsoleAccess::LinkStatus() {
@@ -143,11 +147,12 @@ ConsoleAccess::Sent ConsoleAccess::Send(const Build& build, SendRequest::Gate ga
         const QMetaObject::Connection echo =
             connect(&session, &ConsoleSession::line, &session, [&sent](const QString& text, LineKind kind) {
                 if (kind == LineKind::Sent && sent.echo.isEmpty())
-                    sent.echo = text.trimmed();
+                    sent.echo = ShownLines(text, kind).join(QLatin1Char('\n'));
             });
         sent.left = session.Admit(gate) && session.Dispatch(*out);
         disconnect(echo);
-        sent.frame = sent.echo.section(QStringLiteral("  "), -1);
+        sent.mark = m_lines;
+        sent.frame = sent.echo.section(QStringLiteral("  "), -1).trimmed();
         if (!sent.left && sent.refusal.isEmpty())
             sent.refusal = QStringLiteral("发送失败");
         return sent;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,6 +42,7 @@ public:
         QString frame;        // the bytes on the wire, as the echo shows them
         QString echo;         // the echo line as the log shows it
         QString refusal;
+        qint64 mark = 0;      // the number of the log's last line once it left (see line)
     };
     // STEP (the script step doing the same) is noted once the checks passed, as the window does.
     Sent Send(const Build& build, SendRequest::Gate gate, const std::string& step = {});
@@ -55,10 +57,13 @@ public:
     QJsonObject StopCapture();
 
 signals:
-    void line(const QString& text, varno::LineKind kind, qint64 timeMs);
+    // NUMBER counts the session's lines from the start, on the engine's thread: a line numbered
+    // above a send's mark came after its echo.
+    void line(const QString& text, varno::LineKind kind, qint64 timeMs, qint64 number);
 
 private:
     Engine& m_engine;
+    std::atomic<qint64> m_lines = 0;
 };
 
 } // namespace varno::api

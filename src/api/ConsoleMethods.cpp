@@ -240,6 +240,7 @@ void ConsoleMethods::SendWhenSpaced(const ConsoleAccess::Build& build, const std
     QJsonObject result = extra;
     result.insert(QStringLiteral("frame"), sent.frame);
     result.insert(QStringLiteral("echo"), sent.echo);
+    result.insert(QStringLiteral("mark"), sent.mark);
     done(Reply::Ok(result));
 }
 
@@ -287,7 +288,9 @@ void ConsoleMethods::SendRow(ApiConnection&, const QJsonObject& params, const Me
     }
     if (counted)
         ++m_rowCounter;
-    done(Reply::Ok(QJsonObject{{QStringLiteral("frame"), sent.frame}, {QStringLiteral("echo"), sent.echo}}));
+    done(Reply::Ok(QJsonObject{{QStringLiteral("frame"), sent.frame},
+                               {QStringLiteral("echo"), sent.echo},
+                               {QStringLiteral("mark"), sent.mark}}));
 }
 
 void ConsoleMethods::Rows(ApiConnection&, const QJsonObject&, const MethodHandler::Done& done) {
@@ -321,7 +324,9 @@ void ConsoleMethods::WaitForLine(ApiConnection& from, const QJsonObject& params,
                                                    .arg(pattern.patternErrorOffset())));
         return;
     }
-    m_lines.WaitFor(from, pattern, params.value(QLatin1String("timeoutMs")).toInt(), done);
+    const QJsonValue after = params.value(QLatin1String("after"));
+    m_lines.WaitFor(from, pattern, params.value(QLatin1String("timeoutMs")).toInt(),
+                    after.isUndefined() ? std::nullopt : std::optional<qint64>(after.toInteger()), done);
 }
 
 void ConsoleMethods::FindRecords(ApiConnection&, const QJsonObject& params, const MethodHandler::Done& done) {

@@ -43,47 +43,54 @@ LineFeed::LineFeed(QObject* parent) : QObject(parent) {}
 
 LineFeed::~LineFeed() = default;
 
-void LineFeed::Take(const QString& text, LineKind kind, qint64 timeMs) {
+void LineFeed::Take(const QString& text, LineKind kind, qint64 timeMs, qint64 number) {
     const QString time = QDateTime::fromMSecsSinceEpoch(timeMs).toString(Qt::ISODateWithMs);
+    const bool decoded = kind == LineKind::Decoded;
     for (const QString& shownLine : ShownLines(text, kind)) {
         if (shownLine.isEmpty())
             continue;
         const QJsonObject line{{QStringLiteral("time"), time},
                                {QStringLiteral("kind"), KindName(kind)},
                                {QStringLiteral("text"), shownLine}};
-        m_recent.push_back(line);
+        m_recent.push_back({line, number, decoded});
         if (m_recent.size() > kRecentLines)
             m_recent.pop_front();
         emit shown(line);
-        if (kind != LineKind::Decoded)
+        if (!decoded)
             continue;
-        for (auto it = m_waits.begin(); it != m_waits.end();) {
-            Wait* wait = (it++)->get();
-            const LineMatch match = wait->matcher.Match(shownLine);
-            if (match.gaveUp)
-                Finish(wait, Reply::Fail(kRefused, QStringLiteral("the expression gave up on a line after %1 "
-                                                                  "matching steps")
-                                                       .arg(LineMatcher::kGiveUpSteps)));
-            else if (match.matched)
-                Finish(wait, Reply::Ok(QJsonObject{{QStringLiteral("line"), line},
-                                                   {QStringLiteral("groups"), QJsonArray::fromStringList(
-                                                                                  match.groups)}}));
-        }
+        for (auto it = m_waits.begin(); it != m_waits.end();)
+            Try((it++)->get(), line);
     }
+}
+
+bool LineFeed::Try(Wait* wait, const QJsonObject& line) {
+    const LineMatch match = wait->matcher.Match(line.value(QLatin1String("text")).toString());
+    if (match.gaveUp)
+        Finish(wait, Reply::Fail(kRefused, QStringLiteral("the expression gave up on a line after %1 matching steps")
+                                               .arg(LineMatcher::kGiveUpSteps)));
+    else if (match.matched)
+        Finish(wait, Reply::Ok(QJsonObject{{QStringLiteral("line"), line},
+                                           {QStringLiteral("groups"), QJsonArray::fromStringList(match.groups)}}));
+    return match.gaveUp || match.matched;
 }
 
 QJsonArray LineFeed::Recent(int count) const {
     QJsonArray lines;
     const std::size_t from = m_recent.size() > static_cast<std::size_t>(count) ? m_recent.size() - count : 0;
     for (std::size_t i = from; i < m_recent.size(); ++i)
-        lines.append(m_recent[i]);
+        lines.append(m_recent[i].line);
     return lines;
 }
 
 void LineFeed::WaitFor(ApiConnection& from, const QRegularExpression& pattern, int timeoutMs,
-                       const MethodHandler::Done& done) {
+                       std::optional<qint64> after, const MethodHandler::Done& done) {
     auto wait = std::make_unique<Wait>(LineMatcher(pattern), done, &from);
     Wait* waiting = wait.get();
+    m_waits.push_back(std::move(wait));
+    if (after)
+        for (const Kept& kept : m_recent)
+            if (kept.number > *after && kept.decoded && Try(waiting, kept.line))
+                return;
     waiting->timer.setSingleShot(true);
     waiting->timer.setTimerType(Qt::PreciseTimer);
     connect(&waiting->timer, &QTimer::timeout, this, [this, waiting, timeoutMs] {
@@ -94,7 +101,6 @@ void LineFeed::WaitFor(ApiConnection& from, const QRegularExpression& pattern, i
         std::erase_if(m_waits, [waiting](const std::unique_ptr<Wait>& w) { return w.get() == waiting; });
     });
     waiting->timer.start(timeoutMs);
-    m_waits.push_back(std::move(wait));
 }
 
 void LineFeed::Finish(Wait* wait, const Reply& reply) {

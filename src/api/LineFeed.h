@@ -11,6 +11,7 @@
 #include <deque>
 #include <list>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -29,20 +30,29 @@ public:
 
     static constexpr std::size_t kRecentLines = 10000;
 
-    void Take(const QString& text, LineKind kind, qint64 timeMs);
+    // A session line, numbered as ConsoleAccess numbers them.
+    void Take(const QString& text, LineKind kind, qint64 timeMs, qint64 number);
     QJsonArray Recent(int count) const;
-    // Answers DONE with the first decoded line from now on that PATTERN matches, or the time-out.
+    // Answers DONE with the first decoded line that PATTERN matches, or the time-out: from now
+    // on, or from the line after AFTER (a send's mark) when one is given and still kept.
     void WaitFor(ApiConnection& from, const QRegularExpression& pattern, int timeoutMs,
-                 const MethodHandler::Done& done);
+                 std::optional<qint64> after, const MethodHandler::Done& done);
 
 signals:
     void shown(const QJsonObject& line);
 
 private:
     struct Wait;
+    struct Kept {
+        QJsonObject line;
+        qint64 number = 0;
+        bool decoded = false;
+    };
     void Finish(Wait* wait, const Reply& reply);
+    // Whether the line ends the wait (and then it is answered).
+    bool Try(Wait* wait, const QJsonObject& line);
 
-    std::deque<QJsonObject> m_recent;
+    std::deque<Kept> m_recent;
     std::list<std::unique_ptr<Wait>> m_waits;
 };
 

@@ -46,7 +46,7 @@ const std::vector<MethodSpec>& Methods() {
              "page":{"type":"string","enum":["gateway","terminal1","terminal2","router"]}},
              "additionalProperties":false})",
          true, false},
-        {"press", "Presses a page's button with the given field texts: the frame sent and its echo.",
+        {"press", "Presses a page's button with the given field texts: the frame sent, its echo and its mark.",
          R"({"type":"object","properties":{
              "page":{"type":"string","enum":["gateway","terminal1","terminal2","router"]},
              "button":{"type":"string","description":"caption, label/caption where it repeats, an older name or the id"},
@@ -76,10 +76,12 @@ const std::vector<MethodSpec>& Methods() {
              "count":{"type":"integer","minimum":1,"maximum":10000}},
              "required":["count"],"additionalProperties":false})",
          true, false},
-        {"lines.waitFor", "The first decoded line after the call that the regular expression matches.",
+        {"lines.waitFor",
+         "The first decoded line after the call (or after a press's mark) that the regular expression matches.",
          R"({"type":"object","properties":{
              "regex":{"type":"string","description":"a regular expression (PCRE) tried on each decoded line"},
-             "timeoutMs":{"type":"integer","minimum":1,"maximum":3600000}},
+             "timeoutMs":{"type":"integer","minimum":1,"maximum":3600000},
+             "after":{"type":"integer","minimum":0,"description":"a press's or send's mark: lines after its echo count too"}},
              "required":["regex","timeoutMs"],"additionalProperties":false})",
          true, false},
         {"records.find", "Packet records by kind and terminal ID range.",
