@@ -4,18 +4,18 @@
 #include "api/ConsoleAccess.h"
 #include "api/ConsoleMethods.h"
 #include "api/LineFeed.h"
+#include "client/ConsoleClient.h"
 
 namespace varno::api {
 
-ApiControl::ApiControl(Engine& engine, QObject* parent)
-    : QObject(parent), m_access(std::make_unique<ConsoleAccess>(engine)), m_lines(std::make_unique<LineFeed>()),
+ApiControl::ApiControl(client::ConsoleClient& client, QObject* parent)
+    : QObject(parent), m_access(std::make_unique<ConsoleAccess>(client)), m_lines(std::make_unique<LineFeed>()),
       m_methods(std::make_unique<ConsoleMethods>(*m_access, *m_lines)),
       m_server(std::make_unique<ApiServer>(*m_methods)) {
-    connect(m_access.get(), &ConsoleAccess::line, m_lines.get(),
-            [this](const QString& text, LineKind kind, qint64 ms, qint64 number) {
-                if (m_server->listening())
-                    m_lines->Take(text, kind, ms, number);
-            });
+    client.On<client::LinesAppended>(m_lines.get(), [this, &client](const client::LinesAppended&) {
+        if (m_server->listening())
+            m_lines->TakeNew(client.lines());
+    });
     connect(m_lines.get(), &LineFeed::shown, m_server.get(), &ApiServer::PublishLine);
     connect(m_server.get(), &ApiServer::clientsChanged, this, &ApiControl::clientsChanged);
 }
@@ -25,8 +25,12 @@ ApiControl::~ApiControl() {
     m_server.reset();
 }
 
+// Lines from the start of listening on: what came before is not the API's to hand out.
 bool ApiControl::Start(const QString& path, QString* error) {
-    return m_server->Listen(path, error);
+    if (!m_server->Listen(path, error))
+        return false;
+    m_lines->SkipTo(m_access->client().lines());
+    return true;
 }
 
 void ApiControl::Stop() {

@@ -5,7 +5,9 @@
 
 #include <memory>
 
-class Engine;
+namespace varno::client {
+class ConsoleClient;
+}
 
 namespace varno::api {
 
@@ -14,12 +16,12 @@ class ConsoleAccess;
 class ConsoleMethods;
 class LineFeed;
 
-// The control API of one console: the socket, its methods on the engine, and the log's lines
-// fed to them while it listens.
+// The control API of one console: the socket, its methods on the console's front door, and the
+// log's lines fed to them while it listens.
 class ApiControl : public QObject {
     Q_OBJECT
 public:
-    explicit ApiControl(Engine& engine, QObject* parent = nullptr);
+    explicit ApiControl(client::ConsoleClient& client, QObject* parent = nullptr);
     ~ApiControl() override;
 
     // Listens at PATH; false with the reason when it cannot.

@@ -1,14 +1,12 @@
 #include "api/ConsoleAccess.h"
 
+#include "client/ConsoleClient.h"
+#include "protocol/DownlinkFrame.h"
 #include "protocol/PacketRecords.h"
-#include "protocol/PacketStats.h"
 #include "protocol/overview/TerminalRoster.h"
-#include "session/ConsoleSession.h"
-#include "session/Engine.h"
 #include "session/transcript/ShownText.h"
 
 #include <QDateTime>
-#include <QJsonArray>
 
 namespace varno::api {
 
@@ -43,151 +41,118 @@ QString RecordKindName(RecordKind kind) {
 }
 
 QString TimeText(std::int64_t ms) {
-    return ms == overview::kNever ? QString()
-                                  : QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODateWithMs);
+    return ms == overview::kNever ? QString() : QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODateWithMs);
 }
 
-// The refusals the window would show for a send that may not go now.
-QString ReadinessRefusal(ConsoleSession& session, PageCommands::Readiness readiness) {
-    switch (readiness) {
-    case PageCommands::Readiness::NoLink:
-        return QStringLiteral("请先连接！");
-    case PageCommands::Readiness::Busy:
-        return session.busyMessage();
-    case PageCommands::Readiness::Spacing:
-    case PageCommands::Readiness::Ready:
-        break;
-    }
-    return QString();
+QString Joined(const QStringList& prompts, const QString& otherwise) {
+    return prompts.isEmpty() ? otherwise : prompts.join(QLatin1Char('\n'));
 }
 
 } // namespace
 
-ConsoleAccess::ConsoleAccess(Engine& engine, QObject* parent) : QObject(parent), m_engine(engine) {
-    connect(
-        &engine.session(), &ConsoleSession::line, this,
-        [this](const QString& text, LineKind kind) {
-            emit line(text, kind, QDateTime::currentMSecsSinceEpoch(), ++m_lines);
-        },
-        Qt::DirectConnection);
-}
+ConsoleAccess::ConsoleAccess(client::ConsoleClient& client, QObject* parent) : QObject(parent), m_client(client) {}
 
 QJsonObject ConsoleAccess::LinkStatus() {
-    return m_engine.Get([this] {
-        ConsoleSession& session = m_engine.session();
-        return QJsonObject{{QStringLiteral("mode"), ModeName(session.linkMode())},
-                           {QStringLiteral("connected"), session.connected()},
-                           {QStringLiteral("serialOpen"), session.serialPortOpen()},
-                           {QStringLiteral("busy"), session.busy()},
-                           {QStringLiteral("framesReceived"), session.framesTaken()},
-                           {QStringLiteral("framesSent"), session.framesSent()}};
-    });
+    const client::ConsoleClient::Status status = m_client.status();
+    return {{QStringLiteral("mode"), ModeName(m_client.linkMode())},
+            {QStringLiteral("connected"), m_client.connected()},
+            {QStringLiteral("serialOpen"), m_client.Do(client::IsSerialPortOpen{})},
+            {QStringLiteral("busy"), status.busy},
+            {QStringLiteral("framesReceived"), status.framesTaken},
+            {QStringLiteral("framesSent"), status.framesSent}};
 }
 
 QString ConsoleAccess::ConnectUdp(int localPort, const QString& remoteAddress, int remotePort) {
-    return m_engine.Get([&] {
-        QString error;
-        m_engine.session().SetDestination(remoteAddress, QString::number(remotePort));
-        m_engine.session().ConnectUdp(QString::number(localPort), &error);
-        return error;
-    });
+    m_client.Do(client::SetDestination{remoteAddress, QString::number(remotePort)});
+    return m_client.Do(client::ConnectUdp{QString::number(localPort)}).reason;
 }
 
 void ConsoleAccess::DisconnectUdp() {
-    m_engine.Run([this] { m_engine.session().DisconnectUdp(); });
+    m_client.Do(client::DisconnectUdp{});
 }
 
 QString ConsoleAccess::OpenSerial(const QString& device) {
-    return m_engine.Get([&] {
-        QString error;
-        if (!m_engine.session().OpenSerial(device, &error) && error.isEmpty())
-            error = QStringLiteral("串口打开失败");
-        return error;
-    });
+    const client::Outcome opened = m_client.Do(client::OpenSerial{device});
+    if (opened.ok)
+        return QString();
+    return opened.reason.isEmpty() ? QStringLiteral("串口打开失败") : opened.reason;
 }
 
 QString ConsoleAccess::CloseSerial() {
-    return m_engine.Get([&] {
-        QString error;
-        m_engine.session().CloseSerial(&error);
-        return error;
-    });
+    return m_client.Do(client::CloseSerial{}).reason;
 }
 
 QString ConsoleAccess::SendGatewayPort(const QString& localAddress, int localPort) {
-    return m_engine.Get([&] {
-        ConsoleSession& session = m_engine.session();
-        if (const QString refusal = ReadinessRefusal(session, session.SendReadiness()); !refusal.isEmpty())
-            return refusal;
-        return session.SendGatewayPort(localAddress, QString::number(localPort)) ? QString()
-                                                                                 : QStringLiteral("发送失败");
-    });
+    return Joined(
+        m_client.DoKeepingPrompts(client::SendGatewayPort{localAddress, QString::number(localPort)}).prompts, {});
 }
 
-ConsoleAccess::Sent ConsoleAccess::Send(const Build& build, SendRequest::Gate gate, const std::string& step) {
-    return m_engine.Get([&] {
-        ConsoleSession& session = m_engine.session();
-        Sent sent;
-        const PageCommands::Readiness readiness = session.SendReadiness();
-        sent.refusal = ReadinessRefusal(session, readiness);
-        if (!sent.refusal.isEmpty())
-            return sent;
-        if (readiness == PageCommands::Readiness::Spacing && gate == SendRequest::Gate::Check) {
-            sent.spacing = true;
-            return sent;
-        }
-        std::string refusal;
-        const std::optional<Outgoing> out = build(&refusal);
-        if (!out) {
-            sent.refusal = QString::fromStdString(refusal);
-            return sent;
-        }
-        if (!step.empty())
-            session.NoteSent(step);
-        const QMetaObject::Connection echo =
-            connect(&session, &ConsoleSession::line, &session, [&sent](const QString& text, LineKind kind) {
-                if (kind == LineKind::Sent && sent.echo.isEmpty())
-                    sent.echo = ShownLines(text, kind).join(QLatin1Char('\n'));
-            });
-        sent.left = session.Admit(gate) && session.Dispatch(*out);
-        disconnect(echo);
-        sent.mark = m_lines;
-        sent.frame = sent.echo.section(QStringLiteral("  "), -1).trimmed();
-        if (!sent.left && sent.refusal.isEmpty())
-            sent.refusal = QStringLiteral("发送失败");
+std::optional<std::string> ConsoleAccess::Type(const std::string& page, int field, const std::string& text) {
+    return m_client.Do(client::TypeIntoField{page, field, text});
+}
+
+QString ConsoleAccess::NotAdmitted(const QStringList& prompts) const {
+    if (!prompts.isEmpty())
+        return prompts.join(QLatin1Char('\n'));
+    const client::ConsoleClient::Status status = m_client.status();
+    if (status.busy)
+        return status.busyMessage.isEmpty() ? QStringLiteral("网关忙") : status.busyMessage;
+    return QString();
+}
+
+ConsoleAccess::Sent ConsoleAccess::Press(const std::string& page, int button, bool confirmed) {
+    using Status = page::PressResult::Status;
+    const auto kept = m_client.DoKeepingPrompts(client::MarkedPress{page, button, confirmed});
+    const page::PressResult& press = kept.result.press;
+    Sent sent;
+    sent.mark = kept.result.mark;
+    sent.echo = EscapeControls(kept.result.echo);
+    sent.frame = QString::fromLatin1(BytesToHexText(press.frame)).trimmed();
+    switch (press.status) {
+    case Status::Sent:
+    case Status::Edited:
+        sent.left = true;
         return sent;
-    });
+    case Status::NotAdmitted:
+        sent.refusal = NotAdmitted(kept.prompts);
+        sent.spacing = sent.refusal.isEmpty();
+        return sent;
+    case Status::Refused:
+        sent.refusal = QString::fromStdString(press.refusal);
+        return sent;
+    case Status::NeedsConfirm:
+    case Status::NotSent:
+    case Status::Unknown:
+        break;
+    }
+    sent.refusal = Joined(kept.prompts, QStringLiteral("发送失败"));
+    return sent;
 }
 
-QJsonObject ConsoleAccess::SaveLog() {
-    return m_engine.Get([this] {
-        const DailyLog::SaveResult saved = m_engine.transcript().Save();
-        QJsonObject result{{QStringLiteral("file"), saved.file}, {QStringLiteral("lines"), saved.lines}};
-        if (!saved.ok)
-            result.insert(QStringLiteral("error"), saved.error);
-        return result;
-    });
+ConsoleAccess::Sent ConsoleAccess::SendRow(const client::SendRow& row) {
+    const auto kept = m_client.DoKeepingPrompts(row);
+    Sent sent;
+    sent.left = kept.result.left;
+    sent.mark = kept.result.mark;
+    sent.echo = EscapeControls(kept.result.echo);
+    sent.frame = sent.echo.section(QStringLiteral("  "), -1).trimmed();
+    if (!sent.left)
+        sent.refusal = Joined(kept.prompts, QStringLiteral("发送失败"));
+    return sent;
 }
 
 QJsonObject ConsoleAccess::Stats() {
-    return m_engine.Get([this] {
-        ConsoleSession& session = m_engine.session();
-        const PacketStats stats = session.packetStats().Copy();
-        return QJsonObject{{QStringLiteral("uSent"), stats.uSent},
-                           {QStringLiteral("uFailed"), stats.uFailed},
-                           {QStringLiteral("pSent"), stats.pSent},
-                           {QStringLiteral("pFailed"), stats.pFailed},
-                           {QStringLiteral("mSent"), stats.mSent},
-                           {QStringLiteral("mFailed"), stats.mFailed},
-                           {QStringLiteral("framesReceived"), session.framesTaken()},
-                           {QStringLiteral("framesSent"), session.framesSent()},
-                           {QStringLiteral("droppedDatagrams"), session.droppedDatagrams()},
-                           {QStringLiteral("droppedSerialBytes"), session.droppedSerialBytes()}};
-    });
+    const PacketStats stats = m_client.stats();
+    const client::ConsoleClient::Status status = m_client.status();
+    return {{QStringLiteral("uSent"), stats.uSent},     {QStringLiteral("uFailed"), stats.uFailed},
+            {QStringLiteral("pSent"), stats.pSent},     {QStringLiteral("pFailed"), stats.pFailed},
+            {QStringLiteral("mSent"), stats.mSent},     {QStringLiteral("mFailed"), stats.mFailed},
+            {QStringLiteral("framesReceived"), status.framesTaken},
+            {QStringLiteral("framesSent"), status.framesSent}};
 }
 
 QJsonArray ConsoleAccess::Roster() {
-    return m_engine.session().terminalRoster().Read([](const overview::TerminalRoster& roster) {
+    return m_client.roster().Read([](const overview::TerminalRoster& roster) {
         QJsonArray rows;
         for (const overview::TerminalRow& row : roster.rows()) {
             QJsonObject item{{QStringLiteral("id"), row.id},
@@ -213,7 +178,7 @@ QJsonArray ConsoleAccess::Roster() {
 }
 
 QJsonArray ConsoleAccess::Records(const QString& kind, int idFrom, int idTo) {
-    return m_engine.session().packetRecords().Read([&](const PacketRecords& records) {
+    return m_client.records().Read([&](const PacketRecords& records) {
         QJsonArray found;
         for (const PacketRecord& record : records) {
             const QString recordKind = RecordKindName(record.kind);
@@ -228,21 +193,23 @@ QJsonArray ConsoleAccess::Records(const QString& kind, int idFrom, int idTo) {
     });
 }
 
+QJsonObject ConsoleAccess::SaveLog() {
+    const DailyLog::SaveResult saved = m_client.Do(client::SaveLog{});
+    QJsonObject result{{QStringLiteral("file"), saved.file}, {QStringLiteral("lines"), saved.lines}};
+    if (!saved.ok)
+        result.insert(QStringLiteral("error"), saved.error);
+    return result;
+}
+
 QString ConsoleAccess::StartCapture(const QString& path) {
-    return m_engine.Get([&] {
-        QString error;
-        m_engine.session().StartCapture(path, &error);
-        return error;
-    });
+    return m_client.Do(client::StartCapture{path}).reason;
 }
 
 QJsonObject ConsoleAccess::StopCapture() {
-    return m_engine.Get([this] {
-        ConsoleSession& session = m_engine.session();
-        const QString path = session.capturePath();
-        const qint64 records = session.StopCapture();
-        return QJsonObject{{QStringLiteral("path"), path}, {QStringLiteral("records"), records}};
-    });
+    const client::CaptureStopped stopped = m_client.Do(client::StopCapture{});
+    return {{QStringLiteral("path"), stopped.path},
+            {QStringLiteral("records"), stopped.frames},
+            {QStringLiteral("wasOn"), stopped.wasOn}};
 }
 
 } // namespace varno::api

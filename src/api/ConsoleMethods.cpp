@@ -2,6 +2,8 @@
 
 #include "api/ApiConnection.h"
 #include "api/MethodTable.h"
+#include "client/ConsoleClient.h"
+#include "protocol/CommandPages.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/commandbar/HexRefusal.h"
 #include "protocol/commandbar/RowPlaceholders.h"
@@ -83,12 +85,16 @@ QJsonObject ButtonData(const page::PageTable& table, const page::ButtonSpec& but
             {QStringLiteral("fields"), fields}};
 }
 
-QJsonObject FieldTexts(const page::TypedPage& page, const page::ButtonSpec& button) {
+// The texts of the fields the button reads, as the engine's page model holds them now.
+QJsonObject FieldTexts(client::ConsoleClient& client, const std::string& page, const page::ButtonSpec& button) {
+    const std::optional<page::PageState> state = client.Do(client::GetPageState{page});
     QJsonObject texts;
+    if (!state)
+        return texts;
     for (int id : button.reads) {
-        const std::string name = page::FieldName(*page.table().FindField(id));
+        const std::string name = page::FieldName(*FindCommandPage(page)->FindField(id));
         texts.insert(name.empty() ? QString::number(id) : QString::fromStdString(name),
-                     QString::fromStdString(page.state().Text(id)));
+                     QString::fromStdString(state->Text(id)));
     }
     return texts;
 }
@@ -153,7 +159,7 @@ void ConsoleMethods::SetGatewayPort(ApiConnection&, const QJsonObject& params, c
 void ConsoleMethods::ListButtons(ApiConnection&, const QJsonObject& params, const MethodHandler::Done& done) {
     const QString only = params.value(QLatin1String("page")).toString();
     QJsonArray pages;
-    for (const page::PageTable* table : page::TypedPage::Tables()) {
+    for (const page::PageTable* table : CommandPages()) {
         if (!only.isEmpty() && only != Text(table->name))
             continue;
         QJsonArray buttons;
@@ -166,8 +172,8 @@ void ConsoleMethods::ListButtons(ApiConnection&, const QJsonObject& params, cons
 }
 
 void ConsoleMethods::Press(ApiConnection&, const QJsonObject& params, const MethodHandler::Done& done) {
-    const page::PageTable* table =
-        page::TypedPage::FindTable(params.value(QLatin1String("page")).toString().toStdString());
+    const std::string pageName = params.value(QLatin1String("page")).toString().toStdString();
+    const page::PageTable* table = FindCommandPage(pageName);
     const page::ButtonLookup lookup =
         page::FindButton(*table, params.value(QLatin1String("button")).toString().toStdString());
     if (!lookup.button) {
@@ -175,57 +181,37 @@ void ConsoleMethods::Press(ApiConnection&, const QJsonObject& params, const Meth
         return;
     }
     const page::ButtonSpec& button = *lookup.button;
-    page::TypedPage& page = m_pages.try_emplace(table, *table).first->second;
     const QJsonObject fields = params.value(QLatin1String("fields")).toObject();
+    std::vector<std::pair<QString, int>> typed;
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         const page::FieldLookup field = page::FindField(*table, button, it.key().toStdString());
         if (!field.error.empty()) {
             done(BadParam(QStringLiteral("fields.") + it.key(), QString::fromStdString(field.error)));
             return;
         }
-        if (const auto refusal = page.Type(field.id, it.value().toString().toStdString())) {
-            done(Reply::Fail(kRefused, QString::fromStdString(*refusal),
-                             QJsonObject{{QStringLiteral("param"), QStringLiteral("fields.") + it.key()}}));
-            return;
-        }
+        typed.emplace_back(it.key(), field.id);
     }
-    if (button.confirm != Confirm::None && !params.value(QLatin1String("confirm")).toBool()) {
+    // Asked before anything is typed or sent, as the window asks before it sends.
+    const bool confirmed = params.value(QLatin1String("confirm")).toBool();
+    if (button.confirm != Confirm::None && !confirmed) {
         done(Reply::Fail(kNeedsConfirmation, Text(button.confirmText)));
         return;
     }
-    const std::string step = page::PressStep(*table, button, page.state());
-    if (!button.sends()) {
-        page.Edit(button.id);
-        done(Reply::Ok(QJsonObject{{QStringLiteral("fields"), FieldTexts(page, button)}}));
-        return;
-    }
-    const int id = button.id;
-    SendWhenSpaced(
-        [&page, id](std::string* refusal) -> std::optional<Outgoing> {
-            const page::Outcome outcome = page.Build(id);
-            if (!outcome.send) {
-                *refusal = outcome.refusal;
-                return std::nullopt;
-            }
-            return Outgoing::Page(*outcome.send);
-        },
-        step, {}, [done, &page, &button](const Reply& reply) {
-            if (reply.error) {
-                done(reply);
-                return;
-            }
-            QJsonObject result = reply.result.toObject();
-            result.insert(QStringLiteral("fields"), FieldTexts(page, button));
-            done(Reply::Ok(result));
-        });
+    for (const auto& [label, id] : typed)
+        if (const auto refusal = m_access.Type(pageName, id, fields.value(label).toString().toStdString())) {
+            done(Reply::Fail(kRefused, QString::fromStdString(*refusal),
+                             QJsonObject{{QStringLiteral("param"), QStringLiteral("fields.") + label}}));
+            return;
+        }
+    PressWhenSpaced(pageName, button, confirmed, done);
 }
 
-void ConsoleMethods::SendWhenSpaced(const ConsoleAccess::Build& build, const std::string& step,
-                                    const QJsonObject& extra, const MethodHandler::Done& done, int waitedMs) {
-    const ConsoleAccess::Sent sent = m_access.Send(build, SendRequest::Gate::Check, step);
+void ConsoleMethods::PressWhenSpaced(const std::string& page, const page::ButtonSpec& button, bool confirmed,
+                                     const MethodHandler::Done& done, int waitedMs) {
+    const ConsoleAccess::Sent sent = m_access.Press(page, button.id, confirmed);
     if (sent.spacing && waitedMs < kGateWaitMs) {
-        QTimer::singleShot(kGatePollMs, this, [this, build, step, extra, done, waitedMs] {
-            SendWhenSpaced(build, step, extra, done, waitedMs + kGatePollMs);
+        QTimer::singleShot(kGatePollMs, this, [this, page, &button, confirmed, done, waitedMs] {
+            PressWhenSpaced(page, button, confirmed, done, waitedMs + kGatePollMs);
         });
         return;
     }
@@ -237,10 +223,12 @@ void ConsoleMethods::SendWhenSpaced(const ConsoleAccess::Build& build, const std
         done(Reply::Fail(kRefused, sent.refusal));
         return;
     }
-    QJsonObject result = extra;
-    result.insert(QStringLiteral("frame"), sent.frame);
-    result.insert(QStringLiteral("echo"), sent.echo);
-    result.insert(QStringLiteral("mark"), sent.mark);
+    QJsonObject result{{QStringLiteral("fields"), FieldTexts(m_access.client(), page, button)}};
+    if (button.sends()) {
+        result.insert(QStringLiteral("frame"), sent.frame);
+        result.insert(QStringLiteral("echo"), sent.echo);
+        result.insert(QStringLiteral("mark"), sent.mark);
+    }
     done(Reply::Ok(result));
 }
 
@@ -251,8 +239,8 @@ void ConsoleMethods::SendRow(ApiConnection&, const QJsonObject& params, const Me
         return;
     }
     const QString row = params.value(hex ? QLatin1String("hex") : QLatin1String("text")).toString();
-    Outgoing out;
-    out.label = (QStringLiteral("\r\n发送指令：") + row).toStdString();
+    client::SendRow send;
+    send.label = (QStringLiteral("\r\n发送指令：") + row).toStdString();
     bool counted = false;
     if (hex) {
         const std::u32string text = row.toStdU32String();
@@ -262,26 +250,24 @@ void ConsoleMethods::SendRow(ApiConnection&, const QJsonObject& params, const Me
                 done(Reply::Fail(kRefused, QString::fromStdString(*expanded.error)));
                 return;
             }
-            out.bytes = std::move(expanded.bytes);
+            send.bytes = std::move(expanded.bytes);
             counted = expanded.counted;
         } else if (const auto reason = commandbar::HexRefusalReason(text, kRowLimit)) {
             done(Reply::Fail(kRefused, QStringLiteral("发送数据长度超出范围！\n") + QString::fromStdString(*reason)));
             return;
         } else {
-            out.bytes = HexToBytesKeepTail(text).bytes;
+            send.bytes = HexToBytesKeepTail(text).bytes;
         }
     } else {
         const QByteArray text = ToLegacyCodePage(row);
-        out.bytes.assign(text.begin(), text.end());
+        send.bytes.assign(text.begin(), text.end());
     }
-    if (out.bytes.size() >= kRowLimit) {
+    if (send.bytes.empty() || send.bytes.size() >= kRowLimit) {
         done(Reply::Fail(kRefused, QStringLiteral("发送数据长度超出范围")));
         return;
     }
-    const QByteArray raw(reinterpret_cast<const char*>(out.bytes.data()), static_cast<qsizetype>(out.bytes.size()));
-    const std::string step = "send-hex " + raw.toHex(' ').toUpper().toStdString();
-    const ConsoleAccess::Sent sent =
-        m_access.Send([&out](std::string*) { return std::optional<Outgoing>(out); }, SendRequest::Gate::Skip, step);
+    send.step = "send-hex " + BytesToHexText(send.bytes);
+    const ConsoleAccess::Sent sent = m_access.SendRow(send);
     if (!sent.left) {
         done(Reply::Fail(kRefused, sent.refusal));
         return;

@@ -3,17 +3,17 @@
 #include "api/ConsoleAccess.h"
 #include "api/LineFeed.h"
 #include "api/MethodHandler.h"
-#include "protocol/page/TypedPage.h"
+#include "protocol/page/PageTable.h"
 
 #include <QObject>
 
 #include <cstdint>
-#include <map>
 
 namespace varno::api {
 
-// The methods of the table, each run on the console through ConsoleAccess. The pages are
-// typed into as a script types into them: fields keep what was typed from press to press.
+// The methods of the table, each run on the console through ConsoleAccess. A press types into
+// the engine's own page model, the one the window's presses use, so fields keep what was
+// typed (by either) from press to press.
 class ConsoleMethods : public QObject, public MethodHandler {
     Q_OBJECT
 public:
@@ -58,13 +58,12 @@ public:
     void ListAutoReplies(ApiConnection&, const QJsonObject&, const Done&);
 
 private:
-    // Sends BUILD once the gate's spacing lets it, trying again until kGateWaitMs is over.
-    void SendWhenSpaced(const ConsoleAccess::Build& build, const std::string& step, const QJsonObject& extra,
-                        const Done& done, int waitedMs = 0);
+    // Presses once the gate's spacing lets it, trying again until kGateWaitMs is over.
+    void PressWhenSpaced(const std::string& page, const page::ButtonSpec& button, bool confirmed,
+                         const Done& done, int waitedMs = 0);
 
     ConsoleAccess& m_access;
     LineFeed& m_lines;
-    std::map<const page::PageTable*, page::TypedPage> m_pages;
     std::uint32_t m_rowCounter = 0; // the {n} of rows sent through the API
 };
 

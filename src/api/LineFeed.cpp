@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace varno::api {
 
 namespace {
@@ -43,24 +45,40 @@ LineFeed::LineFeed(QObject* parent) : QObject(parent) {}
 
 LineFeed::~LineFeed() = default;
 
-void LineFeed::Take(const QString& text, LineKind kind, qint64 timeMs, qint64 number) {
-    const QString time = QDateTime::fromMSecsSinceEpoch(timeMs).toString(Qt::ISODateWithMs);
-    const bool decoded = kind == LineKind::Decoded;
-    for (const QString& shownLine : ShownLines(text, kind)) {
-        if (shownLine.isEmpty())
-            continue;
-        const QJsonObject line{{QStringLiteral("time"), time},
-                               {QStringLiteral("kind"), KindName(kind)},
-                               {QStringLiteral("text"), shownLine}};
-        m_recent.push_back({line, number, decoded});
-        if (m_recent.size() > kRecentLines)
-            m_recent.pop_front();
-        emit shown(line);
-        if (!decoded)
-            continue;
-        for (auto it = m_waits.begin(); it != m_waits.end();)
-            Try((it++)->get(), line);
-    }
+void LineFeed::TakeNew(const Guarded<LineStore>& store) {
+    // Copied out under the store's lock, handled after: an answer may call the engine, which
+    // appends under that lock.
+    const std::vector<std::pair<qint64, LogLine>> fresh = store.Read([this](const LineStore& lines) {
+        std::vector<std::pair<qint64, LogLine>> taken;
+        for (qint64 n = std::max(m_next, lines.firstNumber()); n < lines.endNumber(); ++n)
+            taken.emplace_back(n, lines.at(n));
+        m_next = lines.endNumber();
+        return taken;
+    });
+    for (const auto& [number, line] : fresh)
+        Take(line, number);
+}
+
+void LineFeed::SkipTo(const Guarded<LineStore>& store) {
+    m_next = store.Read([](const LineStore& lines) { return lines.endNumber(); });
+}
+
+void LineFeed::Take(const LogLine& logLine, qint64 number) {
+    if (logLine.text.isEmpty())
+        return;
+    const QJsonObject line{{QStringLiteral("time"),
+                            QDateTime::fromMSecsSinceEpoch(logLine.timeMs).toString(Qt::ISODateWithMs)},
+                           {QStringLiteral("kind"), KindName(logLine.kind)},
+                           {QStringLiteral("text"), EscapeControls(logLine.text)}};
+    const bool decoded = logLine.kind == LineKind::Decoded;
+    m_recent.push_back({line, number, decoded});
+    if (m_recent.size() > kRecentLines)
+        m_recent.pop_front();
+    emit shown(line);
+    if (!decoded)
+        return;
+    for (auto it = m_waits.begin(); it != m_waits.end();)
+        Try((it++)->get(), line);
 }
 
 bool LineFeed::Try(Wait* wait, const QJsonObject& line) {
@@ -89,7 +107,7 @@ void LineFeed::WaitFor(ApiConnection& from, const QRegularExpression& pattern, i
     m_waits.push_back(std::move(wait));
     if (after)
         for (const Kept& kept : m_recent)
-            if (kept.number > *after && kept.decoded && Try(waiting, kept.line))
+            if (kept.number >= *after && kept.decoded && Try(waiting, kept.line))
                 return;
     waiting->timer.setSingleShot(true);
     waiting->timer.setTimerType(Qt::PreciseTimer);

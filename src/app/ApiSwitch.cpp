@@ -2,7 +2,7 @@
 
 #include "api/ApiControl.h"
 #include "platform/ApiSocketFile.h"
-#include "session/Engine.h"
+#include "client/ConsoleClient.h"
 #include "session/StoredSettings.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
@@ -13,9 +13,9 @@
 #include <QSignalBlocker>
 #include <QWidget>
 
-ApiSwitch::ApiSwitch(Engine& engine, ConsoleStatusBar& statusBar, QWidget* window)
-    : QObject(window), m_engine(engine), m_statusBar(statusBar), m_window(window),
-      m_action(new QAction(QStringLiteral("控制接口"), window)), m_control(new varno::api::ApiControl(engine, this)),
+ApiSwitch::ApiSwitch(varno::client::ConsoleClient& client, ConsoleStatusBar& statusBar, QWidget* window)
+    : QObject(window), m_client(client), m_statusBar(statusBar), m_window(window),
+      m_action(new QAction(QStringLiteral("控制接口"), window)), m_control(new varno::api::ApiControl(client, this)),
       m_path(QFile::decodeName(varno::platform::DefaultApiSocketPath().c_str())) {
     m_action->setObjectName(QStringLiteral("apiToggle"));
     m_action->setCheckable(true);
@@ -45,10 +45,10 @@ bool ApiSwitch::Start(QString* error) {
     const QSignalBlocker quiet(m_action);
     m_action->setChecked(started);
     if (!started) {
-        m_engine.Remark(QStringLiteral("控制接口无法启动：%1").arg(*error).toStdString());
+        Say(QStringLiteral("控制接口无法启动：%1").arg(*error));
         return false;
     }
-    m_engine.Remark(QStringLiteral("控制接口在 %1 监听").arg(m_path).toStdString());
+    Say(QStringLiteral("控制接口在 %1 监听").arg(m_path));
     ShowState(0);
     return true;
 }
@@ -57,8 +57,12 @@ void ApiSwitch::Stop() {
     if (!m_control->listening())
         return;
     m_control->Stop();
-    m_engine.Remark("控制接口已关闭");
+    Say(QStringLiteral("控制接口已关闭"));
     m_statusBar.ShowApi(QString());
+}
+
+void ApiSwitch::Say(const QString& text) {
+    m_client.Do(varno::client::AppendLine{QStringLiteral("\r\n") + text, varno::LineKind::Info});
 }
 
 void ApiSwitch::ShowState(int clients) {

@@ -4,12 +4,14 @@
 #include <QString>
 
 class ConsoleStatusBar;
-class Engine;
 class QAction;
 class QWidget;
 
 namespace varno::api {
 class ApiControl;
+}
+namespace varno::client {
+class ConsoleClient;
 }
 
 // 控制接口 in the display log's menu: the control API listens while it is ticked. The tick is
@@ -17,7 +19,7 @@ class ApiControl;
 class ApiSwitch : public QObject {
     Q_OBJECT
 public:
-    ApiSwitch(Engine& engine, ConsoleStatusBar& statusBar, QWidget* window);
+    ApiSwitch(varno::client::ConsoleClient& client, ConsoleStatusBar& statusBar, QWidget* window);
     ~ApiSwitch() override;
 
     QAction* action() const { return m_action; }
@@ -31,8 +33,9 @@ public:
 
 private:
     void ShowState(int clients);
+    void Say(const QString& text);
 
-    Engine& m_engine;
+    varno::client::ConsoleClient& m_client;
     ConsoleStatusBar& m_statusBar;
     QWidget* m_window;
     QAction* m_action;

@@ -1,13 +1,14 @@
 #include "app/BottomRow.h"
 
 #include "app/WindowControls.h"
-#include "session/ConsoleSession.h"
+#include "client/ConsoleClient.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
-BottomRow::BottomRow(ConsoleSession& session, WindowControls& controls, QWidget* parent) : QWidget(parent) {
+BottomRow::BottomRow(varno::client::ConsoleClient& client, WindowControls& controls, QWidget* parent)
+    : QWidget(parent) {
     using namespace window_ids;
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -31,11 +32,15 @@ BottomRow::BottomRow(ConsoleSession& session, WindowControls& controls, QWidget*
     sendCounter->setText(QStringLiteral("0"));
 
     connect(save, &QPushButton::clicked, this, &BottomRow::saveClicked);
-    connect(clearCounts, &QPushButton::clicked, &session, &ConsoleSession::ClearCounters);
+    connect(clearCounts, &QPushButton::clicked, this,
+            [&client] { client.Do(varno::client::ClearCounters{}); });
     connect(clearDisplay, &QPushButton::clicked, this, &BottomRow::clearDisplayClicked);
-    connect(&session, &ConsoleSession::sentCountChanged, sendCounter,
-            [sendCounter](qint64 bytes) { sendCounter->setText(QString::number(bytes)); });
-    // The session reports the received count twice a turn at most, not once a datagram.
-    connect(&session, &ConsoleSession::receivedCountChanged, receiveCounter,
-            [receiveCounter](qint64 bytes) { receiveCounter->setText(QString::number(bytes)); });
+    client.On<varno::client::SentCount>(sendCounter, [sendCounter](const varno::client::SentCount& e) {
+        sendCounter->setText(QString::number(e.bytes));
+    });
+    // The engine reports the received count twice a turn at most, not once a datagram.
+    client.On<varno::client::ReceivedCount>(receiveCounter,
+                                            [receiveCounter](const varno::client::ReceivedCount& e) {
+                                                receiveCounter->setText(QString::number(e.bytes));
+                                            });
 }

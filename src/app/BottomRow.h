@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
-class ConsoleSession;
+namespace varno::client {
+class ConsoleClient;
+}
 class QLabel;
 class WindowControls;
 
@@ -10,7 +12,7 @@ class WindowControls;
 class BottomRow : public QWidget {
     Q_OBJECT
 public:
-    BottomRow(ConsoleSession& session, WindowControls& controls, QWidget* parent);
+    BottomRow(varno::client::ConsoleClient& client, WindowControls& controls, QWidget* parent);
 
 signals:
     void saveClicked();

@@ -1,7 +1,6 @@
 #include "app/CaptureSwitch.h"
 
-#include "session/ConsoleSession.h"
-#include "session/Engine.h"
+#include "client/ConsoleClient.h"
 #include "session/recording/CaptureRecorder.h"
 #include "widgets/MessageBoxes.h"
 
@@ -19,8 +18,8 @@ QString Shown(const QString& path) {
 
 } // namespace
 
-CaptureSwitch::CaptureSwitch(Engine& engine, QWidget* window)
-    : QObject(window), m_engine(engine), m_session(engine.session()), m_window(window),
+CaptureSwitch::CaptureSwitch(varno::client::ConsoleClient& client, QWidget* window)
+    : QObject(window), m_client(client), m_window(window),
       m_action(new QAction(QStringLiteral("抓包"), window)) {
     m_action->setObjectName(QStringLiteral("captureToggle"));
     m_action->setCheckable(true);
@@ -30,7 +29,8 @@ CaptureSwitch::CaptureSwitch(Engine& engine, QWidget* window)
         else
             OnStopped();
     });
-    connect(&m_session, &ConsoleSession::captureFailed, this, &CaptureSwitch::OnFailed);
+    client.On<varno::client::CaptureFailed>(
+        this, [this](const varno::client::CaptureFailed& e) { OnFailed(e.reason, e.records); });
 }
 
 void CaptureSwitch::Stop() {
@@ -40,8 +40,7 @@ void CaptureSwitch::Stop() {
 void CaptureSwitch::Start() {
     const QString path =
         varno::CaptureRecorder::DefaultPath(QDir::currentPath(), QDateTime::currentDateTime());
-    const auto [started, error] =
-        m_engine.Try([this, path](QString* reason) { return m_session.StartCapture(path, reason); });
+    const auto [started, error] = m_client.Do(varno::client::StartCapture{path});
     if (!started) {
         ShowChecked(false);
         varno::ShowPrompt(m_window, QStringLiteral("无法抓包：\n%1\n%2").arg(Shown(path), error));
@@ -51,17 +50,7 @@ void CaptureSwitch::Start() {
 }
 
 void CaptureSwitch::OnStopped() {
-    struct Stopped {
-        bool wasOn = false;
-        qint64 frames = 0;
-        QString path;
-    };
-    const Stopped stopped = m_engine.Get([this] {
-        if (!m_session.capturing())
-            return Stopped{};
-        const qint64 frames = m_session.StopCapture();
-        return Stopped{true, frames, m_session.capturePath()};
-    });
+    const varno::client::CaptureStopped stopped = m_client.Do(varno::client::StopCapture{});
     if (!stopped.wasOn)
         return;
     emit statusMessage(QStringLiteral("抓包结束：%1 帧，%2").arg(stopped.frames).arg(Shown(stopped.path)));
@@ -70,7 +59,7 @@ void CaptureSwitch::OnStopped() {
 // A write failed (disk full): the toggle must not claim a capture that has ended.
 void CaptureSwitch::OnFailed(const QString& reason, qint64 frames) {
     ShowChecked(false);
-    const QString path = Shown(m_engine.Get([this] { return m_session.capturePath(); }));
+    const QString path = Shown(m_client.Do(varno::client::GetCapturePath{}));
     emit statusMessage(QStringLiteral("抓包中断：%1 帧，%2").arg(frames).arg(path));
     varno::ShowPrompt(m_window, QStringLiteral("抓包中断：\n%1\n%2").arg(path, reason));
 }

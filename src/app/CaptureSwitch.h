@@ -2,8 +2,9 @@
 
 #include <QObject>
 
-class ConsoleSession;
-class Engine;
+namespace varno::client {
+class ConsoleClient;
+}
 class QAction;
 class QWidget;
 
@@ -11,7 +12,7 @@ class QWidget;
 class CaptureSwitch : public QObject {
     Q_OBJECT
 public:
-    CaptureSwitch(Engine& engine, QWidget* window);
+    CaptureSwitch(varno::client::ConsoleClient& client, QWidget* window);
 
     QAction* action() const { return m_action; }
     // Ends a running capture.
@@ -26,8 +27,7 @@ private:
     void OnFailed(const QString& reason, qint64 frames);
     void ShowChecked(bool on);
 
-    Engine& m_engine;
-    ConsoleSession& m_session;
+    varno::client::ConsoleClient& m_client;
     QWidget* m_window;
     QAction* m_action;
 };

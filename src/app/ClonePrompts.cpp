@@ -1,22 +1,22 @@
 #include "app/ClonePrompts.h"
 
-#include "session/Engine.h"
-#include "session/clone/CloneController.h"
+#include "client/ConsoleClient.h"
 #include "widgets/CloneProgressView.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QWidget>
 
-void BindClonePrompts(Engine& engine, QWidget* window) {
-    CloneController& clone = engine.session().cloneController();
-    QObject::connect(&clone, &CloneController::shortSourceQuestion, window,
-                     [&engine, &clone, window](const QString& question) {
-                         const bool write = varno::AskConfirm(window, question);
-                         engine.Run([&clone, write] { clone.AnswerShortSource(write); });
-                     });
+namespace vc = varno::client;
+
+void BindClonePrompts(vc::ConsoleClient& client, QWidget* window) {
+    client.On<vc::CloneQuestion>(window, [&client, window](const vc::CloneQuestion& e) {
+        const bool write = varno::AskConfirm(window, e.question);
+        client.Do(vc::AnswerCloneQuestion{write});
+    });
 }
 
-void BindCloneProgress(Engine& engine, CloneProgressView& view) {
-    QObject::connect(&engine.session().cloneController(), &CloneController::progressChanged, &view,
-                     &CloneProgressView::ShowProgress);
+void BindCloneProgress(vc::ConsoleClient& client, CloneProgressView& view) {
+    client.On<vc::CloneProgress>(&view, [&view](const vc::CloneProgress& e) {
+        view.ShowProgress(e.side, e.done, e.total, e.running);
+    });
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 class CloneProgressView;
-class Engine;
 class QWidget;
+
+namespace varno::client {
+class ConsoleClient;
+}
 
 // The clone transfer asks the operator through the window whether to go on with a short
 // source file.
-void BindClonePrompts(Engine& engine, QWidget* window);
-// The transfer's progress, from the engine's thread, into the view under the clone buttons.
-void BindCloneProgress(Engine& engine, CloneProgressView& view);
+void BindClonePrompts(varno::client::ConsoleClient& client, QWidget* window);
+// The transfer's progress into the view under the clone buttons.
+void BindCloneProgress(varno::client::ConsoleClient& client, CloneProgressView& view);

@@ -2,14 +2,15 @@
 
 #include "app/StatsPanel.h"
 #include "app/WindowControls.h"
-#include "session/ConsoleSession.h"
+#include "client/ConsoleClient.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-HiddenControls::HiddenControls(ConsoleSession& session, WindowControls& controls, QWidget* parent)
+HiddenControls::HiddenControls(varno::client::ConsoleClient& client, WindowControls& controls,
+                               QWidget* parent)
     : QWidget(parent) {
     using namespace window_ids;
     hide();
@@ -27,6 +28,9 @@ HiddenControls::HiddenControls(ConsoleSession& session, WindowControls& controls
     resultIndicator->setText(QStringLiteral("--"));
     resultText->setText(QStringLiteral("+.712.000.001.002"));
 
-    connect(&session, &ConsoleSession::resultIndicatorChanged, resultIndicator, &QLabel::setText);
-    connect(writeCloneFile, &QPushButton::clicked, &session, &ConsoleSession::StartCloneWrite);
+    client.On<varno::client::ResultIndicator>(
+        resultIndicator,
+        [resultIndicator](const varno::client::ResultIndicator& e) { resultIndicator->setText(e.text); });
+    connect(writeCloneFile, &QPushButton::clicked, this,
+            [&client] { client.Do(varno::client::StartCloneWrite{}); });
 }

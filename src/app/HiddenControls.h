@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
-class ConsoleSession;
+namespace varno::client {
+class ConsoleClient;
+}
 class StatsPanel;
 class WindowControls;
 
@@ -11,7 +13,7 @@ class WindowControls;
 class HiddenControls : public QWidget {
     Q_OBJECT
 public:
-    HiddenControls(ConsoleSession& session, WindowControls& controls, QWidget* parent);
+    HiddenControls(varno::client::ConsoleClient& client, WindowControls& controls, QWidget* parent);
 
     StatsPanel& statsPanel() const { return *m_statsPanel; }
 

@@ -9,13 +9,13 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 
-Housekeeping::Housekeeping(ConsoleSession& session, ConsoleStatusBar& statusBar, StatsPanel& stats,
-                           UdpPanel& udp, SerialPanel& serial, QWidget* window)
-    : QObject(window), m_session(session), m_statusBar(statusBar), m_stats(stats), m_udp(udp),
-      m_serial(serial), m_window(window) {
-    connect(&session, &ConsoleSession::busyStarted, this, [this] {
+Housekeeping::Housekeeping(varno::client::ConsoleClient& client, ConsoleStatusBar& statusBar,
+                           StatsPanel& stats, UdpPanel& udp, SerialPanel& serial, QWidget* window)
+    : QObject(window), m_client(client), m_statusBar(statusBar), m_stats(stats), m_udp(udp), m_serial(serial),
+      m_window(window) {
+    client.On<varno::client::BusyStarted>(this, [this](const auto&) {
         SetButtonCursor(true);
-        m_statusBar.ShowBusy(true, m_session.busyMessage());
+        m_statusBar.ShowBusy(true, m_client.status().busyMessage);
     });
     // A child by name, so a test can hold it and tick by hand.
     m_timer.setParent(this);
@@ -26,27 +26,28 @@ Housekeeping::Housekeeping(ConsoleSession& session, ConsoleStatusBar& statusBar,
 }
 
 void Housekeeping::OnTick() {
-    m_stats.Refresh(m_session.packetStats().Copy());
-    RefreshStatusBar();
-    if (!m_session.busy())
+    m_stats.Refresh(m_client.stats());
+    const varno::client::ConsoleClient::Status status = m_client.status();
+    RefreshStatusBar(status);
+    if (!status.busy)
         SetButtonCursor(false);
 }
 
-void Housekeeping::RefreshStatusBar() {
+void Housekeeping::RefreshStatusBar(const varno::client::ConsoleClient::Status& status) {
     ShowLinkState();
-    const qint64 taken = m_session.framesTaken();
-    const qint64 sent = m_session.framesSent();
+    const qint64 taken = status.framesTaken;
+    const qint64 sent = status.framesSent;
     m_statusBar.ShowRates(static_cast<int>(taken - m_framesTaken), static_cast<int>(sent - m_framesSent));
     m_framesTaken = taken;
     m_framesSent = sent;
-    m_statusBar.ShowBusy(m_session.busy(), m_session.busyMessage());
+    m_statusBar.ShowBusy(status.busy, status.busyMessage);
 }
 
 void Housekeeping::ShowLinkState() {
-    if (!m_session.connected())
+    if (!m_client.connected())
         m_statusBar.ShowLink(m_serial.awaitingDevice() ? m_serial.LinkText()
                                                        : ConsoleStatusBar::DownLinkText());
-    else if (m_session.linkMode() == varno::LinkMode::Serial)
+    else if (m_client.linkMode() == varno::LinkMode::Serial)
         m_statusBar.ShowLink(m_serial.LinkText());
     else
         m_statusBar.ShowLink(m_udp.LinkText());

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "client/ConsoleClient.h"
+
 #include <QObject>
 #include <QTimer>
 
-class ConsoleSession;
 class ConsoleStatusBar;
 class QWidget;
 class SerialPanel;
@@ -18,18 +19,18 @@ class Housekeeping : public QObject {
 public:
     static constexpr int kIntervalMs = 1000;
 
-    Housekeeping(ConsoleSession& session, ConsoleStatusBar& statusBar, StatsPanel& stats, UdpPanel& udp,
-                 SerialPanel& serial, QWidget* window);
+    Housekeeping(varno::client::ConsoleClient& client, ConsoleStatusBar& statusBar, StatsPanel& stats,
+                 UdpPanel& udp, SerialPanel& serial, QWidget* window);
 
     void ShowLinkState();
 
 private:
     void OnTick();
-    void RefreshStatusBar();
+    void RefreshStatusBar(const varno::client::ConsoleClient::Status& status);
     // Wait or arrow cursor over every button, check box and group box of the window.
     void SetButtonCursor(bool wait);
 
-    ConsoleSession& m_session;
+    varno::client::ConsoleClient& m_client;
     ConsoleStatusBar& m_statusBar;
     StatsPanel& m_stats;
     UdpPanel& m_udp;

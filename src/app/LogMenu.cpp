@@ -4,24 +4,24 @@
 #include "app/ApiSwitch.h"
 #include "app/CaptureSwitch.h"
 #include "app/RecordingMenu.h"
-#include "session/Engine.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/LogView.h"
 
 #include <QAction>
 
-LogMenu::LogMenu(Engine& engine, LogView& logView, ConsoleStatusBar& statusBar, QWidget* window)
+LogMenu::LogMenu(varno::client::ConsoleClient& client, LogView& logView, ConsoleStatusBar& statusBar,
+                 QWidget* window)
     : QObject(window), m_window(window) {
     auto* about = new QAction(window);
     about->setShortcut(QKeySequence::HelpContents);
     connect(about, &QAction::triggered, this, &LogMenu::ShowAbout);
     window->addAction(about);
-    m_capture = new CaptureSwitch(engine, window);
+    m_capture = new CaptureSwitch(client, window);
     connect(m_capture, &CaptureSwitch::statusMessage, &statusBar, &ConsoleStatusBar::ShowMessage);
     logView.AddMenuAction(m_capture->action());
-    m_api = new ApiSwitch(engine, statusBar, window);
+    m_api = new ApiSwitch(client, statusBar, window);
     logView.AddMenuAction(m_api->action());
-    auto* recording = new RecordingMenu(engine, logView, window);
+    auto* recording = new RecordingMenu(client, logView, window);
     connect(recording, &RecordingMenu::statusMessage, &statusBar, &ConsoleStatusBar::ShowMessage);
     auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), window);
     connect(aboutEntry, &QAction::triggered, this, &LogMenu::ShowAbout);

@@ -4,7 +4,9 @@
 
 class ApiSwitch;
 class CaptureSwitch;
-class Engine;
+namespace varno::client {
+class ConsoleClient;
+}
 class ConsoleStatusBar;
 class LogView;
 class QWidget;
@@ -14,7 +16,8 @@ class QWidget;
 class LogMenu : public QObject {
     Q_OBJECT
 public:
-    LogMenu(Engine& engine, LogView& logView, ConsoleStatusBar& statusBar, QWidget* window);
+    LogMenu(varno::client::ConsoleClient& client, LogView& logView, ConsoleStatusBar& statusBar,
+            QWidget* window);
 
     CaptureSwitch& capture() const { return *m_capture; }
     ApiSwitch& api() const { return *m_api; }

@@ -16,8 +16,6 @@
 #include "pages/terminal/RouterPage.h"
 #include "pages/terminal/Terminal1Page.h"
 #include "pages/terminal/Terminal2Page.h"
-#include "session/traffic/AlarmWatch.h"
-#include "session/traffic/TransactionWatch.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/LogFolder.h"
 #include "session/transcript/Transcript.h"
@@ -46,19 +44,17 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     setObjectName(QStringLiteral("CVarnoDlg"));
     setWindowTitle(QStringLiteral("Varno_网关模块测试工具V") + QLatin1String(varno::kVersion));
     setWindowIcon(QIcon(QStringLiteral(":/varno.png")));
-    m_engine = std::make_unique<Engine>(
+    m_client = std::make_unique<varno::client::ConsoleClient>(
         threading, [store = DisplayLog::StoreFromSettings(), folder = varno::LogFolderPath()]() mutable {
             return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, std::move(store), folder);
         });
-    m_session = &m_engine->session();
-    m_transcript = &m_engine->transcript();
     BuildLayout();
-    m_log = new DisplayLog(m_logView, *m_engine, this);
-    m_transcriptBinder = new TranscriptBinder(*m_engine, this);
+    m_log = new DisplayLog(m_logView, *m_client, this);
+    m_transcriptBinder = new TranscriptBinder(*m_client, this);
     connect(m_transcriptBinder, &TranscriptBinder::statusMessage, m_statusBar,
             &ConsoleStatusBar::ShowMessage);
     m_housekeeping =
-        new Housekeeping(*m_session, *m_statusBar, m_hidden->statsPanel(), *m_udpPanel, *m_serialPanel, this);
+        new Housekeeping(*m_client, *m_statusBar, m_hidden->statsPanel(), *m_udpPanel, *m_serialPanel, this);
     BindSession();
     BindLinkPanels();
     BindDataView();
@@ -69,7 +65,7 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     m_page3->InitPage();
     m_page4->InitPage();
 
-    m_logMenu = new LogMenu(*m_engine, *m_logView, *m_statusBar, this);
+    m_logMenu = new LogMenu(*m_client, *m_logView, *m_statusBar, this);
     InstallKeyboardFilter();
     resize(kDefaultSize);
     m_settings =
@@ -86,25 +82,27 @@ ApiSwitch& MainWindow::api() {
 
 // The engine goes first: nothing it reports can reach a view that has gone.
 MainWindow::~MainWindow() {
-    m_engine.reset();
+    m_client.reset();
 }
 
 // The session reports; the window shows.
 void MainWindow::BindSession() {
-    ConsoleSession* session = m_session;
-    connect(m_engine.get(), &Engine::prompt, this,
-            [this](const QString& text) { varno::ShowPrompt(this, text); });
-    connect(session, &ConsoleSession::oversizeDatagram, this, &MainWindow::ShowOversizeDatagram);
-    connect(session, &ConsoleSession::dropsChanged, this, &MainWindow::ShowDrops);
-    connect(session, &ConsoleSession::serviceModeEntered, this, [this] { m_page2->ShowHiddenControls(); });
-    connect(session, &ConsoleSession::serialOpened, m_log, &DisplayLog::ShowComplete);
-    BindClonePrompts(*m_engine, this);
-    const TransactionWatch* transactions = &session->transactions();
-    connect(transactions, &TransactionWatch::changed, m_transactionView, &TransactionView::Apply);
-    connect(&session->alarms(), &AlarmWatch::alarmsChanged, &m_overview->alarmList(), &AlarmList::Show);
-    connect(transactions, &TransactionWatch::unansweredCountChanged, m_statusBar,
-            &ConsoleStatusBar::ShowUnanswered);
-    BindCloneProgress(*m_engine, *m_page1->cloneProgress());
+    namespace vc = varno::client;
+    vc::ConsoleClient& client = *m_client;
+    client.On<vc::PromptRaised>(this, [this](const vc::PromptRaised& e) { varno::ShowPrompt(this, e.text); });
+    client.On<vc::DatagramTooLong>(this, [this](const auto&) { ShowOversizeDatagram(); });
+    client.On<vc::DropsChanged>(this, [this](const vc::DropsChanged& e) { ShowDrops(e.totals); });
+    client.On<vc::ServiceModeEntered>(this, [this](const auto&) { m_page2->ShowHiddenControls(); });
+    client.On<vc::SerialOpened>(m_log, [this](const auto&) { m_log->ShowComplete(); });
+    BindClonePrompts(client, this);
+    client.On<vc::TransactionChanged>(m_transactionView, [this](const vc::TransactionChanged& e) {
+        m_transactionView->Apply(e.transaction);
+    });
+    client.On<vc::AlarmsChanged>(
+        m_overview, [this](const vc::AlarmsChanged& e) { m_overview->alarmList().Show(e.alarms); });
+    client.On<vc::UnansweredCount>(
+        m_statusBar, [this](const vc::UnansweredCount& e) { m_statusBar->ShowUnanswered(e.count); });
+    BindCloneProgress(client, *m_page1->cloneProgress());
 }
 
 // One link at a time: while one is in use the other's opening and 查找 wait.
@@ -155,11 +153,11 @@ void MainWindow::ShowOversizeDatagram() {
 }
 
 void MainWindow::AppendToDisplayLog(const QString& text, varno::LineKind kind) {
-    m_engine->Run([this, text, kind] { m_transcript->Append(text, kind); });
+    m_client->Do(varno::client::AppendLine{text, kind});
 }
 
 void MainWindow::SaveDisplayLog() {
-    m_engine->Run([this] { m_transcript->Save(); });
+    m_client->Do(varno::client::SaveLog{});
 }
 
 void MainWindow::ShowDrops(const QString& totals) {
@@ -167,7 +165,7 @@ void MainWindow::ShowDrops(const QString& totals) {
 }
 
 void MainWindow::ClearDisplay() {
-    m_engine->Run([this] { m_session->ClearRecords(); });
+    m_client->Do(varno::client::ClearRecords{});
     m_log->Clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowControls.h"
+#include "client/ConsoleClient.h"
 #include "protocol/LinkMode.h"
 #include "protocol/OutgoingCommand.h"
 #include "session/ConsoleSession.h"
@@ -48,27 +49,28 @@ public:
     explicit MainWindow(Engine::Threading threading = Engine::Threading::Caller, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Engine& engine() { return *m_engine; }
-    // The engine's objects, for connecting to their signals; called into only through the
-    // engine, or directly when it runs on this thread.
-    ConsoleSession& session() { return *m_session; }
-    varno::LinkMode linkMode() const { return m_session->linkMode(); }
-    bool connected() const { return m_session->connected(); }
-    // The whole send of one page command; true when the frame left.
+    // The one way the window's parts reach the engine.
+    varno::client::ConsoleClient& client() { return *m_client; }
+
+    // The engine's innards, for tests only (through the client's engine()).
+    Engine& engine() { return m_client->engine(); }
+    ConsoleSession& session() { return engine().session(); }
+    varno::LinkMode linkMode() const { return m_client->linkMode(); }
+    bool connected() const { return m_client->connected(); }
     bool SendCommand(const varno::OutgoingCommand& command) {
-        return m_engine->Send(SendRequest::Of(command));
+        return engine().Send(SendRequest::Of(command));
     }
-    SendGate& sendGate() { return m_session->sendGate(); }
-    void AddReceiveCount(int n) { m_session->AddReceiveCount(n); }
-    CloneController& cloneController() { return m_session->cloneController(); }
-    varno::Guarded<varno::PacketStats>& packetStats() { return m_session->packetStats(); }
-    varno::Guarded<varno::PacketRecords>& packetRecords() { return m_session->packetRecords(); }
+    SendGate& sendGate() { return session().sendGate(); }
+    void AddReceiveCount(int n) { session().AddReceiveCount(n); }
+    CloneController& cloneController() { return session().cloneController(); }
+    varno::Guarded<varno::PacketStats>& packetStats() { return session().packetStats(); }
+    varno::Guarded<varno::PacketRecords>& packetRecords() { return session().packetRecords(); }
 
     void AppendToDisplayLog(const QString& text, varno::LineKind kind = varno::LineKind::Info);
     DisplayLog& displayLog() { return *m_log; }
     // 控制接口: the control API of this window.
     ApiSwitch& api();
-    varno::Transcript& transcript() { return *m_transcript; }
+    varno::Transcript& transcript() { return engine().transcript(); }
     void SaveDisplayLog();
     // The total of datagrams dropped so far, in the status bar.
     void ShowDrops(const QString& totals);
@@ -122,9 +124,7 @@ private:
     RouterPage* m_page4 = nullptr;
     CommandBarPage* m_page5 = nullptr;
 
-    std::unique_ptr<Engine> m_engine;
-    ConsoleSession* m_session = nullptr;
-    varno::Transcript* m_transcript = nullptr;
+    std::unique_ptr<varno::client::ConsoleClient> m_client;
     DisplayLog* m_log = nullptr;
 
     TranscriptBinder* m_transcriptBinder = nullptr;

@@ -34,18 +34,18 @@ void MainWindow::BuildLayout() {
     auto* pages = new QWidget(this);
     auto* left = new QVBoxLayout(pages);
     left->setContentsMargins(0, 0, 0, 0);
-    m_udpPanel = new UdpPanel(*m_engine, m_controls, this);
+    m_udpPanel = new UdpPanel(*m_client, m_controls, this);
     left->addWidget(m_udpPanel);
     left->addWidget(m_tabs, 1);
 
     auto* logSide = new QWidget(this);
     auto* right = new QVBoxLayout(logSide);
     right->setContentsMargins(0, 0, 0, 0);
-    m_serialPanel = new SerialPanel(*m_engine, m_controls, this);
+    m_serialPanel = new SerialPanel(*m_client, m_controls, this);
     right->addWidget(m_serialPanel);
-    m_dataView = new DataViewBar(m_session->packetRecords(), m_controls, this);
+    m_dataView = new DataViewBar(m_client->records(), m_controls, this);
     right->addWidget(m_dataView);
-    m_overview = new TerminalOverview(m_session->terminalRoster(), this);
+    m_overview = new TerminalOverview(*m_client, this);
     m_logTabs = new QTabWidget(this);
     m_logTabs->addTab(m_logView, QStringLiteral("显示"));
     m_logTabs->addTab(m_overview, QStringLiteral("终端总览"));
@@ -54,7 +54,7 @@ void MainWindow::BuildLayout() {
     m_logFilter = new LogFilterBox(this);
     m_logTabs->setCornerWidget(m_logFilter, Qt::TopRightCorner);
     right->addWidget(m_logTabs, 1);
-    auto* bottomRow = new BottomRow(*m_session, m_controls, this);
+    auto* bottomRow = new BottomRow(*m_client, m_controls, this);
     connect(bottomRow, &BottomRow::saveClicked, this, &MainWindow::SaveDisplayLog);
     connect(bottomRow, &BottomRow::clearDisplayClicked, this, &MainWindow::ClearDisplay);
     right->addWidget(bottomRow);
@@ -71,17 +71,17 @@ void MainWindow::BuildLayout() {
     auto* root = new QVBoxLayout(this);
     root->addWidget(m_split, 1);
     root->addWidget(m_statusBar);
-    m_hidden = new HiddenControls(*m_session, m_controls, this);
+    m_hidden = new HiddenControls(*m_client, m_controls, this);
     BuildPages();
 }
 
 void MainWindow::BuildPages() {
-    m_page1 = new GatewayPage(*m_engine);
-    m_page2 = new Terminal1Page(*m_engine);
-    m_page3 = new Terminal2Page(*m_engine);
-    m_page4 = new RouterPage(*m_engine);
-    m_page5 = new CommandBarPage(*m_engine);
-    m_page5->autoReplies().ListenTo(m_engine->session());
+    m_page1 = new GatewayPage(*m_client);
+    m_page2 = new Terminal1Page(*m_client);
+    m_page3 = new Terminal2Page(*m_client);
+    m_page4 = new RouterPage(*m_client);
+    m_page5 = new CommandBarPage(*m_client);
+    m_client->ListenForAutoReplies(m_page5->autoReplies());
     m_tabs->addTab(m_page1, QStringLiteral("网关模块"));
     m_tabs->addTab(m_page2, QStringLiteral("一级终端"));
     m_tabs->addTab(m_page3, QStringLiteral("二级终端"));

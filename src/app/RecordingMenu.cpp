@@ -1,6 +1,6 @@
 #include "app/RecordingMenu.h"
 
-#include "session/Engine.h"
+#include "client/ConsoleClient.h"
 #include "session/OutputFile.h"
 #include "session/recording/ScriptRecorder.h"
 #include "widgets/LastFolder.h"
@@ -20,9 +20,8 @@ const QString kDialogName = QStringLiteral("saveScript");
 
 } // namespace
 
-RecordingMenu::RecordingMenu(Engine& engine, LogView& logView, QWidget* window)
-    : QObject(window), m_engine(engine), m_window(window),
-      m_recorder(new ScriptRecorder(engine.session(), window)),
+RecordingMenu::RecordingMenu(varno::client::ConsoleClient& client, LogView& logView, QWidget* window)
+    : QObject(window), m_client(client), m_window(window),
       m_recordAction(new QAction(QStringLiteral("录制脚本…"), window)),
       m_recordExpectsAction(new QAction(QStringLiteral("录制应答检查"), window)) {
     m_recordAction->setObjectName(QStringLiteral("recordScript"));
@@ -37,13 +36,11 @@ RecordingMenu::RecordingMenu(Engine& engine, LogView& logView, QWidget* window)
 
 void RecordingMenu::OnToggled(bool on) {
     if (on) {
-        m_recorder->Start();
+        m_client.Do(varno::client::StartScriptRecording{});
         emit statusMessage(QStringLiteral("正在录制脚本"));
         return;
     }
-    // Whatever the engine is telling the recorder now is told before the recording ends.
-    m_engine.Run([] {});
-    m_recorder->Stop();
+    m_client.Do(varno::client::StopScriptRecording{});
     SaveRecording();
 }
 
@@ -66,7 +63,8 @@ void RecordingMenu::SaveRecording() {
     const QString path = dialog.selectedFiles().first();
     last_folder::RememberFile(kDialogName, path);
     const ScriptRecorder::Options options{m_recordExpectsAction->isChecked(), loose->isChecked()};
-    const QString why = varno::WriteOutputFile(path, m_recorder->Script(options).toUtf8());
+    const QString why =
+        varno::WriteOutputFile(path, m_client.Do(varno::client::GetRecordedScript{options}).toUtf8());
     if (!why.isEmpty()) {
         varno::ShowPrompt(m_window, QStringLiteral("无法保存脚本：\n%1\n%2").arg(path, why));
         return;

@@ -1,8 +1,6 @@
 #include "app/SerialPanel.h"
 
 #include "app/WindowControls.h"
-#include "session/ConsoleSession.h"
-#include "session/Engine.h"
 #include "session/StoredSettings.h"
 #include "session/link/SerialLink.h"
 #include "widgets/ConsoleStatusBar.h"
@@ -49,8 +47,8 @@ private:
 
 } // namespace
 
-SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* parent)
-    : QGroupBox(QStringLiteral("串口设置"), parent), m_engine(engine), m_session(engine.session()) {
+SerialPanel::SerialPanel(varno::client::ConsoleClient& client, WindowControls& controls, QWidget* parent)
+    : QGroupBox(QStringLiteral("串口设置"), parent), m_client(client) {
     using namespace window_ids;
     m_ports = controls.Add(kSerialPort, new QComboBox(this));
     varno::TakeTypedText(*m_ports);
@@ -72,20 +70,20 @@ SerialPanel::SerialPanel(Engine& engine, WindowControls& controls, QWidget* pare
     row->addWidget(m_open);
     row->addWidget(m_autoReconnect);
     connect(m_open, &QPushButton::clicked, this, &SerialPanel::OnOpenClicked);
-    connect(&m_session, &ConsoleSession::serialGone, this, &SerialPanel::RefreshPortList);
-    connect(&m_session, &ConsoleSession::serialPortsChanged, this, &SerialPanel::OnPortsChanged);
+    client.On<varno::client::SerialGone>(this, [this](const auto&) { RefreshPortList(); });
+    client.On<varno::client::SerialPortsListed>(this, [this](const auto&) { OnPortsChanged(); });
     m_reconnect.setInterval(kReconnectPollMs);
     connect(&m_reconnect, &QTimer::timeout, this, &SerialPanel::TryReconnect);
     connect(m_autoReconnect, &QCheckBox::toggled, this, [this](bool on) {
         if (!on)
             StopWaiting();
     });
-    connect(&m_session, &ConsoleSession::serialOpened, this, [this] { m_open->setText(kCloseText); });
+    client.On<varno::client::SerialOpened>(this, [this](const auto&) { m_open->setText(kCloseText); });
     connect(m_ports, &QComboBox::editTextChanged, this, &SerialPanel::UpdateOpenButton);
     // The list is rescanned once the drop-down has closed, not while it closes.
     auto* watcher = new HideWatcher(m_ports, [this] {
         QTimer::singleShot(0, this, [this] {
-            if (m_session.linkMode() != varno::LinkMode::Udp)
+            if (m_client.linkMode() != varno::LinkMode::Udp)
                 RefreshPortList();
         });
     });
@@ -105,8 +103,7 @@ void SerialPanel::OnOpenClicked() {
 void SerialPanel::OpenPort() {
     emit linkToggled(true);
     m_openedPort = m_ports->currentText().trimmed();
-    const auto [opened, error] = m_engine.Try(
-        [this, port = m_openedPort](QString* reason) { return m_session.OpenSerial(port, reason); });
+    const auto [opened, error] = m_client.Do(varno::client::OpenSerial{m_openedPort});
     if (!opened) {
         varno::ShowPrompt(window(), error);
         emit linkToggled(false);
@@ -124,8 +121,7 @@ void SerialPanel::ShowPortInUse() {
 
 void SerialPanel::ClosePort() {
     emit linkToggled(false);
-    const auto [closed, error] =
-        m_engine.Try([this](QString* reason) { return m_session.CloseSerial(reason); });
+    const auto [closed, error] = m_client.Do(varno::client::CloseSerial{});
     if (!closed)
         varno::ShowPrompt(window(), error);
     m_open->setText(kOpenText);
@@ -138,8 +134,8 @@ void SerialPanel::ClosePort() {
 bool SerialPanel::IsPortPresent(const QString& port, const QStringList& listed) const {
     if (port.isEmpty())
         return false;
-    const bool serialUp = m_session.connected() && m_session.linkMode() == varno::LinkMode::Serial;
-    if (serialUp && !m_engine.Get([this] { return m_session.serialPortOpen(); }))
+    const bool serialUp = m_client.connected() && m_client.linkMode() == varno::LinkMode::Serial;
+    if (serialUp && !m_client.Do(varno::client::IsSerialPortOpen{}))
         return false;
     return listed.contains(port) || SerialLink::DeviceExists(port);
 }
@@ -156,8 +152,8 @@ void SerialPanel::RefreshPortList() {
         OnVanished(opened);
     const bool changed = vanished || present != m_knownPorts;
     m_knownPorts = present;
-    if (m_session.connected()) {
-        if (m_session.linkMode() == varno::LinkMode::Serial)
+    if (m_client.connected()) {
+        if (m_client.linkMode() == varno::LinkMode::Serial)
             ShowPortInUse();
         return;
     }
@@ -189,7 +185,7 @@ QString SerialPanel::TypedPath() const {
 // True when a serial link was up.
 bool SerialPanel::DropLink() {
     m_openedPort.clear();
-    const bool wasUp = m_engine.Get([this] { return m_session.DropSerial(); });
+    const bool wasUp = m_client.Do(varno::client::DropSerial{});
     if (wasUp)
         emit linkToggled(false);
     emit linkStateChanged();
@@ -199,7 +195,7 @@ bool SerialPanel::DropLink() {
 // Usable whenever the box names a device, and always to close an open port; never while
 // the UDP link is up.
 void SerialPanel::UpdateOpenButton() {
-    const bool udpUp = m_session.connected() && m_session.linkMode() == varno::LinkMode::Udp;
+    const bool udpUp = m_client.connected() && m_client.linkMode() == varno::LinkMode::Udp;
     const bool serialOpen = m_open->text() == kCloseText;
     m_open->setEnabled(!udpUp && (serialOpen || !m_ports->currentText().trimmed().isEmpty()));
 }
@@ -207,7 +203,7 @@ void SerialPanel::UpdateOpenButton() {
 // The system's list changed: the box follows, unless its drop-down is open or the UDP link
 // is in use.
 void SerialPanel::OnPortsChanged() {
-    if (m_session.linkMode() == varno::LinkMode::Udp || m_ports->view()->isVisible())
+    if (m_client.linkMode() == varno::LinkMode::Udp || m_ports->view()->isVisible())
         return;
     RefreshPortList();
 }
@@ -230,7 +226,7 @@ void SerialPanel::StopWaiting() {
 
 // Quietly, while the device is away: a box every half second would bury the operator.
 void SerialPanel::TryReconnect() {
-    const bool otherLinkUp = m_session.connected();
+    const bool otherLinkUp = m_client.connected();
     if (m_lostPort.isEmpty() || otherLinkUp) {
         StopWaiting();
         return;
@@ -239,8 +235,7 @@ void SerialPanel::TryReconnect() {
         return;
     emit linkToggled(true);
     // Tried again on the next poll; the reason is not worth a box each time.
-    const auto [reopened, ignored] = m_engine.Try(
-        [this, port = m_lostPort](QString* reason) { return m_session.OpenSerial(port, reason); });
+    const bool reopened = m_client.Do(varno::client::OpenSerial{m_lostPort}).ok;
     if (!reopened) {
         emit linkToggled(false);
         return;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "client/ConsoleClient.h"
+
 #include <QGroupBox>
 #include <QStringList>
 #include <QTimer>
 
-class ConsoleSession;
-class Engine;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -17,7 +17,7 @@ class WindowControls;
 class SerialPanel : public QGroupBox {
     Q_OBJECT
 public:
-    SerialPanel(Engine& engine, WindowControls& controls, QWidget* parent);
+    SerialPanel(varno::client::ConsoleClient& client, WindowControls& controls, QWidget* parent);
 
     // While the UDP link is up the port cannot be opened.
     void SetUdpUp(bool up);
@@ -52,8 +52,7 @@ private:
     void TryReconnect();
     void StopWaiting();
 
-    Engine& m_engine;
-    ConsoleSession& m_session;
+    varno::client::ConsoleClient& m_client;
     QComboBox* m_ports = nullptr;
     QPushButton* m_open = nullptr;
     QStringList m_knownPorts; // mirrors the items of the port box

@@ -1,6 +1,6 @@
 #include "app/TranscriptBinder.h"
 
-#include "session/Engine.h"
+#include "client/ConsoleClient.h"
 #include "session/transcript/Transcript.h"
 #include "widgets/LastFolder.h"
 #include "widgets/MessageBoxes.h"
@@ -25,13 +25,14 @@ QString SavedMessage(const varno::DailyLog::SaveResult& saved) {
 
 } // namespace
 
+namespace vc = varno::client;
+
 // A failing disk shows once per streak from the flushes, on every save asked for.
-TranscriptBinder::TranscriptBinder(Engine& engine, QWidget* window)
-    : QObject(window), m_engine(engine), m_transcript(engine.transcript()), m_window(window) {
-    // Worded where the transcript runs: only the text crosses to the window.
-    connect(&m_transcript, &varno::Transcript::saved, &m_transcript,
-            [this](const varno::DailyLog::SaveResult& saved) { emit statusMessage(SavedMessage(saved)); });
-    connect(&m_transcript, &varno::Transcript::failed, this, &TranscriptBinder::ReportSaveFailure);
+TranscriptBinder::TranscriptBinder(varno::client::ConsoleClient& client, QWidget* window)
+    : QObject(window), m_client(client), m_window(window) {
+    client.On<vc::LogSaved>(this,
+                            [this](const vc::LogSaved& e) { emit statusMessage(SavedMessage(e.result)); });
+    client.On<vc::LogFailed>(this, [this](const vc::LogFailed& e) { ReportSaveFailure(e.error); });
 }
 
 void TranscriptBinder::ReportSaveFailure(const QString& error) {
@@ -40,16 +41,15 @@ void TranscriptBinder::ReportSaveFailure(const QString& error) {
 }
 
 void TranscriptBinder::SaveBeforeClosing() {
-    if (m_engine.Get([this] {
-            m_transcript.Save();
-            return m_transcript.failing();
-        }))
+    m_client.Do(vc::SaveLog{});
+    if (m_client.Do(vc::GetLogState{}).failing)
         ResolveUnsavedLog();
 }
 
 void TranscriptBinder::ResolveUnsavedLog() {
-    while (m_engine.Get([this] { return m_transcript.failing(); })) {
-        const varno::DayFileWriter::Backlog backlog = m_engine.Get([this] { return m_transcript.backlog(); });
+    for (vc::LogState state = m_client.Do(vc::GetLogState{}); state.failing;
+         state = m_client.Do(vc::GetLogState{})) {
+        const varno::DayFileWriter::Backlog& backlog = state.backlog;
         QMessageBox box(
             QMessageBox::Question, QStringLiteral("提示信息"),
             QStringLiteral("数据解析区还有 %1 行没有写入文件：\n%2\n\n重试、保存到其他文件夹，还是仍然退出？")
@@ -62,14 +62,14 @@ void TranscriptBinder::ResolveUnsavedLog() {
         box.setDefaultButton(QMessageBox::Retry);
         box.exec();
         if (box.clickedButton() == box.button(QMessageBox::Retry)) {
-            m_engine.Run([this] { m_transcript.Save(); });
+            m_client.Do(vc::SaveLog{});
         } else if (box.clickedButton() == box.button(QMessageBox::Save)) {
             const QString folder =
                 QFileDialog::getExistingDirectory(m_window, QStringLiteral("保存数据到文件夹"),
                                                   last_folder::Get(QStringLiteral("save"), QString()));
             last_folder::RememberFolder(QStringLiteral("save"), folder);
             if (!folder.isEmpty())
-                m_engine.Run([this, folder] { m_transcript.SaveInto(folder); });
+                m_client.Do(vc::SaveLogInto{folder});
         } else {
             WriteUnsavedLogToFallback();
             return;
@@ -79,8 +79,7 @@ void TranscriptBinder::ResolveUnsavedLog() {
 
 // Quitting anyway still keeps the text: in the user's state folder, and says where.
 void TranscriptBinder::WriteUnsavedLogToFallback() {
-    const varno::DailyLog::SaveResult saved =
-        m_engine.Get([this] { return m_transcript.SaveUnwrittenToFallback(); });
+    const varno::DailyLog::SaveResult saved = m_client.Do(vc::SaveUnwrittenLog{});
     if (saved.ok)
         varno::ShowPrompt(m_window, QStringLiteral("未写入的数据已保存到：\n") + saved.file);
     else

@@ -2,19 +2,17 @@
 
 #include <QObject>
 
-class Engine;
-class QWidget;
-
-namespace varno {
-class Transcript;
+namespace varno::client {
+class ConsoleClient;
 }
+class QWidget;
 
 // The transcript's saves in the status line, its failures in boxes; and at close, nothing
 // of the display log thrown away unasked.
 class TranscriptBinder : public QObject {
     Q_OBJECT
 public:
-    TranscriptBinder(Engine& engine, QWidget* window);
+    TranscriptBinder(varno::client::ConsoleClient& client, QWidget* window);
 
     // The last save before the window closes. While the log cannot be written the operator
     // retries, picks another folder or quits anyway.
@@ -28,7 +26,6 @@ private:
     void ResolveUnsavedLog();
     void WriteUnsavedLogToFallback();
 
-    Engine& m_engine;
-    varno::Transcript& m_transcript;
+    varno::client::ConsoleClient& m_client;
     QWidget* m_window;
 };

@@ -3,8 +3,6 @@
 #include "app/WindowControls.h"
 #include "protocol/CommandCatalogue.h"
 #include "protocol/LinkFields.h"
-#include "session/ConsoleSession.h"
-#include "session/Engine.h"
 #include "session/NumberSettings.h"
 #include "session/StoredSettings.h"
 #include "session/link/Link.h"
@@ -50,8 +48,8 @@ struct FieldRule {
 
 } // namespace
 
-UdpPanel::UdpPanel(Engine& engine, WindowControls& controls, QWidget* parent)
-    : QGroupBox(QStringLiteral("网络设置"), parent), m_engine(engine), m_session(engine.session()) {
+UdpPanel::UdpPanel(varno::client::ConsoleClient& client, WindowControls& controls, QWidget* parent)
+    : QGroupBox(QStringLiteral("网络设置"), parent), m_client(client) {
     using namespace window_ids;
     m_localAddress = controls.Add(kLocalAddress, NewAddressBox(this));
     m_localPort = controls.Add(kLocalPort, NewPortBox(this));
@@ -80,18 +78,18 @@ UdpPanel::UdpPanel(Engine& engine, WindowControls& controls, QWidget* parent)
     grid->setVerticalSpacing(0);
     grid->setContentsMargins(grid->contentsMargins().left(), 2, grid->contentsMargins().right(), 2);
     connect(m_remotePortOnly, &QCheckBox::toggled, this,
-            [this](bool only) { m_engine.Run([this, only] { m_session.SetRemotePortOnly(only); }); });
+            [this](bool only) { m_client.Do(varno::client::SetRemotePortOnly{only}); });
     connect(m_connect, &QPushButton::clicked, this, &UdpPanel::OnConnectClicked);
     connect(m_setGatewayPort, &QPushButton::clicked, this, [this] {
         const QString address = m_localAddress->text();
         const QString port = m_localPort->text();
-        m_engine.Run([this, address, port] { m_session.SendGatewayPort(address, port); });
+        m_client.Do(varno::client::SendGatewayPort{address, port});
     });
     // The destination boxes are read when a send uses them.
     const auto destination = [this] {
         const QString address = m_remoteAddress->text();
         const QString port = m_remotePort->text();
-        m_engine.Run([this, address, port] { m_session.SetDestination(address, port); });
+        m_client.Do(varno::client::SetDestination{address, port});
     };
     connect(m_remoteAddress, &QLineEdit::textChanged, this, destination);
     connect(m_remotePort, &QLineEdit::textChanged, this, destination);
@@ -101,16 +99,15 @@ UdpPanel::UdpPanel(Engine& engine, WindowControls& controls, QWidget* parent)
 }
 
 void UdpPanel::OnConnectClicked() {
-    if (m_session.connected()) {
+    if (m_client.connected()) {
         m_connect->setText(QStringLiteral("连接"));
-        m_engine.Run([this] { m_session.DisconnectUdp(); });
+        m_client.Do(varno::client::DisconnectUdp{});
         emit linkToggled(false);
         return;
     }
     if (!CheckFields())
         return;
-    const auto [bound, error] = m_engine.Try(
-        [this, port = m_localPort->text()](QString* reason) { return m_session.ConnectUdp(port, reason); });
+    const auto [bound, error] = m_client.Do(varno::client::ConnectUdp{m_localPort->text()});
     if (!bound) {
         // A port that cannot be bound leaves the link down: nothing may go out from
         // another port the gateway would not answer to.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "client/ConsoleClient.h"
+
 #include <QGroupBox>
 
-class ConsoleSession;
-class Engine;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -14,7 +14,7 @@ class WindowControls;
 class UdpPanel : public QGroupBox {
     Q_OBJECT
 public:
-    UdpPanel(Engine& engine, WindowControls& controls, QWidget* parent);
+    UdpPanel(varno::client::ConsoleClient& client, WindowControls& controls, QWidget* parent);
 
     // While the serial port is open, connecting and the port frame wait.
     void SetSerialOpen(bool open);
@@ -32,8 +32,7 @@ private:
     bool CheckFields();
     void FillLocalAddress();
 
-    Engine& m_engine;
-    ConsoleSession& m_session;
+    varno::client::ConsoleClient& m_client;
     QLineEdit* m_localAddress = nullptr;
     QLineEdit* m_localPort = nullptr;
     QLineEdit* m_remoteAddress = nullptr;

@@ -1,6 +1,6 @@
 #include "widgets/DisplayLog.h"
 
-#include "session/Engine.h"
+#include "client/ConsoleClient.h"
 #include "session/NumberSettings.h"
 #include "session/StoredSettings.h"
 #include "session/transcript/Transcript.h"
@@ -17,13 +17,12 @@ varno::LineStore DisplayLog::StoreFromSettings() {
                             varno::ReadNumberSetting(settings, varno::settings::kScrollbackBytes));
 }
 
-DisplayLog::DisplayLog(LogView* view, Engine& engine, QObject* parent)
-    : QObject(parent), m_view(view), m_engine(engine), m_transcript(engine.transcript()),
-      m_scrollback(m_transcript.store()) {
+DisplayLog::DisplayLog(LogView* view, varno::client::ConsoleClient& client, QObject* parent)
+    : QObject(parent), m_view(view), m_client(client), m_scrollback(client.lines()) {
     m_repaint.setSingleShot(true);
     m_repaint.setInterval(kRepaintMs);
     connect(&m_repaint, &QTimer::timeout, this, &DisplayLog::Flush);
-    connect(&m_transcript, &varno::Transcript::appended, this, [this] {
+    client.On<varno::client::LinesAppended>(this, [this](const auto&) {
         if (!m_repaint.isActive())
             m_repaint.start();
     });
@@ -38,20 +37,19 @@ DisplayLog::DisplayLog(LogView* view, Engine& engine, QObject* parent)
     connect(m_view, &LogView::relativeTimeToggled, this,
             [](bool on) { QSettings().setValue(QLatin1String(kRelativeTimeKey), on); });
     connect(m_view, &LogView::noteEntered, this, [this](const QString& note) {
-        m_engine.Run(
-            [this, note] { m_transcript.Append(QStringLiteral("\r\n") + note, varno::LineKind::Note); });
+        m_client.Do(varno::client::AppendLine{QStringLiteral("\r\n") + note, varno::LineKind::Note});
     });
 }
 
 DisplayLog::~DisplayLog() = default;
 
 const varno::Guarded<varno::LineStore>& DisplayLog::store() const {
-    return m_transcript.store();
+    return m_client.lines();
 }
 
 void DisplayLog::SetShowTime(bool on) {
     m_view->SetShowTime(on);
-    m_engine.Run([this, on] { m_transcript.SetTimePrefix(on); });
+    m_client.Do(varno::client::SetTimePrefix{on});
 }
 
 void DisplayLog::Flush() {
@@ -96,7 +94,7 @@ QString DisplayLog::CompleteText() const {
 }
 
 void DisplayLog::Clear() {
-    m_engine.Run([this] { m_transcript.ClearScrollback(); });
+    m_client.Do(varno::client::ClearScrollback{});
     ShowComplete();
 }
 

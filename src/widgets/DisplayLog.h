@@ -14,14 +14,15 @@
 #include <memory>
 #include <vector>
 
-class Engine;
 class FilteredSource;
 class LogView;
 class RecordSelection;
 
 namespace varno {
 class PacketRecords;
-class Transcript;
+namespace client {
+class ConsoleClient;
+}
 } // namespace varno
 
 // The display log ("数据解析区"): the view of the transcript's scrollback. It repaints on a
@@ -30,7 +31,7 @@ class Transcript;
 class DisplayLog : public QObject {
     Q_OBJECT
 public:
-    DisplayLog(LogView* view, Engine& engine, QObject* parent = nullptr);
+    DisplayLog(LogView* view, varno::client::ConsoleClient& client, QObject* parent = nullptr);
     ~DisplayLog() override;
 
     // The scrollback's bounds from the settings.
@@ -80,8 +81,7 @@ private:
     void ShowBase(const LogSource* base);
 
     LogView* m_view;
-    Engine& m_engine;
-    varno::Transcript& m_transcript;
+    varno::client::ConsoleClient& m_client;
     ScrollbackSource m_scrollback;
     std::unique_ptr<RecordSelection> m_selection;
     const LogSource* m_base = &m_scrollback;

@@ -1,3 +1,4 @@
+#include "api/ConsoleMethods.h"
 #include "api/LineQueue.h"
 #include "api/LineReader.h"
 #include "api/MethodTable.h"
@@ -140,6 +141,14 @@ TEST(MethodTable, EverySchemaIsAnObjectSchemaAndEveryNameIsUnique) {
     const QJsonObject described = Describe();
     EXPECT_EQ(described.value("apiVersion").toString(), QStringLiteral("1"));
     EXPECT_EQ(described.value("methods").toArray().size(), static_cast<qsizetype>(Methods().size()));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MethodTable, EveryMethodHasItsHandler) {
+    EXPECT_TRUE(varno::api::ConsoleMethods::HandlesEveryMethod());
 }
 
 } // namespace

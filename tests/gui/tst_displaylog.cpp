@@ -1,6 +1,6 @@
 // The display log on its own: scrollback, scroll lock, find, time, notes, kinds, the data view.
+#include "client/ConsoleClient.h"
 #include "protocol/PacketRecords.h"
-#include "session/Engine.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/Transcript.h"
 #include "support/ScratchFolder.h"
@@ -55,7 +55,7 @@ private:
 
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<LogView> m_view;
-    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<varno::client::ConsoleClient> m_client;
     varno::Transcript* m_transcript = nullptr;
     std::unique_ptr<DisplayLog> m_log;
 };
@@ -89,18 +89,18 @@ void DisplayLogTest::init() {
 
 void DisplayLogTest::MakeLog() {
     m_log.reset();
-    m_engine.reset();
-    m_engine = std::make_unique<Engine>(Engine::Threading::Caller, [] {
+    m_client.reset();
+    m_client = std::make_unique<varno::client::ConsoleClient>(Engine::Threading::Caller, [] {
         return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(),
                                                    QStringLiteral("log"));
     });
-    m_transcript = &m_engine->transcript();
-    m_log = std::make_unique<DisplayLog>(m_view.get(), *m_engine);
+    m_transcript = &m_client->engine().transcript();
+    m_log = std::make_unique<DisplayLog>(m_view.get(), *m_client);
 }
 
 void DisplayLogTest::cleanup() {
     m_log.reset();
-    m_engine.reset();
+    m_client.reset();
     m_view.reset();
     m_folder.reset();
     QSettings().clear();
@@ -307,7 +307,7 @@ void DisplayLogTest::timeOnLinesInViewAndFileAndRemembered() {
 
     // A new window remembers the choice.
     LogView other;
-    DisplayLog again(&other, *m_engine);
+    DisplayLog again(&other, *m_client);
     QVERIFY(other.showTime());
     emit other.showTimeToggled(false);
     QVERIFY(!QSettings().value(QLatin1String(DisplayLog::kShowTimeKey)).toBool());
@@ -337,7 +337,7 @@ void DisplayLogTest::relativeTimeSinceTheLineAboveInTheViewOnly() {
     emit m_view->relativeTimeToggled(true);
     QVERIFY(QSettings().value(QLatin1String(DisplayLog::kRelativeTimeKey)).toBool());
     LogView other;
-    DisplayLog otherLog(&other, *m_engine);
+    DisplayLog otherLog(&other, *m_client);
     QVERIFY(other.relativeTime());
 }
 

@@ -1,7 +1,7 @@
 // The live filter over the display log: what a typed filter lets through, lines arriving and
 // leaving the scrollback while it is set, the count of hidden lines, Escape.
+#include "client/ConsoleClient.h"
 #include "protocol/PacketRecords.h"
-#include "session/Engine.h"
 #include "session/transcript/CodePage.h"
 #include "session/transcript/Transcript.h"
 #include "support/ScratchFolder.h"
@@ -39,7 +39,7 @@ private:
 
     std::unique_ptr<ScratchFolder> m_folder;
     std::unique_ptr<LogView> m_view;
-    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<varno::client::ConsoleClient> m_client;
     varno::Transcript* m_transcript = nullptr;
     std::unique_ptr<DisplayLog> m_log;
 };
@@ -54,18 +54,18 @@ void LogFilterTest::init() {
 
 void LogFilterTest::MakeLog() {
     m_log.reset();
-    m_engine.reset();
-    m_engine = std::make_unique<Engine>(Engine::Threading::Caller, [] {
+    m_client.reset();
+    m_client = std::make_unique<varno::client::ConsoleClient>(Engine::Threading::Caller, [] {
         return std::make_unique<varno::Transcript>(&varno::ToLegacyCodePage, DisplayLog::StoreFromSettings(),
                                                    QStringLiteral("log"));
     });
-    m_transcript = &m_engine->transcript();
-    m_log = std::make_unique<DisplayLog>(m_view.get(), *m_engine);
+    m_transcript = &m_client->engine().transcript();
+    m_log = std::make_unique<DisplayLog>(m_view.get(), *m_client);
 }
 
 void LogFilterTest::cleanup() {
     m_log.reset();
-    m_engine.reset();
+    m_client.reset();
     m_view.reset();
     m_folder.reset();
     QSettings().clear();
@@ -174,7 +174,7 @@ void LogFilterTest::linesLeavingTheScrollbackLeaveTheFilteredView() {
     QCOMPARE(m_view->ShownText(), QStringLiteral("line 907\nline 917\nline 927\nline 937\nline 947\nline "
                                                  "957\nline 967\nline 977\nline 987\nline 997"));
     QCOMPARE(m_log->hiddenLines(), 90);
-    m_engine->Run([this] { m_transcript->ClearScrollback(); });
+    m_client->Do(varno::client::ClearScrollback{});
     m_log->Flush();
     QCOMPARE(m_view->ShownText(), QString());
     QCOMPARE(m_log->hiddenLines(), 0);

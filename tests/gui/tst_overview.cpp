@@ -1,8 +1,11 @@
 // The terminal overview's table under the pointer: the order holds while the operator
 // aims at a row, values go on changing, and sorting resumes once the pointer leaves.
+#include "client/ConsoleClient.h"
 #include "protocol/UplinkFrames.h"
 #include "protocol/overview/RosterColumns.h"
 #include "protocol/uplink/UplinkDecoder.h"
+#include "session/transcript/CodePage.h"
+#include "session/transcript/Transcript.h"
 #include "widgets/overview/TerminalOverview.h"
 
 #include <QAbstractItemModel>
@@ -33,14 +36,19 @@ private:
     void Enter();
     void Leave();
 
-    varno::Guarded<varno::overview::TerminalRoster> m_roster;
+    varno::client::ConsoleClient m_client{Engine::Threading::Caller, [] {
+                                              return std::make_unique<varno::Transcript>(
+                                                  &varno::ToLegacyCodePage, varno::LineStore{},
+                                                  QStringLiteral("log"));
+                                          }};
+    varno::Guarded<varno::overview::TerminalRoster>& m_roster = m_client.engine().session().terminalRoster();
     TerminalOverview* m_overview = nullptr;
     QTableView* m_table = nullptr;
 };
 
 void OverviewTest::init() {
     m_roster.Write([](varno::overview::TerminalRoster& roster) { roster = {}; });
-    m_overview = new TerminalOverview(m_roster);
+    m_overview = new TerminalOverview(m_client);
     m_overview->resize(1100, 700);
     m_overview->show();
     m_table = m_overview->findChild<QTableView*>(QStringLiteral("terminalTable"));

@@ -55,6 +55,10 @@ private:
     QByteArray sentFrame(QWidget& page, int id);
     static QByteArray Frame(const char* header, const char* payload);
     QString log() const { return m_window->displayLog().CompleteText(); }
+    // The second-level page's sequence memory, as the engine keeps it.
+    int SequenceEntry(int index) const {
+        return m_window->client().Do(varno::client::GetPageState{"terminal2"})->sequences().Entry(index);
+    }
 
     std::unique_ptr<WindowFixture> m_fixture;
     MainWindow* m_window = nullptr;
@@ -305,7 +309,7 @@ void TerminalPagesTest::secondLevelUPacketAndSequenceMemory() {
     QCOMPARE(sentFrame(page, 1020),
              Frame("16 00 06 0E", "01 00 01 00 01 00 02 00 00 00 00 00 00 00 00 00 00 00 00 00"));
     QCOMPARE(text(page, 1168), QStringLiteral("2"));
-    QCOMPARE(page.sequenceMemory().Entry(1), 2);
+    QCOMPARE(SequenceEntry(1), 2);
     QCOMPARE(m_window->packetStats().Copy().uSent, 1);
     QCOMPARE(m_window->sendGate().pendingKind(), 201);
     QCOMPARE(m_window->packetRecords().Copy().size(), std::size_t{1});
@@ -318,7 +322,7 @@ void TerminalPagesTest::secondLevelUPacketAndSequenceMemory() {
     setText(page, 1168, QStringLiteral("255"));
     QCOMPARE(sentFrame(page, 1020).at(4 + 4 + 6), char(0x01));
     QCOMPARE(text(page, 1168), QStringLiteral("1"));
-    QCOMPARE(page.sequenceMemory().Entry(5), 1);
+    QCOMPARE(SequenceEntry(5), 1);
 }
 
 void TerminalPagesTest::secondLevelCategoryListsDisableTheirId2() {

@@ -2,6 +2,7 @@
 
 #include "protocol/page/TypedPage.h"
 
+#include "protocol/CommandPages.h"
 #include "protocol/page/ScriptNames.h"
 
 #include <cstdio>
@@ -9,10 +10,10 @@
 namespace varno::runner {
 
 bool PrintButtons(const QString& page) {
-    for (const varno::page::PageTable* table : page::TypedPage::Tables())
+    for (const varno::page::PageTable* table : varno::CommandPages())
         if (page.isEmpty() || page.toStdString() == table->name)
             std::fputs(varno::page::ButtonListing(*table).c_str(), stdout);
-    if (page.isEmpty() || page::TypedPage::FindTable(page.toStdString()))
+    if (page.isEmpty() || varno::FindCommandPage(page.toStdString()))
         return true;
     std::fprintf(stderr, "varno-run: unknown page \"%s\" (gateway, terminal1, terminal2, router)\n",
                  page.toUtf8().constData());

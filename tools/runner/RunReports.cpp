@@ -54,7 +54,8 @@ QStringList WriteRunReports(const RunOptions& options, const RunReport& report,
     for (std::size_t i = 0; i < setups.size() && i < report.targets.size(); ++i)
         if (!setups[i].recordFile.isEmpty())
             note(setups[i].recordFile,
-                 varno::WriteOutputFile(setups[i].recordFile, RunRecordJson(report.station, report.targets[i])));
+                 varno::WriteOutputFile(setups[i].recordFile,
+                                        RunRecordJson(report.station, report.targets[i])));
     if (!options.htmlFile.isEmpty())
         note(options.htmlFile, varno::WriteOutputFile(options.htmlFile, HtmlReport(report)));
     return errors;

@@ -7,6 +7,7 @@
 #include "ScriptSource.h"
 #include "session/transcript/ShownText.h"
 
+#include "protocol/CommandPages.h"
 #include "protocol/automation/ReplyTemplate.h"
 #include "protocol/page/ScriptNames.h"
 
@@ -112,9 +113,10 @@ private:
             ok = ParseExpectAnswer(step, rest);
         else if (const std::optional<QString> why = m_checks.Parse(step, verb, rest))
             Fail(step, why->isEmpty()
-                           ? QStringLiteral("unknown step \"%1\" (press, send-hex, expect, expect-not, expect-answer, "
-                                            "check, measure, wait, timeout, busy-wait, set, repeat, retry, end, "
-                                            "include, auto-reply)")
+                           ? QStringLiteral(
+                                 "unknown step \"%1\" (press, send-hex, expect, expect-not, expect-answer, "
+                                 "check, measure, wait, timeout, busy-wait, set, repeat, retry, end, "
+                                 "include, auto-reply)")
                                  .arg(verb)
                            : *why);
         else
@@ -154,7 +156,7 @@ private:
         }
         if (!ok)
             return false;
-        if (const page::PageTable* table = page::TypedPage::FindTable(words[0].toStdString()))
+        if (const page::PageTable* table = varno::FindCommandPage(words[0].toStdString()))
             return ParsePagePress(step, *table, words[1].toStdString(), fields);
         Fail(step,
              QStringLiteral("unknown page \"%1\" (gateway, terminal1, terminal2, router)").arg(words[0]));

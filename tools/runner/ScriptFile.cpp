@@ -9,10 +9,9 @@ namespace varno::runner {
 namespace {
 
 const std::pair<QLatin1String, Verb> kVerbs[] = {
-    {QLatin1String("repeat"), Verb::Repeat}, {QLatin1String("retry"), Verb::Retry},
-    {QLatin1String("end"), Verb::End},
-    {QLatin1String("set"), Verb::Set},       {QLatin1String("include"), Verb::Include},
-    {QLatin1String("expect"), Verb::Expect},
+    {QLatin1String("repeat"), Verb::Repeat},   {QLatin1String("retry"), Verb::Retry},
+    {QLatin1String("end"), Verb::End},         {QLatin1String("set"), Verb::Set},
+    {QLatin1String("include"), Verb::Include}, {QLatin1String("expect"), Verb::Expect},
 };
 
 // Lines that open a block closed by `end`.

@@ -8,9 +8,9 @@
 #include "platform/StopSignal.h"
 #include "session/ConsoleSession.h"
 #include "session/send/AutoReplyEngine.h"
-#include "session/traffic/TransactionWatch.h"
 #include "session/send/Outgoing.h"
 #include "session/send/SendGate.h"
+#include "session/traffic/TransactionWatch.h"
 
 #include <QDateTime>
 

@@ -245,7 +245,8 @@ int main(int argc, char** argv) {
         failedTargets += run.exitCode() == ScriptRun::kPassed ? 0 : 1;
         code = std::max(code, run.exitCode());
         report.targets.push_back({target->setup().name, target->setup().dut, target->setup().slot,
-                                  target->startMillis(), target->endMillis(), &run, AnswerProperties(answers)});
+                                  target->startMillis(), target->endMillis(), &run,
+                                  AnswerProperties(answers)});
     }
     errors << WriteRunReports(options, report, setups);
     if (!options.results.isEmpty())

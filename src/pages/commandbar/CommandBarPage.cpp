@@ -1,5 +1,6 @@
 #include "pages/commandbar/CommandBarPage.h"
 
+#include "client/ConsoleClient.h"
 #include "pages/commandbar/AutoReplyTable.h"
 #include "pages/commandbar/FrameHelperDialog.h"
 #include "session/send/PageCommands.h"
@@ -106,8 +107,8 @@ QCheckBox* NewRowCheck(QWidget* frame, int id) {
 
 } // namespace
 
-CommandBarPage::CommandBarPage(PageCommands& commands, QWidget* parent)
-    : QWidget(parent), m_commands(commands) {
+CommandBarPage::CommandBarPage(varno::client::ConsoleClient& client, QWidget* parent)
+    : QWidget(parent), m_commands(client.rowCommands()) {
     setObjectName(QStringLiteral("CDialog5"));
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);

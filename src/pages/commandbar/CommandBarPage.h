@@ -15,6 +15,9 @@
 #include <vector>
 
 class PageCommands;
+namespace varno::client {
+class ConsoleClient;
+}
 class QCheckBox;
 class QFile;
 class QGroupBox;
@@ -32,7 +35,7 @@ class SequenceDriver;
 class CommandBarPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CommandBarPage(PageCommands& commands, QWidget* parent = nullptr);
+    explicit CommandBarPage(varno::client::ConsoleClient& client, QWidget* parent = nullptr);
     // Post-creation set-up and the start-up load of the parameter file.
     void PostCreate();
 

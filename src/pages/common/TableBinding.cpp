@@ -1,9 +1,8 @@
 #include "pages/common/TableBinding.h"
 
-#include "pages/SendPreview.h"
+#include "client/ConsoleClient.h"
 #include "pages/common/PageKit.h"
 #include "protocol/page/ScriptNames.h"
-#include "session/send/PageCommands.h"
 #include "widgets/ComputedTip.h"
 #include "widgets/MessageBoxes.h"
 
@@ -35,51 +34,23 @@ QString FromView(std::string_view text) {
 
 } // namespace
 
-void Press(PageCommands& commands, QWidget& page, const vp::PageTable& table, vp::PageState& state,
+void Press(varno::client::ConsoleClient& client, QWidget& page, const vp::PageTable& table,
            const vp::ButtonSpec& button) {
+    namespace vc = varno::client;
     const QString confirmText = FromView(button.confirmText);
     if (button.confirm == varno::Confirm::BeforeLinkCheck && !varno::AskConfirm(&page, confirmText))
         return;
-    if (!button.sends()) {
-        LoadFields(page, table, state);
-        commands.NoteSent(vp::PressStep(table, button, state));
-        button.edit(state);
-        ApplyEdits(page, state.TakeEdits());
-        return;
+    vp::PressResult result = client.Do(vc::Press{PressOf(page, table, button.id)});
+    ApplyEdits(page, result.edits);
+    if (result.status == vp::PressResult::Status::NeedsConfirm) {
+        if (!varno::AskConfirm(&page, confirmText))
+            return;
+        result = client.Do(vc::ConfirmPress{});
+        ApplyEdits(page, result.edits);
     }
-    // Rewrites and refusals belong to the page; the rest is the session's one send pipeline.
-    commands.Send({[&]() -> std::optional<Outgoing> {
-        LoadFields(page, table, state);
-        const std::string step = vp::PressStep(table, button, state);
-        const vp::Outcome outcome = vp::PressSending(button, state);
-        const std::vector<vp::FieldEdit> edits = state.TakeEdits();
-        if (!outcome.send) {
-            varno::ShowPrompt(&page, QString::fromStdString(outcome.refusal));
-            return std::nullopt;
-        }
-        ApplyEdits(page, edits);
-        if (button.confirm == varno::Confirm::AfterBuild && !varno::AskConfirm(&page, confirmText))
-            return std::nullopt;
-        commands.NoteSent(step);
-        return Outgoing::Page(*outcome.send);
-    }});
+    if (result.status == vp::PressResult::Status::Refused)
+        varno::ShowPrompt(&page, QString::fromStdString(result.refusal));
 }
-
-namespace {
-
-// What the button would send now; a copy of the state keeps the page and its sequence
-// numbers where they are.
-QString Preview(const PageCommands& commands, const QWidget& page, const vp::PageTable& table,
-                const vp::PageState& state, const vp::ButtonSpec& button) {
-    vp::PageState trial = state;
-    LoadFields(page, table, trial);
-    const vp::Outcome outcome = vp::PressSending(button, trial);
-    if (!outcome.send)
-        return SendPreviewText(commands, std::nullopt, QString::fromStdString(outcome.refusal));
-    return SendPreviewText(commands, Outgoing::Page(*outcome.send));
-}
-
-} // namespace
 
 QWidget* Field(const vp::PageTable& table, int id) {
     const vp::FieldSpec& field = *table.FindField(id);
@@ -120,15 +91,17 @@ QCheckBox* CheckBox(const vp::PageTable& table, int id) {
     return Numbered(id, new QCheckBox(FromView(table.FindField(id)->label)));
 }
 
-void LoadFields(const QWidget& page, const vp::PageTable& table, vp::PageState& state) {
+vp::PressRequest PressOf(const QWidget& page, const vp::PageTable& table, int button) {
+    vp::PressRequest request{std::string(table.name), button, {}};
     for (const vp::FieldSpec& field : table.fields) {
         if (field.kind == vp::FieldKind::Check) {
             auto* check = varno::Control<QCheckBox>(page, field.id);
-            state.Load(field.id, check && check->isChecked() ? "1" : "0");
+            request.fields.push_back({field.id, check && check->isChecked() ? "1" : "0"});
             continue;
         }
-        state.Load(field.id, ControlText(page, field.id).toStdString());
+        request.fields.push_back({field.id, ControlText(page, field.id).toStdString()});
     }
+    return request;
 }
 
 void ApplyEdits(const QWidget& page, const std::vector<vp::FieldEdit>& edits) {
@@ -158,27 +131,27 @@ void InitFields(const QWidget& page, const vp::PageTable& table) {
     }
 }
 
-void BindTable(PageCommands& commands, QWidget& page, const vp::PageTable& table, vp::PageState& state,
+void BindTable(varno::client::ConsoleClient& client, QWidget& page, const vp::PageTable& table,
                std::initializer_list<int> boundByPage) {
+    namespace vc = varno::client;
     for (const vp::ButtonSpec& button : table.buttons) {
         auto* widget = varno::Control<QPushButton>(page, button.id);
         const bool pageOwn =
             std::find(boundByPage.begin(), boundByPage.end(), button.id) != boundByPage.end();
         if (!pageOwn && (button.sends() || button.edit))
-            QObject::connect(
-                widget, &QPushButton::clicked, &page,
-                [&commands, &page, &table, &state, &button] { Press(commands, page, table, state, button); });
+            QObject::connect(widget, &QPushButton::clicked, &page,
+                             [&client, &page, &table, &button] { Press(client, page, table, button); });
+        // What the button would send now, from a copy of the page's model in the engine.
         if (button.sends())
-            ComputedTip::Attach(widget, [&commands, &page, &table, &state, &button] {
-                return Preview(commands, page, table, state, button);
+            ComputedTip::Attach(widget, [&client, &page, &table, &button] {
+                return QString::fromStdString(client.Do(vc::PreviewPress{PressOf(page, table, button.id)}))
+                    .trimmed();
             });
     }
     for (const vp::ChoiceReaction& reaction : table.reactions) {
         auto* combo = varno::Control<QComboBox>(page, reaction.field);
-        QObject::connect(combo, &QComboBox::activated, &page, [&page, &table, &state, &reaction] {
-            LoadFields(page, table, state);
-            reaction.react(state);
-            ApplyEdits(page, state.TakeEdits());
+        QObject::connect(combo, &QComboBox::activated, &page, [&client, &page, &table, &reaction] {
+            ApplyEdits(page, client.Do(vc::ChooseItem{PressOf(page, table, 0), reaction.field}));
         });
     }
 }

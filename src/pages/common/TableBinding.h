@@ -1,11 +1,14 @@
 #pragma once
 
 #include "protocol/page/PageTable.h"
+#include "protocol/page/Press.h"
 
 #include <initializer_list>
 #include <vector>
 
-class PageCommands;
+namespace varno::client {
+class ConsoleClient;
+}
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -29,20 +32,21 @@ void AddLabelled(QGridLayout* grid, const varno::page::PageTable& table, QWidget
 // A check-box field with the table's caption.
 QCheckBox* CheckBox(const varno::page::PageTable& table, int id);
 
-// The widgets' texts into the state (check boxes as "1"/"0").
-void LoadFields(const QWidget& page, const varno::page::PageTable& table, varno::page::PageState& state);
+// The widgets' texts as a press hands them to the engine (check boxes as "1"/"0").
+varno::page::PressRequest PressOf(const QWidget& page, const varno::page::PageTable& table, int button);
 void ApplyEdits(const QWidget& page, const std::vector<varno::page::FieldEdit>& edits);
 // Every field of the table shows its initial text.
 void InitFields(const QWidget& page, const varno::page::PageTable& table);
 
-// What pressing the button does: the confirmation it asks for, then its edit or its send.
-void Press(PageCommands& commands, QWidget& page, const varno::page::PageTable& table,
-           varno::page::PageState& state, const varno::page::ButtonSpec& button);
+// What pressing the button does: the confirmation it asks for, then the engine's press, then
+// what it changed and the refusal it gave shown on the page.
+void Press(varno::client::ConsoleClient& client, QWidget& page, const varno::page::PageTable& table,
+           const varno::page::ButtonSpec& button);
 
 // Connects every button of the table found on the page (but those the page binds itself, and
 // its own that neither send nor edit), and every list with a reaction; sending buttons show
 // what they would send as their tip.
-void BindTable(PageCommands& commands, QWidget& page, const varno::page::PageTable& table,
-               varno::page::PageState& state, std::initializer_list<int> boundByPage = {});
+void BindTable(varno::client::ConsoleClient& client, QWidget& page, const varno::page::PageTable& table,
+               std::initializer_list<int> boundByPage = {});
 
 } // namespace page_kit

@@ -1,12 +1,12 @@
 #include "pages/gateway/GatewayPage.h"
 
+#include "client/ConsoleClient.h"
 #include "pages/common/PageKit.h"
 #include "pages/common/TableBinding.h"
 #include "pages/gateway/CloneSourceDialog.h"
 #include "pages/gateway/HexFormatTip.h"
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayTable.h"
-#include "session/send/PageCommands.h"
 #include "widgets/CloneProgressView.h"
 #include "widgets/ControlById.h"
 #include "widgets/FittingScrollArea.h"
@@ -66,9 +66,8 @@ QHBoxLayout* Row(std::initializer_list<Cell> cells) {
 
 } // namespace
 
-GatewayPage::GatewayPage(PageCommands& commands, QWidget* parent)
-    : QWidget(parent), m_commands(commands), m_state(GatewayTable()),
-      m_chooseSource([this] { return ChooseCloneSource(window()); }) {
+GatewayPage::GatewayPage(varno::client::ConsoleClient& client, QWidget* parent)
+    : QWidget(parent), m_client(client), m_chooseSource([this] { return ChooseCloneSource(window()); }) {
     setObjectName(QStringLiteral("CDialog1"));
     LoadAccessCode();
 
@@ -93,7 +92,7 @@ GatewayPage::GatewayPage(PageCommands& commands, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
-    page_kit::BindTable(commands, *this, GatewayTable(), m_state, {ids::kSetTime});
+    page_kit::BindTable(client, *this, GatewayTable(), {ids::kSetTime});
     connect(varno::Control<QPushButton>(*this, ids::kSetTime), &QPushButton::clicked, this,
             &GatewayPage::OnSetTimeClicked);
 }
@@ -236,19 +235,17 @@ QGroupBox* GatewayPage::BuildCloneGroup() {
         grid->addWidget(CommandButton(buttons[i], group), i / 3, i % 3);
     m_cloneProgress = new CloneProgressView(group);
     grid->addWidget(m_cloneProgress, 2, 0, 1, 3);
-    const auto onClick = [this, group](int id, void (PageCommands::*step)()) {
-        connect(varno::Control<QPushButton>(*group, id), &QPushButton::clicked, this,
-                [this, step] { (m_commands.*step)(); });
-    };
-    onClick(ids::kReadCloneData, &PageCommands::StartCloneRead);
+    connect(varno::Control<QPushButton>(*group, ids::kReadCloneData), &QPushButton::clicked, this,
+            [this] { m_client.Do(varno::client::StartCloneRead{}); });
     connect(varno::Control<QPushButton>(*group, ids::kOpenCloneFile), &QPushButton::clicked, this,
             &GatewayPage::OnOpenCloneFileClicked);
-    onClick(ids::kWriteCloneData, &PageCommands::StartCloneWrite);
+    connect(varno::Control<QPushButton>(*group, ids::kWriteCloneData), &QPushButton::clicked, this,
+            [this] { m_client.Do(varno::client::StartCloneWrite{}); });
     return group;
 }
 
 void GatewayPage::InitPage() {
-    m_state.Reset();
+    m_client.Do(varno::client::ResetPage{std::string(GatewayTable().name)});
     for (const varno::page::FieldSpec& field : GatewayTable().fields) {
         auto* list = varno::Control<QComboBox>(*this, field.id);
         if (!list || field.items.empty()) {
@@ -289,7 +286,7 @@ void GatewayPage::SetCloneGroupVisible(bool visible) {
 void GatewayPage::OnOpenCloneFileClicked() {
     const QString path = m_chooseSource();
     if (!path.isEmpty())
-        m_commands.OpenCloneSource(path);
+        m_client.Do(varno::client::OpenCloneSource{path});
 }
 
 // The time row's button doubles as the service-mode switch.
@@ -298,10 +295,9 @@ void GatewayPage::OnSetTimeClicked() {
     for (int i = 0; i < 4; ++i)
         typed[i] = varno::ControlText(*this, ids::kTimeBoxes[i]).toStdU32String();
     if (!varno::gateway::MatchesAccessCode(m_accessCode, typed)) {
-        page_kit::Press(m_commands, *this, GatewayTable(), m_state,
-                        *GatewayTable().FindButton(ids::kSetTime));
+        page_kit::Press(m_client, *this, GatewayTable(), *GatewayTable().FindButton(ids::kSetTime));
         return;
     }
     SetCloneGroupVisible(true);
-    m_commands.EnterServiceMode();
+    m_client.Do(varno::client::EnterServiceMode{});
 }

@@ -9,7 +9,9 @@
 #include <functional>
 
 class HexByteEdit;
-class PageCommands;
+namespace varno::client {
+class ConsoleClient;
+}
 class QComboBox;
 class QGridLayout;
 class QGroupBox;
@@ -22,7 +24,7 @@ class CloneProgressView;
 class GatewayPage : public QWidget {
     Q_OBJECT
 public:
-    explicit GatewayPage(PageCommands& commands, QWidget* parent = nullptr);
+    explicit GatewayPage(varno::client::ConsoleClient& client, QWidget* parent = nullptr);
     void InitPage();
 
     // Asks for the clone source to write; empty when the operator cancelled. The file
@@ -54,8 +56,7 @@ private:
     void SetCloneGroupVisible(bool visible);
     void LoadAccessCode();
 
-    PageCommands& m_commands;
-    varno::page::PageState m_state;
+    varno::client::ConsoleClient& m_client;
     varno::gateway::AccessCode m_accessCode;
     SourceChooser m_chooseSource;
     CloneProgressView* m_cloneProgress = nullptr;

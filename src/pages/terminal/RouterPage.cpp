@@ -1,5 +1,6 @@
 #include "pages/terminal/RouterPage.h"
 
+#include "client/ConsoleClient.h"
 #include "pages/common/PageKit.h"
 #include "pages/common/TableBinding.h"
 #include "pages/terminal/PacketGroup.h"
@@ -28,7 +29,8 @@ void AddAddress(QGridLayout* grid, int row, int id, int quality) {
 
 } // namespace
 
-RouterPage::RouterPage(PageCommands& commands, QWidget* parent) : QWidget(parent), m_state(RouterTable()) {
+RouterPage::RouterPage(varno::client::ConsoleClient& client, QWidget* parent)
+    : QWidget(parent), m_client(client) {
     setObjectName(QStringLiteral("CDialog4"));
     QVBoxLayout* layout = ScrollingContent(this);
     static const QuickGroupVariant quick{QStringLiteral("控制类命令"), ids::kQuickWriteButton,
@@ -41,7 +43,7 @@ RouterPage::RouterPage(PageCommands& commands, QWidget* parent) : QWidget(parent
     transportLayout->addWidget(BuildArchiveQueryRow());
     layout->addWidget(transport);
     layout->addStretch();
-    BindTable(commands, *this, RouterTable(), m_state);
+    BindTable(client, *this, RouterTable());
 }
 
 QWidget* RouterPage::BuildManagementGroup() {
@@ -93,6 +95,6 @@ QWidget* RouterPage::BuildArchiveQueryRow() {
 }
 
 void RouterPage::InitPage() {
-    m_state.Reset();
+    m_client.Do(varno::client::ResetPage{std::string(RouterTable().name)});
     InitFields(*this, RouterTable());
 }

@@ -4,18 +4,20 @@
 
 #include <QWidget>
 
-class PageCommands;
+namespace varno::client {
+class ConsoleClient;
+}
 
 // Tab "路由".
 class RouterPage : public QWidget {
     Q_OBJECT
 public:
-    explicit RouterPage(PageCommands& commands, QWidget* parent = nullptr);
+    explicit RouterPage(varno::client::ConsoleClient& client, QWidget* parent = nullptr);
     void InitPage();
 
 private:
     QWidget* BuildManagementGroup();
     QWidget* BuildArchiveQueryRow();
 
-    varno::page::PageState m_state;
+    varno::client::ConsoleClient& m_client;
 };

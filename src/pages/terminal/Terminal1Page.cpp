@@ -1,5 +1,6 @@
 #include "pages/terminal/Terminal1Page.h"
 
+#include "client/ConsoleClient.h"
 #include "pages/common/PageKit.h"
 #include "pages/common/TableBinding.h"
 #include "pages/terminal/PacketGroup.h"
@@ -28,8 +29,8 @@ QGridLayout* GroupGrid(QGroupBox* group) {
 
 } // namespace
 
-Terminal1Page::Terminal1Page(PageCommands& commands, QWidget* parent)
-    : QWidget(parent), m_state(Terminal1Table()) {
+Terminal1Page::Terminal1Page(varno::client::ConsoleClient& client, QWidget* parent)
+    : QWidget(parent), m_client(client) {
     setObjectName(QStringLiteral("CDialog2"));
     QVBoxLayout* layout = ScrollingContent(this);
     static const QuickGroupVariant quick{QStringLiteral("快捷令"), ids::kQuickWriteButton,
@@ -42,7 +43,7 @@ Terminal1Page::Terminal1Page(PageCommands& commands, QWidget* parent)
     layout->addWidget(transport);
     layout->addStretch();
     SetHiddenControlsVisible(false);
-    BindTable(commands, *this, Terminal1Table(), m_state);
+    BindTable(client, *this, Terminal1Table());
 }
 
 QWidget* Terminal1Page::BuildSyncWakeGroup() {
@@ -82,7 +83,7 @@ QWidget* Terminal1Page::BuildAsyncWakeGroup() {
 }
 
 void Terminal1Page::InitPage() {
-    m_state.Reset();
+    m_client.Do(varno::client::ResetPage{std::string(Terminal1Table().name)});
     InitFields(*this, Terminal1Table());
 }
 

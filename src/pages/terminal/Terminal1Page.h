@@ -4,13 +4,15 @@
 
 #include <QWidget>
 
-class PageCommands;
+namespace varno::client {
+class ConsoleClient;
+}
 
 // Tab "一级终端".
 class Terminal1Page : public QWidget {
     Q_OBJECT
 public:
-    explicit Terminal1Page(PageCommands& commands, QWidget* parent = nullptr);
+    explicit Terminal1Page(varno::client::ConsoleClient& client, QWidget* parent = nullptr);
     void InitPage();
     // Reveals the service-mode controls when the gateway page enters hidden mode.
     void ShowHiddenControls();
@@ -20,5 +22,5 @@ private:
     QWidget* BuildAsyncWakeGroup();
     void SetHiddenControlsVisible(bool visible);
 
-    varno::page::PageState m_state;
+    varno::client::ConsoleClient& m_client;
 };

@@ -1,5 +1,6 @@
 #include "pages/terminal/Terminal2Page.h"
 
+#include "client/ConsoleClient.h"
 #include "pages/common/PageKit.h"
 #include "pages/common/TableBinding.h"
 #include "protocol/terminal/Terminal2Page.h"
@@ -28,8 +29,8 @@ void AddAddress(QGridLayout* grid, int row, int id1, int quality, int id2) {
 
 } // namespace
 
-Terminal2Page::Terminal2Page(PageCommands& commands, QWidget* parent)
-    : QWidget(parent), m_state(Terminal2Table()) {
+Terminal2Page::Terminal2Page(varno::client::ConsoleClient& client, QWidget* parent)
+    : QWidget(parent), m_client(client) {
     setObjectName(QStringLiteral("CDialog3"));
     QVBoxLayout* layout = ScrollingContent(this);
     auto* group = new QGroupBox(QStringLiteral("传输类命令"));
@@ -39,7 +40,7 @@ Terminal2Page::Terminal2Page(PageCommands& commands, QWidget* parent)
     groupLayout->addWidget(BuildUPacketRow());
     layout->addWidget(group);
     layout->addStretch();
-    BindTable(commands, *this, Terminal2Table(), m_state);
+    BindTable(client, *this, Terminal2Table());
 }
 
 QWidget* Terminal2Page::BuildConfigurationRow() {
@@ -102,6 +103,6 @@ QWidget* Terminal2Page::BuildUPacketRow() {
 }
 
 void Terminal2Page::InitPage() {
-    m_state.Reset();
+    m_client.Do(varno::client::ResetPage{std::string(Terminal2Table().name)});
     InitFields(*this, Terminal2Table());
 }

@@ -4,21 +4,21 @@
 
 #include <QWidget>
 
-class PageCommands;
+namespace varno::client {
+class ConsoleClient;
+}
 
 // Tab "二级终端".
 class Terminal2Page : public QWidget {
     Q_OBJECT
 public:
-    explicit Terminal2Page(PageCommands& commands, QWidget* parent = nullptr);
+    explicit Terminal2Page(varno::client::ConsoleClient& client, QWidget* parent = nullptr);
     void InitPage();
-
-    const varno::page::SequenceMemory& sequenceMemory() const { return m_state.sequences(); }
 
 private:
     QWidget* BuildManagementRows();
     QWidget* BuildConfigurationRow();
     QWidget* BuildUPacketRow();
 
-    varno::page::PageState m_state;
+    varno::client::ConsoleClient& m_client;
 };

@@ -4,9 +4,6 @@
 #include "protocol/gateway/GatewayControlIds.h"
 #include "protocol/gateway/GatewayTable.h"
 #include "protocol/page/FieldRules.h"
-#include "protocol/terminal/RouterPage.h"
-#include "protocol/terminal/Terminal1Page.h"
-#include "protocol/terminal/Terminal2Page.h"
 
 #include <cstdlib>
 
@@ -24,32 +21,24 @@ gateway::AccessCode AccessCodeInUse() {
 
 } // namespace
 
-std::vector<const PageTable*> TypedPage::Tables() {
-    return {&gateway::GatewayTable(), &terminal::Terminal1Table(), &terminal::Terminal2Table(),
-            &terminal::RouterTable()};
-}
-
-const PageTable* TypedPage::FindTable(const std::string& name) {
-    for (const PageTable* table : Tables())
-        if (table->name == name)
-            return table;
-    return nullptr;
-}
-
-std::optional<std::string> TypedPage::Type(int field, const std::string& text) {
-    const FieldSpec* known = m_table.FindField(field);
+std::optional<std::string> TypeField(const PageTable& table, PageState& state, int field, const std::string& text) {
+    const FieldSpec* known = table.FindField(field);
     if (!known)
-        return "the " + std::string(m_table.name) + " page has no field " + std::to_string(field);
-    if (m_table.ServiceModeOnly(field))
+        return "the " + std::string(table.name) + " page has no field " + std::to_string(field);
+    if (table.ServiceModeOnly(field))
         return "field " + std::to_string(field) + " is shown in service mode only";
-    if (!m_state.Enabled(field))
+    if (!state.Enabled(field))
         return "field " + std::to_string(field) + " is disabled by the category chosen before";
     const TypedText typed = page::Type(*known, text);
     if (!typed.text)
         return typed.refusal;
-    TypeInto(m_table, m_state, field, *typed.text);
-    m_state.TakeEdits();
+    TypeInto(table, state, field, *typed.text);
+    state.TakeEdits();
     return std::nullopt;
+}
+
+std::optional<std::string> TypedPage::Type(int field, const std::string& text) {
+    return TypeField(m_table, m_state, field, text);
 }
 
 void TypedPage::Edit(int button) {

@@ -15,10 +15,6 @@ class TypedPage {
 public:
     explicit TypedPage(const PageTable& table) : m_table(table), m_state(table) {}
 
-    // Every command page in window order, and one by its runner name; nothing when unknown.
-    static std::vector<const PageTable*> Tables();
-    static const PageTable* FindTable(const std::string& name);
-
     const PageTable& table() const { return m_table; }
     const PageState& state() const { return m_state; }
 
@@ -38,5 +34,9 @@ private:
     const PageTable& m_table;
     PageState m_state;
 };
+
+// Types TEXT into FIELD as the page's user would (a list's choice runs its reaction), or says
+// why the page does not take it.
+std::optional<std::string> TypeField(const PageTable& table, PageState& state, int field, const std::string& text);
 
 } // namespace varno::page

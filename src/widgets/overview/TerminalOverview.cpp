@@ -1,5 +1,6 @@
 #include "widgets/overview/TerminalOverview.h"
 
+#include "client/ConsoleClient.h"
 #include "session/NumberSettings.h"
 #include "widgets/overview/AlarmList.h"
 
@@ -64,8 +65,8 @@ constexpr int kColumnWidths[varno::overview::kColumns - 1] = {
 
 } // namespace
 
-TerminalOverview::TerminalOverview(varno::Guarded<varno::overview::TerminalRoster>& roster, QWidget* parent)
-    : QWidget(parent), m_source(roster), m_roster(roster.Copy()),
+TerminalOverview::TerminalOverview(varno::client::ConsoleClient& client, QWidget* parent)
+    : QWidget(parent), m_client(client), m_source(client.roster()), m_roster(m_source.Copy()),
       m_thresholds(varno::StoredAlarmThresholds()) {
     setObjectName(QStringLiteral("TerminalOverview"));
     m_model = new TerminalTableModel(m_roster, this);
@@ -145,9 +146,7 @@ QWidget* TerminalOverview::BuildToolBar() {
 
     connect(m_filter, &QLineEdit::textChanged, m_proxy, &TerminalFilterProxy::SetFilterText);
     connect(m_silence, &QSpinBox::valueChanged, this, [this](int seconds) {
-        m_source.Write([seconds](varno::overview::TerminalRoster& roster) {
-            roster.SetSilenceMs(std::int64_t{seconds} * 1000);
-        });
+        m_client.Do(varno::client::SetRosterSilence{seconds});
         Refresh();
     });
     connect(csv, &QPushButton::clicked, this, &TerminalOverview::OnExportCsvClicked);
@@ -303,10 +302,6 @@ void TerminalOverview::OnExportPlotDataClicked() {
 
 // The session's roster starts afresh, with the silence setting kept.
 void TerminalOverview::Clear() {
-    m_source.Write([](varno::overview::TerminalRoster& roster) {
-        const std::int64_t silence = roster.silenceMs();
-        roster = varno::overview::TerminalRoster{};
-        roster.SetSilenceMs(silence);
-    });
+    m_client.Do(varno::client::ClearRoster{});
     Refresh();
 }

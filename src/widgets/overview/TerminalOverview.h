@@ -10,6 +10,10 @@
 
 #include <vector>
 
+namespace varno::client {
+class ConsoleClient;
+}
+
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -29,8 +33,7 @@ class TerminalOverview : public QWidget {
 public:
     static constexpr int kRefreshMs = 500;
 
-    explicit TerminalOverview(varno::Guarded<varno::overview::TerminalRoster>& roster,
-                              QWidget* parent = nullptr);
+    explicit TerminalOverview(varno::client::ConsoleClient& client, QWidget* parent = nullptr);
 
     // Brings table and plots up to date now instead of at the next tick.
     void Refresh();
@@ -65,7 +68,8 @@ private:
     void OnRefreshTick();
     void HoldOrderWhileAimedAt();
 
-    varno::Guarded<varno::overview::TerminalRoster>& m_source;
+    varno::client::ConsoleClient& m_client;
+    const varno::Guarded<varno::overview::TerminalRoster>& m_source;
     // What the table, the charts and the export show: the session's roster as of the last
     // refresh, so painting never waits for the traffic.
     varno::overview::TerminalRoster m_roster;
