@@ -102,8 +102,12 @@ class Console:
         return self.call("lines.waitFor", **params)
 
     def lines(self):
-        """Every line of the log from now on, as {"time", "kind", "text"}; blocks between them."""
+        """Every line of the log from this call on, as {"time", "kind", "text"}: an iterator
+        that blocks until the next line comes (self.missed counts lines the console dropped)."""
         self.call("lines.subscribe")
+        return self._each_line()
+
+    def _each_line(self):
         while True:
             while self._lines:
                 yield self._lines.popleft()
