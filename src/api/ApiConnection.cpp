@@ -34,17 +34,29 @@ ApiConnection::ApiConnection(QLocalSocket* socket, MethodHandler& handler, QObje
     QMetaObject::invokeMethod(this, &ApiConnection::OnReadable, Qt::QueuedConnection);
 }
 
+// Lines queued before an unsubscribe still go, ahead of its answer.
 void ApiConnection::SetSubscribed(bool subscribed) {
     m_subscribed = subscribed;
-    if (!subscribed)
-        m_lines = LineQueue(kQueuedLines);
+    if (subscribed)
+        return;
+    m_batch.stop();
+    while (!m_lines.empty())
+        WriteBatch();
 }
 
-void ApiConnection::PushLine(const QJsonObject& line) {
+void ApiConnection::LoseLines(qint64 lost) {
+    if (m_subscribed)
+        m_lines.Lost(lost);
+}
+
+void ApiConnection::PushLine(const QByteArray& line) {
     if (!m_subscribed || m_closing)
         return;
     m_lines.Push(line);
-    if (!m_batch.isActive())
+    // A full batch goes at once; the rest waits for the timer, 50 ms at most.
+    if (m_lines.size() >= kLinesPerBatch && m_socket->bytesToWrite() <= kUnsentBytes)
+        WriteBatch();
+    if (!m_lines.empty() && !m_batch.isActive())
         m_batch.start();
 }
 
@@ -114,15 +126,17 @@ void ApiConnection::Answer(const QJsonValue& id, bool answered, const Reply& rep
 void ApiConnection::FlushLines() {
     if (m_closing || m_lines.empty())
         return;
-    if (m_socket->bytesToWrite() > kUnsentBytes)
-        return; // bytesWritten starts the next batch
+    while (!m_lines.empty() && m_socket->bytesToWrite() <= kUnsentBytes)
+        WriteBatch();
+    // Past the limit, bytesWritten starts the next batch once the client took some.
+}
+
+void ApiConnection::WriteBatch() {
     const LineQueue::Batch batch = m_lines.Take(kLinesPerBatch);
-    QJsonObject params{{QStringLiteral("lines"), batch.lines}};
+    QByteArray note = QByteArrayLiteral(R"({"jsonrpc":"2.0","method":"lines","params":{"lines":)") + batch.lines;
     if (batch.missed > 0)
-        params.insert(QStringLiteral("missed"), static_cast<qint64>(batch.missed));
-    m_socket->write(NotificationLine(QStringLiteral("lines"), params));
-    if (!m_lines.empty())
-        m_batch.start();
+        note += QByteArrayLiteral(R"(,"missed":)") + QByteArray::number(static_cast<qint64>(batch.missed));
+    m_socket->write(note + "}}\n");
 }
 
 // The socket says when it is gone (closed) once what was written has left.

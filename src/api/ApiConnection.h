@@ -24,14 +24,17 @@ public:
     ApiConnection(QLocalSocket* socket, MethodHandler& handler, QObject* parent = nullptr);
 
     static constexpr int kBatchMs = 50;
-    static constexpr std::size_t kQueuedLines = 10000;
-    static constexpr std::size_t kLinesPerBatch = 2000;
-    // Written but not yet taken by the client: past this, notifications wait.
-    static constexpr qint64 kUnsentBytes = 1 << 20;
+    // What one client's lines may hold of the console's memory: queued, then written but not
+    // yet taken by the client (past that, notifications wait in the queue).
+    static constexpr qsizetype kQueuedBytes = 2 << 20;
+    static constexpr qint64 kUnsentBytes = 2 << 20;
+    static constexpr std::size_t kLinesPerBatch = 1000;
 
     void SetSubscribed(bool subscribed);
     bool subscribed() const { return m_subscribed; }
-    void PushLine(const QJsonObject& line);
+    // A line as its JSON text; LOST lines the log let go before they could be handed out.
+    void PushLine(const QByteArray& line);
+    void LoseLines(qint64 lost);
     // Refuses the client with ERROR and closes (too many clients).
     void Refuse(const RpcError& error);
 
@@ -43,6 +46,7 @@ private:
     void TakeNext();
     void Answer(const QJsonValue& id, bool answered, const Reply& reply);
     void FlushLines();
+    void WriteBatch();
     void Close();
 
     QLocalSocket* m_socket;
@@ -53,7 +57,7 @@ private:
     bool m_taking = false;
     bool m_subscribed = false;
     bool m_closing = false;
-    LineQueue m_lines{kQueuedLines};
+    LineQueue m_lines{kQueuedBytes};
     QTimer m_batch;
 };
 

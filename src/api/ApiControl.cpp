@@ -17,6 +17,7 @@ ApiControl::ApiControl(client::ConsoleClient& client, QObject* parent)
             m_lines->TakeNew(client.lines());
     });
     connect(m_lines.get(), &LineFeed::shown, m_server.get(), &ApiServer::PublishLine);
+    connect(m_lines.get(), &LineFeed::lost, m_server.get(), &ApiServer::PublishLost);
     connect(m_server.get(), &ApiServer::clientsChanged, this, &ApiControl::clientsChanged);
 }
 

@@ -70,9 +70,14 @@ bool ApiServer::listening() const {
     return m_server->isListening();
 }
 
-void ApiServer::PublishLine(const QJsonObject& line) {
+void ApiServer::PublishLine(const QByteArray& line) {
     for (ApiConnection* connection : m_connections)
         connection->PushLine(line);
+}
+
+void ApiServer::PublishLost(qint64 lost) {
+    for (ApiConnection* connection : m_connections)
+        connection->LoseLines(lost);
 }
 
 bool ApiServer::anySubscribed() const {

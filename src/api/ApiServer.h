@@ -32,8 +32,9 @@ public:
     bool listening() const;
     QString path() const { return m_path; }
 
-    // To every subscribed client.
-    void PublishLine(const QJsonObject& line);
+    // To every subscribed client: a line as its JSON text, or the count of lines lost.
+    void PublishLine(const QByteArray& line);
+    void PublishLost(qint64 lost);
     int clientCount() const { return static_cast<int>(m_connections.size()); }
     bool anySubscribed() const;
 

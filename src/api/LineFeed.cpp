@@ -5,10 +5,12 @@
 #include "session/transcript/ShownText.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace varno::api {
 
@@ -50,11 +52,15 @@ void LineFeed::TakeNew(const Guarded<LineStore>& store) {
     // appends under that lock.
     const std::vector<std::pair<qint64, LogLine>> fresh = store.Read([this](const LineStore& lines) {
         std::vector<std::pair<qint64, LogLine>> taken;
+        if (lines.firstNumber() > m_next)
+            m_lost += lines.firstNumber() - m_next;
         for (qint64 n = std::max(m_next, lines.firstNumber()); n < lines.endNumber(); ++n)
             taken.emplace_back(n, lines.at(n));
         m_next = lines.endNumber();
         return taken;
     });
+    if (m_lost > 0)
+        emit lost(std::exchange(m_lost, 0));
     for (const auto& [number, line] : fresh)
         Take(line, number);
 }
@@ -74,7 +80,7 @@ void LineFeed::Take(const LogLine& logLine, qint64 number) {
     m_recent.push_back({line, number, decoded});
     if (m_recent.size() > kRecentLines)
         m_recent.pop_front();
-    emit shown(line);
+    emit shown(QJsonDocument(line).toJson(QJsonDocument::Compact));
     if (!decoded)
         return;
     for (auto it = m_waits.begin(); it != m_waits.end();)

@@ -43,7 +43,10 @@ public:
                  std::optional<qint64> after, const MethodHandler::Done& done);
 
 signals:
-    void shown(const QJsonObject& line);
+    // Each line as its JSON text, made once for every subscriber.
+    void shown(const QByteArray& line);
+    // Lines the log let go before they were taken (a window far behind a flood).
+    void lost(qint64 count);
 
 private:
     struct Wait;
@@ -60,6 +63,7 @@ private:
 
     std::deque<Kept> m_recent;
     qint64 m_next = 0; // the store's number of the next line to take
+    qint64 m_lost = 0;
     std::list<std::unique_ptr<Wait>> m_waits;
 };
 

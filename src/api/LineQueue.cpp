@@ -2,26 +2,30 @@
 
 namespace varno::api {
 
-void LineQueue::Push(QJsonObject line) {
-    if (m_capacity == 0) {
-        ++m_missed;
-        return;
-    }
-    if (m_lines.size() == m_capacity) {
+void LineQueue::Push(const QByteArray& line) {
+    m_lines.push_back(line);
+    m_bytes += line.size();
+    while (m_bytes > m_capacity && !m_lines.empty()) {
+        m_bytes -= m_lines.front().size();
         m_lines.pop_front();
         ++m_missed;
     }
-    m_lines.push_back(std::move(line));
 }
 
 LineQueue::Batch LineQueue::Take(std::size_t max) {
     Batch batch;
     batch.missed = m_missed;
     m_missed = 0;
-    while (!m_lines.empty() && static_cast<std::size_t>(batch.lines.size()) < max) {
+    batch.lines.reserve(1 + static_cast<qsizetype>(max) * 128);
+    batch.lines.append('[');
+    for (std::size_t n = 0; n < max && !m_lines.empty(); ++n) {
+        if (n > 0)
+            batch.lines.append(',');
         batch.lines.append(m_lines.front());
+        m_bytes -= m_lines.front().size();
         m_lines.pop_front();
     }
+    batch.lines.append(']');
     return batch;
 }
 

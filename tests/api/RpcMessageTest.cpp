@@ -117,15 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "rules[1].match"}));
 
 TEST(LineQueue, AClientThatStopsReadingLosesTheOldestAndIsToldHowMany) {
-    LineQueue queue(3);
+    LineQueue queue(3 * 7); // three lines of {"n":N}
     for (int i = 0; i < 5; ++i)
-        queue.Push({{"n", i}});
+        queue.Push(QByteArray(R"({"n":)") + QByteArray::number(i) + '}');
     const LineQueue::Batch first = queue.Take(10);
     EXPECT_EQ(first.missed, 2);
-    ASSERT_EQ(first.lines.size(), 3);
-    EXPECT_EQ(first.lines.first().toObject().value("n").toInt(), 2);
-    queue.Push({{"n", 5}});
-    EXPECT_EQ(queue.Take(10).missed, 0);
+    const QJsonArray lines = QJsonDocument::fromJson(first.lines).array();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.first().toObject().value("n").toInt(), 2);
+    queue.Lost(4);
+    queue.Push(R"({"n":5})");
+    const LineQueue::Batch second = queue.Take(10);
+    EXPECT_EQ(second.missed, 4);
+    EXPECT_EQ(QJsonDocument::fromJson(second.lines).array().size(), 1);
 }
 
 TEST(MethodTable, EverySchemaIsAnObjectSchemaAndEveryNameIsUnique) {

@@ -284,7 +284,8 @@ void EndToEndApiTest::aClientThatNeverReadsDoesNotHoldTheOthers() {
     QVERIFY(bench.WaitUntilSendable());
     QVERIFY(reader.Call("press", {{"page", "terminal1"}, {"button", "单终端快捷令"}}).contains("result"));
     // Past the stalled client's queue and its socket: it must have lost lines by then.
-    const qint64 enough = static_cast<qint64>(varno::api::ApiConnection::kQueuedLines) * 3;
+    // Lines are about a hundred bytes of JSON each.
+    const qint64 enough = (varno::api::ApiConnection::kQueuedBytes + varno::api::ApiConnection::kUnsentBytes) / 40;
     qint64 lines = 0;
     qint64 missed = 0;
     QVERIFY2(QTest::qWaitFor(
