@@ -34,8 +34,6 @@ const std::vector<std::pair<std::string_view, Handler>>& Handlers() {
         {"buttons.list", &ConsoleMethods::ListButtons},
         {"press", &ConsoleMethods::Press},
         {"commandBar.send", &ConsoleMethods::SendRow},
-        {"commandBar.rows", &ConsoleMethods::Rows},
-        {"commandBar.setRows", &ConsoleMethods::SetRows},
         {"lines.subscribe", &ConsoleMethods::Subscribe},
         {"lines.unsubscribe", &ConsoleMethods::Unsubscribe},
         {"lines.recent", &ConsoleMethods::RecentLines},
@@ -46,8 +44,6 @@ const std::vector<std::pair<std::string_view, Handler>>& Handlers() {
         {"log.save", &ConsoleMethods::SaveLog},
         {"capture.start", &ConsoleMethods::StartCapture},
         {"capture.stop", &ConsoleMethods::StopCapture},
-        {"autoReply.set", &ConsoleMethods::SetAutoReplies},
-        {"autoReply.list", &ConsoleMethods::ListAutoReplies},
     };
     return handlers;
 }
@@ -279,14 +275,6 @@ void ConsoleMethods::SendRow(ApiConnection&, const QJsonObject& params, const Me
                                {QStringLiteral("mark"), sent.mark}}));
 }
 
-void ConsoleMethods::Rows(ApiConnection&, const QJsonObject&, const MethodHandler::Done& done) {
-    done(Reply::Fail(kRefused, QStringLiteral("the command bar's rows are the window's in this build")));
-}
-
-void ConsoleMethods::SetRows(ApiConnection&, const QJsonObject&, const MethodHandler::Done& done) {
-    done(Reply::Fail(kRefused, QStringLiteral("the command bar's rows are the window's in this build")));
-}
-
 void ConsoleMethods::Subscribe(ApiConnection& from, const QJsonObject&, const MethodHandler::Done& done) {
     from.SetSubscribed(true);
     done(Reply::Ok(QJsonObject{{QStringLiteral("subscribed"), true}}));
@@ -342,14 +330,6 @@ void ConsoleMethods::StartCapture(ApiConnection&, const QJsonObject& params, con
 
 void ConsoleMethods::StopCapture(ApiConnection&, const QJsonObject&, const MethodHandler::Done& done) {
     done(Reply::Ok(m_access.StopCapture()));
-}
-
-void ConsoleMethods::SetAutoReplies(ApiConnection&, const QJsonObject&, const MethodHandler::Done& done) {
-    done(Reply::Fail(kRefused, QStringLiteral("the automatic replies are the window's in this build")));
-}
-
-void ConsoleMethods::ListAutoReplies(ApiConnection&, const QJsonObject&, const MethodHandler::Done& done) {
-    done(Reply::Fail(kRefused, QStringLiteral("the automatic replies are the window's in this build")));
 }
 
 } // namespace varno::api

@@ -42,8 +42,6 @@ public:
     void ListButtons(ApiConnection&, const QJsonObject&, const Done&);
     void Press(ApiConnection&, const QJsonObject&, const Done&);
     void SendRow(ApiConnection&, const QJsonObject&, const Done&);
-    void Rows(ApiConnection&, const QJsonObject&, const Done&);
-    void SetRows(ApiConnection&, const QJsonObject&, const Done&);
     void Subscribe(ApiConnection&, const QJsonObject&, const Done&);
     void Unsubscribe(ApiConnection&, const QJsonObject&, const Done&);
     void RecentLines(ApiConnection&, const QJsonObject&, const Done&);
@@ -54,8 +52,6 @@ public:
     void SaveLog(ApiConnection&, const QJsonObject&, const Done&);
     void StartCapture(ApiConnection&, const QJsonObject&, const Done&);
     void StopCapture(ApiConnection&, const QJsonObject&, const Done&);
-    void SetAutoReplies(ApiConnection&, const QJsonObject&, const Done&);
-    void ListAutoReplies(ApiConnection&, const QJsonObject&, const Done&);
 
 private:
     // Presses once the gate's spacing lets it, trying again until kGateWaitMs is over.

@@ -60,14 +60,6 @@ const std::vector<MethodSpec>& Methods() {
              "text":{"type":"string","description":"text sent as the command bar sends a row without HEX"}},
              "additionalProperties":false})",
          false, true},
-        {"commandBar.rows", "The command bar's rows.", kNoParams, true, false},
-        {"commandBar.setRows", "Replaces the command bar's rows.",
-         R"({"type":"object","properties":{
-             "rows":{"type":"array","items":{"type":"object","properties":{
-                 "text":{"type":"string"},"hex":{"type":"boolean"},"ticked":{"type":"boolean"},
-                 "delayMs":{"type":"integer","minimum":0}},"required":["text"]}}},
-             "required":["rows"],"additionalProperties":false})",
-         false, false},
         {"lines.subscribe", "From now on the log's lines come as notifications lines {\"lines\", \"missed\"?}.",
          kNoParams, true, false},
         {"lines.unsubscribe", "No more lines notifications.", kNoParams, true, false},
@@ -97,18 +89,6 @@ const std::vector<MethodSpec>& Methods() {
          R"({"type":"object","properties":{"path":{"type":"string"}},"additionalProperties":false})", false,
          false},
         {"capture.stop", "Ends the capture: the file and the records written.", kNoParams, false, false},
-        {"autoReply.set", "Replaces the automatic replies (自动应答).",
-         R"({"type":"object","properties":{
-             "rules":{"type":"array","items":{"type":"object","properties":{
-                 "match":{"type":"string","enum":["contains","startsWith","regex","hex"]},
-                 "pattern":{"type":"string"},
-                 "replyRow":{"type":"integer","minimum":0},
-                 "replyHex":{"type":"string"},
-                 "delayMs":{"type":"integer","minimum":0},
-                 "enabled":{"type":"boolean"}},"required":["match","pattern"]}}},
-             "required":["rules"],"additionalProperties":false})",
-         false, true},
-        {"autoReply.list", "The automatic replies and whether each is on.", kNoParams, true, false},
     };
     return methods;
 }
