@@ -189,8 +189,9 @@ int main(int argc, char* argv[]) {
     std::atomic<bool> finished = false;
     std::thread script([&] {
         Client client(path);
-        client.Send("link.connectUdp", {{"localPort", consolePort}, {"remoteAddress", "127.0.0.1"},
-                                        {"remotePort", peer.port()}});
+        client.Send(
+            "link.connectUdp",
+            {{"localPort", consolePort}, {"remoteAddress", "127.0.0.1"}, {"remotePort", peer.port()}});
         client.Answer();
         std::vector<double> toWire, roundTrip;
         for (int i = 0; i < presses; ++i) {
@@ -212,8 +213,8 @@ int main(int argc, char* argv[]) {
                     toWire.size(), presses, bench::Percentile(toWire, 0.5), bench::Percentile(toWire, 0.99),
                     bench::Percentile(roundTrip, 0.5), bench::Percentile(roundTrip, 0.99));
 
-        for (const auto& [name, rate, span] : {std::tuple{"2880 frames/s", 2880.0, seconds},
-                                              std::tuple{"flood", 0.0, floodSeconds}}) {
+        for (const auto& [name, rate, span] :
+             {std::tuple{"2880 frames/s", 2880.0, seconds}, std::tuple{"flood", 0.0, floodSeconds}}) {
             Client reader(path);
             reader.Send("lines.subscribe", {});
             reader.Answer();
@@ -235,10 +236,11 @@ int main(int argc, char* argv[]) {
             static long long takenBefore = 0;
             const long long taken = stats.value("framesReceived").toInteger() - takenBefore;
             takenBefore = stats.value("framesReceived").toInteger();
-            std::printf("lines, %s for %.0f s: %lld frames sent, %lld decoded by the console, %lld decoded lines "
-                        "notified (%lld lines in all), %lld missed: %s\n",
-                        name, span, sent, taken, count.decoded, count.lines, count.missed,
-                        count.missed == 0 && count.decoded >= taken ? "MET" : "MISSED");
+            std::printf(
+                "lines, %s for %.0f s: %lld frames sent, %lld decoded by the console, %lld decoded lines "
+                "notified (%lld lines in all), %lld missed: %s\n",
+                name, span, sent, taken, count.decoded, count.lines, count.missed,
+                count.missed == 0 && count.decoded >= taken ? "MET" : "MISSED");
         }
         finished = true;
     });

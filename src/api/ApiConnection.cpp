@@ -103,14 +103,15 @@ void ApiConnection::TakeNext() {
         }
         m_busy = true;
         const QPointer<ApiConnection> self(this);
-        m_handler.Call(*this, request, [self, id = request.id, answered = request.answered()](const Reply& reply) {
-            if (!self)
-                return;
-            self->Answer(id, answered, reply);
-            self->m_busy = false;
-            if (!self->m_taking)
-                self->OnReadable();
-        });
+        m_handler.Call(*this, request,
+                       [self, id = request.id, answered = request.answered()](const Reply& reply) {
+                           if (!self)
+                               return;
+                           self->Answer(id, answered, reply);
+                           self->m_busy = false;
+                           if (!self->m_taking)
+                               self->OnReadable();
+                       });
     }
     m_taking = false;
     if (!m_busy && m_socket->bytesAvailable() > 0)
@@ -133,7 +134,8 @@ void ApiConnection::FlushLines() {
 
 void ApiConnection::WriteBatch() {
     const LineQueue::Batch batch = m_lines.Take(kLinesPerBatch);
-    QByteArray note = QByteArrayLiteral(R"({"jsonrpc":"2.0","method":"lines","params":{"lines":)") + batch.lines;
+    QByteArray note =
+        QByteArrayLiteral(R"({"jsonrpc":"2.0","method":"lines","params":{"lines":)") + batch.lines;
     if (batch.missed > 0)
         note += QByteArrayLiteral(R"(,"missed":)") + QByteArray::number(static_cast<qint64>(batch.missed));
     m_socket->write(note + "}}\n");

@@ -9,8 +9,8 @@
 namespace varno::api {
 
 ApiControl::ApiControl(client::ConsoleClient& client, QObject* parent)
-    : QObject(parent), m_access(std::make_unique<ConsoleAccess>(client)), m_lines(std::make_unique<LineFeed>()),
-      m_methods(std::make_unique<ConsoleMethods>(*m_access, *m_lines)),
+    : QObject(parent), m_access(std::make_unique<ConsoleAccess>(client)),
+      m_lines(std::make_unique<LineFeed>()), m_methods(std::make_unique<ConsoleMethods>(*m_access, *m_lines)),
       m_server(std::make_unique<ApiServer>(*m_methods)) {
     client.On<client::LinesAppended>(m_lines.get(), [this, &client](const client::LinesAppended&) {
         if (m_server->listening())

@@ -90,7 +90,8 @@ void ApiServer::OnNewConnection() {
         auto* connection = new ApiConnection(socket, m_handler, this);
         if (clientCount() >= kMaxClients) {
             connect(connection, &ApiConnection::closed, connection, &QObject::deleteLater);
-            connection->Refuse({kRefused, QStringLiteral("%1 clients are connected already").arg(kMaxClients), {}});
+            connection->Refuse(
+                {kRefused, QStringLiteral("%1 clients are connected already").arg(kMaxClients), {}});
             continue;
         }
         m_connections.push_back(connection);

@@ -41,7 +41,8 @@ QString RecordKindName(RecordKind kind) {
 }
 
 QString TimeText(std::int64_t ms) {
-    return ms == overview::kNever ? QString() : QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODateWithMs);
+    return ms == overview::kNever ? QString()
+                                  : QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODateWithMs);
 }
 
 QString Joined(const QStringList& prompts, const QString& otherwise) {
@@ -50,7 +51,8 @@ QString Joined(const QStringList& prompts, const QString& otherwise) {
 
 } // namespace
 
-ConsoleAccess::ConsoleAccess(client::ConsoleClient& client, QObject* parent) : QObject(parent), m_client(client) {}
+ConsoleAccess::ConsoleAccess(client::ConsoleClient& client, QObject* parent)
+    : QObject(parent), m_client(client) {}
 
 QJsonObject ConsoleAccess::LinkStatus() {
     const client::ConsoleClient::Status status = m_client.status();
@@ -84,7 +86,8 @@ QString ConsoleAccess::CloseSerial() {
 
 QString ConsoleAccess::SendGatewayPort(const QString& localAddress, int localPort) {
     return Joined(
-        m_client.DoKeepingPrompts(client::SendGatewayPort{localAddress, QString::number(localPort)}).prompts, {});
+        m_client.DoKeepingPrompts(client::SendGatewayPort{localAddress, QString::number(localPort)}).prompts,
+        {});
 }
 
 std::optional<std::string> ConsoleAccess::Type(const std::string& page, int field, const std::string& text) {
@@ -144,9 +147,12 @@ ConsoleAccess::Sent ConsoleAccess::SendRow(const client::SendRow& row) {
 QJsonObject ConsoleAccess::Stats() {
     const PacketStats stats = m_client.stats();
     const client::ConsoleClient::Status status = m_client.status();
-    return {{QStringLiteral("uSent"), stats.uSent},     {QStringLiteral("uFailed"), stats.uFailed},
-            {QStringLiteral("pSent"), stats.pSent},     {QStringLiteral("pFailed"), stats.pFailed},
-            {QStringLiteral("mSent"), stats.mSent},     {QStringLiteral("mFailed"), stats.mFailed},
+    return {{QStringLiteral("uSent"), stats.uSent},
+            {QStringLiteral("uFailed"), stats.uFailed},
+            {QStringLiteral("pSent"), stats.pSent},
+            {QStringLiteral("pFailed"), stats.pFailed},
+            {QStringLiteral("mSent"), stats.mSent},
+            {QStringLiteral("mFailed"), stats.mFailed},
             {QStringLiteral("framesReceived"), status.framesTaken},
             {QStringLiteral("framesSent"), status.framesSent}};
 }
@@ -184,10 +190,11 @@ QJsonArray ConsoleAccess::Records(const QString& kind, int idFrom, int idTo) {
             const QString recordKind = RecordKindName(record.kind);
             if ((!kind.isEmpty() && kind != recordKind) || record.id < idFrom || record.id > idTo)
                 continue;
-            found.append(QJsonObject{{QStringLiteral("id"), record.id},
-                                     {QStringLiteral("kind"), recordKind},
-                                     {QStringLiteral("time"), TimeText(record.timeMs)},
-                                     {QStringLiteral("text"), QString::fromStdString(record.text).trimmed()}});
+            found.append(
+                QJsonObject{{QStringLiteral("id"), record.id},
+                            {QStringLiteral("kind"), recordKind},
+                            {QStringLiteral("time"), TimeText(record.timeMs)},
+                            {QStringLiteral("text"), QString::fromStdString(record.text).trimmed()}});
         }
         return found;
     });

@@ -82,7 +82,8 @@ QJsonObject ButtonData(const page::PageTable& table, const page::ButtonSpec& but
 }
 
 // The texts of the fields the button reads, as the engine's page model holds them now.
-QJsonObject FieldTexts(client::ConsoleClient& client, const std::string& page, const page::ButtonSpec& button) {
+QJsonObject FieldTexts(client::ConsoleClient& client, const std::string& page,
+                       const page::ButtonSpec& button) {
     const std::optional<page::PageState> state = client.Do(client::GetPageState{page});
     QJsonObject texts;
     if (!state)
@@ -147,9 +148,10 @@ void ConsoleMethods::CloseSerial(ApiConnection&, const QJsonObject&, const Metho
     done(RefusedOr(refusal, m_access.LinkStatus()));
 }
 
-void ConsoleMethods::SetGatewayPort(ApiConnection&, const QJsonObject& params, const MethodHandler::Done& done) {
+void ConsoleMethods::SetGatewayPort(ApiConnection&, const QJsonObject& params,
+                                    const MethodHandler::Done& done) {
     done(RefusedOr(m_access.SendGatewayPort(params.value(QLatin1String("localAddress")).toString(),
-                                       params.value(QLatin1String("localPort")).toInt())));
+                                            params.value(QLatin1String("localPort")).toInt())));
 }
 
 void ConsoleMethods::ListButtons(ApiConnection&, const QJsonObject& params, const MethodHandler::Done& done) {
@@ -162,7 +164,8 @@ void ConsoleMethods::ListButtons(ApiConnection&, const QJsonObject& params, cons
         for (const page::ButtonSpec& button : table->buttons)
             if (page::Offered(*table, button))
                 buttons.append(ButtonData(*table, button));
-        pages.append(QJsonObject{{QStringLiteral("page"), Text(table->name)}, {QStringLiteral("buttons"), buttons}});
+        pages.append(
+            QJsonObject{{QStringLiteral("page"), Text(table->name)}, {QStringLiteral("buttons"), buttons}});
     }
     done(Reply::Ok(QJsonObject{{QStringLiteral("pages"), pages}}));
 }
@@ -249,7 +252,8 @@ void ConsoleMethods::SendRow(ApiConnection&, const QJsonObject& params, const Me
             send.bytes = std::move(expanded.bytes);
             counted = expanded.counted;
         } else if (const auto reason = commandbar::HexRefusalReason(text, kRowLimit)) {
-            done(Reply::Fail(kRefused, QStringLiteral("发送数据长度超出范围！\n") + QString::fromStdString(*reason)));
+            done(Reply::Fail(kRefused,
+                             QStringLiteral("发送数据长度超出范围！\n") + QString::fromStdString(*reason)));
             return;
         } else {
             send.bytes = HexToBytesKeepTail(text).bytes;
@@ -290,12 +294,14 @@ void ConsoleMethods::RecentLines(ApiConnection&, const QJsonObject& params, cons
         {QStringLiteral("lines"), m_lines.Recent(params.value(QLatin1String("count")).toInt())}}));
 }
 
-void ConsoleMethods::WaitForLine(ApiConnection& from, const QJsonObject& params, const MethodHandler::Done& done) {
+void ConsoleMethods::WaitForLine(ApiConnection& from, const QJsonObject& params,
+                                 const MethodHandler::Done& done) {
     const QRegularExpression pattern(params.value(QLatin1String("regex")).toString());
     if (!pattern.isValid()) {
-        done(BadParam(QStringLiteral("regex"), QStringLiteral("\"regex\" is no regular expression: %1 (at %2)")
-                                                   .arg(pattern.errorString())
-                                                   .arg(pattern.patternErrorOffset())));
+        done(
+            BadParam(QStringLiteral("regex"), QStringLiteral("\"regex\" is no regular expression: %1 (at %2)")
+                                                  .arg(pattern.errorString())
+                                                  .arg(pattern.patternErrorOffset())));
         return;
     }
     const QJsonValue after = params.value(QLatin1String("after"));
@@ -323,7 +329,8 @@ void ConsoleMethods::SaveLog(ApiConnection&, const QJsonObject&, const MethodHan
     done(RefusedOr(saved.value(QLatin1String("error")).toString(), saved));
 }
 
-void ConsoleMethods::StartCapture(ApiConnection&, const QJsonObject& params, const MethodHandler::Done& done) {
+void ConsoleMethods::StartCapture(ApiConnection&, const QJsonObject& params,
+                                  const MethodHandler::Done& done) {
     const QString path = params.value(QLatin1String("path")).toString(QStringLiteral("log/capture.pcapng"));
     done(RefusedOr(m_access.StartCapture(path), QJsonObject{{QStringLiteral("path"), path}}));
 }

@@ -72,10 +72,10 @@ void LineFeed::SkipTo(const Guarded<LineStore>& store) {
 void LineFeed::Take(const LogLine& logLine, qint64 number) {
     if (logLine.text.isEmpty())
         return;
-    const QJsonObject line{{QStringLiteral("time"),
-                            QDateTime::fromMSecsSinceEpoch(logLine.timeMs).toString(Qt::ISODateWithMs)},
-                           {QStringLiteral("kind"), KindName(logLine.kind)},
-                           {QStringLiteral("text"), EscapeControls(logLine.text)}};
+    const QJsonObject line{
+        {QStringLiteral("time"), QDateTime::fromMSecsSinceEpoch(logLine.timeMs).toString(Qt::ISODateWithMs)},
+        {QStringLiteral("kind"), KindName(logLine.kind)},
+        {QStringLiteral("text"), EscapeControls(logLine.text)}};
     const bool decoded = logLine.kind == LineKind::Decoded;
     m_recent.push_back({line, number, decoded});
     if (m_recent.size() > kRecentLines)
@@ -90,11 +90,13 @@ void LineFeed::Take(const LogLine& logLine, qint64 number) {
 bool LineFeed::Try(Wait* wait, const QJsonObject& line) {
     const LineMatch match = wait->matcher.Match(line.value(QLatin1String("text")).toString());
     if (match.gaveUp)
-        Finish(wait, Reply::Fail(kRefused, QStringLiteral("the expression gave up on a line after %1 matching steps")
-                                               .arg(LineMatcher::kGiveUpSteps)));
+        Finish(wait, Reply::Fail(kRefused,
+                                 QStringLiteral("the expression gave up on a line after %1 matching steps")
+                                     .arg(LineMatcher::kGiveUpSteps)));
     else if (match.matched)
-        Finish(wait, Reply::Ok(QJsonObject{{QStringLiteral("line"), line},
-                                           {QStringLiteral("groups"), QJsonArray::fromStringList(match.groups)}}));
+        Finish(wait,
+               Reply::Ok(QJsonObject{{QStringLiteral("line"), line},
+                                     {QStringLiteral("groups"), QJsonArray::fromStringList(match.groups)}}));
     return match.gaveUp || match.matched;
 }
 
@@ -118,7 +120,8 @@ void LineFeed::WaitFor(ApiConnection& from, const QRegularExpression& pattern, i
     waiting->timer.setSingleShot(true);
     waiting->timer.setTimerType(Qt::PreciseTimer);
     connect(&waiting->timer, &QTimer::timeout, this, [this, waiting, timeoutMs] {
-        Finish(waiting, Reply::Fail(kTimedOut, QStringLiteral("no line matched within %1 ms").arg(timeoutMs)));
+        Finish(waiting,
+               Reply::Fail(kTimedOut, QStringLiteral("no line matched within %1 ms").arg(timeoutMs)));
     });
     // A client gone while it waits takes its wait with it.
     connect(&from, &ApiConnection::closed, &waiting->timer, [this, waiting] {

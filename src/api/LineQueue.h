@@ -21,7 +21,7 @@ public:
     std::size_t size() const { return m_lines.size(); }
 
     struct Batch {
-        QByteArray lines; // a JSON array of up to max lines, oldest first
+        QByteArray lines;        // a JSON array of up to max lines, oldest first
         std::int64_t missed = 0; // lines dropped before these since the last batch
     };
     Batch Take(std::size_t max);

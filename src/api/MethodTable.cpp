@@ -17,8 +17,8 @@ constexpr std::string_view kNoParams = R"({"type":"object","properties":{},"addi
 
 const std::vector<MethodSpec>& Methods() {
     static const std::vector<MethodSpec> methods{
-        {"describe", "Every method with its parameters' JSON Schema and whether it changes anything.", kNoParams,
-         true, false},
+        {"describe", "Every method with its parameters' JSON Schema and whether it changes anything.",
+         kNoParams, true, false},
         {"link.status", "The link in use (udp, serial or none), whether it is up, and the frames counted.",
          kNoParams, true, false},
         {"link.connectUdp", "Binds the local UDP port and sends to the gateway's address and port.",
@@ -41,12 +41,14 @@ const std::vector<MethodSpec>& Methods() {
              "localPort":{"type":"integer","minimum":1,"maximum":65535,"description":"the console's UDP port"}},
              "required":["localAddress","localPort"],"additionalProperties":false})",
          false, false},
-        {"buttons.list", "The buttons of one page or of all, each with the fields it reads (as varno-run --buttons).",
+        {"buttons.list",
+         "The buttons of one page or of all, each with the fields it reads (as varno-run --buttons).",
          R"({"type":"object","properties":{
              "page":{"type":"string","enum":["gateway","terminal1","terminal2","router"]}},
              "additionalProperties":false})",
          true, false},
-        {"press", "Presses a page's button with the given field texts: the frame sent, its echo and its mark.",
+        {"press",
+         "Presses a page's button with the given field texts: the frame sent, its echo and its mark.",
          R"({"type":"object","properties":{
              "page":{"type":"string","enum":["gateway","terminal1","terminal2","router"]},
              "button":{"type":"string","description":"caption, label/caption where it repeats, an older name or the id"},
@@ -60,8 +62,9 @@ const std::vector<MethodSpec>& Methods() {
              "text":{"type":"string","description":"text sent as the command bar sends a row without HEX"}},
              "additionalProperties":false})",
          false, true},
-        {"lines.subscribe", "From now on the log's lines come as notifications lines {\"lines\", \"missed\"?}.",
-         kNoParams, true, false},
+        {"lines.subscribe",
+         "From now on the log's lines come as notifications lines {\"lines\", \"missed\"?}.", kNoParams, true,
+         false},
         {"lines.unsubscribe", "No more lines notifications.", kNoParams, true, false},
         {"lines.recent", "The last lines of the log.",
          R"({"type":"object","properties":{
@@ -69,7 +72,8 @@ const std::vector<MethodSpec>& Methods() {
              "required":["count"],"additionalProperties":false})",
          true, false},
         {"lines.waitFor",
-         "The first decoded line after the call (or after a press's mark) that the regular expression matches.",
+         "The first decoded line after the call (or after a press's mark) that the regular expression "
+         "matches.",
          R"({"type":"object","properties":{
              "regex":{"type":"string","description":"a regular expression (PCRE) tried on each decoded line"},
              "timeoutMs":{"type":"integer","minimum":1,"maximum":3600000},

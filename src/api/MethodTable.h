@@ -13,8 +13,8 @@ namespace varno::api {
 struct MethodSpec {
     std::string_view name;
     std::string_view description;
-    std::string_view params; // JSON Schema of the params object
-    bool readOnly = false;   // changes nothing in the console or on the gateway
+    std::string_view params;  // JSON Schema of the params object
+    bool readOnly = false;    // changes nothing in the console or on the gateway
     bool destructive = false; // may change what the gateway keeps or cut a link
 };
 

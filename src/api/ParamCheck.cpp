@@ -8,7 +8,8 @@ namespace varno::api {
 
 namespace {
 
-std::optional<ParamProblem> CheckValue(const QJsonObject& schema, const QJsonValue& value, const QString& path);
+std::optional<ParamProblem> CheckValue(const QJsonObject& schema, const QJsonValue& value,
+                                       const QString& path);
 
 bool HasType(const QJsonValue& value, const QString& type) {
     if (type == QLatin1String("string"))
@@ -25,12 +26,14 @@ bool HasType(const QJsonValue& value, const QString& type) {
 }
 
 QString Article(const QString& type) {
-    return type == QLatin1String("integer") || type == QLatin1String("object") || type == QLatin1String("array")
+    return type == QLatin1String("integer") || type == QLatin1String("object") ||
+                   type == QLatin1String("array")
                ? QStringLiteral("an ") + type
                : QStringLiteral("a ") + type;
 }
 
-std::optional<ParamProblem> CheckObject(const QJsonObject& schema, const QJsonObject& object, const QString& path) {
+std::optional<ParamProblem> CheckObject(const QJsonObject& schema, const QJsonObject& object,
+                                        const QString& path) {
     const QString prefix = path.isEmpty() ? QString() : path + QLatin1Char('.');
     for (const QJsonValue& name : schema.value(QLatin1String("required")).toArray())
         if (!object.contains(name.toString()))
@@ -53,22 +56,27 @@ std::optional<ParamProblem> CheckObject(const QJsonObject& schema, const QJsonOb
     return std::nullopt;
 }
 
-std::optional<ParamProblem> CheckValue(const QJsonObject& schema, const QJsonValue& value, const QString& path) {
+std::optional<ParamProblem> CheckValue(const QJsonObject& schema, const QJsonValue& value,
+                                       const QString& path) {
     const QString type = schema.value(QLatin1String("type")).toString();
     if (!type.isEmpty() && !HasType(value, type))
         return ParamProblem{path, QStringLiteral("\"%1\" must be %2").arg(path, Article(type))};
-    if (schema.contains(QLatin1String("enum")) && !schema.value(QLatin1String("enum")).toArray().contains(value)) {
+    if (schema.contains(QLatin1String("enum")) &&
+        !schema.value(QLatin1String("enum")).toArray().contains(value)) {
         QStringList allowed;
         for (const QJsonValue& item : schema.value(QLatin1String("enum")).toArray())
             allowed << item.toString();
-        return ParamProblem{path, QStringLiteral("\"%1\" must be one of %2").arg(path, allowed.join(QStringLiteral(", ")))};
+        return ParamProblem{
+            path, QStringLiteral("\"%1\" must be one of %2").arg(path, allowed.join(QStringLiteral(", ")))};
     }
     const double number = value.toDouble();
-    if (schema.contains(QLatin1String("minimum")) && number < schema.value(QLatin1String("minimum")).toDouble())
+    if (schema.contains(QLatin1String("minimum")) &&
+        number < schema.value(QLatin1String("minimum")).toDouble())
         return ParamProblem{path, QStringLiteral("\"%1\" must be at least %2")
                                       .arg(path)
                                       .arg(schema.value(QLatin1String("minimum")).toInteger())};
-    if (schema.contains(QLatin1String("maximum")) && number > schema.value(QLatin1String("maximum")).toDouble())
+    if (schema.contains(QLatin1String("maximum")) &&
+        number > schema.value(QLatin1String("maximum")).toDouble())
         return ParamProblem{path, QStringLiteral("\"%1\" must be at most %2")
                                       .arg(path)
                                       .arg(schema.value(QLatin1String("maximum")).toInteger())};

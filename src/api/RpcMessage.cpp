@@ -28,9 +28,9 @@ Parsed ParseRequest(const QByteArray& line) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError)
-        return Refuse(kParseError, QStringLiteral("parse error at offset %1: %2")
-                                       .arg(error.offset)
-                                       .arg(error.errorString()));
+        return Refuse(
+            kParseError,
+            QStringLiteral("parse error at offset %1: %2").arg(error.offset).arg(error.errorString()));
     if (document.isArray())
         return Refuse(kInvalidRequest, QStringLiteral("batches are not taken: send one request a line"));
     const QJsonObject message = document.object();
@@ -45,7 +45,8 @@ Parsed ParseRequest(const QByteArray& line) {
         return Refuse(kInvalidRequest, QStringLiteral("method must be a string"), answerTo);
     const QJsonValue params = message.value(QLatin1String("params"));
     if (!params.isUndefined() && !params.isObject())
-        return Refuse(kInvalidParams, QStringLiteral("params must be an object of named parameters"), answerTo);
+        return Refuse(kInvalidParams, QStringLiteral("params must be an object of named parameters"),
+                      answerTo);
     Parsed parsed;
     parsed.request = Request{id, method.toString(), params.toObject()};
     parsed.id = answerTo;

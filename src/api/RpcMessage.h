@@ -27,9 +27,9 @@ struct RpcError {
 };
 
 struct Request {
-    QJsonValue id;             // undefined for a notification
+    QJsonValue id; // undefined for a notification
     QString method;
-    QJsonObject params;        // absent params are an empty object
+    QJsonObject params; // absent params are an empty object
     bool answered() const { return !id.isUndefined(); }
 };
 

@@ -1,8 +1,8 @@
 #include "app/ApiSwitch.h"
 
 #include "api/ApiControl.h"
-#include "platform/ApiSocketFile.h"
 #include "client/ConsoleClient.h"
+#include "platform/ApiSocketFile.h"
 #include "session/StoredSettings.h"
 #include "widgets/ConsoleStatusBar.h"
 #include "widgets/MessageBoxes.h"
@@ -15,7 +15,8 @@
 
 ApiSwitch::ApiSwitch(varno::client::ConsoleClient& client, ConsoleStatusBar& statusBar, QWidget* window)
     : QObject(window), m_client(client), m_statusBar(statusBar), m_window(window),
-      m_action(new QAction(QStringLiteral("控制接口"), window)), m_control(new varno::api::ApiControl(client, this)),
+      m_action(new QAction(QStringLiteral("控制接口"), window)),
+      m_control(new varno::api::ApiControl(client, this)),
       m_path(QFile::decodeName(varno::platform::DefaultApiSocketPath().c_str())) {
     m_action->setObjectName(QStringLiteral("apiToggle"));
     m_action->setCheckable(true);

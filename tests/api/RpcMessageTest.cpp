@@ -1,9 +1,9 @@
+#include "api/RpcMessage.h"
 #include "api/ConsoleMethods.h"
 #include "api/LineQueue.h"
 #include "api/LineReader.h"
 #include "api/MethodTable.h"
 #include "api/ParamCheck.h"
-#include "api/RpcMessage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,13 +35,14 @@ TEST_P(RequestRefusal, AnswersWithTheCodeAndTheIdWhenItCouldBeRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RequestRefusal,
-    ::testing::Values(BadLine{R"({"jsonrpc":"2.0","id":1,"method":)", kParseError, QJsonValue::Null},
-                      BadLine{"\xff\xfe{}", kParseError, QJsonValue::Null},
-                      BadLine{R"([{"jsonrpc":"2.0","id":1,"method":"describe"}])", kInvalidRequest, QJsonValue::Null},
-                      BadLine{R"({"id":7,"method":"describe"})", kInvalidRequest, 7},
-                      BadLine{R"({"jsonrpc":"2.0","id":"a","method":5})", kInvalidRequest, "a"},
-                      BadLine{R"({"jsonrpc":"2.0","id":{},"method":"describe"})", kInvalidRequest, QJsonValue::Null},
-                      BadLine{R"({"jsonrpc":"2.0","id":3,"method":"press","params":[1]})", kInvalidParams, 3}));
+    ::testing::Values(
+        BadLine{R"({"jsonrpc":"2.0","id":1,"method":)", kParseError, QJsonValue::Null},
+        BadLine{"\xff\xfe{}", kParseError, QJsonValue::Null},
+        BadLine{R"([{"jsonrpc":"2.0","id":1,"method":"describe"}])", kInvalidRequest, QJsonValue::Null},
+        BadLine{R"({"id":7,"method":"describe"})", kInvalidRequest, 7},
+        BadLine{R"({"jsonrpc":"2.0","id":"a","method":5})", kInvalidRequest, "a"},
+        BadLine{R"({"jsonrpc":"2.0","id":{},"method":"describe"})", kInvalidRequest, QJsonValue::Null},
+        BadLine{R"({"jsonrpc":"2.0","id":3,"method":"press","params":[1]})", kInvalidParams, 3}));
 
 TEST(Request, ANotificationHasNoIdAndParamsDefaultToAnEmptyObject) {
     const Parsed parsed = ParseRequest(R"({"jsonrpc":"2.0","method":"lines.subscribe"})");
@@ -103,10 +104,13 @@ TEST_P(Params, NameTheParameterThatDoesNotFit) {
 INSTANTIATE_TEST_SUITE_P(
     Table, Params,
     ::testing::Values(
-        ParamCase{"link.connectUdp", R"({"localPort":3100,"remoteAddress":"127.0.0.1","remotePort":3101})", ""},
+        ParamCase{"link.connectUdp", R"({"localPort":3100,"remoteAddress":"127.0.0.1","remotePort":3101})",
+                  ""},
         ParamCase{"link.connectUdp", R"({"localPort":3100,"remoteAddress":"127.0.0.1"})", "remotePort"},
-        ParamCase{"link.connectUdp", R"({"localPort":"3100","remoteAddress":"a","remotePort":1})", "localPort"},
-        ParamCase{"link.connectUdp", R"({"localPort":70000,"remoteAddress":"a","remotePort":1})", "localPort"},
+        ParamCase{"link.connectUdp", R"({"localPort":"3100","remoteAddress":"a","remotePort":1})",
+                  "localPort"},
+        ParamCase{"link.connectUdp", R"({"localPort":70000,"remoteAddress":"a","remotePort":1})",
+                  "localPort"},
         ParamCase{"link.connectUdp", R"({"localPort":1.5,"remoteAddress":"a","remotePort":1})", "localPort"},
         ParamCase{"press", R"({"page":"terminal1","button":"x","fields":{"命令":"1"}})", ""},
         ParamCase{"press", R"({"page":"terminal9","button":"x"})", "page"},
@@ -137,7 +141,8 @@ TEST(MethodTable, EverySchemaIsAnObjectSchemaAndEveryNameIsUnique) {
         const QJsonObject schema = ParamsSchema(method);
         EXPECT_EQ(schema.value("type").toString(), QStringLiteral("object")) << method.name;
         EXPECT_FALSE(method.readOnly && method.destructive) << method.name;
-        const QString name = QString::fromUtf8(method.name.data(), static_cast<qsizetype>(method.name.size()));
+        const QString name =
+            QString::fromUtf8(method.name.data(), static_cast<qsizetype>(method.name.size()));
         EXPECT_FALSE(names.contains(name)) << method.name;
         names << name;
     }

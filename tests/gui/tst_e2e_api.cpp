@@ -1,8 +1,8 @@
 // The control API of a window connected to the simulator: the protocol's errors, presses and
 // waits over UDP and a pseudo-terminal, the same frame as the window's own press, refusals and
 // confirmations without a box, the socket's safety, and a client that never reads.
-#include "api/ApiServer.h"
 #include "api/ApiConnection.h"
+#include "api/ApiServer.h"
 #include "api/LineReader.h"
 #include "api/MethodTable.h"
 #include "app/ApiSwitch.h"
@@ -123,7 +123,8 @@ void EndToEndApiTest::errorsKeepOrCloseTheConnection() {
     QCOMPARE(client.Call("nope").value("error").toObject().value("code").toInt(), -32601);
     const QJsonObject bad = client.Call("lines.recent", {{"count", "many"}});
     QCOMPARE(ErrorCode(bad), -32602);
-    QCOMPARE(bad.value("error").toObject().value("data").toObject().value("param").toString(), QStringLiteral("count"));
+    QCOMPARE(bad.value("error").toObject().value("data").toObject().value("param").toString(),
+             QStringLiteral("count"));
     client.WriteLine(R"({"id":9,"method":"describe"})");
     QCOMPARE(ErrorCode(client.NextAnswer()), -32600);
     // Still open after every one of them, and the answers came in order.
@@ -179,18 +180,19 @@ void EndToEndApiTest::pressAndWaitAgainstTheSimulator() {
     QVERIFY(StartApi(bench.window()));
     QVERIFY(bench.WaitUntilSendable());
     ApiClient client(SocketPath());
-    const QJsonObject pressed = client.Call("press", {{"page", "terminal1"},
-                                                      {"button", "单终端快捷令"},
-                                                      {"fields", QJsonObject{{"一级ID", "7"}, {"命令", "3"}}}});
+    const QJsonObject pressed =
+        client.Call("press", {{"page", "terminal1"},
+                              {"button", "单终端快捷令"},
+                              {"fields", QJsonObject{{"一级ID", "7"}, {"命令", "3"}}}});
     QVERIFY2(pressed.contains("result"), qPrintable(Dump(pressed)));
     QVERIFY2(Result(pressed).value("echo").toString().startsWith(QStringLiteral("发送指令：单终端快捷令")),
              qPrintable(Dump(pressed)));
     QVERIFY(Result(pressed).value("frame").toString().contains(QStringLiteral("07 00 03")));
     QCOMPARE(Result(pressed).value("fields").toObject().value("命令").toString(), QStringLiteral("3"));
     // Waiting from the press's mark, the answer counts even when it came before the wait.
-    const QJsonObject answer = client.Call("lines.waitFor", {{"regex", "基本应答--(\\w+)--"},
-                                                            {"timeoutMs", 5000},
-                                                            {"after", Result(pressed).value("mark")}});
+    const QJsonObject answer = client.Call(
+        "lines.waitFor",
+        {{"regex", "基本应答--(\\w+)--"}, {"timeoutMs", 5000}, {"after", Result(pressed).value("mark")}});
     QVERIFY2(answer.contains("result"), qPrintable(Dump(answer)));
     QCOMPARE(Result(answer).value("groups").toArray().at(1).toString(), QStringLiteral("OK"));
     // Nothing else answers: the wait ends in its time.
@@ -285,7 +287,8 @@ void EndToEndApiTest::aClientThatNeverReadsDoesNotHoldTheOthers() {
     QVERIFY(reader.Call("press", {{"page", "terminal1"}, {"button", "单终端快捷令"}}).contains("result"));
     // Past the stalled client's queue and its socket: it must have lost lines by then.
     // Lines are about a hundred bytes of JSON each.
-    const qint64 enough = (varno::api::ApiConnection::kQueuedBytes + varno::api::ApiConnection::kUnsentBytes) / 40;
+    const qint64 enough =
+        (varno::api::ApiConnection::kQueuedBytes + varno::api::ApiConnection::kUnsentBytes) / 40;
     qint64 lines = 0;
     qint64 missed = 0;
     QVERIFY2(QTest::qWaitFor(

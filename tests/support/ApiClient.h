@@ -30,7 +30,8 @@ public:
         return answer;
     }
     QJsonObject Call(const QString& method, const QJsonObject& params = {}, int timeoutMs = 10000) {
-        const QJsonObject request{{"jsonrpc", "2.0"}, {"id", ++m_nextId}, {"method", method}, {"params", params}};
+        const QJsonObject request{
+            {"jsonrpc", "2.0"}, {"id", ++m_nextId}, {"method", method}, {"params", params}};
         WriteLine(QJsonDocument(request).toJson(QJsonDocument::Compact));
         return NextAnswer(timeoutMs);
     }

@@ -16,7 +16,8 @@ public:
     // Runs one API method on the console: its answer, {"result"} or {"error"}.
     using Forward = std::function<QJsonObject(const QString& method, const QJsonObject& params)>;
 
-    McpSession(QString version, Forward forward) : m_version(std::move(version)), m_forward(std::move(forward)) {}
+    McpSession(QString version, Forward forward)
+        : m_version(std::move(version)), m_forward(std::move(forward)) {}
 
     // The line to answer LINE with; nothing for a notification.
     std::optional<QByteArray> Take(const QByteArray& line);

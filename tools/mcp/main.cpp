@@ -21,16 +21,16 @@ int main(int argc, char* argv[]) {
             path = arguments[++i];
             continue;
         }
-        std::fprintf(stderr, "Usage: varno-mcp [--socket PATH]\n"
-                             "Speaks the Model Context Protocol on standard input and output; each tool is a\n"
-                             "method of the console's control API at PATH (default: the console's own).\n");
+        std::fprintf(stderr,
+                     "Usage: varno-mcp [--socket PATH]\n"
+                     "Speaks the Model Context Protocol on standard input and output; each tool is a\n"
+                     "method of the console's control API at PATH (default: the console's own).\n");
         return arguments[i] == QLatin1String("--help") ? 0 : 2;
     }
     varno::mcp::ApiSocket socket(path);
-    varno::mcp::McpSession session(QStringLiteral(VARNO_VERSION), [&socket](const QString& method,
-                                                                            const QJsonObject& params) {
-        return socket.Call(method, params);
-    });
+    varno::mcp::McpSession session(
+        QStringLiteral(VARNO_VERSION),
+        [&socket](const QString& method, const QJsonObject& params) { return socket.Call(method, params); });
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos)

@@ -21,7 +21,8 @@ gateway::AccessCode AccessCodeInUse() {
 
 } // namespace
 
-std::optional<std::string> TypeField(const PageTable& table, PageState& state, int field, const std::string& text) {
+std::optional<std::string> TypeField(const PageTable& table, PageState& state, int field,
+                                     const std::string& text) {
     const FieldSpec* known = table.FindField(field);
     if (!known)
         return "the " + std::string(table.name) + " page has no field " + std::to_string(field);

@@ -37,6 +37,7 @@ private:
 
 // Types TEXT into FIELD as the page's user would (a list's choice runs its reaction), or says
 // why the page does not take it.
-std::optional<std::string> TypeField(const PageTable& table, PageState& state, int field, const std::string& text);
+std::optional<std::string> TypeField(const PageTable& table, PageState& state, int field,
+                                     const std::string& text);
 
 } // namespace varno::page
