@@ -10,9 +10,12 @@
 #include "support/ApiClient.h"
 #include "support/ConsoleWithSimulator.h"
 
+#include <QAction>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLocalServer>
+#include <QSettings>
 #include <QTest>
 
 #include <cstring>
@@ -102,6 +105,7 @@ private slots:
     void confirmationIsAskedOfTheCaller();
     void socketIsTheOwnersAndAStaleOneIsReplaced();
     void aClientThatNeverReadsDoesNotHoldTheOthers();
+    void theMenusToggleListensAndIsKept();
 
 private:
     static QString SocketPath() { return QDir::current().absoluteFilePath(QStringLiteral("api.sock")); }
@@ -307,6 +311,26 @@ void EndToEndApiTest::aClientThatNeverReadsDoesNotHoldTheOthers() {
     QVERIFY(!Result(reader.Call("stats.get")).isEmpty());
     // The stalled client reads at last: it is told how many it missed.
     QVERIFY(QTest::qWaitFor([&] { return stalled.Read().contains("\"missed\":"); }, 30000));
+}
+
+void EndToEndApiTest::theMenusToggleListensAndIsKept() {
+    ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
+    auto* toggle = bench.window().findChild<QAction*>(QStringLiteral("apiToggle"));
+    QVERIFY(toggle);
+    QCOMPARE(toggle->text(), QStringLiteral("控制接口"));
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(!QSettings().value(QStringLiteral("api/enabled")).toBool());
+    bench.window().api().SetPath(SocketPath());
+    toggle->trigger();
+    QVERIFY(bench.window().api().listening());
+    QVERIFY(QSettings().value(QStringLiteral("api/enabled")).toBool());
+    QVERIFY(bench.WaitForLog(QStringLiteral("控制接口在 %1 监听").arg(SocketPath())));
+    auto* where = bench.window().findChild<QLabel*>(QStringLiteral("statusApi"));
+    QVERIFY(where && where->text().contains(SocketPath()));
+    toggle->trigger();
+    QVERIFY(!bench.window().api().listening());
+    QVERIFY(!QFile::exists(SocketPath()));
+    QVERIFY(!QSettings().value(QStringLiteral("api/enabled")).toBool());
 }
 
 QTEST_MAIN(EndToEndApiTest)
