@@ -124,6 +124,18 @@ TEST(LinkHealth, UAnswerTimesTheLastUPacket) {
     EXPECT_EQ(varno::health::MeanLatencyMs(health), 400);
 }
 
+// A terminal heard rarely: one of four heartbeats lost is a 25 % share, but too few to raise 丢包.
+TEST(Alarms, FewFramesExpectedRaiseNoLoss) {
+    varno::overview::TerminalRoster roster;
+    varno::transactions::TransactionTracker tracker;
+    AlarmBook book;
+    for (int i : {0, 1, 3, 4})
+        HearTerminal(roster, 7, i * 15000);
+    EXPECT_NEAR(*varno::health::MissingShareLastMinute(roster.Find(7)->health, 60000), 0.25, 1e-9);
+    EXPECT_TRUE(Evaluate(book, roster, tracker, 60000).empty());
+    EXPECT_EQ(FleetText(CountFleet(roster, {}, 60000)), "终端 1：正常 1  丢包 0  失联 0");
+}
+
 TEST(Alarms, LossOverTheThresholdIsRaisedThenResolved) {
     varno::overview::TerminalRoster roster;
     varno::transactions::TransactionTracker tracker;

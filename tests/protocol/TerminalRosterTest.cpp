@@ -232,6 +232,22 @@ TEST(TerminalRoster, SentFramesByKind) {
     EXPECT_EQ(roster.traffic().Out(OutKind::Command, kStart + 100).back(), 1);
 }
 
+// The decoder hands on the P up-counter (bytes 7-8) and the M packet number as shown (byte 7,
+// low nibble first); the row's loss share counts the gaps in both.
+TEST(TerminalRoster, LossFromTheCountersTheReportsCarry) {
+    TerminalRoster roster;
+    std::int64_t now = kStart;
+    for (std::uint8_t counter : {0x01, 0x02, 0x05}) // 3 and 4 lost
+        Feed(roster, FromTerminal5(0x02, {{7, {counter, 0x01}}}), now += 1000);
+    for (std::uint8_t byte7 : {0x90, 0xA0, 0x01, 0x21}) // 09, 0A, 10: 0B-0F lost; 12: 11 lost
+        Feed(roster, FromTerminal5(0x04, {{7, {byte7}}}), now += 1000);
+    const TerminalRow& row = *roster.Find(5);
+    EXPECT_EQ(row.health.upCounter.missing(), 2);
+    EXPECT_EQ(row.health.packetNumber.missing(), 6);
+    EXPECT_EQ(CellText(roster, row, Column::MissingShare, now), "53%"); // 8 of 15
+    EXPECT_EQ(CellText(roster, row, Column::MissingLastMinute, now), "53%");
+}
+
 TEST(TrafficHistory, AnHourPerSecondThenGone) {
     TrafficHistory history;
     history.CountIn(InKind::P, kStart);

@@ -59,6 +59,40 @@ TEST_F(TrafficTest, TerminalsReportEveryKindAtTheConfiguredRate) {
     EXPECT_EQ(ids, (std::set<int>{1, 2, 3, 4, 5, 6, 8}));
 }
 
+// The console reads the P packets' up-counter and the M packets' numbers for loss, so each
+// terminal counts its own, one step per report, and the M number goes in low nibble first.
+TEST_F(TrafficTest, EachTerminalCountsItsOwnPAndMPackets) {
+    TrafficGenerator traffic({50.0, 0, false}, kStart);
+    std::map<int, std::vector<int>> upCounters;
+    std::map<int, std::vector<int>> packetNumbers;
+    for (const UplinkFrame& frame : Run(traffic, 20)) {
+        if (frame[6] == 0x02)
+            upCounters[GetTerminalId(frame)].push_back(GetU16(frame, 7));
+        if (frame[6] == 0x04)
+            packetNumbers[GetTerminalId(frame)].push_back(((frame[7] & 0x0F) << 4) | (frame[7] >> 4));
+    }
+    ASSERT_EQ(upCounters.size(), 7U);
+    ASSERT_EQ(packetNumbers.size(), 7U);
+    for (const auto* counters : {&upCounters, &packetNumbers}) {
+        for (const auto& [id, values] : *counters) {
+            ASSERT_GT(values.size(), 10U) << id;
+            for (std::size_t i = 0; i < values.size(); ++i)
+                EXPECT_EQ(values[i], static_cast<int>((i + 1) % (counters == &upCounters ? 65536 : 256)))
+                    << "terminal " << id << " report " << i;
+        }
+    }
+}
+
+TEST_F(TrafficTest, NotesNameTheCountersSoDropsCanBeCompared) {
+    TrafficGenerator traffic({50.0, 0, false}, kStart);
+    std::set<std::string> notes;
+    for (std::uint64_t t = kStart; t <= kStart + 2000; t += 10)
+        for (const Reply& reply : traffic.Poll(gateway, t))
+            notes.insert(reply.note);
+    EXPECT_TRUE(notes.count("uplink P packet, terminal 0003, up-counter 1")) << *notes.begin();
+    EXPECT_TRUE(notes.count("uplink M packet (first), terminal 0004, packet number 1"));
+}
+
 TEST_F(TrafficTest, HeartbeatFollowsTheGatewaysPeriodAndProbesTheirOwn) {
     TrafficGenerator traffic({0.0, 5, true}, kStart);
     gateway.Handle(ParseDownlinkFrame(Command("04 00 01 08", "0A 00")), kStart); // period 10 s

@@ -32,10 +32,12 @@ std::vector<std::string> TrailingUnanswered(const transactions::TransactionTrack
     return names;
 }
 
-// The share missed over the last minute in percent, when it reaches THRESHOLD.
+// The share missed over the last minute in percent, when it reaches THRESHOLD and enough
+// frames were expected for it to mean something.
 std::optional<int> LossPercent(const overview::TerminalRow& row, int threshold, std::int64_t nowMs) {
-    const std::optional<double> share = MissingShareLastMinute(row.health, nowMs);
-    if (!share)
+    const Tally tally = LastMinuteTally(row.health, nowMs);
+    const std::optional<double> share = MissingShareOf(tally);
+    if (!share || tally.expected < AlarmThresholds::kFewestExpectedForLoss)
         return std::nullopt;
     const int percent = static_cast<int>(*share * 100 + 0.5);
     return percent >= threshold ? std::optional<int>(percent) : std::nullopt;

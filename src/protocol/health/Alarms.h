@@ -13,7 +13,7 @@ namespace varno::health {
 
 enum class AlarmKind {
     LostContact, // 失联: a terminal silent for three heartbeat periods
-    PacketLoss,  // 丢包: a terminal missed too many heartbeats over the last minute
+    PacketLoss,  // 丢包: a terminal missed too many of its expected frames over the last minute
     Unanswered,  // 连续无应答: the latest commands went unanswered
 };
 
@@ -26,7 +26,9 @@ struct AlarmThresholds {
     static constexpr int kMinLossPercent = 1;
     static constexpr int kMaxLossPercent = 90;
     int unansweredInARow = 3;
-    int lossPercent = 20; // of the heartbeats expected over the last minute
+    int lossPercent = 20; // of the frames expected over the last minute
+    // Fewer frames expected in that minute say too little: one lost of three is no alarm.
+    static constexpr int kFewestExpectedForLoss = 10;
 
     AlarmThresholds Bounded() const;
 };
@@ -41,7 +43,7 @@ struct Condition {
 class AlarmBook;
 
 // Every condition that holds at NOWMS: the silent terminals of the roster, the ones losing
-// heartbeats and the run of unanswered commands at the end of the tracker's. A loss alarm
+// frames and the run of unanswered commands at the end of the tracker's. A loss alarm
 // already raised in RAISED holds until the loss falls below half its threshold, so a loss
 // that hovers at the threshold is not raised and resolved over and over.
 std::vector<Condition> ConditionsNow(const overview::TerminalRoster& roster,

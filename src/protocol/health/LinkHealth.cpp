@@ -4,17 +4,6 @@
 
 namespace varno::health {
 
-namespace {
-
-std::optional<double> Share(std::int64_t expected, std::int64_t received) {
-    if (expected < LinkHealth::kFewestExpected)
-        return std::nullopt;
-    return static_cast<double>(std::max<std::int64_t>(0, expected - received)) /
-           static_cast<double>(expected);
-}
-
-} // namespace
-
 void LinkHealth::OnHeartbeat(std::int64_t nowMs) {
     if (lastHeartbeatMs >= 0) {
         const std::int64_t interval = nowMs - lastHeartbeatMs;
@@ -39,21 +28,46 @@ void LinkHealth::OnUAnswer(std::int64_t nowMs) {
     uSentMs = -1;
 }
 
-std::optional<double> MissingShare(const LinkHealth& h, std::int64_t nowMs) {
+// Fewer than three heartbeats expected say nothing yet.
+Tally HeartbeatTally(const LinkHealth& h, std::int64_t nowMs) {
     if (h.periodMs == 0)
-        return std::nullopt;
-    return Share((nowMs - h.firstHeartbeatMs) / h.periodMs + 1, h.heartbeats);
+        return {};
+    const std::int64_t expected = (nowMs - h.firstHeartbeatMs) / h.periodMs + 1;
+    if (expected < kFewestExpected)
+        return {};
+    return {std::max<std::int64_t>(expected, h.heartbeats), h.heartbeats};
 }
 
-std::optional<double> MissingShareLastMinute(const LinkHealth& h, std::int64_t nowMs) {
+Tally HeartbeatTallyLastMinute(const LinkHealth& h, std::int64_t nowMs) {
     if (h.periodMs == 0)
-        return std::nullopt;
+        return {};
     const std::int64_t window = std::min(LinkHealth::kWindowMs, nowMs - h.firstHeartbeatMs);
     const int kept = std::min(h.recentCount, LinkHealth::kRecent);
     const auto received = std::count_if(h.recent.begin(), h.recent.begin() + kept,
                                         [&](std::int64_t at) { return at > nowMs - window && at <= nowMs; });
     // The window opens at the first heartbeat at the earliest, which it leaves out.
-    return Share(window / h.periodMs, static_cast<std::int64_t>(received));
+    const std::int64_t expected = window / h.periodMs;
+    if (expected < kFewestExpected)
+        return {};
+    return {std::max<std::int64_t>(expected, received), static_cast<std::int64_t>(received)};
+}
+
+std::optional<double> MissingShare(const LinkHealth& h, std::int64_t nowMs) {
+    Tally tally = HeartbeatTally(h, nowMs);
+    tally += h.upCounter.Total();
+    tally += h.packetNumber.Total();
+    return MissingShareOf(tally);
+}
+
+Tally LastMinuteTally(const LinkHealth& h, std::int64_t nowMs) {
+    Tally tally = HeartbeatTallyLastMinute(h, nowMs);
+    tally += h.upCounter.LastMinute(nowMs);
+    tally += h.packetNumber.LastMinute(nowMs);
+    return tally;
+}
+
+std::optional<double> MissingShareLastMinute(const LinkHealth& h, std::int64_t nowMs) {
+    return MissingShareOf(LastMinuteTally(h, nowMs));
 }
 
 std::optional<std::int64_t> MeanLatencyMs(const LinkHealth& h) {

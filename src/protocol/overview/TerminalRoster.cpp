@@ -52,6 +52,10 @@ void NoteHeartbeat(TerminalRow& row, std::int64_t nowMs) {
     row.lastHeartbeatMs = nowMs;
 }
 
+health::CounterLoss& CountOf(health::LinkHealth& health, TerminalEvent event) {
+    return event == TerminalEvent::MPacket ? health.packetNumber : health.upCounter;
+}
+
 void NoteGatewayWord(TerminalRow& row, const TerminalFacts& facts) {
     switch (facts.event) {
     case TerminalEvent::ChannelAnswer:
@@ -191,6 +195,8 @@ void TerminalRoster::Apply(TerminalRow& row, const TerminalFacts& facts, const s
     }
     if (facts.uAnswer)
         row.health.OnUAnswer(nowMs);
+    if (facts.counter)
+        CountOf(row.health, facts.event).OnValue(*facts.counter, nowMs, facts.firstPacket);
 }
 
 void TerminalRoster::OnFrameReceived(const DecodeResult& result, std::int64_t nowMs,

@@ -27,10 +27,13 @@ enum class TerminalEvent {
 struct TerminalFacts {
     int id = 0;
     TerminalEvent event = TerminalEvent::UPacket;
-    std::optional<int> secondLevelId;   // U packets a second-level terminal sent
-    bool failed = false;                // channel answer with a non-zero status
-    bool lostContact = false;           // the data answer's lost-contact mark
-    bool uAnswer = false;               // an uplink U packet of kind answer (上行应答)
+    std::optional<int> secondLevelId; // U packets a second-level terminal sent
+    bool failed = false;              // channel answer with a non-zero status
+    bool lostContact = false;         // the data answer's lost-contact mark
+    bool uAnswer = false;             // an uplink U packet of kind answer (上行应答)
+    // P packets: the up-counter; M packets: the packet number as shown (byte 7, nibbles swapped).
+    std::optional<std::uint16_t> counter;
+    bool firstPacket = false;           // an M packet marked first
     std::uint32_t gatewayStamp = 0;     // the T= time: bytes 2-5
     std::uint8_t gatewayHundredths = 0; // and byte 1
 };

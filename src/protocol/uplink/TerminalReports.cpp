@@ -74,7 +74,7 @@ void DecodeUplinkP(FrameDecoding& d) {
     else
         d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::P);
-    d.NoteTerminal(d.TerminalId(), TerminalEvent::PPacket);
+    d.NoteTerminal(d.TerminalId(), TerminalEvent::PPacket).counter = static_cast<std::uint16_t>(d.Le16(7));
 }
 
 // The packet number is byte 7 with its two hex digits swapped (0x12 reads 21).
@@ -87,7 +87,9 @@ void DecodeUplinkM(FrameDecoding& d) {
     else
         d.ShowAndRecordBytes(16, 31);
     d.StoreRecord(d.TerminalId(), RecordKind::M);
-    d.NoteTerminal(d.TerminalId(), TerminalEvent::MPacket);
+    TerminalFacts& facts = d.NoteTerminal(d.TerminalId(), TerminalEvent::MPacket);
+    facts.counter = static_cast<std::uint16_t>(((d.at(7) & 0x0F) << 4) | (d.at(7) >> 4));
+    facts.firstPacket = d.at(8) == kFirstPacketMark;
 }
 
 void DecodeUplinkU(FrameDecoding& d) {

@@ -19,6 +19,23 @@ std::string Note(const char* what, int id) {
     return note;
 }
 
+std::string PNote(const char* what, int id, std::uint16_t upCounter) {
+    char note[128];
+    std::snprintf(note, sizeof note, "%s, terminal %04d, up-counter %u", what, id, unsigned{upCounter});
+    return note;
+}
+
+std::string MNote(const char* what, int id, std::uint8_t packetNumber) {
+    char note[128];
+    std::snprintf(note, sizeof note, "%s, terminal %04d, packet number %u", what, id, unsigned{packetNumber});
+    return note;
+}
+
+// The console shows byte 7 low nibble first, so the number goes in with its nibbles swapped.
+std::uint8_t PacketNumberByte(std::uint8_t number) {
+    return static_cast<std::uint8_t>((number << 4) | (number >> 4));
+}
+
 // Catches up at most a few missed slots after a stall instead of flooding.
 void Advance(std::uint64_t& next, std::uint64_t interval, std::uint64_t now) {
     next += interval;
@@ -65,6 +82,13 @@ std::vector<Reply> TrafficGenerator::Poll(const Gateway& gateway, std::uint64_t 
     return out;
 }
 
+TrafficGenerator::TerminalCounters& TrafficGenerator::CountersOf(int id) {
+    const auto index = static_cast<std::size_t>(id);
+    if (m_counters.size() <= index)
+        m_counters.resize(index + 1);
+    return m_counters[index];
+}
+
 std::uint8_t TrafficGenerator::Random() {
     m_random ^= m_random << 13;
     m_random ^= m_random >> 17;
@@ -108,15 +132,19 @@ void TrafficGenerator::TerminalTraffic(const Gateway& gateway, std::uint64_t now
         out.push_back(
             {UPacketFrame(stamp, id, 0, 0, 0, RandomBytes<12>()), Note("uplink U packet (data)", id)});
         break;
-    case 2:
-        out.push_back(
-            {PPacketFrame(stamp, id, ++m_upCounter, false, RandomBytes<16>()), Note("uplink P packet", id)});
+    case 2: {
+        const std::uint16_t counter = ++CountersOf(id).upCounter;
+        out.push_back({PPacketFrame(stamp, id, counter, false, RandomBytes<16>()),
+                       PNote("uplink P packet", id, counter)});
         break;
-    case 3:
-        m_packetNumber = 0;
-        out.push_back({MPacketFrame(stamp, id, m_packetNumber, true, false, RandomBytes<16>()),
-                       Note("uplink M packet (first)", id)});
+    }
+    case 3: {
+        // The numbers run on across messages; the mark only says where one starts.
+        const std::uint8_t number = ++CountersOf(id).packetNumber;
+        out.push_back({MPacketFrame(stamp, id, PacketNumberByte(number), true, false, RandomBytes<16>()),
+                       MNote("uplink M packet (first)", id, number)});
         break;
+    }
     case 4:
         out.push_back({UPacketFrame(stamp, id, 0, 0, 1, RandomBytes<12>()), Note("uplink U heartbeat", id)});
         break;
@@ -126,10 +154,12 @@ void TrafficGenerator::TerminalTraffic(const Gateway& gateway, std::uint64_t now
                        Note("uplink U archive from a second-level terminal", id)});
         break;
     }
-    case 6:
-        out.push_back({MPacketFrame(stamp, id, ++m_packetNumber, false, false, RandomBytes<16>()),
-                       Note("uplink M packet", id)});
+    case 6: {
+        const std::uint8_t number = ++CountersOf(id).packetNumber;
+        out.push_back({MPacketFrame(stamp, id, PacketNumberByte(number), false, false, RandomBytes<16>()),
+                       MNote("uplink M packet", id, number)});
         break;
+    }
     case 7:
         out.push_back({UrgentStateFrame(stamp, id, RandomBytes<16>()), Note("urgent state", id)});
         break;
@@ -160,10 +190,12 @@ void TrafficGenerator::TerminalTraffic(const Gateway& gateway, std::uint64_t now
                                              profile.powerClass),
                        Note("static attributes", id)});
         break;
-    default:
+    default: {
+        const std::uint16_t counter = ++CountersOf(id).upCounter;
         out.push_back(
-            {PPacketFrame(stamp, id, ++m_upCounter, true, {}), Note("uplink P packet (filler)", id)});
+            {PPacketFrame(stamp, id, counter, true, {}), PNote("uplink P packet (filler)", id, counter)});
         break;
+    }
     }
 }
 

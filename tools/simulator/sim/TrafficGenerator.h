@@ -26,6 +26,12 @@ public:
 private:
     void TerminalTraffic(const Gateway& gateway, std::uint64_t now, std::vector<Reply>& out);
     int NextTerminal(const Gateway& gateway);
+    // Each terminal counts its own P and M packets, whether or not they get through.
+    struct TerminalCounters {
+        std::uint16_t upCounter = 0;
+        std::uint8_t packetNumber = 0;
+    };
+    TerminalCounters& CountersOf(int id);
     std::uint8_t Random();
     template <std::size_t N> std::array<std::uint8_t, N> RandomBytes();
 
@@ -36,8 +42,7 @@ private:
     std::uint64_t m_terminalIntervalMs = 0;
     std::uint32_t m_step = 0;
     int m_lastTerminal = 0;
-    std::uint16_t m_upCounter = 0;
-    std::uint8_t m_packetNumber = 0;
+    std::vector<TerminalCounters> m_counters; // by terminal ID
     std::uint32_t m_random = 0x9E3779B9;
 };
 
