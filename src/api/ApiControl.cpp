@@ -42,6 +42,10 @@ bool ApiControl::listening() const {
     return m_server->listening();
 }
 
+void ApiControl::SetAutoReplyRules(AutoReplyRules rules) {
+    m_methods->SetAutoReplyRules(std::move(rules));
+}
+
 QString ApiControl::path() const {
     return m_server->path();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/AutoReplyRules.h"
+
 #include <QObject>
 #include <QString>
 
@@ -29,6 +31,7 @@ public:
     void Stop();
     bool listening() const;
     QString path() const;
+    void SetAutoReplyRules(AutoReplyRules rules);
 
 signals:
     void clientsChanged(int count);

@@ -44,6 +44,8 @@ const std::vector<std::pair<std::string_view, Handler>>& Handlers() {
         {"log.save", &ConsoleMethods::SaveLog},
         {"capture.start", &ConsoleMethods::StartCapture},
         {"capture.stop", &ConsoleMethods::StopCapture},
+        {"autoReply.set", &ConsoleMethods::SetAutoReplies},
+        {"autoReply.list", &ConsoleMethods::ListAutoReplies},
     };
     return handlers;
 }
@@ -94,6 +96,39 @@ QJsonObject FieldTexts(client::ConsoleClient& client, const std::string& page,
                      QString::fromStdString(state->Text(id)));
     }
     return texts;
+}
+
+// The rules' match kinds as the API names them.
+constexpr std::pair<AutoReplyRule::Match, const char*> kMatchKinds[] = {
+    {AutoReplyRule::Match::Contains, "contains"},
+    {AutoReplyRule::Match::StartsWith, "startsWith"},
+    {AutoReplyRule::Match::Regex, "regex"},
+    {AutoReplyRule::Match::Hex, "hex"}};
+
+AutoReplyRule RuleOf(const QJsonObject& item) {
+    AutoReplyRule rule;
+    for (const auto& [match, name] : kMatchKinds)
+        if (item.value(QLatin1String("match")) == QLatin1String(name))
+            rule.match = match;
+    rule.pattern = item.value(QLatin1String("pattern")).toString();
+    rule.replyRow = item.value(QLatin1String("replyRow")).toInt();
+    rule.replyHex = item.value(QLatin1String("replyHex")).toString();
+    rule.delayMs = item.value(QLatin1String("delayMs")).toInt();
+    rule.enabled = item.value(QLatin1String("enabled")).toBool();
+    return rule;
+}
+
+QJsonObject RuleJson(const AutoReplyRule& rule) {
+    QString match;
+    for (const auto& [kind, name] : kMatchKinds)
+        if (kind == rule.match)
+            match = QLatin1String(name);
+    return {{QStringLiteral("match"), match},
+            {QStringLiteral("pattern"), rule.pattern},
+            {QStringLiteral("replyRow"), rule.replyRow},
+            {QStringLiteral("replyHex"), rule.replyHex},
+            {QStringLiteral("delayMs"), rule.delayMs},
+            {QStringLiteral("enabled"), rule.enabled}};
 }
 
 } // namespace
@@ -337,6 +372,31 @@ void ConsoleMethods::StartCapture(ApiConnection&, const QJsonObject& params,
 
 void ConsoleMethods::StopCapture(ApiConnection&, const QJsonObject&, const MethodHandler::Done& done) {
     done(Reply::Ok(m_access.StopCapture()));
+}
+
+void ConsoleMethods::SetAutoReplies(ApiConnection&, const QJsonObject& params,
+                                    const MethodHandler::Done& done) {
+    if (!m_autoReplies.set) {
+        done(Reply::Fail(kRefused, QStringLiteral("no automatic replies in this console")));
+        return;
+    }
+    std::vector<AutoReplyRule> rules;
+    for (const QJsonValue& item : params.value(QLatin1String("rules")).toArray())
+        rules.push_back(RuleOf(item.toObject()));
+    const QStringList problems = m_autoReplies.set(rules);
+    QJsonArray listed;
+    for (const AutoReplyRule& rule : m_autoReplies.list())
+        listed.append(RuleJson(rule));
+    done(Reply::Ok(QJsonObject{{QStringLiteral("rules"), listed},
+                               {QStringLiteral("problems"), QJsonArray::fromStringList(problems)}}));
+}
+
+void ConsoleMethods::ListAutoReplies(ApiConnection&, const QJsonObject&, const MethodHandler::Done& done) {
+    QJsonArray listed;
+    if (m_autoReplies.list)
+        for (const AutoReplyRule& rule : m_autoReplies.list())
+            listed.append(RuleJson(rule));
+    done(Reply::Ok(QJsonObject{{QStringLiteral("rules"), listed}}));
 }
 
 } // namespace varno::api

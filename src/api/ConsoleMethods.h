@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/AutoReplyRules.h"
 #include "api/ConsoleAccess.h"
 #include "api/LineFeed.h"
 #include "api/MethodHandler.h"
@@ -52,6 +53,10 @@ public:
     void SaveLog(ApiConnection&, const QJsonObject&, const Done&);
     void StartCapture(ApiConnection&, const QJsonObject&, const Done&);
     void StopCapture(ApiConnection&, const QJsonObject&, const Done&);
+    void SetAutoReplies(ApiConnection&, const QJsonObject&, const Done&);
+    void ListAutoReplies(ApiConnection&, const QJsonObject&, const Done&);
+
+    void SetAutoReplyRules(AutoReplyRules rules) { m_autoReplies = std::move(rules); }
 
 private:
     // Presses once the gate's spacing lets it, trying again until kGateWaitMs is over.
@@ -60,6 +65,7 @@ private:
 
     ConsoleAccess& m_access;
     LineFeed& m_lines;
+    AutoReplyRules m_autoReplies;
     std::uint32_t m_rowCounter = 0; // the {n} of rows sent through the API
 };
 

@@ -93,6 +93,18 @@ const std::vector<MethodSpec>& Methods() {
          R"({"type":"object","properties":{"path":{"type":"string"}},"additionalProperties":false})", false,
          false},
         {"capture.stop", "Ends the capture: the file and the records written.", kNoParams, false, false},
+        {"autoReply.set", "Replaces the automatic replies (自动应答), each ticked or not as given.",
+         R"({"type":"object","properties":{
+             "rules":{"type":"array","items":{"type":"object","properties":{
+                 "match":{"type":"string","enum":["contains","startsWith","regex","hex"]},
+                 "pattern":{"type":"string","description":"text, a regular expression, or hex with ?? for any byte"},
+                 "replyRow":{"type":"integer","minimum":0,"description":"a command-bar row to send, counted from 1"},
+                 "replyHex":{"type":"string","description":"hex to send; {1}, {1:d} for the captures"},
+                 "delayMs":{"type":"integer","minimum":0},
+                 "enabled":{"type":"boolean"}},"required":["match","pattern"],"additionalProperties":false}}},
+             "required":["rules"],"additionalProperties":false})",
+         false, true},
+        {"autoReply.list", "The automatic replies and whether each is on.", kNoParams, true, false},
     };
     return methods;
 }

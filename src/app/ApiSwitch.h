@@ -30,6 +30,7 @@ public:
     void Stop();
     bool listening() const;
     QString path() const { return m_path; }
+    varno::api::ApiControl& control() { return *m_control; }
 
 private:
     void ShowState(int clients);

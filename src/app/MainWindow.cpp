@@ -7,6 +7,9 @@
 #include "app/HiddenControls.h"
 #include "app/Housekeeping.h"
 #include "app/LogMenu.h"
+#include "pages/commandbar/AutoReplyTable.h"
+#include "api/ApiControl.h"
+#include "app/ApiSwitch.h"
 #include "app/SerialPanel.h"
 #include "app/TranscriptBinder.h"
 #include "app/UdpPanel.h"
@@ -66,6 +69,11 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     m_page4->InitPage();
 
     m_logMenu = new LogMenu(*m_client, *m_logView, *m_statusBar, this);
+    // The automatic replies live in the command bar's table: the API reaches them there.
+    AutoReplyTable* replies = &m_page5->autoReplyTable();
+    m_logMenu->api().control().SetAutoReplyRules(
+        {[replies](const std::vector<AutoReplyRule>& rules) { return replies->ShowRules(rules); },
+         [replies] { return replies->engine().rules(); }});
     InstallKeyboardFilter();
     resize(kDefaultSize);
     m_settings =

@@ -117,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParamCase{"press", R"({"page":"terminal1","button":"x","fields":{"命令":1}})", "fields.命令"},
         ParamCase{"press", R"({"page":"terminal1","button":"x","colour":"red"})", "colour"},
         ParamCase{"lines.waitFor", R"({"regex":"OK","timeoutMs":0})", "timeoutMs"},
-        ParamCase{"lines.waitFor", R"({"regex":"OK","timeoutMs":5,"after":-1})", "after"}));
+        ParamCase{"lines.waitFor", R"({"regex":"OK","timeoutMs":5,"after":-1})", "after"},
+        ParamCase{"autoReply.set", R"({"rules":[{"match":"contains","pattern":"a"},{"pattern":"b"}]})",
+                  "rules[1].match"},
+        ParamCase{"autoReply.set", R"({"rules":[{"match":"regex","pattern":"a","delayMs":-5}]})",
+                  "rules[0].delayMs"}));
 
 TEST(LineQueue, AClientThatStopsReadingLosesTheOldestAndIsToldHowMany) {
     LineQueue queue(3 * 7); // three lines of {"n":N}

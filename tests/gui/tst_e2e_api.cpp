@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLocalServer>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cstring>
@@ -106,6 +107,7 @@ private slots:
     void socketIsTheOwnersAndAStaleOneIsReplaced();
     void aClientThatNeverReadsDoesNotHoldTheOthers();
     void theMenusToggleListensAndIsKept();
+    void autoRepliesSetThroughTheApiAnswerAndShow();
 
 private:
     static QString SocketPath() { return QDir::current().absoluteFilePath(QStringLiteral("api.sock")); }
@@ -331,6 +333,33 @@ void EndToEndApiTest::theMenusToggleListensAndIsKept() {
     QVERIFY(!bench.window().api().listening());
     QVERIFY(!QFile::exists(SocketPath()));
     QVERIFY(!QSettings().value(QStringLiteral("api/enabled")).toBool());
+}
+
+void EndToEndApiTest::autoRepliesSetThroughTheApiAnswerAndShow() {
+    ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
+    QVERIFY2(bench.Connect(Link::Udp, {"--quiet"}), qPrintable(bench.failure()));
+    QVERIFY(StartApi(bench.window()));
+    QVERIFY(bench.WaitUntilSendable());
+    ApiClient client(SocketPath());
+    const QJsonObject rule{{"match", "contains"},
+                           {"pattern", "基本应答--OK--"},
+                           {"replyHex", "59 02 00 04 09 10 47"},
+                           {"enabled", true}};
+    const QJsonObject set = client.Call("autoReply.set", {{"rules", QJsonArray{rule}}});
+    QVERIFY2(set.contains("result"), qPrintable(Dump(set)));
+    QCOMPARE(Result(set).value("problems").toArray().size(), 0);
+    // The window's table shows what the API set.
+    auto* table = bench.window().findChild<QTableWidget*>(QStringLiteral("autoReplyTable"));
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("基本应答--OK--"));
+    QCOMPARE(table->item(0, 0)->checkState(), Qt::Checked);
+    const QJsonArray listed = Result(client.Call("autoReply.list")).value("rules").toArray();
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.at(0).toObject().value("replyHex").toString(), QStringLiteral("59 02 00 04 09 10 47"));
+    QVERIFY(listed.at(0).toObject().value("enabled").toBool());
+    QVERIFY(client.Call("press", {{"page", "terminal1"}, {"button", "单终端快捷令"}}).contains("result"));
+    QVERIFY2(bench.WaitForLog(QStringLiteral("（自动应答：规则 1）")), qPrintable(bench.Log()));
 }
 
 QTEST_MAIN(EndToEndApiTest)

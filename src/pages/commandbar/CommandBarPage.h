@@ -47,6 +47,7 @@ public:
     QString startUpNotice() const { return m_startUpNotice; }
     // 自动应答: fed with the received frames by the window.
     AutoReplyEngine& autoReplies();
+    AutoReplyTable& autoReplyTable() { return *m_autoReplyTable; }
 
     static constexpr int kMaxRows = 50;
     // More rows than this bring up the vertical scroll bar.
