@@ -1,6 +1,7 @@
 #include "app/LogMenu.h"
 
 #include "app/AboutDialog.h"
+#include "app/ApiSwitch.h"
 #include "app/CaptureSwitch.h"
 #include "app/RecordingMenu.h"
 #include "widgets/ConsoleStatusBar.h"
@@ -18,6 +19,8 @@ LogMenu::LogMenu(varno::client::ConsoleClient& client, LogView& logView, Console
     m_capture = new CaptureSwitch(client, window);
     connect(m_capture, &CaptureSwitch::statusMessage, &statusBar, &ConsoleStatusBar::ShowMessage);
     logView.AddMenuAction(m_capture->action());
+    m_api = new ApiSwitch(client, statusBar, window);
+    logView.AddMenuAction(m_api->action());
     auto* recording = new RecordingMenu(client, logView, window);
     connect(recording, &RecordingMenu::statusMessage, &statusBar, &ConsoleStatusBar::ShowMessage);
     auto* aboutEntry = new QAction(QStringLiteral("关于 Varno_网关模块测试工具(&A)..."), window);

@@ -12,6 +12,9 @@
 #include "app/LogMenu.h"
 #include "app/ReplayControls.h"
 #include "app/NumberSettings.h"
+#include "pages/commandbar/AutoReplyTable.h"
+#include "api/ApiControl.h"
+#include "app/ApiSwitch.h"
 #include "app/SerialPanel.h"
 #include "app/TranscriptBinder.h"
 #include "app/UdpPanel.h"
@@ -82,6 +85,11 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     m_replay = new ReplayControls(*m_client, *m_replayBar,
                                   {*m_logView, *m_log, *m_transactionView, *m_overview, *m_statusBar},
                                   varno::LogFolderPath(m_sessionSettings.logFolder), this);
+    // The automatic replies live in the command bar's table: the API reaches them there.
+    AutoReplyTable* replies = &m_page5->autoReplyTable();
+    m_logMenu->api().control().SetAutoReplyRules(
+        {[replies](const std::vector<AutoReplyRule>& rules) { return replies->ShowRules(rules); },
+         [replies] { return replies->engine().rules(); }});
     InstallKeyboardFilter();
     resize(kDefaultSize);
     m_settings =
@@ -90,6 +98,10 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
         AppendToDisplayLog(QStringLiteral("\r\n") + notice);
     if (!m_page5->startUpNotice().isEmpty())
         AppendToDisplayLog(QStringLiteral("\r\n") + m_page5->startUpNotice());
+}
+
+ApiSwitch& MainWindow::api() {
+    return m_logMenu->api();
 }
 
 // The engine goes first: nothing it reports can reach a view that has gone.

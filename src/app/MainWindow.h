@@ -19,6 +19,7 @@ class ReplayBar;
 class ReplayControls;
 
 class CommandBarPage;
+class ApiSwitch;
 class ConsoleStatusBar;
 class DataViewBar;
 class DisplayLog;
@@ -56,6 +57,8 @@ public:
 
     void AppendToDisplayLog(const QString& text, varno::LineKind kind = varno::LineKind::Info);
     DisplayLog& displayLog() { return *m_log; }
+    // 控制接口: the control API of this window.
+    ApiSwitch& api();
     void SaveDisplayLog();
     // The total of datagrams dropped so far, in the status bar.
     void ShowDrops(const QString& totals);

@@ -13,7 +13,7 @@ namespace varno {
 namespace {
 
 constexpr std::array kFlags{settings::kSerialAutoReconnect, settings::kShowTime, settings::kRelativeTime,
-                            settings::kRemotePortOnly};
+                           settings::kRemotePortOnly, settings::kControlApi};
 // Enough to recognise a value; a hostile file's megabyte stays out of the log.
 constexpr int kShownCharacters = 60;
 

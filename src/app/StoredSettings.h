@@ -22,6 +22,8 @@ inline constexpr FlagSetting kSerialAutoReconnect{"link/serialAutoReconnect", fa
 inline constexpr FlagSetting kShowTime{"display/showTime", false};
 inline constexpr FlagSetting kRelativeTime{"display/relativeTime", false};
 inline constexpr FlagSetting kRemotePortOnly{"link/remotePortOnly", false};
+// 控制接口: the control API listens from the start.
+inline constexpr FlagSetting kControlApi{"api/enabled", false};
 inline constexpr const char* kRemoteAddress = "link/remoteAddress";
 } // namespace settings
 

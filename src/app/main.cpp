@@ -1,15 +1,20 @@
 #include "Version.h"
+#include "api/MethodTable.h"
+#include "app/ApiSwitch.h"
 #include "app/CloseOnSignal.h"
 #include "app/MainWindow.h"
 #include "app/QtTranslations.h"
 #include "app/ReplayControls.h"
 #include "app/SettingsFile.h"
 #include "platform/Desktop.h"
+#include "app/StoredSettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QEvent>
+#include <QJsonDocument>
+#include <QSettings>
 #include <QStringList>
 
 #include <cstdio>
@@ -62,6 +67,27 @@ void DescribeOptions(QCommandLineParser& parser) {
     parser.addOption(QCommandLineOption(
         QStringLiteral("open"), QStringLiteral("Replay FILE (a capture or a day's file) in the window."),
         QStringLiteral("FILE")));
+    parser.addOption({QStringLiteral("api"),
+                      QStringLiteral("Starts with the control API (控制接口) listening on its local socket.")});
+    parser.addOption({QStringLiteral("api-socket"),
+                      QStringLiteral("The control API's socket (implies --api)."), QStringLiteral("PATH")});
+    parser.addOption({QStringLiteral("api-schema"),
+                      QStringLiteral("Prints the control API's methods as JSON (describe) and exits.")});
+}
+
+// --api or --api-socket, else the kept 控制接口 tick. A socket that cannot be made is said on
+// standard error, so a headless run started for a test fails plainly.
+void StartApi(const QCommandLineParser& parser, ApiSwitch& api) {
+    const QString path = parser.value(QStringLiteral("api-socket"));
+    if (!path.isEmpty())
+        api.SetPath(path);
+    const bool asked = parser.isSet(QStringLiteral("api")) || !path.isEmpty();
+    if (!asked && !varno::ReadFlagSetting(QSettings(), varno::settings::kControlApi))
+        return;
+    QString error;
+    if (!api.Start(&error))
+        std::fprintf(stderr, "varno: the control API cannot listen at %s: %s\n",
+                     api.path().toLocal8Bit().constData(), error.toLocal8Bit().constData());
 }
 
 } // namespace
@@ -85,6 +111,10 @@ int main(int argc, char* argv[]) {
     }
     if (early.isSet(QStringLiteral("version")))
         early.showVersion();
+    if (early.isSet(QStringLiteral("api-schema"))) {
+        std::fputs(QJsonDocument(varno::api::Describe()).toJson().constData(), stdout);
+        return 0;
+    }
 
     // Qt aborts without a display; say plainly what is missing instead.
     if (!varno::platform::DesktopAvailable()) {
@@ -119,6 +149,7 @@ int main(int argc, char* argv[]) {
         window.close();
         return 0;
     }
+    StartApi(parser, window.api());
     window.show();
     if (parser.isSet(QStringLiteral("open")))
         window.replay().Open(parser.value(QStringLiteral("open")));

@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -40,6 +41,16 @@ public:
         static_assert(std::is_void_v<typename Command::Result>);
         m_engine->Post([parts = m_parts.get(), command] { Apply(*parts, command); });
     }
+    // As Do, with the prompts the command raised handed back instead of sent out as
+    // PromptRaised: for a front end that says them its own way (the control API).
+    template <class Command, class Result = typename Command::Result> struct Kept {
+        Result result;
+        QStringList prompts;
+    };
+    template <class Command> struct Kept<Command, void> {
+        QStringList prompts;
+    };
+    template <class Command> Kept<Command> DoKeepingPrompts(const Command& command);
 
     // Calls f with each event of kind E, on the client's thread while context lives.
     template <class E, class F> QMetaObject::Connection On(const QObject* context, F&& f) {
@@ -95,6 +106,16 @@ private:
 
 template <class Command> typename Command::Result ConsoleClient::Do(const Command& command) {
     return OnEngine([&command](EngineParts& parts) { return Apply(parts, command); });
+}
+
+template <class Command> ConsoleClient::Kept<Command> ConsoleClient::DoKeepingPrompts(const Command& command) {
+    if constexpr (std::is_void_v<typename Command::Result>) {
+        return {m_engine->RunKeepingPrompts([&] { Apply(*m_parts, command); })};
+    } else {
+        std::optional<typename Command::Result> result;
+        QStringList prompts = m_engine->RunKeepingPrompts([&] { result.emplace(Apply(*m_parts, command)); });
+        return {std::move(*result), std::move(prompts)};
+    }
 }
 
 } // namespace varno::client

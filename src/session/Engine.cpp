@@ -21,6 +21,11 @@ Engine::~Engine() {
 }
 
 void Engine::Run(const std::function<void()>& job) {
+    for (const QString& text : RunKeepingPrompts(job))
+        emit prompt(text);
+}
+
+QStringList Engine::RunKeepingPrompts(const std::function<void()>& job) {
     QStringList held;
     const auto call = [&] {
         ++m_callDepth;
@@ -32,8 +37,7 @@ void Engine::Run(const std::function<void()>& job) {
         m_thread->Run(call);
     else
         call();
-    for (const QString& text : held)
-        emit prompt(text);
+    return held;
 }
 
 void Engine::Post(std::function<void()> job) {

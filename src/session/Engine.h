@@ -35,6 +35,9 @@ public:
     void Run(const std::function<void()>& job);
     // Runs job on the engine after everything posted before it, without waiting.
     void Post(std::function<void()> job);
+    // As Run, but the prompts the job raised come back to the caller instead of going out as
+    // prompt: for a front end that reports them itself (the control API opens no box).
+    QStringList RunKeepingPrompts(const std::function<void()>& job);
     template <class Read> auto Get(Read&& read) -> std::invoke_result_t<Read> {
         std::optional<std::invoke_result_t<Read>> result;
         Run([&] { result.emplace(read()); });

@@ -14,9 +14,11 @@ ConsoleStatusBar::ConsoleStatusBar(QWidget* parent) : QStatusBar(parent) {
     m_unanswered = NewField("statusUnanswered", 0);
     m_replay = NewField("statusReplay", 0);
     m_replay->hide();
+    m_api = NewField("statusApi", 0);
     m_busy->hide();
     m_drops->hide();
     m_unanswered->hide();
+    m_api->hide();
     ShowLink(DownLinkText());
     ShowRates(0, 0);
 }
@@ -53,6 +55,11 @@ void ConsoleStatusBar::ShowDrops(const QString& totals) {
 void ConsoleStatusBar::ShowUnanswered(int count) {
     m_unanswered->setText(UnansweredText(count));
     m_unanswered->setVisible(count > 0);
+}
+
+void ConsoleStatusBar::ShowApi(const QString& text) {
+    m_api->setText(text);
+    m_api->setVisible(!text.isEmpty());
 }
 
 QString ConsoleStatusBar::UdpLinkText(const QString& localAddress, const QString& localPort,

@@ -23,6 +23,8 @@ public:
     void ShowUnanswered(int count);
     // What a replay stands at; hidden when empty.
     void ShowReplay(const QString& text);
+    // Where the control API listens; hidden while it does not.
+    void ShowApi(const QString& text);
 
     static QString UdpLinkText(const QString& localAddress, const QString& localPort,
                                const QString& remoteAddress, const QString& remotePort);
@@ -44,4 +46,5 @@ private:
     QLabel* m_drops = nullptr;
     QLabel* m_unanswered = nullptr;
     QLabel* m_replay = nullptr;
+    QLabel* m_api = nullptr;
 };

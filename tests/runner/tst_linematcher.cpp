@@ -1,10 +1,10 @@
 // An expect's expression gives up on a runaway line by counting its steps, so the verdict is
 // the same on a slow, loaded or instrumented build as on a fast one.
-#include "LineMatcher.h"
+#include "session/transcript/LineMatcher.h"
 
 #include <QTest>
 
-using varno::runner::LineMatcher;
+using varno::LineMatcher;
 
 class LineMatcherTest : public QObject {
     Q_OBJECT
@@ -34,7 +34,7 @@ void LineMatcherTest::verdicts() {
     QFETCH(bool, matched);
     QFETCH(bool, gaveUp);
     const LineMatcher matcher{QRegularExpression(pattern)};
-    const varno::runner::LineMatch match = matcher.Match(line);
+    const varno::LineMatch match = matcher.Match(line);
     QCOMPARE(match.matched, matched);
     QCOMPARE(match.gaveUp, gaveUp);
 }
@@ -42,7 +42,7 @@ void LineMatcherTest::verdicts() {
 void LineMatcherTest::capturesComeBackWithTheLine() {
     const LineMatcher matcher{QRegularExpression(QStringLiteral("版本号:(\\S+)"))};
     const QString line = QStringLiteral("T=6B218CAA.97  数据应答--OW-- 版本号:VGW-SIM");
-    const varno::runner::LineMatch match = matcher.Match(line);
+    const varno::LineMatch match = matcher.Match(line);
     QVERIFY(match.matched);
     QCOMPARE(match.groups, (QStringList{QStringLiteral("版本号:VGW-SIM"), QStringLiteral("VGW-SIM")}));
     QCOMPARE(match.line, line);

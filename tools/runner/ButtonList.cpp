@@ -1,6 +1,6 @@
 #include "ButtonList.h"
 
-#include "Page.h"
+#include "protocol/page/TypedPage.h"
 
 #include "protocol/CommandPages.h"
 #include "protocol/page/ScriptNames.h"

@@ -1,6 +1,6 @@
 #include "RunOutput.h"
 
-#include "ShownText.h"
+#include "session/transcript/ShownText.h"
 
 #include "session/transcript/CodePage.h"
 

@@ -1,11 +1,11 @@
 #include "Script.h"
 
 #include "CheckSteps.h"
-#include "Page.h"
+#include "protocol/page/TypedPage.h"
 #include "RetrySteps.h"
 #include "ScriptFile.h"
 #include "ScriptSource.h"
-#include "ShownText.h"
+#include "session/transcript/ShownText.h"
 
 #include "protocol/CommandPages.h"
 #include "protocol/automation/ReplyTemplate.h"
@@ -180,7 +180,7 @@ private:
         step.button = button.key;
         step.gateWaitMs = m_busyWaitMs;
         step.sends = button.sends();
-        Page& page = m_pages.try_emplace(&table, table).first->second;
+        page::TypedPage& page = m_pages.try_emplace(&table, table).first->second;
         bool ok = true;
         for (const auto& [idOrLabel, text] : fields) {
             const page::FieldLookup field = page::FindField(table, button, idOrLabel);
@@ -294,7 +294,7 @@ private:
     int m_busyWaitMs;
     Script m_script;
     CheckSteps m_checks;
-    std::map<const page::PageTable*, Page> m_pages;
+    std::map<const page::PageTable*, page::TypedPage> m_pages;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AnswerReport.h"
 #include "CheckSteps.h"
 #include "ScriptSource.h"
+#include "session/transcript/ShownText.h"
 
 #include "platform/StopSignal.h"
 #include "protocol/commandbar/CommandBarRows.h"
@@ -328,7 +329,7 @@ void ScriptRun::TryPress() {
 
 bool ScriptRun::SendPress() {
     const Step& s = step();
-    Page& page = PageOf(s);
+    page::TypedPage& page = PageOf(s);
     return m_session.Send({[this, &page, &s]() -> std::optional<Outgoing> {
         const page::Outcome outcome = page.Build(s.button);
         if (!outcome.send) {
@@ -339,7 +340,7 @@ bool ScriptRun::SendPress() {
     }});
 }
 
-Page& ScriptRun::PageOf(const Step& s) {
+page::TypedPage& ScriptRun::PageOf(const Step& s) {
     return m_pages.try_emplace(s.page, *s.page).first->second;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Captures.h"
-#include "LineMatcher.h"
-#include "Page.h"
+#include "session/transcript/LineMatcher.h"
+#include "protocol/page/TypedPage.h"
 #include "RecentLines.h"
 #include "RunOutput.h"
 #include "Script.h"
@@ -100,7 +100,7 @@ private:
     bool SendPress();
     void PressOnRecord(const Bytes& frame);
     std::optional<Bytes> BuildPress();
-    Page& PageOf(const Step& step);
+    page::TypedPage& PageOf(const Step& step);
     void SendHex();
     void AddAutoReply();
     bool Watches(std::size_t index) const;
@@ -131,7 +131,7 @@ private:
     AutoReplyEngine* m_autoReplies = nullptr;
     const Script& m_script;
     RunOutput& m_output;
-    std::map<const page::PageTable*, Page> m_pages;
+    std::map<const page::PageTable*, page::TypedPage> m_pages;
     std::map<const Step*, LineMatcher> m_matchers;
     Captures m_captures;
     std::size_t m_index = 0;

@@ -7,7 +7,7 @@
 #include "RunReports.h"
 #include "Script.h"
 #include "ScriptLimits.h"
-#include "ShownText.h"
+#include "session/transcript/ShownText.h"
 #include "TargetRun.h"
 #include "TextFile.h"
 
@@ -85,7 +85,7 @@ std::optional<std::vector<Script>> LoadScripts(const RunOptions& options,
                 errors << error;
     }
     for (const QString& error : errors)
-        Complain(QStringLiteral("%1: %2").arg(options.script, EscapeControls(error)));
+        Complain(QStringLiteral("%1: %2").arg(options.script, varno::EscapeControls(error)));
     if (!errors.isEmpty())
         return std::nullopt;
     return scripts;

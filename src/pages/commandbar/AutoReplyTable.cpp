@@ -133,6 +133,19 @@ void AutoReplyTable::ApplyRules() {
     m_problems->setText(problems.join(QStringLiteral("；")));
 }
 
+QStringList AutoReplyTable::ShowRules(const std::vector<AutoReplyRule>& rules) {
+    m_table->setRowCount(0);
+    for (const AutoReplyRule& rule : rules)
+        AddRule(rule);
+    m_filling = true;
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        m_table->item(row, kOn)->setCheckState(rules[static_cast<std::size_t>(row)].enabled ? Qt::Checked
+                                                                                            : Qt::Unchecked);
+    m_filling = false;
+    ApplyRules();
+    return m_problems->text().isEmpty() ? QStringList() : m_problems->text().split(QStringLiteral("；"));
+}
+
 void AutoReplyTable::OnRuleStopped(int index) {
     QTableWidgetItem* on = m_table->item(index, kOn);
     if (!on)

@@ -23,6 +23,9 @@ public:
     AutoReplyEngine& engine() { return *m_engine; }
     // At close: the rules, without their ticks, to keep.
     std::vector<AutoReplyRule> keptRules() const;
+    // Replaces the table's rules (the control API's autoReply.set); why a rule stays off, one
+    // text per such rule.
+    QStringList ShowRules(const std::vector<AutoReplyRule>& rules);
 
     enum Column { kOn, kMatch, kPattern, kReplyRow, kReplyHex, kDelay, kColumns };
 

@@ -48,6 +48,7 @@ public:
     QString startUpNotice() const { return m_startUpNotice; }
     // 自动应答: fed with the received frames by the window.
     AutoReplyEngine& autoReplies();
+    AutoReplyTable& autoReplyTable() { return *m_autoReplyTable; }
 
     static constexpr int kMaxRows = varno::commandbar::kMaxRows;
     // More rows than this bring up the vertical scroll bar.

@@ -37,10 +37,6 @@ std::string QualifiedName(const ButtonSpec& button) {
     return std::string(button.qualifier) + "/" + std::string(button.caption);
 }
 
-bool Offered(const PageTable& table, const ButtonSpec& button) {
-    return !table.ServiceModeOnly(button.key) && (button.sends() || button.edit);
-}
-
 std::string NoButton(const PageTable& table, const std::string& name) {
     return "the " + std::string(table.name) + " page has no " + std::string(table.buttonNoun) + " \"" + name +
            "\"";
@@ -95,6 +91,12 @@ std::string ItemsText(const std::vector<std::string>& items) {
     return Join(items, " | ");
 }
 
+} // namespace
+
+bool Offered(const PageTable& table, const ButtonSpec& button) {
+    return !table.ServiceModeOnly(button.key) && (button.sends() || button.edit);
+}
+
 std::string TakesText(const FieldSpec& field) {
     switch (field.kind) {
     case FieldKind::Digits:
@@ -114,8 +116,6 @@ std::string TakesText(const FieldSpec& field) {
     }
     return {};
 }
-
-} // namespace
 
 std::string FieldName(const FieldSpec& field) {
     std::string name(field.label);

@@ -15,6 +15,11 @@ std::string ButtonName(const PageTable& table, const ButtonSpec& button);
 // name ("\r\n发送指令：单终端快捷令 命令：" -> "单终端快捷令"), else its caption.
 std::string OlderButtonName(const ButtonSpec& button);
 
+// Whether a script can press the button: it sends or edits and is shown outside service mode.
+bool Offered(const PageTable& table, const ButtonSpec& button);
+// What the field takes, in words ("digits", "one of 0-15", ...).
+std::string TakesText(const FieldSpec& field);
+
 // A button by its number, its name as on screen or its older name; or why there is none.
 struct ButtonLookup {
     const ButtonSpec* button = nullptr;

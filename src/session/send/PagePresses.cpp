@@ -3,6 +3,7 @@
 #include "protocol/CommandPages.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/page/ScriptNames.h"
+#include "protocol/page/TypedPage.h"
 #include "session/send/PageCommands.h"
 
 namespace vp = varno::page;
@@ -119,6 +120,14 @@ std::vector<vp::FieldEdit> PagePresses::Choose(const vp::PressRequest& request, 
 void PagePresses::Reset(std::string_view page) {
     if (const auto found = m_states.find(page); found != m_states.end())
         found->second.Reset();
+}
+
+std::optional<std::string> PagePresses::Type(std::string_view page, std::string_view field,
+                                             const std::string& text) {
+    const vp::PageTable* table = varno::FindCommandPage(page);
+    if (!table)
+        return "no page \"" + std::string(page) + "\"";
+    return vp::TypeField(*table, m_states.find(page)->second, field, text);
 }
 
 const vp::PageState* PagePresses::State(std::string_view page) const {

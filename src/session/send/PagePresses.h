@@ -27,6 +27,8 @@ public:
                                                std::string_view field);
     // The page back to its initial texts and sequence memory.
     void Reset(std::string_view page);
+    // Types into the page's field as its user would (a script, the control API); why not, when not.
+    std::optional<std::string> Type(std::string_view page, std::string_view field, const std::string& text);
     const varno::page::PageState* State(std::string_view page) const;
 
 private:

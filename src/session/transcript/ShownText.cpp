@@ -1,8 +1,8 @@
-#include "ShownText.h"
+#include "session/transcript/ShownText.h"
 
 #include <algorithm>
 
-namespace varno::runner {
+namespace varno {
 
 namespace {
 
@@ -66,4 +66,4 @@ QStringList ShownLines(const QString& text, LineKind kind) {
     return lines;
 }
 
-} // namespace varno::runner
+} // namespace varno

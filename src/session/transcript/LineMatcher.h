@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace varno::runner {
+namespace varno {
 
 struct LineMatch {
     bool matched = false;
@@ -13,10 +13,10 @@ struct LineMatch {
     QString line;        // the line matched
 };
 
-// One expect's expression, tried on each line once. An expression that backtracks without
-// end costs at most one line: the match reports that it gave up instead of stalling the run.
-// The share is counted in matching steps, not time, so a slow or loaded machine gives the
-// same verdict as a fast one.
+// A line expectation (varno-run's expect, the control API's lines.waitFor), tried on each
+// line once. An expression that backtracks without end costs at most one line: the match
+// reports that it gave up instead of stalling the run. The share is counted in matching
+// steps, not time, so a slow or loaded machine gives the same verdict as a fast one.
 class LineMatcher {
 public:
     explicit LineMatcher(const QRegularExpression& pattern);
@@ -31,4 +31,4 @@ private:
     QRegularExpression m_pattern;
 };
 
-} // namespace varno::runner
+} // namespace varno

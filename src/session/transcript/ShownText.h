@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace varno::runner {
+namespace varno {
 
 // Control characters as visible escapes (\n, \r, \t, \x1B…), so bytes from the gateway
 // can neither drive the terminal nor start a line of their own.
@@ -15,4 +15,4 @@ QString EscapeControls(const QString& text);
 // line with everything escaped; the console's own texts keep their line breaks.
 QStringList ShownLines(const QString& text, LineKind kind);
 
-} // namespace varno::runner
+} // namespace varno

@@ -1,6 +1,6 @@
-#include "LineMatcher.h"
+#include "session/transcript/LineMatcher.h"
 
-namespace varno::runner {
+namespace varno {
 
 namespace {
 
@@ -33,4 +33,4 @@ LineMatch LineMatcher::Match(const QString& line) const {
     return result;
 }
 
-} // namespace varno::runner
+} // namespace varno
