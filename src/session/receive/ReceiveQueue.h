@@ -45,7 +45,9 @@ public:
     static constexpr qint64 kDefaultLimit = SessionSettings::kDefaultReceiveQueueBytes;
     // What an entry costs beyond its bytes (the array's header, the allocator, the slot).
     static constexpr qint64 kEntryOverhead = 96;
-    static constexpr int kSliceMs = 5;
+    // How long one turn hands units on before the engine's other work (a press) gets its turn:
+    // a press waits half of one at the median under a stream that never lets up.
+    static constexpr int kSliceMs = 1;
 
 signals:
     // otherPort: as pushed with a datagram; 0 for blocks.
