@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "Version.h"
+#include "api/ApiControl.h"
+#include "app/ApiSwitch.h"
 #include "app/CaptureSwitch.h"
 #include "app/ClonePrompts.h"
 #include "app/CommandBarSettings.h"
@@ -10,15 +12,13 @@
 #include "app/Housekeeping.h"
 #include "app/LastFolder.h"
 #include "app/LogMenu.h"
-#include "app/ReplayControls.h"
 #include "app/NumberSettings.h"
-#include "pages/commandbar/AutoReplyTable.h"
-#include "api/ApiControl.h"
-#include "app/ApiSwitch.h"
+#include "app/ReplayControls.h"
 #include "app/SerialPanel.h"
 #include "app/TranscriptBinder.h"
 #include "app/UdpPanel.h"
 #include "app/WindowSettings.h"
+#include "pages/commandbar/AutoReplyTable.h"
 #include "pages/commandbar/CommandBarPage.h"
 #include "pages/gateway/GatewayPage.h"
 #include "pages/terminal/RouterPage.h"
@@ -152,6 +152,10 @@ void MainWindow::ShowLinkControls() {
     if (now.find != m_linkControls.find)
         m_dataView->SetFindEnabled(now.find);
     m_serialPanel->ShowSerialUp(now.serialUp);
+    const bool udpUp = m_client->connected() && m_client->linkMode() == varno::LinkMode::Udp;
+    if (udpUp != m_udpShownUp)
+        m_udpPanel->ShowLink(udpUp);
+    m_udpShownUp = udpUp;
     m_linkControls = now;
     m_housekeeping->ShowLinkState();
 }

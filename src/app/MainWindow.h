@@ -119,6 +119,7 @@ private:
     SessionSettings m_sessionSettings; // as stored at the start
     FolderMemory m_folders;            // where the pages' and widgets' file dialogs start
     std::unique_ptr<varno::client::ConsoleClient> m_client;
+    bool m_udpShownUp = false; // the UDP panel shows the link up
     DisplayLog* m_log = nullptr;
 
     TranscriptBinder* m_transcriptBinder = nullptr;

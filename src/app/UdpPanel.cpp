@@ -119,6 +119,18 @@ void UdpPanel::OnConnectClicked() {
     emit linkChanged();
 }
 
+void UdpPanel::ShowLink(bool up) {
+    m_connect->setText(up ? QStringLiteral("已连接") : QStringLiteral("连接"));
+    if (!up)
+        return;
+    const varno::client::UdpEndpoints bound = m_client.Do(varno::client::GetUdpEndpoints{});
+    for (const auto& [box, text] :
+         {std::pair{m_localPort, bound.localPort}, std::pair{m_remoteAddress, bound.remoteAddress},
+          std::pair{m_remotePort, bound.remotePort}})
+        if (box->text() != text)
+            box->setText(text);
+}
+
 // Nothing is bound while a box holds something that is no port or address: the gateway would
 // be looked for where it is not. The first such box takes the focus.
 bool UdpPanel::CheckFields() {

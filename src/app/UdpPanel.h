@@ -19,6 +19,8 @@ public:
     // While the serial port is open, connecting and the port frame wait.
     void SetSerialOpen(bool open);
     QString LinkText() const;
+    // The link as the engine has it, opened or closed here or elsewhere (the control API).
+    void ShowLink(bool up);
     void Restore(const QSettings& settings);
     void Store(QSettings& settings) const;
 

@@ -40,6 +40,15 @@ struct ConnectUdp {
     using Result = Outcome;
     QString localPort;
 };
+// Where the UDP link is bound and sends to, for a view that did not open it (the control API).
+struct UdpEndpoints {
+    QString localPort;
+    QString remoteAddress;
+    QString remotePort;
+};
+struct GetUdpEndpoints {
+    using Result = UdpEndpoints;
+};
 struct DisconnectUdp {
     using Result = void;
 };
@@ -191,6 +200,7 @@ class EngineParts;
 void Apply(EngineParts& engine, const SetDestination& command);
 void Apply(EngineParts& engine, const SetRemotePortOnly& command);
 Outcome Apply(EngineParts& engine, const ConnectUdp& command);
+UdpEndpoints Apply(EngineParts& engine, const GetUdpEndpoints& command);
 void Apply(EngineParts& engine, const DisconnectUdp& command);
 void Apply(EngineParts& engine, const SendGatewayPort& command);
 Outcome Apply(EngineParts& engine, const OpenSerial& command);

@@ -152,6 +152,7 @@ bool ConsoleSession::ConnectUdp(const QString& localPort, QString* error) {
         *error = m_udp->lastError();
         return false;
     }
+    m_boundLocalPort = localPort;
     m_connected = true;
     m_mode = varno::LinkMode::Udp;
     m_watchdog.start();

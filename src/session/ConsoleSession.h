@@ -57,6 +57,10 @@ public:
     // Binds the local port; false (link down, the system's reason in error) when it cannot.
     bool ConnectUdp(const QString& localPort, QString* error);
     void DisconnectUdp();
+    // The local port bound as it was given, and the destination as last set.
+    QString boundLocalPort() const { return m_boundLocalPort; }
+    QString remoteAddress() const { return m_remoteAddress; }
+    QString remotePort() const { return m_remotePort; }
     // Opens the device and sends the opening time query; false (the reason in the operator's
     // words in error) when it cannot be opened.
     bool OpenSerial(const QString& device, QString* error);
@@ -226,6 +230,7 @@ private:
     std::atomic<bool> m_connected = false;
     QString m_remoteAddress;
     QString m_remotePort;
+    QString m_boundLocalPort;
     QString m_serialDevice;        // as opened last
     std::string m_resultIndicator; // as last reported
     qint64 m_sentBytes = 0;

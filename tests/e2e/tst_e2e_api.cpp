@@ -7,14 +7,18 @@
 #include "api/MethodTable.h"
 #include "app/ApiSwitch.h"
 #include "app/MainWindow.h"
+#include "app/WindowControls.h"
 #include "support/ApiClient.h"
 #include "support/ConsoleWithSimulator.h"
+#include "support/FreeUdpPort.h"
 
 #include <QAction>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocalServer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
@@ -103,6 +107,7 @@ private slots:
     void pressAndWaitAgainstTheSimulator_data();
     void pressAndWaitAgainstTheSimulator();
     void theWindowsPressSendsTheSameFrame();
+    void aLinkOpenedOverTheApiShowsInTheWindow();
     void confirmationIsAskedOfTheCaller();
     void socketIsTheOwnersAndAStaleOneIsReplaced();
     void aClientThatNeverReadsDoesNotHoldTheOthers();
@@ -231,6 +236,30 @@ void EndToEndApiTest::theWindowsPressSendsTheSameFrame() {
     QCOMPARE(sent[0], sent[1]);
     QCOMPARE(sent[1], Result(pressed).value("echo").toString());
     QCOMPARE(bench.Log().count(Result(pressed).value("echo").toString()), 2);
+}
+
+// The UDP panel and the status line show the link the engine has, whoever opened it.
+void EndToEndApiTest::aLinkOpenedOverTheApiShowsInTheWindow() {
+    ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
+    QVERIFY2(bench.Connect(Link::Udp, {"--quiet"}), qPrintable(bench.failure()));
+    QVERIFY(StartApi(bench.window()));
+    ApiClient client(SocketPath());
+    auto* connectButton = qobject_cast<QPushButton*>(bench.Control(window_ids::kConnect));
+    const QString simulatorPort = qobject_cast<QLineEdit*>(bench.Control(window_ids::kRemotePort))->text();
+    QVERIFY(client.Call("link.disconnect").contains("result"));
+    QTRY_COMPARE(connectButton->text(), QStringLiteral("连接"));
+
+    const quint16 local = FreeUdpPort();
+    const QJsonObject connected = client.Call(
+        "link.connectUdp",
+        {{"localPort", local}, {"remoteAddress", "127.0.0.1"}, {"remotePort", simulatorPort.toInt()}});
+    QVERIFY2(connected.contains("result"), qPrintable(Dump(connected)));
+    QTRY_COMPARE(connectButton->text(), QStringLiteral("已连接"));
+    QCOMPARE(qobject_cast<QLineEdit*>(bench.Control(window_ids::kLocalPort))->text(), QString::number(local));
+    QTRY_VERIFY(bench.window()
+                    .findChild<QLabel*>(QStringLiteral("statusLink"))
+                    ->text()
+                    .contains(QStringLiteral(":%1 → 127.0.0.1:%2").arg(local).arg(simulatorPort)));
 }
 
 void EndToEndApiTest::confirmationIsAskedOfTheCaller() {

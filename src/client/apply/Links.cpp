@@ -26,6 +26,11 @@ Outcome Apply(EngineParts& engine, const ConnectUdp& command) {
     return Tried([&](QString* reason) { return engine.session.ConnectUdp(command.localPort, reason); });
 }
 
+UdpEndpoints Apply(EngineParts& engine, const GetUdpEndpoints&) {
+    const ConsoleSession& session = engine.session;
+    return {session.boundLocalPort(), session.remoteAddress(), session.remotePort()};
+}
+
 void Apply(EngineParts& engine, const DisconnectUdp&) {
     engine.session.DisconnectUdp();
 }
