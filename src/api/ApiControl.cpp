@@ -42,6 +42,10 @@ bool ApiControl::listening() const {
     return m_server->listening();
 }
 
+void ApiControl::SetCommandBarRows(CommandBarRows rows) {
+    m_methods->SetCommandBarRows(std::move(rows));
+}
+
 void ApiControl::SetAutoReplyRules(AutoReplyRules rules) {
     m_methods->SetAutoReplyRules(std::move(rules));
 }

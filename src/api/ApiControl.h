@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/AutoReplyRules.h"
+#include "api/CommandBarRows.h"
 
 #include <QObject>
 #include <QString>
@@ -32,6 +33,7 @@ public:
     bool listening() const;
     QString path() const;
     void SetAutoReplyRules(AutoReplyRules rules);
+    void SetCommandBarRows(CommandBarRows rows);
 
 signals:
     void clientsChanged(int count);

@@ -91,7 +91,7 @@ QString ConsoleAccess::SendGatewayPort(const QString& localAddress, int localPor
 }
 
 std::optional<std::string> ConsoleAccess::Type(const std::string& page, const std::string& field,
-                                              const std::string& text) {
+                                               const std::string& text) {
     return m_client.Do(client::TypeIntoField{page, field, text});
 }
 

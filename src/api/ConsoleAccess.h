@@ -35,7 +35,8 @@ public:
     QString CloseSerial();
     QString SendGatewayPort(const QString& localAddress, int localPort);
 
-    std::optional<std::string> Type(const std::string& page, const std::string& field, const std::string& text);
+    std::optional<std::string> Type(const std::string& page, const std::string& field,
+                                    const std::string& text);
     struct Sent {
         bool left = false;
         bool spacing = false; // the gate's spacing held it: try again shortly

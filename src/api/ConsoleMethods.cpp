@@ -4,10 +4,10 @@
 #include "api/MethodTable.h"
 #include "client/ConsoleClient.h"
 #include "protocol/CommandPages.h"
-#include "protocol/page/ControlNumbers.h"
 #include "protocol/DownlinkFrame.h"
 #include "protocol/commandbar/HexRefusal.h"
 #include "protocol/commandbar/RowPlaceholders.h"
+#include "protocol/page/ControlNumbers.h"
 #include "protocol/page/ScriptNames.h"
 #include "session/transcript/CodePage.h"
 
@@ -47,6 +47,8 @@ const std::vector<std::pair<std::string_view, Handler>>& Handlers() {
         {"capture.stop", &ConsoleMethods::StopCapture},
         {"autoReply.set", &ConsoleMethods::SetAutoReplies},
         {"autoReply.list", &ConsoleMethods::ListAutoReplies},
+        {"commandBar.rows", &ConsoleMethods::ListRows},
+        {"commandBar.setRows", &ConsoleMethods::SetRows},
     };
     return handlers;
 }
@@ -69,16 +71,18 @@ QJsonObject ButtonData(const page::PageTable& table, const page::ButtonSpec& but
         if (table.ServiceModeOnly(key))
             continue;
         const page::FieldSpec& field = *table.FindField(key);
-        QJsonObject item{{QStringLiteral("id"), page::NumberOf(key)},
-                         {QStringLiteral("key"), QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()))},
-                         {QStringLiteral("label"), QString::fromStdString(page::FieldName(field))},
-                         {QStringLiteral("takes"), QString::fromStdString(page::TakesText(field))}};
+        QJsonObject item{
+            {QStringLiteral("id"), page::NumberOf(key)},
+            {QStringLiteral("key"), QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()))},
+            {QStringLiteral("label"), QString::fromStdString(page::FieldName(field))},
+            {QStringLiteral("takes"), QString::fromStdString(page::TakesText(field))}};
         if (field.kind != page::FieldKind::DataBox)
             item.insert(QStringLiteral("initial"), QString::fromStdString(field.initial));
         fields.append(item);
     }
     return {{QStringLiteral("id"), page::NumberOf(button.key)},
-            {QStringLiteral("key"), QString::fromUtf8(button.key.data(), static_cast<qsizetype>(button.key.size()))},
+            {QStringLiteral("key"),
+             QString::fromUtf8(button.key.data(), static_cast<qsizetype>(button.key.size()))},
             {QStringLiteral("name"), QString::fromStdString(page::ButtonName(table, button))},
             {QStringLiteral("olderName"), QString::fromStdString(page::OlderButtonName(button))},
             {QStringLiteral("sends"), button.sends()},
@@ -400,6 +404,61 @@ void ConsoleMethods::ListAutoReplies(ApiConnection&, const QJsonObject&, const M
         for (const AutoReplyRule& rule : m_autoReplies.list())
             listed.append(RuleJson(rule));
     done(Reply::Ok(QJsonObject{{QStringLiteral("rules"), listed}}));
+}
+
+namespace {
+
+QJsonObject RowJson(const commandbar::RowState& row) {
+    return {{QStringLiteral("command"), QString::fromStdString(row.command)},
+            {QStringLiteral("hex"), row.hex},
+            {QStringLiteral("description"), QString::fromStdString(row.description)},
+            {QStringLiteral("period"), QString::fromStdString(row.period)},
+            {QStringLiteral("inSequence"), row.inSequence},
+            {QStringLiteral("delay"), QString::fromStdString(row.delay)}};
+}
+
+QJsonArray RowsJson(const std::vector<commandbar::RowState>& rows) {
+    QJsonArray listed;
+    for (const commandbar::RowState& row : rows)
+        listed.append(RowJson(row));
+    return listed;
+}
+
+// A row as given; what is left out keeps the page's default. Ticks of timed sending stay off.
+commandbar::RowState RowOf(const QJsonObject& item) {
+    commandbar::RowState row;
+    row.command = item.value(QLatin1String("command")).toString().toStdString();
+    row.hex = item.value(QLatin1String("hex")).toBool();
+    row.description = item.value(QLatin1String("description")).toString().toStdString();
+    if (item.contains(QLatin1String("period")))
+        row.period = item.value(QLatin1String("period")).toString().toStdString();
+    row.inSequence = item.value(QLatin1String("inSequence")).toBool();
+    if (item.contains(QLatin1String("delay")))
+        row.delay = item.value(QLatin1String("delay")).toString().toStdString();
+    return row;
+}
+
+} // namespace
+
+void ConsoleMethods::ListRows(ApiConnection&, const QJsonObject&, const MethodHandler::Done& done) {
+    done(Reply::Ok(
+        QJsonObject{{QStringLiteral("rows"), m_rows.list ? RowsJson(m_rows.list()) : QJsonArray{}}}));
+}
+
+void ConsoleMethods::SetRows(ApiConnection&, const QJsonObject& params, const MethodHandler::Done& done) {
+    if (!m_rows.set) {
+        done(Reply::Fail(kRefused, QStringLiteral("no command bar in this console")));
+        return;
+    }
+    std::vector<commandbar::RowState> rows;
+    for (const QJsonValue& item : params.value(QLatin1String("rows")).toArray())
+        rows.push_back(RowOf(item.toObject()));
+    const QString refusal = m_rows.set(rows);
+    if (!refusal.isEmpty()) {
+        done(Reply::Fail(kRefused, refusal));
+        return;
+    }
+    done(Reply::Ok(QJsonObject{{QStringLiteral("rows"), RowsJson(m_rows.list())}}));
 }
 
 } // namespace varno::api

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/AutoReplyRules.h"
+#include "api/CommandBarRows.h"
 #include "api/ConsoleAccess.h"
 #include "api/LineFeed.h"
 #include "api/MethodHandler.h"
@@ -55,8 +56,11 @@ public:
     void StopCapture(ApiConnection&, const QJsonObject&, const Done&);
     void SetAutoReplies(ApiConnection&, const QJsonObject&, const Done&);
     void ListAutoReplies(ApiConnection&, const QJsonObject&, const Done&);
+    void ListRows(ApiConnection&, const QJsonObject&, const Done&);
+    void SetRows(ApiConnection&, const QJsonObject&, const Done&);
 
     void SetAutoReplyRules(AutoReplyRules rules) { m_autoReplies = std::move(rules); }
+    void SetCommandBarRows(CommandBarRows rows) { m_rows = std::move(rows); }
 
 private:
     // Presses once the gate's spacing lets it, trying again until kGateWaitMs is over.
@@ -66,6 +70,7 @@ private:
     ConsoleAccess& m_access;
     LineFeed& m_lines;
     AutoReplyRules m_autoReplies;
+    CommandBarRows m_rows;
     std::uint32_t m_rowCounter = 0; // the {n} of rows sent through the API
 };
 

@@ -105,6 +105,20 @@ const std::vector<MethodSpec>& Methods() {
              "required":["rules"],"additionalProperties":false})",
          false, true},
         {"autoReply.list", "The automatic replies and whether each is on.", kNoParams, true, false},
+        {"commandBar.rows", "The command bar's rows (命令栏) as the page shows them.", kNoParams, true,
+         false},
+        {"commandBar.setRows", "Replaces the command bar's rows; timed sending of each stays off.",
+         R"({"type":"object","properties":{
+             "rows":{"type":"array","items":{"type":"object","properties":{
+                 "command":{"type":"string","description":"the row's text, or its hex bytes when hex is true"},
+                 "hex":{"type":"boolean"},
+                 "description":{"type":"string"},
+                 "period":{"type":"string","description":"the timed-sending period in ms"},
+                 "inSequence":{"type":"boolean","description":"ticked for 运行序列"},
+                 "delay":{"type":"string","description":"延时(ms) after the row in a sequence"}},
+                 "additionalProperties":false}}},
+             "required":["rows"],"additionalProperties":false})",
+         false, true},
     };
     return methods;
 }

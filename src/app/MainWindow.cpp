@@ -90,6 +90,9 @@ MainWindow::MainWindow(Engine::Threading threading, QWidget* parent) : QWidget(p
     m_logMenu->api().control().SetAutoReplyRules(
         {[replies](const std::vector<AutoReplyRule>& rules) { return replies->ShowRules(rules); },
          [replies] { return replies->engine().rules(); }});
+    m_logMenu->api().control().SetCommandBarRows(
+        {[this](const std::vector<varno::commandbar::RowState>& rows) { return m_page5->ReplaceRows(rows); },
+         [this] { return m_page5->CurrentRows(); }});
     InstallKeyboardFilter();
     resize(kDefaultSize);
     m_settings =

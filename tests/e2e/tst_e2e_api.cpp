@@ -8,6 +8,7 @@
 #include "app/ApiSwitch.h"
 #include "app/MainWindow.h"
 #include "app/WindowControls.h"
+#include "pages/commandbar/CommandBarPage.h"
 #include "support/ApiClient.h"
 #include "support/ConsoleWithSimulator.h"
 #include "support/FreeUdpPort.h"
@@ -108,6 +109,7 @@ private slots:
     void pressAndWaitAgainstTheSimulator();
     void theWindowsPressSendsTheSameFrame();
     void aLinkOpenedOverTheApiShowsInTheWindow();
+    void commandBarRowsAreTheWindowsOwn();
     void confirmationIsAskedOfTheCaller();
     void socketIsTheOwnersAndAStaleOneIsReplaced();
     void aClientThatNeverReadsDoesNotHoldTheOthers();
@@ -260,6 +262,34 @@ void EndToEndApiTest::aLinkOpenedOverTheApiShowsInTheWindow() {
                     .findChild<QLabel*>(QStringLiteral("statusLink"))
                     ->text()
                     .contains(QStringLiteral(":%1 → 127.0.0.1:%2").arg(local).arg(simulatorPort)));
+}
+
+// The rows set over the API are the page's: shown there, listed back, sent as the page sends them.
+void EndToEndApiTest::commandBarRowsAreTheWindowsOwn() {
+    ConsoleWithSimulator bench(QStringLiteral(VARNO_GATEWAY_SIM));
+    QVERIFY2(bench.Connect(Link::Udp, {"--quiet"}), qPrintable(bench.failure()));
+    QVERIFY(StartApi(bench.window()));
+    ApiClient client(SocketPath());
+    const QJsonArray rows{
+        QJsonObject{{"command", "59 02 00 04 09 10 47"}, {"hex", true}, {"description", "版本"}},
+        QJsonObject{{"command", "AB"}, {"delay", "300"}, {"inSequence", true}}};
+    const QJsonObject set = client.Call("commandBar.setRows", {{"rows", rows}});
+    QVERIFY2(set.contains("result"), qPrintable(Dump(set)));
+    auto* page = bench.window().findChild<CommandBarPage*>();
+    QCOMPARE(page->rowCount(), 2);
+    QCOMPARE(page->CurrentRows().front().command, std::string("59 02 00 04 09 10 47"));
+    QVERIFY(page->CurrentRows().front().hex);
+    QCOMPARE(page->CurrentRows().back().delay, std::string("300"));
+    const QJsonArray listed = Result(client.Call("commandBar.rows")).value("rows").toArray();
+    QCOMPARE(listed.size(), 2);
+    QCOMPARE(listed.at(0).toObject().value("description").toString(), QStringLiteral("版本"));
+    QVERIFY(listed.at(1).toObject().value("inSequence").toBool());
+
+    QJsonArray tooMany;
+    for (int i = 0; i <= CommandBarPage::kMaxRows; ++i)
+        tooMany.append(QJsonObject{{"command", "AB"}});
+    QCOMPARE(ErrorCode(client.Call("commandBar.setRows", {{"rows", tooMany}})), -32001);
+    QCOMPARE(page->rowCount(), 2);
 }
 
 void EndToEndApiTest::confirmationIsAskedOfTheCaller() {

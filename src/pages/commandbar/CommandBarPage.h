@@ -51,6 +51,10 @@ public:
     AutoReplyTable& autoReplyTable() { return *m_autoReplyTable; }
 
     static constexpr int kMaxRows = varno::commandbar::kMaxRows;
+    // The rows as they stand, and all of them replaced (the control API): timed sending ends;
+    // why not, when there would be more rows than the page takes.
+    std::vector<varno::commandbar::RowState> CurrentRows() const;
+    QString ReplaceRows(const std::vector<varno::commandbar::RowState>& rows);
     // More rows than this bring up the vertical scroll bar.
     static constexpr int kRowsWithoutScrollBar = 16;
     static constexpr int kMinTimedPeriodMs = varno::commandbar::kMinTimedPeriodMs;
@@ -122,7 +126,6 @@ private:
     void FillValueEdits(const std::vector<std::string>& values);
 
     // Rows kept across a close (CommandBarPageKeeping.cpp)
-    std::vector<varno::commandbar::RowState> CurrentRows() const;
     void ShowRows(const std::vector<varno::commandbar::RowState>& rows);
     // The rows the file's content names, its texts converted from the legacy code page.
     static std::vector<varno::commandbar::RowState> FileRows(const QByteArray& content);

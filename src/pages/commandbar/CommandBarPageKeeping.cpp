@@ -51,6 +51,18 @@ void CommandBarPage::ShowRows(const std::vector<vc::RowState>& rows) {
     }
 }
 
+QString CommandBarPage::ReplaceRows(const std::vector<vc::RowState>& rows) {
+    if (rows.size() > static_cast<std::size_t>(kMaxRows))
+        return QStringLiteral("命令栏最多 %1 行").arg(kMaxRows);
+    while (!m_rows.empty())
+        RemoveLastRow();
+    std::vector<vc::RowState> untimed = rows;
+    for (vc::RowState& row : untimed)
+        row.timed = false;
+    ShowRows(untimed);
+    return {};
+}
+
 CommandBarKept CommandBarPage::KeptAtClose() const {
     return {vc::KeepAtClose(CurrentRows(), FileRows(ReadParamFileQuietly())), m_autoReplyTable->keptRules()};
 }
