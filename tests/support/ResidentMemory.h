@@ -17,9 +17,10 @@ inline double ResidentMiB() {
 }
 
 // ThreadSanitizer keeps shadow memory several times the size of every byte the program
-// touches, so under it the resident size says nothing of the program's own bounds (the
-// normal and AddressSanitizer builds check those).
-#if defined(__SANITIZE_THREAD__)
+// touches, and AddressSanitizer a shadow of its own and red zones around every allocation
+// (twice the size of a small record's), so under either the resident size says nothing of the
+// program's own bounds: the normal build checks those.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kResidentSizeIsTheProgramsOwn = false;
 #else
 inline constexpr bool kResidentSizeIsTheProgramsOwn = true;
