@@ -3,7 +3,6 @@
 #include "app/SerialPanel.h"
 #include "app/StatsPanel.h"
 #include "app/UdpPanel.h"
-#include "session/ConsoleSession.h"
 #include "widgets/ConsoleStatusBar.h"
 
 #include <QAbstractButton>
